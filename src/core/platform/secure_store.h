@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <stdexcept>
+
+// A storage failure of the platform's secure key-value store (not a missing key).
+class SecureStoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Secure key-value storage of strings. A missing key reads as std::nullopt and removing a
+// missing key succeeds; every other failure raises SecureStoreError.
+class SecureStore
+{
+public:
+    virtual ~SecureStore() = default;
+
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    virtual QCoro::Task<> remove(QString key) = 0;
+};
