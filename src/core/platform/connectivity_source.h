@@ -20,3 +20,6 @@ signals:
     // One report per change the platform announces.
     void changed(bool online);
 };
+
+// The process-wide connectivity source of this platform. Created on first use.
+ConnectivitySource *defaultConnectivitySource();

@@ -25,3 +25,7 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
 };
+
+// The process-wide secure storage of this platform (the system keychain, or memory for this run
+// where no keychain can be reached). Created on first use; lives for the whole run.
+SecureStore *defaultSecureStore();

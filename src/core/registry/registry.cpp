@@ -20,7 +20,7 @@ Registry &Registry::instance()
 
 void Registry::adopt(const QString &name, Scope scope, QObject *object)
 {
-    if (object && !object->parent())
+    if (object && scope == Scope::Session && !object->parent())
         object->setParent(this);
     m_entries.insert(name, Entry{object, scope});
 }

@@ -28,8 +28,9 @@ public:
     // The registry of this run.
     static Registry &instance();
 
-    // The object of entry name, created by factory on first use. The registry owns objects
-    // that it created without a parent.
+    // The object of entry name, created by factory on first use. Session-scoped objects without a
+    // parent belong to the registry; process-scoped ones stay with whoever the factory gave them to
+    // (usually a process-wide instance()).
     template<typename T>
     T *get(const QString &name, Scope scope, const std::function<T *()> &factory)
     {

@@ -1,0 +1,48 @@
+#include "core/network/network_monitor.h"
+
+NetworkMonitor::NetworkMonitor(ConnectivitySource *source, QObject *parent)
+    : QObject(parent)
+    , m_source(source)
+{
+}
+
+NetworkMonitor *NetworkMonitor::instance()
+{
+    static NetworkMonitor *monitor = new NetworkMonitor(defaultConnectivitySource());
+    return monitor;
+}
+
+QCoro::Task<> NetworkMonitor::start()
+{
+    if (m_started || !m_source)
+        co_return;
+    m_started = true;
+    QPointer<NetworkMonitor> self(this);
+    try {
+        const std::optional<bool> now = co_await m_source->current();
+        if (!self)
+            co_return;
+        if (now)
+            _setOnline(*now);
+    } catch (...) {
+        // No reading: keep the flag and still follow the changes.
+        if (!self)
+            co_return;
+    }
+    if (m_source && m_started)
+        m_subscription = connect(m_source, &ConnectivitySource::changed, this, &NetworkMonitor::_setOnline);
+}
+
+void NetworkMonitor::dispose()
+{
+    disconnect(m_subscription);
+    m_started = false;
+}
+
+void NetworkMonitor::_setOnline(bool value)
+{
+    if (value == m_online)
+        return;
+    m_online = value;
+    emit onlineChanged(value);
+}
