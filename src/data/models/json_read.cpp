@@ -1,0 +1,253 @@
+#include "data/models/json_read.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+#include <limits>
+
+namespace JsonRead {
+namespace {
+
+// A JSON number that Qt holds as a whole number (QJsonDocument reads 3.0 as 3 too).
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 first = value.toInteger(0);
+    if (first != value.toInteger(1))
+        return std::nullopt;
+    return first;
+}
+
+QString kindName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("boolean");
+    case QJsonValue::Double: return QStringLiteral("number");
+    case QJsonValue::String: return QStringLiteral("text");
+    case QJsonValue::Array: return QStringLiteral("array");
+    case QJsonValue::Object: return QStringLiteral("object");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("missing");
+}
+
+[[noreturn]] void fail(const QString &field, const QString &expected, const QJsonValue &value)
+{
+    throw ModelReadError(QStringLiteral("malformed answer: field \"%1\" must be %2, got %3")
+                             .arg(field, expected, kindName(value)));
+}
+
+// A whole decimal number: optional blanks around, an optional sign, ASCII digits only.
+std::optional<qint64> parseWhole(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < trimmed.size() && (trimmed[i] == u'-' || trimmed[i] == u'+')) {
+        negative = trimmed[i] == u'-';
+        ++i;
+    }
+    if (i == trimmed.size())
+        return std::nullopt;
+    // Accumulate negatively so the smallest qint64 fits as well.
+    qint64 result = 0;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (; i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = int(c - u'0');
+        if (result < (lowest + digit) / 10)
+            return std::nullopt;
+        result = result * 10 - digit;
+    }
+    if (!negative) {
+        if (result == lowest)
+            return std::nullopt;
+        result = -result;
+    }
+    return result;
+}
+
+std::optional<double> parseDecimal(const QString &text)
+{
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return std::nullopt;
+    return parsed;
+}
+
+// What a non-number value is parsed from: only texts can hold a number; the text forms of booleans,
+// null, objects and arrays never parse.
+QString parsableText(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+qint64 toInt(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        if (const auto whole = wholeNumber(value))
+            return *whole;
+        const double truncated = std::trunc(value.toDouble());
+        // 2^63 is exactly representable; anything at or beyond it does not fit.
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(truncated) || truncated >= limit || truncated < -limit)
+            return 0;
+        return qint64(truncated);
+    }
+    return parseWhole(parsableText(value)).value_or(0);
+}
+
+std::optional<qint64> toOptionalInt(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return toInt(value);
+}
+
+std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString &field)
+{
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    if (const auto whole = wholeNumber(value))
+        return whole;
+    fail(field, QStringLiteral("an integer or null"), value);
+}
+
+double toMoney(const QJsonValue &value)
+{
+    return toOptionalMoney(value).value_or(0.0);
+}
+
+std::optional<double> toOptionalMoney(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    return parseDecimal(parsableText(value));
+}
+
+QString toText(const QJsonValue &value, const QString &fallback)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return fallback;
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        if (const auto whole = wholeNumber(value))
+            return QString::number(*whole);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    }
+    return fallback;
+}
+
+std::optional<QString> toOptionalText(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return toText(value);
+}
+
+bool toFlag(const QJsonValue &value)
+{
+    return value.isBool() && value.toBool();
+}
+
+bool toFlagDefaultTrue(const QJsonValue &value)
+{
+    return !(value.isBool() && !value.toBool());
+}
+
+QStringList toTextList(const QJsonValue &value)
+{
+    QStringList texts;
+    if (!value.isArray())
+        return texts;
+    const QJsonArray array = value.toArray();
+    texts.reserve(array.size());
+    for (const QJsonValue &entry : array)
+        texts.append(toText(entry));
+    return texts;
+}
+
+QList<QJsonObject> objectList(const QJsonValue &value, const QString &field)
+{
+    QList<QJsonObject> objects;
+    if (value.isNull() || value.isUndefined())
+        return objects;
+    if (!value.isArray())
+        fail(field, QStringLiteral("a list or null"), value);
+    const QJsonArray array = value.toArray();
+    objects.reserve(array.size());
+    for (const QJsonValue &entry : array) {
+        if (entry.isObject())
+            objects.append(entry.toObject());
+    }
+    return objects;
+}
+
+QJsonObject requiredObject(const QJsonValue &value, const QString &field)
+{
+    if (value.isNull() || value.isUndefined())
+        return QJsonObject();
+    if (!value.isObject())
+        fail(field, QStringLiteral("an object or null"), value);
+    return value.toObject();
+}
+
+QList<qint64> intList(const QJsonValue &value, const QString &field)
+{
+    QList<qint64> numbers;
+    if (value.isNull() || value.isUndefined())
+        return numbers;
+    if (!value.isArray())
+        fail(field, QStringLiteral("a list or null"), value);
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &entry : array) {
+        const qint64 number = toInt(entry);
+        if (number > 0)
+            numbers.append(number);
+    }
+    return numbers;
+}
+
+double roundMoney(double amount)
+{
+    return std::round(amount * 100.0) / 100.0;
+}
+
+QString twoDecimals(double amount)
+{
+    QString text = QString::number(amount, 'f', 2);
+    // A tiny negative amount would otherwise show as "-0.00".
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    return text;
+}
+
+QString trimDecimals(double amount)
+{
+    QString text = twoDecimals(amount);
+    if (!text.contains(u'.'))
+        return text;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace JsonRead

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "data/models/model_read_error.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How every record reads the back-end's JSON. The back-end's answers are not always tidy: a field may
+// be missing, null, a number where a text is expected or a numeric text where a number is expected.
+// A record reads such values leniently and takes a default; it fails only where a list or a nested
+// record has a kind that cannot be meant (see objectList, requiredObject, intList), or where a
+// record reads an id strictly.
+namespace JsonRead {
+
+// Integer: a JSON integer as it is, any other number truncated toward zero, otherwise the value's
+// text parsed as a whole decimal number ("12" gives 12, "3.5" gives 0); 0 when nothing fits.
+qint64 toInt(const QJsonValue &value);
+
+// Missing or null gives none; any other value is read by toInt (so "" gives 0, not none).
+std::optional<qint64> toOptionalInt(const QJsonValue &value);
+
+// Strict id: a JSON integer gives its value, missing or null gives none, any other kind throws
+// ModelReadError naming `field`.
+std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString &field);
+
+// Money in yuan as sent (never rounded here): a JSON number, or the value's text parsed as a decimal
+// number; 0.0 when that fails. "nan" and "inf" are not numbers.
+double toMoney(const QJsonValue &value);
+
+// Missing or null gives none; a JSON number its value; any other value is parsed from its text and
+// gives none when that fails.
+std::optional<double> toOptionalMoney(const QJsonValue &value);
+
+// Text form: missing or null gives `fallback`; a text as it is; a number in decimal; true/false as
+// the words; an object or array as compact JSON. Never trimmed.
+QString toText(const QJsonValue &value, const QString &fallback = QString());
+
+// Missing or null gives none; anything else its text form.
+std::optional<QString> toOptionalText(const QJsonValue &value);
+
+// True only for the JSON literal true.
+bool toFlag(const QJsonValue &value);
+
+// False only for the JSON literal false.
+bool toFlagDefaultTrue(const QJsonValue &value);
+
+// Each entry's text form when the value is an array, in order; otherwise an empty list.
+QStringList toTextList(const QJsonValue &value);
+
+// The JSON-object entries of a list field, in order; non-object entries are skipped. Missing or null
+// gives an empty list; any other kind throws ModelReadError naming `field`.
+QList<QJsonObject> objectList(const QJsonValue &value, const QString &field);
+
+// A list of records read by T::fromJson, by the rule of objectList.
+template<typename T>
+QList<T> toList(const QJsonValue &value, const QString &field)
+{
+    const QList<QJsonObject> objects = objectList(value, field);
+    QList<T> records;
+    records.reserve(objects.size());
+    for (const QJsonObject &object : objects)
+        records.append(T::fromJson(object));
+    return records;
+}
+
+// A nested record that must be an object, null or missing: null and missing give an empty object;
+// any other kind throws ModelReadError naming `field`.
+QJsonObject requiredObject(const QJsonValue &value, const QString &field);
+
+// A nested record read only when the value is an object; anything else gives none without failing.
+template<typename T>
+std::optional<T> toOptionalRecord(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    return T::fromJson(value.toObject());
+}
+
+// Integer list: missing or null gives an empty list; an array gives each entry read by toInt,
+// keeping only values greater than 0; any other kind throws ModelReadError naming `field`.
+QList<qint64> intList(const QJsonValue &value, const QString &field);
+
+// Rounds an amount the client computes to fen: the amount times 100 in double precision, rounded
+// to the nearest whole number with halves away from zero, divided by 100. The multiplication comes
+// first, so 2.675 gives 2.68 and 1.005 gives 1.0.
+double roundMoney(double amount);
+
+// The amount written with exactly two decimals: the stored double rounded, an exact half going away
+// from zero (0.125 gives "0.13", 2.675 gives "2.67" because it is stored just below the half).
+QString twoDecimals(double amount);
+
+// The two-decimal text without needless zeros after the point: 8.5 gives "8.5", 9 gives "9",
+// 0.05 gives "0.05", 0 gives "0".
+QString trimDecimals(double amount);
+
+} // namespace JsonRead
