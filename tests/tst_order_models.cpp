@@ -3,6 +3,8 @@
 
 #include "json_fixture.h"
 
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QTest>
 
 namespace {
@@ -495,6 +497,26 @@ private slots:
         QCOMPARE(o.voidLockReason().value_or(QString()), reason);
         QCOMPARE(o.voidLockReason().has_value(), !reason.isEmpty());
         QCOMPARE(o.canVoid(), reason.isEmpty());
+    }
+
+    // The views read fields and call labels through the meta-object, as QML does.
+    void fieldsAndLabelsReachableByName()
+    {
+        const DishOrder o = order(R"({"trade_no": "T1", "id": 9007199254740993, "status": "refunded",
+                                      "dish_order_items": [{"status": "cooking"}]})");
+        const QMetaObject &meta = DishOrder::staticMetaObject;
+        QCOMPARE(meta.property(meta.indexOfProperty("tradeNo")).readOnGadget(&o), QVariant(QStringLiteral("T1")));
+        QCOMPARE(meta.property(meta.indexOfProperty("id")).readOnGadget(&o), QVariant(9007199254740993LL));
+        QString label;
+        QVERIFY(meta.method(meta.indexOfMethod("statusZh()")).invokeOnGadget(const_cast<DishOrder *>(&o),
+                                                                            Q_RETURN_ARG(QString, label)));
+        QCOMPARE(label, QStringLiteral("已退款"));
+
+        const DishOrderItem &line = o.dishOrderItems.first();
+        const QMetaObject &lineMeta = DishOrderItem::staticMetaObject;
+        QVERIFY(lineMeta.method(lineMeta.indexOfMethod("statusZh()"))
+                    .invokeOnGadget(const_cast<DishOrderItem *>(&line), Q_RETURN_ARG(QString, label)));
+        QCOMPARE(label, QStringLiteral("制作中"));
     }
 
     void pickupNumber()
