@@ -130,6 +130,31 @@ private slots:
             QCOMPARE(*read, expected);
     }
 
+    void jsonIntegerOnly_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << QByteArray(R"({"v": 3})") << true << qint64(3);
+        QTest::newRow("64-bit") << QByteArray(R"({"v": -9007199254740993})") << true << qint64(-9007199254740993LL);
+        QTest::newRow("text 3") << QByteArray(R"({"v": "3"})") << false << qint64(0);
+        QTest::newRow("fraction") << QByteArray(R"({"v": 3.5})") << false << qint64(0);
+        QTest::newRow("huge number") << QByteArray(R"({"v": 1e300})") << false << qint64(0);
+        QTest::newRow("null") << QByteArray(R"({"v": null})") << false << qint64(0);
+        QTest::newRow("missing") << QByteArray(R"({})") << false << qint64(0);
+        QTest::newRow("object") << QByteArray(R"({"v": {}})") << false << qint64(0);
+    }
+    void jsonIntegerOnly()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, present);
+        QFETCH(qint64, expected);
+        const std::optional<qint64> read = jsonInteger(valueOf(json));
+        QCOMPARE(read.has_value(), present);
+        if (present)
+            QCOMPARE(*read, expected);
+    }
+
     void money_data()
     {
         QTest::addColumn<QByteArray>("json");

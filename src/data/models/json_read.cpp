@@ -111,6 +111,11 @@ std::optional<qint64> toOptionalInt(const QJsonValue &value)
     return toInt(value);
 }
 
+std::optional<qint64> jsonInteger(const QJsonValue &value)
+{
+    return wholeNumber(value);
+}
+
 std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString &field)
 {
     if (value.isNull() || value.isUndefined())

@@ -25,6 +25,9 @@ qint64 toInt(const QJsonValue &value);
 // Missing or null gives none; any other value is read by toInt (so "" gives 0, not none).
 std::optional<qint64> toOptionalInt(const QJsonValue &value);
 
+// A JSON integer (3.0 included: Qt reads it as 3) gives its value; every other value gives none.
+std::optional<qint64> jsonInteger(const QJsonValue &value);
+
 // Strict id: a JSON integer gives its value, missing or null gives none, any other kind throws
 // ModelReadError naming `field`.
 std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString &field);
