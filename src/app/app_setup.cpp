@@ -1,5 +1,8 @@
 #include "app/app_setup.h"
 
+#include "core/window/fullscreen_controller.h"
+#include "ui/window_system_ui.h"
+
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -17,11 +20,22 @@ void beforeApplication()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-bool start(QQmlApplicationEngine &engine)
+void prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+bool start(QQmlApplicationEngine &engine)
+{
+    prepareEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/CanteenDesk/Main.qml")));
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+    // Without a host window channel, full screen is the application window's own.
+    static WindowSystemUi windowUi;
+    windowUi.setWindow(qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+    FullscreenController::instance()->setSystemUi(&windowUi);
+    return true;
 }
 
 } // namespace AppSetup

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// The filled button of the desk: rounded, in the brand colour (or tone, e.g. red for a dangerous
+// action). While busy it is disabled and shows a small spinner instead of its label.
+Button {
+    id: control
+
+    property color tone: AppTheme.primary
+    property bool busy: false
+
+    enabled: !busy
+    topInset: 0
+    bottomInset: 0
+    leftPadding: 20
+    rightPadding: 20
+    font.pixelSize: 16
+    font.weight: Font.DemiBold
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Label {
+            id: label
+            anchors.centerIn: parent
+            visible: !control.busy
+            text: control.text
+            font: control.font
+            color: control.enabled ? AppTheme.onPrimary : AppTheme.disabledContent
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            padding: 0
+            visible: control.busy
+            running: control.busy
+            Material.accent: AppTheme.onPrimary
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 88
+        implicitHeight: AppTheme.controlHeight
+        radius: AppTheme.radiusMedium
+        color: control.busy ? Qt.rgba(control.tone.r, control.tone.g, control.tone.b, 0.7)
+             : !control.enabled ? AppTheme.disabledContainer
+             : control.down ? Qt.darker(control.tone, 1.2)
+             : control.hovered ? Qt.lighter(control.tone, 1.1)
+             : control.tone
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// Draws the window's snack bar (SnackBarService): floating above the content and every sheet,
+// near the bottom edge, without taking the focus or blocking taps around it.
+Popup {
+    id: bar
+
+    objectName: "snackBar"
+    parent: Overlay.overlay
+    z: 1000
+    visible: SnackBarService.showing
+    modal: false
+    dim: false
+    focus: false
+    closePolicy: Popup.NoAutoClose
+    width: Math.min(560, parent ? parent.width - 32 : 560)
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height - 32 : 0
+    padding: 0
+
+    background: Rectangle {
+        radius: AppTheme.radiusSmall
+        color: AppTheme.inverseSurface
+    }
+
+    contentItem: Label {
+        id: label
+        objectName: "snackBarText"
+        text: SnackBarService.text
+        wrapMode: Text.Wrap
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 14
+        bottomPadding: 14
+        font.pixelSize: 15
+        color: AppTheme.onInverseSurface
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
+    }
+
+    // A new bar replaces the one showing: flash the text in again.
+    Connections {
+        target: SnackBarService
+        function onChanged() {
+            if (SnackBarService.showing && bar.opened)
+                swap.restart()
+        }
+    }
+    NumberAnimation { id: swap; target: label; property: "opacity"; from: 0; to: 1; duration: 150 }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The one theme of the desk (light only): the brand teal as primary and accent, a red for errors,
+// and the colour roles and corner radii of the newer Material look that the Qt 6.4 Material style
+// does not carry itself. The root window applies primary and accent to the Material style; our
+// own controls (buttons, fields, dialogs, sheets, snack bars) read the roles from here.
+class AppTheme : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QColor primary READ primary CONSTANT)
+    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
+    Q_PROPERTY(QColor primaryDark READ primaryDark CONSTANT)
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
+    Q_PROPERTY(QColor error READ error CONSTANT)
+    Q_PROPERTY(QColor errorDark READ errorDark CONSTANT)
+    Q_PROPERTY(QColor notice READ notice CONSTANT)
+    Q_PROPERTY(QColor surface READ surface CONSTANT)
+    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
+    Q_PROPERTY(QColor background READ background CONSTANT)
+    Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
+    Q_PROPERTY(QColor outline READ outline CONSTANT)
+    Q_PROPERTY(QColor outlineVariant READ outlineVariant CONSTANT)
+    Q_PROPERTY(QColor disabledContainer READ disabledContainer CONSTANT)
+    Q_PROPERTY(QColor disabledContent READ disabledContent CONSTANT)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface CONSTANT)
+    Q_PROPERTY(QColor onInverseSurface READ onInverseSurface CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(int radiusSmall READ radiusSmall CONSTANT)
+    Q_PROPERTY(int radiusMedium READ radiusMedium CONSTANT)
+    Q_PROPERTY(int radiusLarge READ radiusLarge CONSTANT)
+    Q_PROPERTY(int radiusExtraLarge READ radiusExtraLarge CONSTANT)
+    Q_PROPERTY(int controlHeight READ controlHeight CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // Filled buttons, focused inputs, progress indicators, the waiting page.
+    static QColor primary() { return QColor::fromRgba(0xFF0F766E); }
+    static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor primaryDark() { return QColor::fromRgba(0xFF115E59); }
+    static QColor primaryContainer() { return QColor::fromRgba(0xFFCCFBF1); }
+    static QColor onPrimaryContainer() { return QColor::fromRgba(0xFF134E4A); }
+    // Red texts and dangerous actions.
+    static QColor error() { return QColor::fromRgba(0xFFDC2626); }
+    static QColor errorDark() { return QColor::fromRgba(0xFFB91C1C); }
+    // The short red notes beside sheet titles.
+    static QColor notice() { return QColor::fromRgba(0xFFEF4444); }
+    static QColor surface() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor surfaceVariant() { return QColor::fromRgba(0xFFF1F5F4); }
+    static QColor background() { return QColor::fromRgba(0xFFF6F8F8); }
+    static QColor onSurface() { return QColor::fromRgba(0xFF1F2937); }
+    static QColor onSurfaceVariant() { return QColor::fromRgba(0xFF6B7280); }
+    static QColor outline() { return QColor::fromRgba(0xFF9CA3AF); }
+    static QColor outlineVariant() { return QColor::fromRgba(0xFFE5E7EB); }
+    static QColor disabledContainer() { return QColor::fromRgba(0x1F1F2937); }
+    static QColor disabledContent() { return QColor::fromRgba(0x611F2937); }
+    static QColor inverseSurface() { return QColor::fromRgba(0xFF2F3335); }
+    static QColor onInverseSurface() { return QColor::fromRgba(0xFFF1F5F4); }
+    static QColor scrim() { return QColor::fromRgba(0x66000000); }
+
+    static int radiusSmall() { return 8; }
+    static int radiusMedium() { return 12; }
+    static int radiusLarge() { return 20; }
+    static int radiusExtraLarge() { return 28; }
+    static int controlHeight() { return 50; }
+};

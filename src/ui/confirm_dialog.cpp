@@ -1,0 +1,13 @@
+#include "ui/confirm_dialog.h"
+
+#include "ui/dialog_service.h"
+
+QCoro::Task<bool> showConfirmDialog(const QString &title, const QString &message, ConfirmOptions options)
+{
+    const QVariantMap properties{{QStringLiteral("title"), title},
+                                 {QStringLiteral("message"), message},
+                                 {QStringLiteral("confirmText"), options.confirmText},
+                                 {QStringLiteral("danger"), options.danger}};
+    const auto answer = co_await DialogService::instance()->open(QStringLiteral("ConfirmDialog"), properties);
+    co_return answer && answer->toBool();
+}

@@ -1,0 +1,175 @@
+#include "ui/dialog_service.h"
+
+#include "ui/dialog_request.h"
+#include "ui/navigator_key.h"
+
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QCoro/QCoroSignal>
+
+Q_LOGGING_CATEGORY(lcDialogs, "canteen.dialogs")
+
+DialogService::DialogService(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DialogService *DialogService::instance()
+{
+    static auto *service = new DialogService(nullptr);
+    return service;
+}
+
+DialogService *DialogService::create(QQmlEngine *, QJSEngine *)
+{
+    auto *service = instance();
+    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
+    return service;
+}
+
+QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, const QVariantMap &properties)
+{
+    if (m_script) {
+        QPointer<DialogRequest> request = new DialogRequest(type, properties, m_script);
+        m_script->_take(request);
+        if (request && !request->isDone())
+            co_await qCoro(request.data(), &DialogRequest::completed);
+        co_return request ? request->result() : std::nullopt;
+    }
+
+    QQuickItem *overlay = appNavigatorKey()->overlay();
+    if (!overlay) {
+        qCInfo(lcDialogs) << "no window to open" << type << "over";
+        co_return std::nullopt;
+    }
+    QPointer<DialogRequest> request = new DialogRequest(type, properties, this);
+    if (!_present(request, overlay)) {
+        delete request.data();
+        co_return std::nullopt;
+    }
+    m_open.append(request);
+    emit opened(request);
+    co_await qCoro(request.data(), &DialogRequest::completed);
+    std::optional<QVariant> result = request ? request->result() : std::nullopt;
+    m_open.removeAll(request);
+    if (request)
+        request->deleteLater();
+    co_return result;
+}
+
+QList<DialogRequest *> DialogService::openRequests() const
+{
+    QList<DialogRequest *> list;
+    for (const auto &request : m_open)
+        if (request && !request->isDone())
+            list.append(request);
+    return list;
+}
+
+QQmlComponent *DialogService::_component(const QString &type, QQuickItem *overlay)
+{
+    // The overlay is made by the toolkit, not by QML: the engine is the window's.
+    QQmlEngine *engine = qmlEngine(overlay);
+    if (!engine && overlay->window())
+        engine = qmlEngine(static_cast<QObject *>(overlay->window()));
+    if (!engine) {
+        qCWarning(lcDialogs) << "no QML engine behind the window for" << type;
+        return nullptr;
+    }
+    const QString key = type + QLatin1Char('@') + QString::number(quintptr(engine), 16);
+    QPointer<QQmlComponent> &cached = m_components[key];
+    if (!cached) {
+        // By type name, so a dialog can live in any folder of the module.
+        cached = new QQmlComponent(engine, engine);
+        cached->setData("import CanteenDesk\n" + type.toUtf8() + " {}\n",
+                        QUrl(QStringLiteral("qrc:/dialog-service/%1.qml").arg(type)));
+    }
+    if (cached->isError()) {
+        qCWarning(lcDialogs).noquote() << "cannot make dialog" << type << cached->errorString();
+        return nullptr;
+    }
+    return cached;
+}
+
+bool DialogService::_present(DialogRequest *request, QQuickItem *overlay)
+{
+    QQmlComponent *component = _component(request->type(), overlay);
+    if (!component)
+        return false;
+    QVariantMap initial = request->properties();
+    initial.insert(QStringLiteral("request"), QVariant::fromValue(request));
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue(overlay));
+    QQmlContext *context = qmlContext(overlay);
+    if (!context && overlay->window())
+        context = qmlContext(static_cast<QObject *>(overlay->window()));
+    QObject *popup = component->createWithInitialProperties(initial, context);
+    if (!popup) {
+        qCWarning(lcDialogs).noquote() << "cannot make dialog" << request->type() << component->errorString();
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(popup, QQmlEngine::CppOwnership);
+    popup->setParent(overlay);
+    QPointer<QObject> guard = popup;
+    // A choice closes the dialog; any other closing dismisses the request. Once closed it goes.
+    connect(request, &DialogRequest::completed, popup, [guard] {
+        if (guard)
+            QMetaObject::invokeMethod(guard, "close");
+    });
+    connect(popup, SIGNAL(closed()), request, SLOT(dismiss()));
+    connect(popup, SIGNAL(closed()), popup, SLOT(deleteLater()));
+    connect(popup, &QObject::destroyed, request, &DialogRequest::dismiss);
+    QMetaObject::invokeMethod(popup, "open");
+    return true;
+}
+
+void DialogScript::answer(const QString &type, const QVariant &value)
+{
+    m_answers[type].append(value);
+}
+
+void DialogScript::answerNone(const QString &type)
+{
+    m_answers[type].append(std::nullopt);
+}
+
+QStringList DialogScript::requestedTypes() const
+{
+    QStringList types;
+    for (auto *request : m_requests)
+        types.append(request->type());
+    return types;
+}
+
+DialogRequest *DialogScript::pending() const
+{
+    for (auto *request : m_requests)
+        if (!request->isDone())
+            return request;
+    return nullptr;
+}
+
+DialogScript::~DialogScript()
+{
+    // Nobody may wait forever on a request that goes with the script.
+    for (auto *request : m_requests)
+        request->dismiss();
+}
+
+void DialogScript::_take(DialogRequest *request)
+{
+    m_requests.append(request);
+    emit requested(request);
+    auto it = m_answers.find(request->type());
+    if (it != m_answers.end() && !it->isEmpty()) {
+        const std::optional<QVariant> answer = it->takeFirst();
+        if (answer)
+            request->finish(*answer);
+        else
+            request->dismiss();
+    }
+}

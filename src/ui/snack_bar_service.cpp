@@ -1,0 +1,59 @@
+#include "ui/snack_bar_service.h"
+
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+
+#include <QQmlEngine>
+
+SnackBarService::SnackBarService(Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_fixedClock(clock)
+{
+}
+
+SnackBarService *SnackBarService::instance()
+{
+    static auto *service = new SnackBarService(nullptr, nullptr);
+    return service;
+}
+
+SnackBarService *SnackBarService::create(QQmlEngine *, QJSEngine *)
+{
+    auto *service = instance();
+    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
+    return service;
+}
+
+void SnackBarService::show(const QString &text, std::chrono::milliseconds duration)
+{
+    if (text.isEmpty())
+        return;
+    Clock *clock = m_fixedClock ? m_fixedClock.data() : appClock();
+    if (m_timer && m_timerClock != clock) {
+        delete m_timer.data();
+    }
+    if (m_timer)
+        m_timer->stop();
+    if (!m_timer) {
+        m_timer = clock->createTimer(this);
+        m_timerClock = clock;
+        m_timer->setSingleShot(true);
+        connect(m_timer, &ClockTimer::timeout, this, &SnackBarService::hide);
+    }
+    m_text = text;
+    m_showing = true;
+    ++m_serial;
+    m_history.append(text);
+    m_timer->start(duration);
+    emit changed();
+}
+
+void SnackBarService::hide()
+{
+    if (m_timer)
+        m_timer->stop();
+    if (!m_showing)
+        return;
+    m_showing = false;
+    emit changed();
+}

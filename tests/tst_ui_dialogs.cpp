@@ -1,0 +1,271 @@
+// The dialog service, the confirmation dialog, the snack bar and the sheet frame, shown in a real
+// window offscreen and answered by taps, and the scripted answers that page tests use instead.
+
+#include "manual_clock.h"
+#include "view_test.h"
+
+#include "core/registry/registry.h"
+#include "ui/confirm_dialog.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+#include "ui/navigator_key.h"
+#include "ui/snack_bar_service.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+class DialogsViewTest : public QObject
+{
+    Q_OBJECT
+private:
+    ViewTest::WarningCatcher m_warnings;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+
+    // Opens a confirmation and keeps its answer when it comes.
+    QCoro::Task<> confirm(std::optional<bool> &answer, ConfirmOptions options = {})
+    {
+        answer = co_await showConfirmDialog(QStringLiteral("退出登录"), QStringLiteral("确定要退出当前账号吗？"), options);
+    }
+
+    // The item once it shows and every popup has finished opening; null after 3 s.
+    QQuickItem *waitForItem(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        QTest::qWaitFor([&] { return (item = ViewTest::findItem(m_window.get(), name)) != nullptr; }, 3000);
+        QTest::qWaitFor([&] { return ViewTest::popupsSettled(m_window.get()); }, 3000);
+        return item;
+    }
+
+private slots:
+    void init()
+    {
+        m_engine = std::make_unique<QQmlEngine>();
+        ViewTest::prepareEngine(*m_engine);
+        m_window.reset(ViewTest::createThemedWindow(*m_engine));
+        QVERIFY(m_window);
+        QCOMPARE(appNavigatorKey()->overlay() != nullptr, true);
+    }
+
+    void cleanup()
+    {
+        SnackBarService::instance()->hide();
+        m_window.reset();
+        m_engine.reset();
+        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+    }
+
+    void confirmationAnswersOnlyByItsConfirmButton_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("confirm button") << QStringLiteral("confirmAccept") << true;
+        QTest::newRow("cancel button") << QStringLiteral("confirmCancel") << false;
+        QTest::newRow("escape key") << QStringLiteral("escape") << false;
+        QTest::newRow("tap outside") << QStringLiteral("outside") << false;
+    }
+    void confirmationAnswersOnlyByItsConfirmButton()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, answer);
+        std::optional<bool> result;
+        auto task = confirm(result);
+
+        QQuickItem *accept = waitForItem(QStringLiteral("confirmAccept"));
+        QVERIFY(accept);
+        QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("confirmTitle"))->property("text").toString(),
+                 QStringLiteral("退出登录"));
+        QCOMPARE(accept->property("text").toString(), QStringLiteral("确认"));
+        QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("confirmCancel"))->property("text").toString(),
+                 QStringLiteral("取消"));
+
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        else
+            ViewTest::click(ViewTest::findItem(m_window.get(), how));
+
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, answer);
+        // The dialog goes once closed.
+        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), QStringLiteral("confirmAccept")));
+        QVERIFY(DialogService::instance()->openRequests().isEmpty());
+    }
+
+    void dangerousConfirmationIsRedAndNamed()
+    {
+        std::optional<bool> result;
+        auto task = confirm(result, {.confirmText = QStringLiteral("退出"), .danger = true});
+        QQuickItem *accept = waitForItem(QStringLiteral("confirmAccept"));
+        QVERIFY(accept);
+        QCOMPARE(accept->property("text").toString(), QStringLiteral("退出"));
+        QCOMPARE(accept->property("tone").value<QColor>(), QColor::fromRgba(0xFFDC2626));
+        ViewTest::click(accept);
+        QTRY_COMPARE(result, std::optional<bool>(true));
+    }
+
+    void noWindowMeansNoDialog()
+    {
+        m_window.reset();
+        QVERIFY(!appNavigatorKey()->overlay());
+        std::optional<bool> result;
+        auto task = confirm(result);
+        QTRY_COMPARE(result, std::optional<bool>(false));
+    }
+
+    void scriptedAnswersNeedNoWindow()
+    {
+        m_window.reset();
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        script.answer(QStringLiteral("ConfirmDialog"), true);
+
+        std::optional<bool> first;
+        std::optional<bool> second;
+        auto a = confirm(first, {.confirmText = QStringLiteral("作废"), .danger = true});
+        QCOMPARE(first, std::optional<bool>(true));
+        auto b = confirm(second);
+        // No answer queued: it waits for the test.
+        QVERIFY(!second);
+        QVERIFY(script.pending());
+        script.pending()->dismiss();
+        QTRY_COMPARE(second, std::optional<bool>(false));
+
+        QCOMPARE(script.requestedTypes(), QStringList({QStringLiteral("ConfirmDialog"), QStringLiteral("ConfirmDialog")}));
+        QCOMPARE(script.requests().first()->properties().value(QStringLiteral("confirmText")).toString(),
+                 QStringLiteral("作废"));
+        QCOMPARE(script.requests().first()->properties().value(QStringLiteral("danger")).toBool(), true);
+        DialogService::instance()->setScript(nullptr);
+    }
+
+    void snackBarShowsOneAtATimeForItsDuration()
+    {
+        ManualClock clock;
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        auto *bar = SnackBarService::instance();
+
+        bar->show(QStringLiteral("第一条"), 3000ms);
+        QQuickItem *text = waitForItem(QStringLiteral("snackBarText"));
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("第一条"));
+
+        clock.advance(2000);
+        bar->show(QStringLiteral("第二条"), 3000ms);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("第二条"));
+        // The first bar's time no longer counts: the second shows its full 3 s.
+        clock.advance(2000);
+        QVERIFY(bar->showing());
+        clock.advance(1000);
+        QVERIFY(!bar->showing());
+        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), QStringLiteral("snackBarText")));
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr);
+    }
+
+    void snackBarLetsTapsThrough()
+    {
+        std::optional<bool> result;
+        SnackBarService::instance()->show(QStringLiteral("已保存"));
+        auto task = confirm(result);
+        QQuickItem *accept = waitForItem(QStringLiteral("confirmAccept"));
+        QVERIFY(ViewTest::findItem(m_window.get(), QStringLiteral("snackBarText")));
+        ViewTest::click(accept);
+        QTRY_COMPARE(result, std::optional<bool>(true));
+    }
+
+    void sheetFrameButtons_data()
+    {
+        QTest::addColumn<bool>("withAction");
+        QTest::addColumn<bool>("hideCancel");
+        QTest::newRow("no action") << false << false;
+        QTest::newRow("with action") << true << false;
+        QTest::newRow("confirm only") << true << true;
+    }
+    void sheetFrameButtons()
+    {
+        QFETCH(bool, withAction);
+        QFETCH(bool, hideCancel);
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls.Material
+import CanteenDesk
+SheetFrame {
+    id: sheet
+    property bool withAction
+    property int confirmed: 0
+    title: "整单折扣"
+    trailing: "共 3 项"
+    confirmText: "确认折扣"
+    confirmAction: withAction ? function() { confirmed++ } : null
+    Label { text: "正文" }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/view-test/Sheet.qml")));
+        QVariantMap initial{{QStringLiteral("withAction"), withAction},
+                            {QStringLiteral("hideCancel"), hideCancel},
+                            {QStringLiteral("parent"), QVariant::fromValue(appNavigatorKey()->overlay())}};
+        QPointer<QObject> sheet = component.createWithInitialProperties(initial);
+        QVERIFY2(sheet, qPrintable(component.errorString()));
+        sheet->setParent(appNavigatorKey()->overlay());
+        QMetaObject::invokeMethod(sheet.get(), "open");
+
+        QQuickItem *confirm = waitForItem(QStringLiteral("sheetConfirm"));
+        QVERIFY(confirm);
+        QQuickItem *row = ViewTest::findItem(m_window.get(), QStringLiteral("sheetButtons"));
+        QQuickItem *cancel = ViewTest::findItem(m_window.get(), QStringLiteral("sheetCancel"));
+        QCOMPARE(confirm->property("text").toString(), QStringLiteral("确认折扣"));
+        QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("sheetTrailing"))->property("text").toString(),
+                 QStringLiteral("共 3 项"));
+        QCOMPARE(confirm->isEnabled(), withAction);
+        QCOMPARE(confirm->height(), 50.0);
+        if (hideCancel) {
+            QVERIFY(!cancel);
+            QCOMPARE(confirm->width(), row->width());
+        } else {
+            QVERIFY(cancel);
+            QCOMPARE(cancel->property("text").toString(), QStringLiteral("取消"));
+            QVERIFY(qAbs(confirm->width() - 2 * cancel->width()) < 1);
+            QCOMPARE(cancel->width() + 12 + confirm->width(), row->width());
+        }
+
+        ViewTest::click(confirm);
+        QCOMPARE(sheet->property("confirmed").toInt(), withAction ? 1 : 0);
+        delete sheet.data();
+    }
+
+    void sheetCancelClosesWithoutResult()
+    {
+        std::optional<QVariant> result;
+        bool done = false;
+        auto task = [&]() -> QCoro::Task<> {
+            const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")}};
+            result = co_await DialogService::instance()->open(QStringLiteral("SheetFrame"), properties);
+            done = true;
+        }();
+        QQuickItem *cancel = waitForItem(QStringLiteral("sheetCancel"));
+        QVERIFY(cancel);
+        ViewTest::click(cancel);
+        QTRY_VERIFY(done);
+        QVERIFY(!result);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    DialogsViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_dialogs.moc"

@@ -1,0 +1,149 @@
+#include "view_test.h"
+
+#include "app/app_setup.h"
+
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace ViewTest {
+
+namespace {
+
+QMutex mutex;
+QStringList collected;
+QtMessageHandler previous = nullptr;
+int catchers = 0;
+
+// Messages of the platform, not of the desk.
+bool isNoise(const QString &message)
+{
+    return message.contains(QLatin1String("XDG_RUNTIME_DIR")) || message.contains(QLatin1String("propagateSizeHints"))
+           || message.contains(QLatin1String("This plugin does not support"));
+}
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isNoise(message)) {
+        QMutexLocker lock(&mutex);
+        collected.append(message);
+    }
+    if (previous)
+        previous(type, context, message);
+}
+
+} // namespace
+
+WarningCatcher::WarningCatcher()
+{
+    if (catchers++ == 0)
+        previous = qInstallMessageHandler(handler);
+}
+
+WarningCatcher::~WarningCatcher()
+{
+    if (--catchers == 0)
+        qInstallMessageHandler(previous);
+}
+
+QStringList WarningCatcher::warnings() const
+{
+    QMutexLocker lock(&mutex);
+    return collected;
+}
+
+void WarningCatcher::clear()
+{
+    QMutexLocker lock(&mutex);
+    collected.clear();
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    AppSetup::prepareEngine(engine);
+}
+
+QQuickWindow *createThemedWindow(QQmlEngine &engine)
+{
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+ApplicationWindow {
+    width: 1280
+    height: 800
+    visible: true
+    color: AppTheme.background
+    Material.theme: Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    Component.onCompleted: AppNavigatorKey.overlay = Overlay.overlay
+    SnackBarHost {}
+}
+)",
+                      QUrl(QStringLiteral("qrc:/view-test/ThemedWindow.qml")));
+    QObject *object = component.create();
+    if (!object)
+        qWarning().noquote() << component.errorString();
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (window) {
+        QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+        QTest::qWaitForWindowExposed(window);
+    }
+    return window;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
+{
+    return window ? findItem(window->contentItem(), objectName) : nullptr;
+}
+
+void click(QQuickItem *item)
+{
+    if (!item || !item->window())
+        return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+bool popupsSettled(QQuickWindow *window)
+{
+    if (!window)
+        return false;
+    // Dialogs opened by the service belong to the overlay, declared popups to the window.
+    auto objects = window->findChildren<QObject *>();
+    objects += window->contentItem()->findChildren<QObject *>();
+    for (QObject *object : objects) {
+        if (!object->inherits("QQuickPopup"))
+            continue;
+        if (object->property("visible").toBool() && !object->property("opened").toBool())
+            return false;
+    }
+    return true;
+}
+
+} // namespace ViewTest

@@ -1,0 +1,52 @@
+#pragma once
+
+// Helpers for the tests that show real QML offscreen (tests/tst_ui_*.cpp).
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class QObject;
+
+namespace ViewTest {
+
+// Collects every warning the process logs (QML binding errors, type errors, missing properties
+// and the like) from construction on. A view test checks warnings() is empty at its end.
+class WarningCatcher
+{
+public:
+    WarningCatcher();
+    ~WarningCatcher();
+    WarningCatcher(const WarningCatcher &) = delete;
+    WarningCatcher &operator=(const WarningCatcher &) = delete;
+
+    QStringList warnings() const;
+    void clear();
+};
+
+// Adds the module's import path to engine (the QML module is a static plugin).
+void prepareEngine(QQmlEngine &engine);
+
+// A bare application window of the desk's theme with the overlay anchor and snack bar host
+// installed, as the root window does it; for tests of dialogs, sheets and widgets.
+QQuickWindow *createThemedWindow(QQmlEngine &engine);
+
+// The first visible item below root (inclusive, by the visual tree) with that objectName.
+QQuickItem *findItem(QQuickItem *root, const QString &objectName);
+QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
+
+// A left click in the middle of item, through the window like a real tap.
+void click(QQuickItem *item);
+
+// Types text into whatever has the focus, key by key.
+void typeText(QQuickWindow *window, const QString &text);
+
+// Every open popup (dialog, drawer, sheet) of the window has finished opening.
+bool popupsSettled(QQuickWindow *window);
+
+} // namespace ViewTest
