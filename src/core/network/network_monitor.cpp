@@ -18,24 +18,26 @@ QCoro::Task<> NetworkMonitor::start()
         co_return;
     m_started = true;
     QPointer<NetworkMonitor> self(this);
+    std::optional<bool> now;
     try {
-        const std::optional<bool> now = co_await m_source->current();
-        if (!self)
-            co_return;
-        if (now)
-            _setOnline(*now);
+        now = co_await m_source->current();
     } catch (...) {
         // No reading: keep the flag and still follow the changes.
-        if (!self)
-            co_return;
     }
-    if (m_source && m_started)
+    // Disposed (or destroyed) while the reading ran: follow nothing.
+    if (!self || !m_started || !m_source)
+        co_return;
+    if (now)
+        _setOnline(*now);
+    // A second start after a dispose may have subscribed while this reading ran.
+    if (!m_subscription)
         m_subscription = connect(m_source, &ConnectivitySource::changed, this, &NetworkMonitor::_setOnline);
 }
 
 void NetworkMonitor::dispose()
 {
     disconnect(m_subscription);
+    m_subscription = {};
     m_started = false;
 }
 

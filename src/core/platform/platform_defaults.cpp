@@ -1,23 +1,16 @@
 #include "core/platform/connectivity_source.h"
-#include "core/platform/memory_secure_store.h"
+#include "core/platform/fallback_secure_store.h"
+#include "core/platform/keychain_secure_store.h"
+#include "core/platform/system_connectivity_source.h"
 
-// Placeholder platform defaults: memory storage and an always-online source.
 SecureStore *defaultSecureStore()
 {
-    static MemorySecureStore store;
-    return &store;
+    static FallbackSecureStore *store = new FallbackSecureStore(std::make_unique<KeychainSecureStore>());
+    return store;
 }
-
-namespace {
-class AlwaysOnlineSource : public ConnectivitySource
-{
-public:
-    QCoro::Task<std::optional<bool>> current() override { co_return true; }
-};
-} // namespace
 
 ConnectivitySource *defaultConnectivitySource()
 {
-    static AlwaysOnlineSource source;
-    return &source;
+    static SystemConnectivitySource *source = new SystemConnectivitySource();
+    return source;
 }

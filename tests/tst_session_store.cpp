@@ -1,0 +1,254 @@
+#include "core/platform/memory_secure_store.h"
+#include "core/storage/session_store.h"
+#include "task_wait.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+namespace {
+
+QString k(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// Memory storage whose writes and removals wait while it is held.
+class HeldSecureStore : public QObject, public MemorySecureStore
+{
+    Q_OBJECT
+public:
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        while (m_held)
+            co_await qCoro(this, &HeldSecureStore::released);
+        co_await MemorySecureStore::write(key, value);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        while (m_held)
+            co_await qCoro(this, &HeldSecureStore::released);
+        co_await MemorySecureStore::remove(key);
+    }
+    void hold() { m_held = true; }
+    void release()
+    {
+        m_held = false;
+        emit released();
+    }
+signals:
+    void released();
+
+private:
+    bool m_held = true;
+};
+
+// Storage that fails every operation, as a broken keychain would.
+class BrokenSecureStore : public SecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { throw SecureStoreError("keychain locked"); }
+    QCoro::Task<> write(QString, QString) override { throw SecureStoreError("keychain locked"); }
+    QCoro::Task<> remove(QString) override { throw SecureStoreError("keychain locked"); }
+};
+
+} // namespace
+
+class SessionStoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valuesSurviveARestart()
+    {
+        MemorySecureStore storage;
+        {
+            SessionStore store(&storage);
+            QCoro::waitFor(store.save(QStringLiteral("tok-abc")));
+            QCoro::waitFor(store.saveShopId(12));
+            QCoro::waitFor(store.saveSubShopId(34));
+            QCoro::waitFor(store.saveIgnoredUpdateCode(207));
+            QCoro::waitFor(store.saveLastUpdatePromptAt(QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
+        }
+        SessionStore restarted(&storage);
+        QVERIFY(!restarted.isLoggedIn());
+        QCoro::waitFor(restarted.load());
+        QVERIFY(restarted.isLoggedIn());
+        QCOMPARE(restarted.token(), std::optional<QString>(QStringLiteral("tok-abc")));
+        QCOMPARE(restarted.subShopId(), std::optional<qint64>(34));
+        QCOMPARE(QCoro::waitFor(restarted.ignoredUpdateCode()), std::optional<qint64>(207));
+        QCOMPARE(QCoro::waitFor(restarted.lastUpdatePromptAt()),
+                 std::optional<QDateTime>(QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
+
+        // The whole stored format, as text.
+        QCOMPARE(storage.values().value(k(SessionStore::kAuthToken)), QStringLiteral("tok-abc"));
+        QCOMPARE(storage.values().value(k(SessionStore::kAdminId)), QStringLiteral("0"));
+        QCOMPARE(storage.values().value(k(SessionStore::kShopId)), QStringLiteral("12"));
+        QCOMPARE(storage.values().value(k(SessionStore::kSubShopId)), QStringLiteral("34"));
+        QCOMPARE(storage.values().value(k(SessionStore::kIgnoredUpdateCode)), QStringLiteral("207"));
+        QCOMPARE(storage.values().value(k(SessionStore::kUpdatePromptAt)), QStringLiteral("2026-12-15T09:30:00.000"));
+    }
+
+    void adminIdIsAlwaysZero()
+    {
+        MemorySecureStore storage;
+        storage.setValue(k(SessionStore::kAdminId), QStringLiteral("5821"));
+        SessionStore store(&storage);
+        QCoro::waitFor(store.save(QStringLiteral("another-account")));
+        QCOMPARE(storage.values().value(k(SessionStore::kAdminId)), QStringLiteral("0"));
+    }
+
+    void clearKeepsUpdateAndVoiceKeys()
+    {
+        MemorySecureStore storage;
+        storage.setValue(k(SessionStore::kKdsVoiceEnabled), QStringLiteral("0"));
+        SessionStore store(&storage);
+        QCoro::waitFor(store.save(QStringLiteral("tok")));
+        QCoro::waitFor(store.saveShopId(1));
+        QCoro::waitFor(store.saveSubShopId(2));
+        QCoro::waitFor(store.saveIgnoredUpdateCode(9));
+        QCoro::waitFor(store.saveLastUpdatePromptAt(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))));
+
+        QCoro::waitFor(store.clear());
+        QVERIFY(!store.isLoggedIn());
+        QCOMPARE(store.subShopId(), std::nullopt);
+
+        const QStringList kept{k(SessionStore::kUpdatePromptAt), k(SessionStore::kIgnoredUpdateCode),
+                               k(SessionStore::kKdsVoiceEnabled)};
+        auto remaining = storage.values().keys();
+        std::sort(remaining.begin(), remaining.end());
+        auto expected = kept;
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(remaining, expected);
+
+        SessionStore restarted(&storage);
+        QCoro::waitFor(restarted.load());
+        QVERIFY(!restarted.isLoggedIn());
+        QCOMPARE(restarted.subShopId(), std::nullopt);
+    }
+
+    // The HTTP client reads token and sub-shop from memory on every request: they must change before
+    // the slower storage writes have completed.
+    void memoryChangesBeforeStorage()
+    {
+        HeldSecureStore storage;
+        SessionStore store(&storage);
+
+        auto saving = store.save(QStringLiteral("fresh"));
+        QVERIFY(store.isLoggedIn());
+        QVERIFY(!storage.values().contains(k(SessionStore::kAuthToken)));
+        storage.release();
+        QCoro::waitFor(std::move(saving));
+        QCOMPARE(storage.values().value(k(SessionStore::kAuthToken)), QStringLiteral("fresh"));
+
+        storage.hold();
+        auto choosing = store.saveSubShopId(7);
+        QCOMPARE(store.subShopId(), std::optional<qint64>(7));
+        storage.release();
+        QCoro::waitFor(std::move(choosing));
+
+        storage.hold();
+        auto unchoosing = store.saveSubShopId(std::nullopt);
+        QCOMPARE(store.subShopId(), std::nullopt);
+        QVERIFY(storage.values().contains(k(SessionStore::kSubShopId)));
+        storage.release();
+        QCoro::waitFor(std::move(unchoosing));
+        QVERIFY(!storage.values().contains(k(SessionStore::kSubShopId)));
+
+        storage.hold();
+        auto clearing = store.clear();
+        QVERIFY(!store.isLoggedIn());
+        QVERIFY(!storage.values().isEmpty());
+        storage.release();
+        QCoro::waitFor(std::move(clearing));
+        QVERIFY(storage.values().isEmpty());
+    }
+
+    void isLoggedIn_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("missing") << std::optional<QString>() << false;
+        QTest::newRow("empty token") << std::optional<QString>(QString()) << false;
+        QTest::newRow("token") << std::optional<QString>(QStringLiteral("t")) << true;
+    }
+    void isLoggedIn()
+    {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(bool, loggedIn);
+        MemorySecureStore storage;
+        if (stored)
+            storage.setValue(k(SessionStore::kAuthToken), *stored);
+        SessionStore store(&storage);
+        QCoro::waitFor(store.load());
+        QCOMPARE(store.isLoggedIn(), loggedIn);
+    }
+
+    // Stored numbers: "sub_shop_id" and "ignored_update_code" read as whole decimal numbers or none.
+    void storedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("value");
+        QTest::newRow("whole") << QStringLiteral("42") << std::optional<qint64>(42);
+        QTest::newRow("leading zeros") << QStringLiteral("007") << std::optional<qint64>(7);
+        QTest::newRow("negative") << QStringLiteral("-3") << std::optional<qint64>(-3);
+        QTest::newRow("empty") << QString() << std::optional<qint64>();
+        QTest::newRow("fraction") << QStringLiteral("12.5") << std::optional<qint64>();
+        QTest::newRow("blanks") << QStringLiteral(" 12 ") << std::optional<qint64>();
+        QTest::newRow("letters") << QStringLiteral("12a") << std::optional<qint64>();
+        QTest::newRow("sign only") << QStringLiteral("-") << std::optional<qint64>();
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << std::optional<qint64>();
+        QTest::newRow("too large") << QStringLiteral("99999999999999999999") << std::optional<qint64>();
+    }
+    void storedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint64>, value);
+        MemorySecureStore storage;
+        storage.setValue(k(SessionStore::kSubShopId), text);
+        storage.setValue(k(SessionStore::kIgnoredUpdateCode), text);
+        SessionStore store(&storage);
+        QCoro::waitFor(store.load());
+        QCOMPARE(store.subShopId(), value);
+        QCOMPARE(QCoro::waitFor(store.ignoredUpdateCode()), value);
+    }
+
+    void storedPromptTimes_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<std::optional<QDateTime>>("time");
+        const QDateTime nineThirty(QDate(2026, 12, 15), QTime(9, 30));
+        QTest::newRow("missing: never prompted") << std::optional<QString>() << std::optional<QDateTime>();
+        QTest::newRow("empty: never prompted") << std::optional<QString>(QString()) << std::optional<QDateTime>();
+        QTest::newRow("garbage") << std::optional<QString>(QStringLiteral("yesterday")) << std::optional<QDateTime>();
+        QTest::newRow("month 13") << std::optional<QString>(QStringLiteral("2026-13-01T09:30:00"))
+                                  << std::optional<QDateTime>();
+        QTest::newRow("with milliseconds") << std::optional<QString>(QStringLiteral("2026-12-15T09:30:00.000"))
+                                           << std::optional<QDateTime>(nineThirty);
+        QTest::newRow("without milliseconds") << std::optional<QString>(QStringLiteral("2026-12-15T09:30:00"))
+                                              << std::optional<QDateTime>(nineThirty);
+    }
+    void storedPromptTimes()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(std::optional<QDateTime>, time);
+        MemorySecureStore storage;
+        if (text)
+            storage.setValue(k(SessionStore::kUpdatePromptAt), *text);
+        SessionStore store(&storage);
+        QCOMPARE(QCoro::waitFor(store.lastUpdatePromptAt()), time);
+    }
+
+    void storageFailuresReachTheCaller()
+    {
+        BrokenSecureStore storage;
+        SessionStore store(&storage);
+        QVERIFY(raises<SecureStoreError>(store.load()));
+        QVERIFY(raises<SecureStoreError>(store.save(QStringLiteral("t"))));
+        QVERIFY(store.isLoggedIn()); // memory was set before the write failed
+        QVERIFY(raises<SecureStoreError>(store.clear()));
+        QVERIFY(!store.isLoggedIn());
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionStoreTest)
+#include "tst_session_store.moc"
