@@ -125,6 +125,43 @@ std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString
     fail(field, QStringLiteral("an integer or null"), value);
 }
 
+qint64 numberOnlyInt(const QJsonValue &value)
+{
+    return value.isDouble() ? toInt(value) : 0;
+}
+
+double numberOnlyMoney(const QJsonValue &value)
+{
+    return value.isDouble() ? value.toDouble() : 0.0;
+}
+
+qint64 strictNumberInt(const QJsonValue &value, const QString &field)
+{
+    if (value.isNull() || value.isUndefined())
+        return 0;
+    if (!value.isDouble())
+        fail(field, QStringLiteral("a number or null"), value);
+    return toInt(value);
+}
+
+double strictNumberMoney(const QJsonValue &value, const QString &field)
+{
+    if (value.isNull() || value.isUndefined())
+        return 0.0;
+    if (!value.isDouble())
+        fail(field, QStringLiteral("a number or null"), value);
+    return value.toDouble();
+}
+
+QString strictText(const QJsonValue &value, const QString &field, const QString &fallback)
+{
+    if (value.isNull() || value.isUndefined())
+        return fallback;
+    if (!value.isString())
+        fail(field, QStringLiteral("a text or null"), value);
+    return value.toString();
+}
+
 double toMoney(const QJsonValue &value)
 {
     return toOptionalMoney(value).value_or(0.0);

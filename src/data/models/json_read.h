@@ -32,6 +32,20 @@ std::optional<qint64> jsonInteger(const QJsonValue &value);
 // ModelReadError naming `field`.
 std::optional<qint64> toStrictOptionalInt(const QJsonValue &value, const QString &field);
 
+// JSON numbers only, a fraction truncated toward zero; every other value, numeric text included,
+// gives 0 without failing.
+qint64 numberOnlyInt(const QJsonValue &value);
+
+// JSON numbers only; every other value, numeric text included, gives 0.0 without failing.
+double numberOnlyMoney(const QJsonValue &value);
+
+// Strict readings for records whose every field must have its own JSON kind: missing or null gives
+// the default; a JSON number (a fraction truncated for the integer) or a JSON text as the reader
+// says; any other kind throws ModelReadError naming `field`.
+qint64 strictNumberInt(const QJsonValue &value, const QString &field);
+double strictNumberMoney(const QJsonValue &value, const QString &field);
+QString strictText(const QJsonValue &value, const QString &field, const QString &fallback = QString());
+
 // Money in yuan as sent (never rounded here): a JSON number, or the value's text parsed as a decimal
 // number; 0.0 when that fails. "nan" and "inf" are not numbers.
 double toMoney(const QJsonValue &value);
