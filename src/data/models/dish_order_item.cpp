@@ -1,6 +1,7 @@
 #include "data/models/dish_order_item.h"
 
 #include "data/models/json_read.h"
+#include "data/models/spec_names.h"
 
 #include <QHash>
 
@@ -101,14 +102,7 @@ double DishOrderItem::amount() const
 
 QString DishOrderItem::specText() const
 {
-    QStringList names;
-    const QStringList pieces = attributeValueNames.split(u',');
-    for (const QString &piece : pieces) {
-        const QString name = piece.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names.join(QStringLiteral(" · "));
+    return specNamesText(attributeValueNames);
 }
 
 bool DishOrderItem::hasSpec() const
