@@ -61,10 +61,12 @@ Dialog {
 
             Item { Layout.fillWidth: true }
 
-            OutlinedButton {
+            Button {
                 objectName: "confirmCancel"
+                flat: true
                 text: "取消"
-                tone: AppTheme.onSurfaceVariant
+                font.pixelSize: 16
+                Material.foreground: AppTheme.primary
                 onClicked: dialog.close()
             }
 

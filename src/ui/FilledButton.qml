@@ -11,6 +11,12 @@ Button {
     property color tone: AppTheme.primary
     property bool busy: false
 
+    // The label's size, so the spinner does not change the button's size.
+    readonly property real implicitLabelWidth: metrics.advanceWidth(control.text)
+    readonly property real implicitLabelHeight: metrics.height
+
+    FontMetrics { id: metrics; font: control.font }
+
     enabled: !busy
     topInset: 0
     bottomInset: 0
@@ -20,11 +26,10 @@ Button {
     font.weight: Font.DemiBold
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+        implicitWidth: control.implicitLabelWidth
+        implicitHeight: control.implicitLabelHeight
 
         Label {
-            id: label
             anchors.centerIn: parent
             visible: !control.busy
             text: control.text

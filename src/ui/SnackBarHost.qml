@@ -26,8 +26,9 @@ Popup {
         color: AppTheme.inverseSurface
     }
 
-    contentItem: Label {
+    Label {
         id: label
+        anchors.fill: parent
         objectName: "snackBarText"
         text: SnackBarService.text
         wrapMode: Text.Wrap

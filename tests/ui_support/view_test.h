@@ -46,6 +46,10 @@ void click(QQuickItem *item);
 // Types text into whatever has the focus, key by key.
 void typeText(QQuickWindow *window, const QString &text);
 
+// Writes the window's picture to $CANTEEN_SCREENSHOT_DIR/<name>.png when that is set (run the view
+// tests under xvfb-run for pictures meant for a person: offscreen drops some backgrounds).
+void saveScreenshot(QQuickWindow *window, const QString &name);
+
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);
 

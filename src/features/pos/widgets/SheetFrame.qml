@@ -32,7 +32,9 @@ Drawer {
     property real maxContentWidth: 760
     default property alias content: body.data
 
+    // qmllint disable type
     readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    // qmllint enable type
 
     edge: Qt.BottomEdge
     modal: true
@@ -61,7 +63,8 @@ Drawer {
         }
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         RowLayout {
@@ -114,7 +117,7 @@ Drawer {
                 width: buttons.share
                 height: parent.height
                 text: sheet.cancelText
-                onClicked: sheet.cancelAction ? sheet.cancelAction() : sheet.close()
+                onClicked: sheet.cancelAction ? sheet.cancelAction.call(sheet) : sheet.close()
             }
 
             FilledButton {
@@ -124,7 +127,7 @@ Drawer {
                 height: parent.height
                 text: sheet.confirmText
                 enabled: sheet.confirmAction !== null && sheet.confirmAction !== undefined
-                onClicked: sheet.confirmAction()
+                onClicked: sheet.confirmAction.call(sheet)
             }
         }
     }

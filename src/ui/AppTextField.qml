@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// The outlined text field of the desk: a leading icon and a label that sits inside the field
+// while it is empty and floats onto its border once it has the focus or a text.
+TextField {
+    id: field
+
+    property string label
+    property string iconName
+
+    readonly property real labelWidth: labelMetrics.advanceWidth(label)
+    readonly property real labelHeight: labelMetrics.height
+
+    FontMetrics { id: labelMetrics; font.pixelSize: field.floated ? 12 : 16 }
+
+    readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
+
+    implicitHeight: 56
+    leftPadding: iconName.length > 0 ? 48 : 16
+    rightPadding: 16
+    topPadding: 16
+    bottomPadding: 16
+    font.pixelSize: 16
+    color: enabled ? AppTheme.onSurface : AppTheme.disabledContent
+    selectionColor: AppTheme.primary
+    selectedTextColor: AppTheme.onPrimary
+    verticalAlignment: TextInput.AlignVCenter
+    placeholderText: ""
+
+    background: Rectangle {
+        implicitWidth: 240
+        implicitHeight: 56
+        radius: AppTheme.radiusMedium
+        color: "transparent"
+        border.width: field.activeFocus ? 2 : 1
+        border.color: field.activeFocus ? AppTheme.primary : AppTheme.outline
+
+        AppIcon {
+            visible: field.iconName.length > 0
+            name: field.iconName
+            x: 14
+            anchors.verticalCenter: parent.verticalCenter
+            color: field.activeFocus ? AppTheme.primary : AppTheme.onSurfaceVariant
+        }
+
+        // The label; on the border it cuts the outline with the card's colour behind it.
+        Rectangle {
+            x: field.floated ? 12 : field.leftPadding - 4
+            y: field.floated ? -height / 2 : (parent.height - height) / 2
+            width: field.labelWidth + 8
+            height: field.labelHeight
+            color: field.floated ? AppTheme.surface : "transparent"
+
+            Label {
+                objectName: "fieldLabel"
+                anchors.centerIn: parent
+                text: field.label
+                font.pixelSize: field.floated ? 12 : 16
+                color: field.activeFocus ? AppTheme.primary : AppTheme.onSurfaceVariant
+            }
+
+            Behavior on y { NumberAnimation { duration: 120 } }
+        }
+    }
+}
