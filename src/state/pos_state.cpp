@@ -1,0 +1,73 @@
+#include "state/pos_state.h"
+
+#include <QHash>
+
+const PosState &PosState::initial()
+{
+    // Default members are the initial values: booting, nothing loaded, nothing selected, and
+    // the default shop features (manual payment on, QR mode, no automatic check-out, "cash").
+    static const PosState state;
+    return state;
+}
+
+std::optional<QString> PosState::addDishBlockedReason() const
+{
+    if (!order)
+        return std::nullopt;
+    if (order->status != QLatin1String("pending") && order->status != QLatin1String("confirmed"))
+        return QStringLiteral("该订单已结账，不能加菜");
+    if (order->orderType == QLatin1String("hall_food") && !order->diningTableId)
+        return QStringLiteral("该订单没有绑定桌台");
+    return std::nullopt;
+}
+
+QList<Dish> PosState::visibleDishes() const
+{
+    const QString keyword = dishKeyword.trimmed();
+    if (keyword.isEmpty())
+        return dishes;
+    QList<Dish> out;
+    for (const Dish &dish : dishes) {
+        if (dish.name.contains(keyword, Qt::CaseSensitive))
+            out.append(dish);
+    }
+    return out;
+}
+
+QList<DishGroup> PosState::dishGroups() const
+{
+    const QList<Dish> visible = visibleDishes();
+    if (visible.isEmpty())
+        return {};
+
+    // One bucket per listed category (the first listing of an id wins), plus one for the rest.
+    QHash<qint64, qsizetype> bucketOf;
+    bucketOf.reserve(dishCategories.size());
+    QList<QList<Dish>> buckets(dishCategories.size() + 1);
+    for (qsizetype i = 0; i < dishCategories.size(); ++i) {
+        if (!bucketOf.contains(dishCategories.at(i).id))
+            bucketOf.insert(dishCategories.at(i).id, i);
+    }
+    const qsizetype uncategorised = dishCategories.size();
+
+    for (const Dish &dish : visible) {
+        qsizetype bucket = uncategorised;
+        if (dish.dishCategoryId) {
+            const auto it = bucketOf.constFind(*dish.dishCategoryId);
+            if (it != bucketOf.constEnd())
+                bucket = it.value();
+        }
+        buckets[bucket].append(dish);
+    }
+
+    QList<DishGroup> groups;
+    for (qsizetype i = 0; i < dishCategories.size(); ++i) {
+        if (buckets.at(i).isEmpty())
+            continue;
+        const DishCategory &category = dishCategories.at(i);
+        groups.append(DishGroup{category.id, category.name, buckets.at(i)});
+    }
+    if (!buckets.at(uncategorised).isEmpty())
+        groups.append(DishGroup{std::nullopt, QStringLiteral("未分类"), buckets.at(uncategorised)});
+    return groups;
+}
