@@ -1,0 +1,9 @@
+#include "core/api/api_exception.h"
+
+ApiException::ApiException(QString message, std::optional<int> statusCode, std::optional<int> code)
+    : m_message(std::move(message))
+    , m_statusCode(statusCode)
+    , m_code(code)
+    , m_utf8(m_message.toUtf8())
+{
+}

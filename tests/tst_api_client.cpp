@@ -1,0 +1,583 @@
+// The HTTP client against the fake back-end, over real sockets, with time on a ManualClock.
+
+#include "core/api/api_client.h"
+#include "core/network/network_monitor.h"
+#include "core/platform/connectivity_source.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/storage/session_store.h"
+
+#include "fake_backend.h"
+#include "manual_clock.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(FakeAnswer)
+
+namespace {
+
+class ScriptedConnectivity : public ConnectivitySource
+{
+public:
+    QCoro::Task<std::optional<bool>> current() override { co_return std::optional<bool>(true); }
+    void report(bool online) { emit changed(online); }
+};
+
+// What a started operation ended with, filled in when it completes.
+template<typename T>
+struct Outcome
+{
+    bool done = false;
+    std::optional<T> value;
+    std::optional<ApiException> error;
+    std::optional<TransportError> transportError;
+};
+
+template<typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
+{
+    try {
+        out->value = co_await std::move(task);
+    } catch (const ApiException &e) {
+        out->error = e;
+    } catch (const TransportError &e) {
+        out->transportError = e;
+    }
+    out->done = true;
+}
+
+// Starts task at once (QCoro tasks run eagerly) and hands back where its outcome will be.
+template<typename T>
+auto start(QCoro::Task<T> task)
+{
+    auto out = std::make_shared<Outcome<T>>();
+    [[maybe_unused]] auto runner = capture(std::move(task), out);
+    return out;
+}
+
+QVariant none()
+{
+    return QVariant();
+}
+
+std::optional<int> optionalInt(const QVariant &value)
+{
+    return value.isValid() ? std::optional<int>(value.toInt()) : std::nullopt;
+}
+
+enum class Op { GetData, PostData, PutData, DeleteData };
+
+// Everything one client needs, wired to a fresh fake back-end and a driven clock.
+struct Rig
+{
+    FakeBackend backend;
+    ManualClock clock;
+    MemorySecureStore storage;
+    SessionStore session{&storage};
+    ScriptedConnectivity connectivity;
+    NetworkMonitor monitor{&connectivity};
+    std::unique_ptr<ApiClient> client;
+
+    explicit Rig(bool logRequests = false)
+    {
+        ApiTransportSettings settings;
+        settings.baseUrl = backend.baseUrl();
+        settings.logRequests = logRequests;
+        client = std::make_unique<ApiClient>(settings, &session, &monitor, &clock);
+        QCoro::waitFor(monitor.start());
+    }
+
+    void signIn(const QString &token) { QCoro::waitFor(session.save(token)); }
+
+    std::shared_ptr<Outcome<QJsonValue>> run(Op op, const QString &path)
+    {
+        switch (op) {
+        case Op::GetData: return start(client->getData(path));
+        case Op::PostData: return start(client->postData(path, JsonBody{{"id", 1}}));
+        case Op::PutData: return start(client->putData(path, JsonBody{{"id", 1}}));
+        case Op::DeleteData: {
+            auto out = std::make_shared<Outcome<QJsonValue>>();
+            [[maybe_unused]] auto runner = [](ApiClient *client, QString path,
+                                              std::shared_ptr<Outcome<QJsonValue>> out) -> QCoro::Task<> {
+                try {
+                    co_await client->deleteData(path);
+                    out->value = QJsonValue();
+                } catch (const ApiException &e) {
+                    out->error = e;
+                }
+                out->done = true;
+            }(client.get(), path, out);
+            return out;
+        }
+        }
+        return {};
+    }
+};
+
+QByteArray methodOf(Op op)
+{
+    switch (op) {
+    case Op::GetData: return "GET";
+    case Op::PostData: return "POST";
+    case Op::PutData: return "PUT";
+    case Op::DeleteData: return "DELETE";
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void retries_data();
+    void retries();
+    void offlineRefusal_data();
+    void offlineRefusal();
+    void goingOfflineDuringRetryWaitSendsNothingMore();
+    void listTotals_data();
+    void listTotals();
+    void bearerHeader_data();
+    void bearerHeader();
+    void queryValuesAreStrictlyEncoded();
+    void bodyGoesOutAsWritten();
+    void connectTimeout();
+    void requestLogMasksSecrets();
+};
+
+// One attempt, one answer: the envelope and error-body rules.
+void TestApiClient::answers_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<FakeAnswer>("answer");
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<QString>("message"); // empty: success
+    QTest::addColumn<QVariant>("statusCode");
+    QTest::addColumn<QVariant>("code");
+
+    const QJsonObject order{{"id", 7}, {"amount", 12.5}};
+    const QString none_;
+    QTest::newRow("code 0 gives data") << Op::GetData << FakeAnswer::ok(order) << QJsonValue(order) << none_
+                                       << none() << none();
+    QTest::newRow("code absent is success")
+        << Op::GetData << FakeAnswer::json(QJsonObject{{"data", 5}}) << QJsonValue(5) << none_ << none() << none();
+    QTest::newRow("code null is success")
+        << Op::PostData << FakeAnswer::raw(200, R"({"code":null,"data":"x"})") << QJsonValue("x") << none_ << none()
+        << none();
+    QTest::newRow("data missing is null")
+        << Op::PutData << FakeAnswer::raw(200, R"({"code":0,"msg":"ok"})") << QJsonValue() << none_ << none()
+        << none();
+    QTest::newRow("204 with empty body is null data")
+        << Op::PostData << FakeAnswer::noContent() << QJsonValue() << none_ << none() << none();
+    QTest::newRow("delete checks the envelope too")
+        << Op::DeleteData << FakeAnswer::envelope(3, QStringLiteral("这张单刚被其他终端改过")) << QJsonValue()
+        << QStringLiteral("这张单刚被其他终端改过") << QVariant(3) << QVariant(3);
+    QTest::newRow("code 3 with msg") << Op::PostData << FakeAnswer::envelope(3, QStringLiteral("版本已过期"))
+                                     << QJsonValue() << QStringLiteral("版本已过期") << QVariant(3) << QVariant(3);
+    QTest::newRow("code 2 with msg") << Op::PostData << FakeAnswer::envelope(2, QStringLiteral("桌台已有订单"))
+                                     << QJsonValue() << QStringLiteral("桌台已有订单") << QVariant(2) << QVariant(2);
+    QTest::newRow("envelope code 401") << Op::GetData << FakeAnswer::envelope(401, QStringLiteral("登录已失效"))
+                                       << QJsonValue() << QStringLiteral("登录已失效") << QVariant(401)
+                                       << QVariant(401);
+    QTest::newRow("code 3.0 counts as integer")
+        << Op::GetData << FakeAnswer::raw(200, R"({"code":3.0,"msg":"m"})") << QJsonValue() << QStringLiteral("m")
+        << QVariant(3) << QVariant(3);
+    QTest::newRow("code text 0 without msg fails with empty codes")
+        << Op::GetData << FakeAnswer::raw(200, R"({"code":"0","data":1})") << QJsonValue()
+        << QStringLiteral("请求失败") << none() << none();
+    QTest::newRow("code 5 with msg null") << Op::GetData << FakeAnswer::raw(200, R"({"code":5,"msg":null})")
+                                          << QJsonValue() << QStringLiteral("请求失败") << QVariant(5) << QVariant(5);
+    QTest::newRow("array body") << Op::GetData << FakeAnswer::json(QJsonArray{1, 2}) << QJsonValue()
+                                << QStringLiteral("服务端返回格式异常") << none() << none();
+    QTest::newRow("text body") << Op::GetData << FakeAnswer::raw(200, "hello") << QJsonValue()
+                               << QStringLiteral("服务端返回格式异常") << none() << none();
+    QTest::newRow("empty body with 200") << Op::PostData << FakeAnswer::raw(200, "") << QJsonValue()
+                                         << QStringLiteral("服务端返回格式异常") << none() << none();
+    QTest::newRow("404 with msg and code")
+        << Op::GetData << FakeAnswer::json(QJsonObject{{"code", 40401}, {"msg", "找不到订单"}}, 404) << QJsonValue()
+        << QStringLiteral("找不到订单") << QVariant(404) << QVariant(40401);
+    QTest::newRow("404 with error and text code")
+        << Op::GetData << FakeAnswer::json(QJsonObject{{"code", "E_GONE"}, {"error", "订单已删除"}}, 404)
+        << QJsonValue() << QStringLiteral("订单已删除") << QVariant(404) << none();
+    QTest::newRow("msg null falls back to error")
+        << Op::PostData << FakeAnswer::raw(400, R"({"msg":null,"error":"参数错误"})") << QJsonValue()
+        << QStringLiteral("参数错误") << QVariant(400) << none();
+    QTest::newRow("404 without msg or error")
+        << Op::GetData << FakeAnswer::json(QJsonObject{{"code", 1}}, 404) << QJsonValue()
+        << QStringLiteral("请求失败(404)") << QVariant(404) << none();
+    QTest::newRow("401 with text body") << Op::PutData << FakeAnswer::raw(401, "unauthorized") << QJsonValue()
+                                        << QStringLiteral("请求失败(401)") << QVariant(401) << none();
+    QTest::newRow("401 envelope over HTTP")
+        << Op::GetData << FakeAnswer::json(QJsonObject{{"code", 401}, {"msg", "请重新登录"}}, 401) << QJsonValue()
+        << QStringLiteral("请重新登录") << QVariant(401) << QVariant(401);
+}
+
+void TestApiClient::answers()
+{
+    QFETCH(Op, op);
+    QFETCH(FakeAnswer, answer);
+    QFETCH(QJsonValue, data);
+    QFETCH(QString, message);
+    QFETCH(QVariant, statusCode);
+    QFETCH(QVariant, code);
+
+    Rig rig;
+    rig.backend.enqueue(methodOf(op), "/api/merchant/canteen/v1/thing", answer);
+    auto out = rig.run(op, "/api/merchant/canteen/v1/thing");
+    QTRY_VERIFY(out->done);
+
+    QCOMPARE(rig.backend.count(methodOf(op), "/api/merchant/canteen/v1/thing"), 1);
+    if (message.isEmpty()) {
+        QVERIFY2(!out->error, out->error ? qPrintable(out->error->message()) : "");
+        QCOMPARE(*out->value, data);
+    } else {
+        QVERIFY(out->error);
+        QCOMPARE(out->error->message(), message);
+        QCOMPARE(out->error->statusCode(), optionalInt(statusCode));
+        QCOMPARE(out->error->code(), optionalInt(code));
+        QCOMPARE(QString::fromUtf8(out->error->what()), message);
+    }
+}
+
+// Several attempts: which failures are retried, how long the client waits, what is sent.
+void TestApiClient::retries_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QList<FakeAnswer>>("answers");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QList<qint64>>("waits");
+    QTest::addColumn<QString>("message"); // empty: success with data 42
+    QTest::addColumn<QVariant>("statusCode");
+
+    const FakeAnswer ok = FakeAnswer::ok(42);
+    const FakeAnswer unavailable = FakeAnswer::raw(503, "");
+    const FakeAnswer silent = FakeAnswer::hang();
+    const QString success;
+    QTest::newRow("read: 503 twice, then data")
+        << Op::GetData << QList<FakeAnswer>{unavailable, unavailable, ok} << 3 << QList<qint64>{400, 800} << success
+        << none();
+    QTest::newRow("read: receive time-out twice, then data")
+        << Op::GetData << QList<FakeAnswer>{silent, silent, ok} << 3 << QList<qint64>{400, 800} << success << none();
+    QTest::newRow("read: three 503 report the third")
+        << Op::GetData
+        << QList<FakeAnswer>{unavailable, unavailable, FakeAnswer::json(QJsonObject{{"msg", "维护中"}}, 503), ok} << 3
+        << QList<qint64>{400, 800} << QStringLiteral("维护中") << QVariant(503);
+    QTest::newRow("read: three time-outs")
+        << Op::GetData << QList<FakeAnswer>{silent, silent, silent, ok} << 3 << QList<qint64>{400, 800}
+        << QStringLiteral("请求超时，请检查网络") << none();
+    // Qt itself sends a GET again once when the connection drops unanswered, so the count of
+    // requests is Qt's business here (-1: not checked).
+    QTest::newRow("read: dropped connections, then data")
+        << Op::GetData << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop(), ok} << -1
+        << QList<qint64>{400, 800} << success << none();
+    QTest::newRow("read: 404 is not retried")
+        << Op::GetData << QList<FakeAnswer>{FakeAnswer::raw(404, ""), ok} << 1 << QList<qint64>{}
+        << QStringLiteral("请求失败(404)") << QVariant(404);
+    QTest::newRow("read: envelope failure is not retried")
+        << Op::GetData << QList<FakeAnswer>{FakeAnswer::envelope(500, QStringLiteral("内部错误")), ok} << 1
+        << QList<qint64>{} << QStringLiteral("内部错误") << QVariant(500);
+    QTest::newRow("write: dropped connection is sent once")
+        << Op::PostData << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), ok} << 1 << QList<qint64>{}
+        << QStringLiteral("无法连接服务器，请检查网络") << none();
+    QTest::newRow("write: put dropped is sent once")
+        << Op::PutData << QList<FakeAnswer>{FakeAnswer::drop(), ok} << 1 << QList<qint64>{}
+        << QStringLiteral("无法连接服务器，请检查网络") << none();
+    QTest::newRow("write: delete dropped is sent once")
+        << Op::DeleteData << QList<FakeAnswer>{FakeAnswer::drop(), ok} << 1 << QList<qint64>{}
+        << QStringLiteral("无法连接服务器，请检查网络") << none();
+    QTest::newRow("write: 503 is sent once") << Op::PostData << QList<FakeAnswer>{unavailable, ok} << 1
+                                             << QList<qint64>{} << QStringLiteral("请求失败(503)") << QVariant(503);
+    QTest::newRow("write: time-out is sent once") << Op::PutData << QList<FakeAnswer>{silent, ok} << 1
+                                                  << QList<qint64>{} << QStringLiteral("请求超时，请检查网络") << none();
+    QTest::newRow("write: delete time-out is sent once") << Op::DeleteData << QList<FakeAnswer>{silent, ok} << 1
+                                                         << QList<qint64>{} << QStringLiteral("请求超时，请检查网络")
+                                                         << none();
+}
+
+void TestApiClient::retries()
+{
+    QFETCH(Op, op);
+    QFETCH(QList<FakeAnswer>, answers);
+    QFETCH(int, sent);
+    QFETCH(QList<qint64>, waits);
+    QFETCH(QString, message);
+    QFETCH(QVariant, statusCode);
+
+    Rig rig;
+    const QString path = QStringLiteral("/api/merchant/canteen/v1/dishes");
+    for (const FakeAnswer &answer : answers)
+        rig.backend.enqueue(methodOf(op), path, answer);
+    auto out = rig.run(op, path);
+    // Drive the clock: a short timer is the retry wait (recorded, and nothing may go out before it
+    // is over); a long one is the transport's time-out of an unanswered attempt.
+    QList<qint64> waited;
+    while (!out->done) {
+        (void)QTest::qWaitFor([&] { return out->done; }, 150);
+        if (out->done)
+            break;
+        QVERIFY(rig.clock.activeTimers() > 0);
+        const qint64 due = rig.clock.nextDueMs() - rig.clock.monotonicMs();
+        if (due < 5'000) {
+            waited.append(due);
+            const qsizetype before = rig.backend.requests().size();
+            rig.clock.advance(due - 1);
+            QTest::qWait(20);
+            QCOMPARE(rig.backend.requests().size(), before);
+            rig.clock.advance(1);
+        } else {
+            QCOMPARE(due, qint64(20'000)); // the receive time-out
+            rig.clock.advance(due - 1);
+            QVERIFY(!out->done);
+            rig.clock.advance(1);
+        }
+    }
+    QTRY_VERIFY(out->done);
+    QCOMPARE(waited, waits);
+    if (sent >= 0)
+        QCOMPARE(rig.backend.count(methodOf(op), path), sent);
+    if (message.isEmpty()) {
+        QVERIFY2(!out->error, out->error ? qPrintable(out->error->message()) : "");
+        QCOMPARE(*out->value, QJsonValue(42));
+    } else {
+        QVERIFY(out->error);
+        QCOMPARE(out->error->message(), message);
+        QCOMPARE(out->error->statusCode(), optionalInt(statusCode));
+    }
+}
+
+void TestApiClient::offlineRefusal_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read") << Op::GetData << QStringLiteral("网络已断开，请检查网络后重试");
+    QTest::newRow("post") << Op::PostData << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
+    QTest::newRow("put") << Op::PutData << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
+    QTest::newRow("delete") << Op::DeleteData << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
+}
+
+void TestApiClient::offlineRefusal()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.connectivity.report(false);
+    auto out = rig.run(op, "/api/merchant/canteen/v1/orders");
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->error);
+    QCOMPARE(out->error->message(), message);
+    QCOMPARE(out->error->statusCode(), std::nullopt);
+    QCOMPARE(out->error->code(), std::nullopt);
+    QTest::qWait(20);
+    QVERIFY(rig.backend.requests().isEmpty());
+}
+
+void TestApiClient::goingOfflineDuringRetryWaitSendsNothingMore()
+{
+    Rig rig;
+    const QString path = QStringLiteral("/api/merchant/canteen/v1/tables");
+    rig.backend.enqueue("GET", path, FakeAnswer::raw(503, ""));
+    rig.backend.enqueue("GET", path, FakeAnswer::ok(1));
+    auto out = rig.run(Op::GetData, path);
+    QVERIFY(rig.backend.waitForRequests(1));
+    QTRY_COMPARE(rig.clock.nextDueMs(), qint64(400));
+
+    rig.connectivity.report(false);
+    rig.clock.advance(400);
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->error);
+    QCOMPARE(out->error->message(), QStringLiteral("网络已断开，请检查网络后重试"));
+    QTest::qWait(20);
+    QCOMPARE(rig.backend.requests().size(), 1);
+}
+
+void TestApiClient::listTotals_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("total");
+    QTest::newRow("total_count") << QByteArray(R"({"code":0,"data":[{"id":1}],"total_count":40,"total":9})") << 1
+                                 << 40;
+    QTest::newRow("total when total_count is null")
+        << QByteArray(R"({"code":0,"data":[{"id":1},{"id":2}],"total_count":null,"total":9})") << 2 << 9;
+    QTest::newRow("total_count as text 12") << QByteArray(R"({"data":[1,2,3],"total_count":"12"})") << 3 << 12;
+    QTest::newRow("unreadable total gives the entries")
+        << QByteArray(R"({"data":[{},{},{}],"total":"many"})") << 3 << 3;
+    QTest::newRow("fractional total gives the entries") << QByteArray(R"({"data":[{}],"total":2.5})") << 1 << 1;
+    QTest::newRow("no total gives the entries") << QByteArray(R"({"code":0,"data":[{},{}]})") << 2 << 2;
+    QTest::newRow("data an object gives an empty list")
+        << QByteArray(R"({"code":0,"data":{"id":1},"total":5})") << 0 << 5;
+    QTest::newRow("data missing") << QByteArray(R"({"code":0})") << 0 << 0;
+}
+
+void TestApiClient::listTotals()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, entries);
+    QFETCH(int, total);
+    Rig rig;
+    rig.backend.enqueue("GET", "/api/merchant/canteen/v1/orders", FakeAnswer::raw(200, body));
+    auto out = start(rig.client->getList("/api/merchant/canteen/v1/orders", {{"page", 1}}));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    QCOMPARE(out->value->data.size(), entries);
+    QCOMPARE(out->value->total, total);
+}
+
+// The bearer header: from the session at the moment of the request, and only to the base host.
+void TestApiClient::bearerHeader_data()
+{
+    QTest::addColumn<QVariant>("token"); // invalid: never signed in
+    QTest::addColumn<QString>("where");  // "path", "same host", "other host", "redirect away"
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::newRow("no token") << QVariant() << "path" << QByteArray();
+    QTest::newRow("empty token") << QVariant(QString()) << "path" << QByteArray();
+    QTest::newRow("token on a path") << QVariant("tok-1") << "path" << QByteArray("Bearer tok-1");
+    QTest::newRow("token on the base host") << QVariant("tok-1") << "same host" << QByteArray("Bearer tok-1");
+    QTest::newRow("no token to another host") << QVariant("tok-1") << "other host" << QByteArray();
+    QTest::newRow("no token after a redirect away") << QVariant("tok-1") << "redirect away" << QByteArray();
+}
+
+void TestApiClient::bearerHeader()
+{
+    QFETCH(QVariant, token);
+    QFETCH(QString, where);
+    QFETCH(QByteArray, authorization);
+    Rig rig;
+    if (token.isValid())
+        rig.signIn(token.toString());
+    const QString path = QStringLiteral("/pkg/desk.exe");
+    rig.backend.enqueue("GET", path, FakeAnswer::ok(1));
+
+    std::shared_ptr<Outcome<TransportResponse>> out;
+    std::shared_ptr<Outcome<QJsonValue>> read;
+    if (where == QLatin1String("path")) {
+        read = rig.run(Op::GetData, path);
+        QTRY_VERIFY(read->done);
+        QVERIFY(read->value);
+    } else {
+        QUrl url(where == QLatin1String("same host") ? rig.backend.baseUrl() + path
+                                                      : rig.backend.urlOn(QStringLiteral("localhost"), path));
+        if (where == QLatin1String("redirect away")) {
+            rig.backend.enqueue("GET", "/download",
+                                FakeAnswer::raw(302, "").withHeader("Location", url.toEncoded()));
+            url = QUrl(rig.backend.baseUrl() + "/download");
+        }
+        out = start(rig.client->transport()->get(url));
+        QTRY_VERIFY(out->done);
+        QVERIFY(out->value);
+        QCOMPARE(out->value->status, 200);
+    }
+    const FakeRequest request = rig.backend.last();
+    QCOMPARE(request.path, path);
+    QCOMPARE(request.header("Authorization"), authorization);
+    QCOMPARE(request.hasHeader("Authorization"), !authorization.isEmpty());
+    QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+}
+
+void TestApiClient::queryValuesAreStrictlyEncoded()
+{
+    Rig rig;
+    rig.backend.enqueue("GET", "/api/merchant/v1/members", FakeAnswer::ok(QJsonArray{}));
+    auto out = start(rig.client->getData("/api/merchant/v1/members",
+                                         {{"keyword", "A+B &=中"}, {"page", 2}, {"phone", "+86 138"}}));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    const FakeRequest request = rig.backend.last();
+    QCOMPARE(request.rawQuery, QByteArray("keyword=A%2BB%20%26%3D%E4%B8%AD&page=2&phone=%2B86%20138"));
+    QCOMPARE(request.queryValue("keyword"), QStringLiteral("A+B &=中"));
+    QCOMPARE(request.queryValue("phone"), QStringLiteral("+86 138"));
+}
+
+void TestApiClient::bodyGoesOutAsWritten()
+{
+    Rig rig;
+    rig.backend.enqueue("POST", "/api/merchant/canteen/v1/dish_order_items", FakeAnswer::ok());
+    auto out = start(rig.client->postData("/api/merchant/canteen/v1/dish_order_items",
+                                          JsonBody{{"order_id", 12}, {"price", BodyValue::money(12)}, {"qty", 2}}));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    const FakeRequest request = rig.backend.last();
+    QCOMPARE(request.body, QByteArray(R"({"order_id":12,"price":12.0,"qty":2})"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+}
+
+// A port whose accept queue is full: the kernel drops further SYNs, so a connect never completes.
+void TestApiClient::connectTimeout()
+{
+    QTcpServer stalled;
+    stalled.setListenBacklogSize(0);
+    QVERIFY(stalled.listen(QHostAddress::LocalHost, 0));
+    stalled.pauseAccepting();
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, stalled.serverPort());
+    QVERIFY(filler.waitForConnected(2000));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, stalled.serverPort());
+    if (probe.waitForConnected(300))
+        QSKIP("this kernel completes connects beyond the accept queue");
+    probe.abort();
+
+    ManualClock clock;
+    MemorySecureStore storage;
+    SessionStore session(&storage);
+    ScriptedConnectivity connectivity;
+    NetworkMonitor monitor(&connectivity);
+    ApiClient client(ApiTransportSettings{QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())},
+                     &session, &monitor, &clock);
+    auto out = start(client.postData("/api/merchant/canteen/v1/orders"));
+    QTest::qWait(50);
+    clock.advance(9'999);
+    QVERIFY(!out->done);
+    clock.advance(1);
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->error);
+    QCOMPARE(out->error->message(), QStringLiteral("请求超时，请检查网络"));
+}
+
+void TestApiClient::requestLogMasksSecrets()
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
+                                                                 const QString &message) {
+        if (QByteArray(context.category) == "canteen.http")
+            lines.append(message);
+    });
+
+    Rig rig(true);
+    rig.signIn(QStringLiteral("secret-token-9"));
+    rig.backend.enqueue("POST", "/api/merchant/v1/login", FakeAnswer::ok(QJsonObject{{"token", "t"}}));
+    auto out = start(rig.client->postData(
+        "/api/merchant/v1/login", JsonBody{{"account", "cashier01"}, {"password", "hunter2"}, {"shop_id", 3}}));
+    QTRY_VERIFY(out->done);
+    qInstallMessageHandler(previous);
+
+    const QString all = lines.join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QLatin1String("secret-token-9")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("hunter2")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("cashier01")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("/api/merchant/v1/login")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("Authorization")), qPrintable(all));
+    QVERIFY2(all.contains(QLatin1String("200")), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("\"token\"")), qPrintable(all)); // answer bodies are not logged
+    QCOMPARE(rig.backend.last().json().value("password").toString(), QStringLiteral("hunter2"));
+}
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "tst_api_client.moc"
