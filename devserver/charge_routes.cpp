@@ -208,14 +208,8 @@ DevResponse cardCharge(DevShop &shop, const DevCall &call)
             refuse(QStringLiteral("这张卡已使用"));
         card.insert(QStringLiteral("remaining"), type == QLatin1String("times") ? remaining - 1 : 0.0);
     }
-    DevPay record;
-    record.id = shop.nextId();
-    record.amount = charged;
-    record.method = QStringLiteral("card");
-    record.methodZh = product.value(QStringLiteral("name")).toString();
-    record.kind = QStringLiteral("card");
-    record.createdAt = shop.now();
-    order.pays.append(record);
+    shop.addPay(order, charged, QStringLiteral("card"), QStringLiteral("card")).methodZh =
+        product.value(QStringLiteral("name")).toString();
     shop.touch(order);
     shop.settle(order);
     return DevResponse::ok(QJsonObject{{QStringLiteral("charged_amount"), yuan(charged)},
@@ -240,14 +234,8 @@ DevResponse roomCharge(DevShop &shop, const DevCall &call)
     if (!shop.rooms.contains(bookingId))
         refuse(QStringLiteral("客房入住记录不存在或已退房"));
     const QString roomNumber = shop.rooms[bookingId].value(QStringLiteral("room_number")).toString();
-    DevPay record;
-    record.id = shop.nextId();
-    record.amount = amount;
-    record.method = QStringLiteral("room");
-    record.methodZh = QStringLiteral("挂房账（%1）").arg(roomNumber);
-    record.kind = QStringLiteral("room");
-    record.createdAt = shop.now();
-    order.pays.append(record);
+    shop.addPay(order, amount, QStringLiteral("room"), QStringLiteral("room")).methodZh =
+        QStringLiteral("挂房账（%1）").arg(roomNumber);
     order.chargeToRoom = true;
     order.bookingRoomId = bookingId;
     if (order.roomName.isEmpty())

@@ -33,6 +33,17 @@ QString yuanText(Fen fen)
     return QString::number(yuan(fen), 'f', 2);
 }
 
+QString paymentMethodLabel(const QString &method, const QString &fallback)
+{
+    static const QMap<QString, QString> labels{
+        {QStringLiteral("cash"), QStringLiteral("现金")},      {QStringLiteral("abpay"), QStringLiteral("AB 支付")},
+        {QStringLiteral("wxpay"), QStringLiteral("微信")},     {QStringLiteral("alipay"), QStringLiteral("支付宝")},
+        {QStringLiteral("bankpay"), QStringLiteral("银行卡")}, {QStringLiteral("card"), QStringLiteral("储值卡")},
+        {QStringLiteral("coupon"), QStringLiteral("券")},       {QStringLiteral("room"), QStringLiteral("挂房账")},
+    };
+    return labels.value(method, fallback);
+}
+
 QString stamp(const QDateTime &time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -214,17 +225,6 @@ QDateTime todayAt(const QString &hhmm)
     return QDateTime(QDate::currentDate(), time.isValid() ? time : QTime(8, 0));
 }
 
-const QMap<QString, QString> &methodLabels()
-{
-    static const QMap<QString, QString> labels{
-        {QStringLiteral("cash"), QStringLiteral("现金")},     {QStringLiteral("abpay"), QStringLiteral("AB 支付")},
-        {QStringLiteral("wxpay"), QStringLiteral("微信")},    {QStringLiteral("alipay"), QStringLiteral("支付宝")},
-        {QStringLiteral("bankpay"), QStringLiteral("银行卡")}, {QStringLiteral("card"), QStringLiteral("储值卡")},
-        {QStringLiteral("coupon"), QStringLiteral("券")},
-    };
-    return labels;
-}
-
 } // namespace
 
 DevShop &DevShop::of(DevServer &server)
@@ -352,15 +352,9 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
         order.deliveryStatus = QStringLiteral("pending");
         order.createdAt = start.addSecs(-60 * spec.value(QStringLiteral("minutes_ago")).toInt());
         addLines(order, spec.value(QStringLiteral("items")).toArray());
-        DevPay pay;
-        pay.id = nextId();
-        pay.amount = totals(order).total;
-        pay.method = QStringLiteral("wxpay");
+        DevPay &pay = addPay(order, totals(order).total, QStringLiteral("wxpay"), QStringLiteral("scan"));
         pay.methodZh = QStringLiteral("微信（外卖平台）");
-        pay.online = true;
-        pay.kind = QStringLiteral("scan");
         pay.createdAt = order.createdAt;
-        order.pays.append(pay);
         order.status = QStringLiteral("checkouted");
         order.settledAt = order.createdAt;
     }
@@ -524,6 +518,29 @@ void DevShop::sendToKitchen(DevOrder &order)
         order.confirmedAt = now();
 }
 
+void DevShop::returnStock(const DevLine &line)
+{
+    if (!line.stockTaken || !dishes.contains(line.dishId))
+        return;
+    QJsonObject &dish = dishes[line.dishId];
+    if (dish.contains(QStringLiteral("stock")))
+        dish.insert(QStringLiteral("stock"), dish.value(QStringLiteral("stock")).toInt() + line.quantity);
+}
+
+DevPay &DevShop::addPay(DevOrder &order, Fen amount, const QString &method, const QString &kind)
+{
+    DevPay pay;
+    pay.id = nextId();
+    pay.amount = amount;
+    pay.method = method;
+    pay.kind = kind;
+    pay.online = kind == QLatin1String("scan") || kind == QLatin1String("qrcode");
+    pay.outTradeNo = QStringLiteral("DEV%1%2").arg(order.tradeNo).arg(pay.id);
+    pay.createdAt = now();
+    order.pays.append(pay);
+    return order.pays.last();
+}
+
 void DevShop::touch(DevOrder &order)
 {
     ++order.lockVersion;
@@ -616,7 +633,7 @@ QJsonObject DevShop::payJson(const DevPay &pay) const
         {QStringLiteral("id"), pay.id},
         {QStringLiteral("amount"), yuan(pay.amount)},
         {QStringLiteral("payment_method"), pay.method},
-        {QStringLiteral("payment_method_zh"), pay.methodZh.isEmpty() ? methodLabels().value(pay.method) : pay.methodZh},
+        {QStringLiteral("payment_method_zh"), pay.methodZh.isEmpty() ? paymentMethodLabel(pay.method) : pay.methodZh},
         {QStringLiteral("online"), pay.online},
         {QStringLiteral("created_at"), stamp(pay.createdAt)},
     };

@@ -23,6 +23,8 @@ Fen toFen(double yuan);
 // A JSON number or numeric text in yuan, as fen; none for anything else.
 std::optional<Fen> fenOf(const QJsonValue &value);
 QString yuanText(Fen fen);
+// The label of a payment method key, or fallback for a key the shop does not know.
+QString paymentMethodLabel(const QString &method, const QString &fallback = QString());
 
 inline QString canteenPath(const QString &tail) { return QStringLiteral("/api/merchant/canteen/v1") + tail; }
 QString stamp(const QDateTime &time);
@@ -217,6 +219,10 @@ public:
     std::optional<qint64> activeOrderOfTable(qint64 tableId) const;
     QString tableStatus(const QJsonObject &table) const;
     void earnPoints(DevOrder &order);
+    // Puts a line's portions back into the dish's stock when the line had taken them.
+    void returnStock(const DevLine &line);
+    // Appends a successful payment record of the kind to the order.
+    DevPay &addPay(DevOrder &order, Fen amount, const QString &method, const QString &kind);
     void addPointRecord(qint64 memberId, const QString &changeType, int points, const QString &note);
 
     // Wire forms.

@@ -269,14 +269,8 @@ DevResponse redeemVoucher(DevShop &shop, const DevCall &call)
         line.quantity = item.value(QStringLiteral("quantity")).toInt(1);
         order.lines.append(line);
     }
-    DevPay record;
-    record.id = shop.nextId();
-    record.amount = shop.totals(order).total;
-    record.method = QStringLiteral("coupon");
-    record.methodZh = QStringLiteral("券码核销");
-    record.kind = QStringLiteral("voucher");
-    record.createdAt = shop.now();
-    order.pays.append(record);
+    shop.addPay(order, shop.totals(order).total, QStringLiteral("coupon"), QStringLiteral("voucher")).methodZh =
+        QStringLiteral("券码核销");
     order.status = QStringLiteral("confirmed");
     shop.settle(order);
     shop.touchTable(tableId);

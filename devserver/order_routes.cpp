@@ -191,11 +191,7 @@ DevResponse takeBack(DevShop &shop, const DevCall &call, bool afterPayment)
         refuse(afterPayment ? QStringLiteral("只有已收款的订单可以退菜退款") : QStringLiteral("该订单当前状态不能退菜"));
     if (!line->active())
         refuse(QStringLiteral("「%1」已经退过了").arg(line->dishName));
-    if (line->stockTaken && shop.dishes.contains(line->dishId)) {
-        QJsonObject &dish = shop.dishes[line->dishId];
-        if (dish.contains(QStringLiteral("stock")))
-            dish.insert(QStringLiteral("stock"), dish.value(QStringLiteral("stock")).toInt() + line->quantity);
-    }
+    shop.returnStock(*line);
     line->status = QStringLiteral("cancel");
     line->returnedAfterPay = afterPayment;
     const QJsonObject answer = shop.lineJson(*line);
@@ -268,11 +264,8 @@ DevResponse voidOrder(DevShop &shop, const DevCall &call)
     if (!order.deliveryTaskStatus.isEmpty() && order.deliveryTaskStatus != QLatin1String("cancelled"))
         refuse(QStringLiteral("已呼叫骑手：先处理配送任务"));
     for (DevLine &line : order.lines) {
-        if (line.stockTaken && line.active() && shop.dishes.contains(line.dishId)) {
-            QJsonObject &dish = shop.dishes[line.dishId];
-            if (dish.contains(QStringLiteral("stock")))
-                dish.insert(QStringLiteral("stock"), dish.value(QStringLiteral("stock")).toInt() + line.quantity);
-        }
+        if (line.active())
+            shop.returnStock(line);
         line.status = QStringLiteral("cancel");
     }
     if (order.couponId && shop.coupons.contains(*order.couponId))

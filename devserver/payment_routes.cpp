@@ -34,20 +34,6 @@ Fen payableAmount(DevShop &shop, const DevOrder &order, const DevCall &call)
     return amount;
 }
 
-DevPay &addPay(DevShop &shop, DevOrder &order, Fen amount, const QString &method, const QString &kind)
-{
-    DevPay pay;
-    pay.id = shop.nextId();
-    pay.amount = amount;
-    pay.method = method;
-    pay.kind = kind;
-    pay.online = kind == QLatin1String("scan") || kind == QLatin1String("qrcode");
-    pay.outTradeNo = QStringLiteral("DEV%1%2").arg(order.tradeNo).arg(pay.id);
-    pay.createdAt = shop.now();
-    order.pays.append(pay);
-    return order.pays.last();
-}
-
 DevPay &orderPay(DevOrder &order, qint64 payId)
 {
     for (DevPay &pay : order.pays)
@@ -87,7 +73,7 @@ DevResponse pay(DevShop &shop, const DevCall &call)
     const QString method = call.bodyText(QStringLiteral("payment_method"));
     if (!kManualMethods.contains(method))
         refuse(QStringLiteral("不支持的收款方式：%1").arg(method));
-    DevPay &record = addPay(shop, order, payableAmount(shop, order, call), method, QStringLiteral("manual"));
+    DevPay &record = shop.addPay(order, payableAmount(shop, order, call), method, QStringLiteral("manual"));
     const QJsonObject answer = shop.payJson(record);
     shop.touch(order);
     shop.settle(order);
@@ -132,7 +118,7 @@ DevResponse scanPay(DevShop &shop, const DevCall &call)
     DevOrder &order = payableOrder(shop, call.pathId());
     const Fen amount = payableAmount(shop, order, call);
     const QString code = call.bodyText(QStringLiteral("auth_code")).trimmed();
-    DevPay &record = addPay(shop, order, amount, QStringLiteral("wxpay"), QStringLiteral("scan"));
+    DevPay &record = shop.addPay(order, amount, QStringLiteral("wxpay"), QStringLiteral("scan"));
     static const QRegularExpression wechatCode(QStringLiteral("^1[0-5][0-9]{16}$"));
     if (!wechatCode.match(code).hasMatch()) {
         record.status = QStringLiteral("failed");
@@ -177,7 +163,7 @@ DevResponse startQrPay(DevShop &shop, const DevCall &call)
     for (DevPay &earlier : order.pays) // a new code replaces the one still waiting
         if (earlier.kind == QLatin1String("qrcode") && earlier.status == QLatin1String("pending"))
             earlier.status = QStringLiteral("closed");
-    DevPay &record = addPay(shop, order, amount, QStringLiteral("wxpay"), QStringLiteral("qrcode"));
+    DevPay &record = shop.addPay(order, amount, QStringLiteral("wxpay"), QStringLiteral("qrcode"));
     record.status = QStringLiteral("pending");
     const QString codeUrl = QStringLiteral("weixin://wxpay/bizpayurl?pr=%1").arg(record.outTradeNo);
     return DevResponse::ok(QJsonObject{
@@ -212,12 +198,12 @@ DevResponse refund(DevShop &shop, const DevCall &call)
     const Fen online = std::min(amount, t.wechatRefundable);
     const Fen offline = amount - online;
     if (online > 0) {
-        DevPay &back = addPay(shop, order, -online, QStringLiteral("wxpay"), QStringLiteral("refund"));
+        DevPay &back = shop.addPay(order, -online, QStringLiteral("wxpay"), QStringLiteral("refund"));
         back.online = true;
         back.methodZh = QStringLiteral("微信退款");
     }
     if (offline > 0)
-        addPay(shop, order, -offline, QStringLiteral("cash"), QStringLiteral("refund")).methodZh = QStringLiteral("线下退款");
+        shop.addPay(order, -offline, QStringLiteral("cash"), QStringLiteral("refund")).methodZh = QStringLiteral("线下退款");
     shop.touch(order);
     shop.settle(order);
     return DevResponse::ok(QJsonObject{

@@ -11,17 +11,6 @@ bool settledOrder(const DevOrder &order)
            || order.status == QLatin1String("refunded");
 }
 
-QString methodLabel(const QString &method, const QString &fallback)
-{
-    static const QMap<QString, QString> labels{
-        {QStringLiteral("cash"), QStringLiteral("现金")},      {QStringLiteral("abpay"), QStringLiteral("AB 支付")},
-        {QStringLiteral("wxpay"), QStringLiteral("微信")},     {QStringLiteral("alipay"), QStringLiteral("支付宝")},
-        {QStringLiteral("bankpay"), QStringLiteral("银行卡")}, {QStringLiteral("card"), QStringLiteral("储值卡")},
-        {QStringLiteral("coupon"), QStringLiteral("券")},       {QStringLiteral("room"), QStringLiteral("挂房账")},
-    };
-    return labels.value(method, fallback);
-}
-
 // The figures of the orders settled and the payments taken in [from, to).
 QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime &to, Fen *cashNet = nullptr)
 {
@@ -69,7 +58,7 @@ QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime 
     QJsonArray breakdown;
     for (const QString &method : methods)
         breakdown.append(QJsonObject{{QStringLiteral("payment_method"), method},
-                                     {QStringLiteral("label"), methodLabel(method, method)},
+                                     {QStringLiteral("label"), paymentMethodLabel(method, method)},
                                      {QStringLiteral("amount"), yuan(byMethod[method])}});
     if (cashNet)
         *cashNet = cash;
