@@ -159,6 +159,10 @@ private slots:
     void bodyGoesOutAsWritten();
     void connectTimeout();
     void requestLogMasksSecrets();
+    void downloadStreamsIntoTheSink();
+    void downloadErrorKeepsTheSinkEmpty();
+    void receiveTimeoutCountsFromTheLastData();
+    void cancelIsToldApartFromTimeout();
 };
 
 // One attempt, one answer: the envelope and error-body rules.
@@ -566,7 +570,16 @@ void TestApiClient::requestLogMasksSecrets()
     auto out = start(rig.client->postData(
         "/api/merchant/v1/login", JsonBody{{"account", "cashier01"}, {"password", "hunter2"}, {"shop_id", 3}}));
     QTRY_VERIFY(out->done);
+    const qsizetype logged = lines.size();
+    {
+        // With a production address the log is off.
+        Rig quiet(false);
+        quiet.backend.enqueue("GET", "/api/merchant/v1/me", FakeAnswer::ok());
+        auto read = start(quiet.client->getData("/api/merchant/v1/me"));
+        QTRY_VERIFY(read->done);
+    }
     qInstallMessageHandler(previous);
+    QCOMPARE(lines.size(), logged);
 
     const QString all = lines.join(QLatin1Char('\n'));
     QVERIFY2(!all.contains(QLatin1String("secret-token-9")), qPrintable(all));
@@ -577,6 +590,98 @@ void TestApiClient::requestLogMasksSecrets()
     QVERIFY2(all.contains(QLatin1String("200")), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("\"token\"")), qPrintable(all)); // answer bodies are not logged
     QCOMPARE(rig.backend.last().json().value("password").toString(), QStringLiteral("hunter2"));
+}
+
+// The self-update's download: straight into a device, with progress, no envelope and no retry.
+void TestApiClient::downloadStreamsIntoTheSink()
+{
+    Rig rig;
+    rig.signIn(QStringLiteral("tok"));
+    QByteArray package;
+    for (int i = 0; i < 4000; ++i)
+        package.append(char('a' + i % 26));
+    rig.backend.enqueue("GET", "/pkg/desk-1.2.exe", FakeAnswer::raw(200, package).inChunks(3, 150));
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QList<std::pair<qint64, qint64>> progress;
+    auto out = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/desk-1.2.exe"), &sink,
+                                                       [&](qint64 received, qint64 total) {
+                                                           progress.append({received, total});
+                                                       }));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    QCOMPARE(out->value->status, 200);
+    QVERIFY(out->value->body.isEmpty());
+    QCOMPARE(sink.data(), package);
+    QVERIFY(progress.size() >= 2); // Qt reports progress at most every 100 ms
+    QCOMPARE(progress.last(), std::make_pair(qint64(package.size()), qint64(package.size())));
+    QCOMPARE(rig.backend.last().header("Authorization"), QByteArray("Bearer tok"));
+}
+
+void TestApiClient::downloadErrorKeepsTheSinkEmpty()
+{
+    Rig rig;
+    rig.backend.enqueue("GET", "/pkg/missing.exe", FakeAnswer::json(QJsonObject{{"msg", "没有这个文件"}}, 404));
+    rig.backend.enqueue("GET", "/pkg/missing.exe", FakeAnswer::ok());
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    auto out = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/missing.exe"), &sink));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->transportError);
+    QCOMPARE(out->transportError->kind(), TransportFailure::BadResponse);
+    QCOMPARE(out->transportError->status(), 404);
+    QVERIFY(out->transportError->body().contains("msg"));
+    QVERIFY(sink.data().isEmpty());
+    QCOMPARE(rig.backend.count("GET", "/pkg/missing.exe"), 1); // no retry
+}
+
+// The receive time-out is "no data for 20 s", so a slow download that keeps arriving is not cut.
+void TestApiClient::receiveTimeoutCountsFromTheLastData()
+{
+    Rig rig;
+    rig.backend.enqueue("GET", "/pkg/slow.exe", FakeAnswer::raw(200, QByteArray(3000, 'x')).inChunks(3, 150));
+    rig.backend.enqueue("GET", "/pkg/stalled.exe", FakeAnswer::raw(200, QByteArray(3000, 'y')).stallAfter(100));
+    QBuffer slowSink;
+    slowSink.open(QIODevice::WriteOnly);
+    auto slow = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/slow.exe"), &slowSink));
+    QTRY_VERIFY(slowSink.data().size() >= 1000);
+    rig.clock.advance(15'000);
+    QTRY_VERIFY(slowSink.data().size() >= 2000 || slow->done);
+    rig.clock.advance(15'000); // 30 s since the first data, but only 15 s since the last
+    QTRY_VERIFY(slow->done);
+    QVERIFY(slow->value);
+    QCOMPARE(slowSink.data().size(), 3000);
+
+    QBuffer stalledSink;
+    stalledSink.open(QIODevice::WriteOnly);
+    auto stalled =
+        start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/stalled.exe"), &stalledSink));
+    QTRY_COMPARE(stalledSink.data().size(), 100);
+    rig.clock.advance(19'999);
+    QVERIFY(!stalled->done);
+    rig.clock.advance(1);
+    QTRY_VERIFY(stalled->done);
+    QVERIFY(stalled->transportError);
+    QCOMPARE(stalled->transportError->kind(), TransportFailure::ReceiveTimeout);
+}
+
+void TestApiClient::cancelIsToldApartFromTimeout()
+{
+    Rig rig;
+    rig.backend.enqueue("GET", "/api/app/version", FakeAnswer::hang());
+    TransportCancel cancel;
+    auto out = start(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
+    QVERIFY(rig.backend.waitForRequests(1));
+    cancel.cancel();
+    rig.clock.advance(30'000); // a time-out now must not change the reason
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->transportError);
+    QCOMPARE(out->transportError->kind(), TransportFailure::Cancelled);
+
+    auto again = start(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
+    QTRY_VERIFY(again->done);
+    QCOMPARE(again->transportError->kind(), TransportFailure::Cancelled);
+    QCOMPARE(rig.backend.requests().size(), 1); // a cancelled switch sends nothing more
 }
 
 QTEST_GUILESS_MAIN(TestApiClient)

@@ -344,11 +344,20 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
         connectTimer->stop();
         receiveTimer->start(receiveTimeout);
     };
-    auto drain = [reply, watch, sink = call.sink, stop] {
+    // Only a 2xx answer's body goes to the sink; decided once the status is known.
+    auto streaming = [reply, watch, sink = call.sink] {
         if (!watch->toSink) {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            watch->toSink = sink && status.isValid() && isSuccess(status.toInt());
+            if (!status.isValid())
+                return false;
+            watch->toSink = sink && isSuccess(status.toInt());
         }
+        return *watch->toSink;
+    };
+    auto drain = [reply, watch, sink = call.sink, stop, streaming] {
+        streaming();
+        if (!watch->toSink)
+            watch->toSink = false;
         const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         if (chunk.isEmpty())
             return;
@@ -398,8 +407,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     });
     if (call.sink && call.progress) {
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [watch, progress = call.progress](qint64 received, qint64 total) {
-                             if (watch->toSink.value_or(false))
+                         [streaming, progress = call.progress](qint64 received, qint64 total) {
+                             if (streaming())
                                  progress(received, total);
                          });
     }
