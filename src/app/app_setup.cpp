@@ -1,6 +1,9 @@
 #include "app/app_setup.h"
 
+#include "core/async/launch.h"
+#include "core/network/network_monitor.h"
 #include "core/window/fullscreen_controller.h"
+#include "state/network.h"
 #include "ui/window_system_ui.h"
 
 #include <QGuiApplication>
@@ -28,6 +31,8 @@ void prepareEngine(QQmlEngine &engine)
 bool start(QQmlApplicationEngine &engine)
 {
     prepareEngine(engine);
+    // The monitor starts before the first screen, without waiting for its first reading.
+    launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
     engine.load(QUrl(QStringLiteral("qrc:/CanteenDesk/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

@@ -1,0 +1,45 @@
+// The application as main() composes it, offscreen: the root window opens with the desk's title
+// and draws, and no QML warning is logged on the way.
+
+#include "view_test.h"
+
+#include "app/app_setup.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTest>
+
+class AppStartTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensTheTitledWindow()
+    {
+        ViewTest::WarningCatcher warnings;
+        QQmlApplicationEngine engine;
+        QVERIFY(AppSetup::start(engine));
+
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("禾岚记餐厅收银台"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        int frames = 0;
+        connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        window->update();
+        QTRY_VERIFY(frames > 0);
+
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    AppSetup::beforeApplication();
+    QGuiApplication app(argc, argv);
+    AppStartTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_app_start.moc"
