@@ -106,9 +106,15 @@ ApiClient::ApiClient(ApiTransportSettings settings, SessionStore *session, Netwo
                      QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_transport(new ApiTransport(std::move(settings), session, clock, network, this))
+    , m_session(session)
     , m_monitor(monitor)
     , m_clock(clock)
 {
+}
+
+SessionStore *ApiClient::session() const
+{
+    return m_session;
 }
 
 ApiTransportSettings ApiClient::defaultSettings()

@@ -51,6 +51,10 @@ public:
     // The transport settings of the process-wide client.
     static ApiTransportSettings defaultSettings();
 
+    // The session store whose token this client sends; the repositories read the current
+    // sub-shop from it. May be null.
+    SessionStore *session() const;
+
     // The configured transport, shared with the self-update.
     ApiTransport *transport() const { return m_transport; }
 
@@ -74,6 +78,7 @@ private:
     static ApiException _toApiException(const TransportError &failure);
 
     ApiTransport *m_transport;
+    QPointer<SessionStore> m_session;
     QPointer<NetworkMonitor> m_monitor;
     Clock *m_clock;
 };

@@ -64,6 +64,13 @@ BodyValue::BodyValue(const BodyArray &array)
 {
 }
 
+QByteArray BodyValue::moneyText(double yuan)
+{
+    QByteArray out;
+    writeMoney(out, yuan);
+    return out;
+}
+
 BodyValue BodyValue::money(double yuan)
 {
     BodyValue value;

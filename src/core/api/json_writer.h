@@ -63,6 +63,9 @@ public:
     // An amount in yuan, written with a fraction part (12 -> 12.0, 12.5 -> 12.5). toJson() raises
     // std::invalid_argument for a value that is not finite.
     static BodyValue money(double yuan);
+    // The wire text of an amount as money() writes it ("12.0", "8.5"), for keys that carry an
+    // amount as a text. Raises std::invalid_argument for a value that is not finite.
+    static QByteArray moneyText(double yuan);
     static BodyValue integer(qint64 value) { return BodyValue(value); }
     static BodyValue text(const QString &value) { return BodyValue(value); }
     // The value, or null when empty.
