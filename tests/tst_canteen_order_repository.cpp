@@ -190,6 +190,44 @@ void TestCanteenOrderRepository::operations_data()
         QStringLiteral("records 15,16"), QVariant(12), "dish_order_id=7&page=1&per=50");
     row("deletePayRecord", doneOp([](Repo &r) { return r.deletePayRecord(15); }), "DELETE",
         payRecords + QStringLiteral("/15"), FakeAnswer::ok(), {}, QStringLiteral("done"));
+    const Op scanPay{[](Repo &r) -> QCoro::Task<QString> {
+        const ScanPayResult p = co_await r.scanPay(7, QStringLiteral("134567890123456789"), 30);
+        co_return QStringLiteral("record %1 %2").arg(p.payRecordId).arg(p.payRecordStatus);
+    }};
+    row("scanPay: amount then the code as given", scanPay, post, order + QStringLiteral("/scan_pay"),
+        FakeAnswer::ok(QJsonObject{{"pay_record_id", "123"}, {"pay_record_status", "user_paying"}}),
+        R"({"amount":30.0,"auth_code":"134567890123456789"})", QStringLiteral("record 123 user_paying"));
+    row("scanPay: null data is malformed", scanPay, post, order + QStringLiteral("/scan_pay"), FakeAnswer::ok(),
+        R"({"amount":30.0,"auth_code":"134567890123456789"})", QStringLiteral("ModelReadError"));
+    const Op scanStatus{[](Repo &r) -> QCoro::Task<QString> {
+        const ScanPayResult p = co_await r.scanPayStatus(7, 123);
+        co_return QStringLiteral("record %1 %2").arg(p.payRecordId).arg(p.payRecordStatus);
+    }};
+    row("scanPayStatus: a read with the record id", scanStatus, "GET", order + QStringLiteral("/scan_pay/status"),
+        FakeAnswer::ok(QJsonObject{{"pay_record_id", 123}, {"pay_record_status", "success"}}), {},
+        QStringLiteral("record 123 success"), QVariant(12), "pay_record_id=123");
+    const Op scanCancel{[](Repo &r) -> QCoro::Task<QString> {
+        const ScanPayResult p = co_await r.cancelScanPay(7, 123);
+        co_return QStringLiteral("record %1 %2").arg(p.payRecordId).arg(p.payRecordStatus);
+    }};
+    row("cancelScanPay", scanCancel, post, order + QStringLiteral("/scan_pay/cancel"),
+        FakeAnswer::ok(QJsonObject{{"pay_record_id", 123}, {"pay_record_status", "failed"}}),
+        R"({"pay_record_id":123})", QStringLiteral("record 123 failed"));
+    const Op qrPay{[](Repo &r) -> QCoro::Task<QString> {
+        const WechatScanPay p = co_await r.startWechatScanPay(7, 12.5);
+        co_return QStringLiteral("record %1 %2").arg(p.payRecordId).arg(p.codeUrl);
+    }};
+    row("startWechatScanPay", qrPay, post, order + QStringLiteral("/wechat_pay"),
+        FakeAnswer::ok(QJsonObject{{"pay_record_id", 124}, {"code_url", "weixin://wxpay/1"}}), R"({"amount":12.5})",
+        QStringLiteral("record 124 weixin://wxpay/1"));
+    const Op qrStatus{[](Repo &r) -> QCoro::Task<QString> {
+        co_return (co_await r.wechatScanPayStatus(7, 124)).payRecordStatus;
+    }};
+    row("wechatScanPayStatus", qrStatus, "GET", order + QStringLiteral("/wechat_pay/status"),
+        FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}), {}, QStringLiteral("success"), QVariant(12),
+        "pay_record_id=124");
+    row("wechatScanPayStatus: a list as data is malformed", qrStatus, "GET", order + QStringLiteral("/wechat_pay/status"),
+        FakeAnswer::ok(QJsonArray{}), {}, QStringLiteral("ModelReadError"), QVariant(12), "pay_record_id=124");
     const QString discount = order + QStringLiteral("/order_discount");
     row("setOrderDiscount: a whole value as text with a fraction part",
         doneOp([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("percent"), 8.0); }), post, discount,
@@ -218,6 +256,34 @@ void TestCanteenOrderRepository::operations_data()
     }};
     row("searchMembers: an empty key sends only the page", searchAll, "GET", members, FakeAnswer::ok(QJsonArray{}), {},
         QStringLiteral("members "), QVariant(12), "page=1&per=20");
+    const Op board{[](Repo &r) -> QCoro::Task<QString> {
+        const KdsBoard b = co_await r.kdsBoard(QStringLiteral("todo"));
+        co_return QStringLiteral("todo %1, %2 orders").arg(b.todoOrderCount).arg(b.orders.size());
+    }};
+    const QString boardPath = orders + QStringLiteral("/kds_board");
+    row("kdsBoard: literal route, scope then sub-shop", board, "GET", boardPath,
+        FakeAnswer::ok(QJsonObject{{"todo_order_count", 2}, {"orders", QJsonArray{QJsonObject{{"order_id", 7}}}}}),
+        {}, QStringLiteral("todo 2, 1 orders"), QVariant(12), "scope=todo&sub_shop_id=12");
+    row("kdsBoard: null data is malformed", board, "GET", boardPath, FakeAnswer::ok(), {},
+        QStringLiteral("ModelReadError"), QVariant(), "scope=todo");
+    const Op increment{[](Repo &r) -> QCoro::Task<QString> {
+        const KdsItemOutcome o = co_await r.incrementItem(9);
+        co_return QStringLiteral("item %1 %2/%3 %4")
+            .arg(o.item.id)
+            .arg(o.item.completedQuantity)
+            .arg(o.item.quantity)
+            .arg(o.pickupNo);
+    }};
+    row("incrementItem: the line read from the answer itself", increment, post, item + QStringLiteral("/increment"),
+        FakeAnswer::ok(QJsonObject{{"id", 9}, {"quantity", 3}, {"completed_quantity", 2}, {"pickup_no", " A12 "}}),
+        {}, QStringLiteral("item 9 2/3 A12"));
+    const Op pickUpItem{[](Repo &r) -> QCoro::Task<QString> {
+        co_return QStringLiteral("item %1").arg((co_await r.pickUpItem(9)).item.id);
+    }};
+    row("pickUpItem", pickUpItem, post, item + QStringLiteral("/pick_up"), FakeAnswer::ok(QJsonObject{{"id", 9}}), {},
+        QStringLiteral("item 9"));
+    row("pickUpItem: a text as data is malformed", pickUpItem, post, item + QStringLiteral("/pick_up"),
+        FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
     row("pickUpOrder: the data map", mapOp([](Repo &r) { return r.pickUpOrder(7); }), post,
         order + QStringLiteral("/pick_up"), FakeAnswer::ok(QJsonObject{{"picked_up_count", 2}, {"pickup_no", "A12"}}),
         {}, QStringLiteral(R"(map {"picked_up_count":2,"pickup_no":"A12"})"));

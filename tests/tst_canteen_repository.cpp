@@ -91,6 +91,27 @@ void TestCanteenRepository::operations_data()
         << oneOrder << QVariant(12) << get << orderPath << FakeAnswer::ok(QJsonArray{order(7)}) << QByteArray()
         << noBody << QStringLiteral("ModelReadError");
 
+    const Op takeoutPage{[](CanteenRepository &r) -> QCoro::Task<QString> {
+        const OrderPage page = co_await r.orderPage(QStringLiteral("pending"), 20, 2, QStringLiteral("takeout"),
+                                                    QStringLiteral(" T2026 "), QStringLiteral("2026-12-01"),
+                                                    QStringLiteral("2026-12-15"));
+        co_return QStringLiteral("page %1 of %2").arg(idsOf(page.items)).arg(page.total);
+    }};
+    QTest::newRow("orderPage: every key in order, the back-end's total")
+        << takeoutPage << QVariant(12) << get << kOrders
+        << FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{order(7), 1}}, {"total_count", 41}})
+        << QByteArray("status=pending&order_type=takeout&trade_no=T2026&begin_at=2026-12-01&end_at=2026-12-15"
+                      "&sub_shop_id=12&page=2&per=20")
+        << noBody << QStringLiteral("page 7 of 41");
+    const Op historyPage{[](CanteenRepository &r) -> QCoro::Task<QString> {
+        const OrderPage page = co_await r.orderPage(QString(), 20, 1, QString(), QStringLiteral("  "));
+        co_return QStringLiteral("page %1 of %2").arg(idsOf(page.items)).arg(page.total);
+    }};
+    QTest::newRow("orderPage: empty texts and a blank trade number are left out")
+        << historyPage << QVariant() << get << kOrders
+        << FakeAnswer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{order(7), order(8)}}, {"total", "12"}})
+        << QByteArray("page=1&per=20") << noBody << QStringLiteral("page 7,8 of 12");
+
     const QString tablesPath = QStringLiteral("/api/merchant/canteen/v1/dining_tables");
     const Op tablesA1{[](CanteenRepository &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("tables ") + idsOf(co_await r.tables(3, QStringLiteral("  A1 ")));

@@ -189,6 +189,46 @@ QCoro::Task<> CanteenOrderRepository::deletePayRecord(qint64 recordId)
     co_await m_api->deleteData(canteenPath(kPayRecords + QLatin1Char('/') + QString::number(recordId)));
 }
 
+QCoro::Task<ScanPayResult> CanteenOrderRepository::scanPay(qint64 orderId, QString authCode, double amount)
+{
+    JsonBody body;
+    body.set(QStringLiteral("amount"), BodyValue::money(amount)).set(QStringLiteral("auth_code"), authCode);
+    const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/scan_pay")), body);
+    co_return ScanPayResult::fromJson(requireObject(data, QStringLiteral("scanPay")));
+}
+
+QCoro::Task<ScanPayResult> CanteenOrderRepository::scanPayStatus(qint64 orderId, qint64 payRecordId)
+{
+    ApiQuery query;
+    query.add(QStringLiteral("pay_record_id"), payRecordId);
+    const QJsonValue data = co_await m_api->getData(orderPath(orderId, QStringLiteral("/scan_pay/status")), query);
+    co_return ScanPayResult::fromJson(requireObject(data, QStringLiteral("scanPayStatus")));
+}
+
+QCoro::Task<ScanPayResult> CanteenOrderRepository::cancelScanPay(qint64 orderId, qint64 payRecordId)
+{
+    JsonBody body;
+    body.set(QStringLiteral("pay_record_id"), payRecordId);
+    const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/scan_pay/cancel")), body);
+    co_return ScanPayResult::fromJson(requireObject(data, QStringLiteral("cancelScanPay")));
+}
+
+QCoro::Task<WechatScanPay> CanteenOrderRepository::startWechatScanPay(qint64 orderId, double amount)
+{
+    JsonBody body;
+    body.set(QStringLiteral("amount"), BodyValue::money(amount));
+    const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/wechat_pay")), body);
+    co_return WechatScanPay::fromJson(requireObject(data, QStringLiteral("startWechatScanPay")));
+}
+
+QCoro::Task<WechatScanPayStatus> CanteenOrderRepository::wechatScanPayStatus(qint64 orderId, qint64 payRecordId)
+{
+    ApiQuery query;
+    query.add(QStringLiteral("pay_record_id"), payRecordId);
+    const QJsonValue data = co_await m_api->getData(orderPath(orderId, QStringLiteral("/wechat_pay/status")), query);
+    co_return WechatScanPayStatus::fromJson(requireObject(data, QStringLiteral("wechatScanPayStatus")));
+}
+
 QCoro::Task<> CanteenOrderRepository::setOrderDiscount(qint64 orderId, std::optional<QString> kind,
                                                        std::optional<double> value)
 {
@@ -213,6 +253,27 @@ QCoro::Task<QList<CanteenMember>> CanteenOrderRepository::searchMembers(QString 
     query.add(QStringLiteral("page"), 1).add(QStringLiteral("per"), 20);
     const ApiList list = co_await m_api->getList(canteenPath(QStringLiteral("/user_weixins")), query);
     co_return records<CanteenMember>(list.data);
+}
+
+QCoro::Task<KdsBoard> CanteenOrderRepository::kdsBoard(QString scope)
+{
+    ApiQuery query;
+    query.add(QStringLiteral("scope"), scope);
+    addSubShop(query, m_api);
+    const QJsonValue data = co_await m_api->getData(canteenPath(QStringLiteral("/dish_orders/kds_board")), query);
+    co_return KdsBoard::fromJson(requireObject(data, QStringLiteral("kdsBoard")));
+}
+
+QCoro::Task<KdsItemOutcome> CanteenOrderRepository::incrementItem(qint64 itemId)
+{
+    const QJsonValue data = co_await m_api->postData(itemPath(itemId, QStringLiteral("/increment")));
+    co_return KdsItemOutcome::fromJson(requireObject(data, QStringLiteral("incrementItem")));
+}
+
+QCoro::Task<KdsItemOutcome> CanteenOrderRepository::pickUpItem(qint64 itemId)
+{
+    const QJsonValue data = co_await m_api->postData(itemPath(itemId, QStringLiteral("/pick_up")));
+    co_return KdsItemOutcome::fromJson(requireObject(data, QStringLiteral("pickUpItem")));
 }
 
 QCoro::Task<QJsonObject> CanteenOrderRepository::pickUpOrder(qint64 orderId)

@@ -4,7 +4,9 @@
 #include "data/models/dish_combo.h"
 #include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
+#include "data/models/kds_board.h"
 #include "data/models/member_attach_result.h"
+#include "data/models/payment_results.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -70,6 +72,13 @@ public:
     // The order's payment records (first 50); entries that are not objects are skipped.
     QCoro::Task<QList<DishOrderPayRecord>> payRecords(qint64 orderId);
     QCoro::Task<> deletePayRecord(qint64 recordId);
+    // WeChat payment by the customer's payment code, sent exactly as given.
+    QCoro::Task<ScanPayResult> scanPay(qint64 orderId, QString authCode, double amount);
+    QCoro::Task<ScanPayResult> scanPayStatus(qint64 orderId, qint64 payRecordId);
+    QCoro::Task<ScanPayResult> cancelScanPay(qint64 orderId, qint64 payRecordId);
+    // WeChat payment by a QR code that the desk shows, and its status.
+    QCoro::Task<WechatScanPay> startWechatScanPay(qint64 orderId, double amount);
+    QCoro::Task<WechatScanPayStatus> wechatScanPayStatus(qint64 orderId, qint64 payRecordId);
     // Whole-order discount: kind "amount" or "percent" with its value; none for both removes it.
     QCoro::Task<> setOrderDiscount(qint64 orderId, std::optional<QString> kind, std::optional<double> value);
     // Round-off: mode "yuan" or "jiao"; none removes it.
@@ -79,6 +88,11 @@ public:
 
     // Members matching keyword (trimmed; blank means all), first 20; object entries only.
     QCoro::Task<QList<CanteenMember>> searchMembers(QString keyword);
+    // The kitchen board of scope "todo" or "done".
+    QCoro::Task<KdsBoard> kdsBoard(QString scope);
+    // One more portion of the line done, or the whole line handed out.
+    QCoro::Task<KdsItemOutcome> incrementItem(qint64 itemId);
+    QCoro::Task<KdsItemOutcome> pickUpItem(qint64 itemId);
     // The "data" object, with "picked_up_count" and "pickup_no" (empty when there is none).
     QCoro::Task<QJsonObject> pickUpOrder(qint64 orderId);
     QCoro::Task<> acceptOrder(qint64 orderId);

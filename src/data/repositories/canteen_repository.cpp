@@ -38,6 +38,29 @@ QCoro::Task<DishOrder> CanteenRepository::order(qint64 orderId)
     co_return DishOrder::fromJson(requireObject(data, QStringLiteral("order")));
 }
 
+QCoro::Task<OrderPage> CanteenRepository::orderPage(QString status, int per, int page, QString orderType,
+                                                     QString tradeNo, QString beginAt, QString endAt)
+{
+    ApiQuery query;
+    if (!status.isEmpty())
+        query.add(QStringLiteral("status"), status);
+    if (!orderType.isEmpty())
+        query.add(QStringLiteral("order_type"), orderType);
+    if (const auto trade = trimmedText(tradeNo))
+        query.add(QStringLiteral("trade_no"), *trade);
+    if (!beginAt.isEmpty())
+        query.add(QStringLiteral("begin_at"), beginAt);
+    if (!endAt.isEmpty())
+        query.add(QStringLiteral("end_at"), endAt);
+    addSubShop(query, m_api);
+    query.add(QStringLiteral("page"), page).add(QStringLiteral("per"), per);
+    const ApiList list = co_await m_api->getList(canteenPath(QStringLiteral("/dish_orders")), query);
+    OrderPage result;
+    result.items = records<DishOrder>(list.data);
+    result.total = list.total;
+    co_return result;
+}
+
 QCoro::Task<QList<DiningTable>> CanteenRepository::tables(std::optional<qint64> categoryId, QString keyword, int per)
 {
     ApiQuery query;

@@ -3,6 +3,7 @@
 #include "data/models/dining_table.h"
 #include "data/models/dish.h"
 #include "data/models/dish_order.h"
+#include "data/models/order_page.h"
 
 #include <QList>
 #include <QObject>
@@ -34,6 +35,11 @@ public:
     QCoro::Task<std::optional<DishOrder>> activeOrderOfTable(qint64 tableId);
     // One order with its lines and payments. A "data" that is not an object is a ModelReadError.
     QCoro::Task<DishOrder> order(qint64 orderId);
+    // One page of orders for the takeout list and the history, with the back-end's total count.
+    // Empty texts (and a blank trade number) leave their keys out; dates are year-month-day.
+    QCoro::Task<OrderPage> orderPage(QString status, int per, int page = 1, QString orderType = QString(),
+                                     QString tradeNo = QString(), QString beginAt = QString(),
+                                     QString endAt = QString());
     // The tables, optionally of one category and matching a name (trimmed; blank means all).
     QCoro::Task<QList<DiningTable>> tables(std::optional<qint64> categoryId = std::nullopt, QString keyword = QString(),
                                            int per = 500);
