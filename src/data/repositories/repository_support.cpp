@@ -24,7 +24,7 @@ QString kindName(const QJsonValue &value)
 
 [[noreturn]] void malformed(const QJsonValue &data, const QString &what)
 {
-    throw ModelReadError(QStringLiteral("%1: \"data\" is %2, not an object").arg(what, kindName(data)));
+    throw ModelReadError(QStringLiteral("%1: the answer holds %2, not an object").arg(what, kindName(data)));
 }
 
 } // namespace
