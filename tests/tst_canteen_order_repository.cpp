@@ -6,7 +6,6 @@
 #include "repository_rig.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTest>
 
 using Repo = CanteenOrderRepository;
@@ -24,11 +23,6 @@ private slots:
 namespace {
 
 const QString kBase = QStringLiteral("/api/merchant/canteen/v1");
-
-QString mapText(const QJsonObject &map)
-{
-    return QStringLiteral("map ") + QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
-}
 
 // An operation that only has to complete.
 template<typename Call>

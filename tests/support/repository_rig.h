@@ -9,6 +9,8 @@
 #include "manual_clock.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -115,4 +117,10 @@ QString idsOf(const List &records)
     for (const auto &record : records)
         ids.append(QString::number(record.id));
     return ids.join(QLatin1Char(','));
+}
+
+// "map {...}" from a map result, in compact JSON.
+inline QString mapText(const QJsonObject &map)
+{
+    return QStringLiteral("map ") + QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
 }
