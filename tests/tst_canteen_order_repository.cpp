@@ -24,28 +24,12 @@ namespace {
 
 const QString kBase = QStringLiteral("/api/merchant/canteen/v1");
 
-// An operation that only has to complete.
-template<typename Call>
-Op doneOp(Call call)
-{
-    return Op{[call](Repo &r) -> QCoro::Task<QString> {
-        co_await call(r);
-        co_return QStringLiteral("done");
-    }};
-}
-
-// An operation whose result is the answer's "data" map.
-template<typename Call>
-Op mapOp(Call call)
-{
-    return Op{[call](Repo &r) -> QCoro::Task<QString> { co_return mapText(co_await call(r)); }};
-}
-
+// Most order requests carry no query: it comes last here.
 void row(const char *name, const Op &op, const QByteArray &method, const QString &path, const FakeAnswer &answer,
          const QByteArray &body, const QString &result, const QVariant &subShop = QVariant(12),
          const QByteArray &query = QByteArray())
 {
-    QTest::newRow(name) << op << subShop << method << path << answer << query << body << result;
+    addRepositoryRow(name, op, method, path, answer, query, body, result, subShop);
 }
 
 } // namespace
@@ -96,9 +80,9 @@ void TestCanteenOrderRepository::operations_data()
         QVariant());
 
     // Lines.
-    row("addItem: plain dish, no table, no lock version", doneOp([](Repo &r) { return r.addItem(7, std::nullopt, 21); }),
+    row("addItem: plain dish, no table, no lock version", doneOp<Repo>([](Repo &r) { return r.addItem(7, std::nullopt, 21); }),
         post, items, FakeAnswer::ok(), R"({"dish_order_id":7,"dish_id":21,"quantity":1})", QStringLiteral("done"));
-    const Op addFull = doneOp([](Repo &r) {
+    const Op addFull = doneOp<Repo>([](Repo &r) {
         return r.addItem(7, 5, 21, {31, 32}, {ComboSelection{1, {41, 42}}, ComboSelection{2, {}}}, 4, 2);
     });
     const QByteArray fullBody(
@@ -109,35 +93,35 @@ void TestCanteenOrderRepository::operations_data()
         FakeAnswer::noContent(), fullBody, QStringLiteral("done"));
     row("addItem: code 3 for a stale lock version", addFull, post, items, FakeAnswer::envelope(3, "订单已被修改"),
         fullBody, QStringLiteral("ApiException: 订单已被修改"));
-    row("removeItem", doneOp([](Repo &r) { return r.removeItem(9); }), "DELETE", item, FakeAnswer::ok(), {},
+    row("removeItem", doneOp<Repo>([](Repo &r) { return r.removeItem(9); }), "DELETE", item, FakeAnswer::ok(), {},
         QStringLiteral("done"));
-    const Op cancelItem = mapOp([](Repo &r) { return r.cancelItem(9); });
+    const Op cancelItem = mapOp<Repo>([](Repo &r) { return r.cancelItem(9); });
     row("cancelItem: the data map", cancelItem, post, item + QStringLiteral("/cancel"),
         FakeAnswer::ok(QJsonObject{{"refund", 3}}), {}, QStringLiteral(R"(map {"refund":3})"));
     row("cancelItem: null data is an empty map", cancelItem, post, item + QStringLiteral("/cancel"), FakeAnswer::ok(),
         {}, QStringLiteral("map {}"));
     row("cancelItem: a text as data is malformed", cancelItem, post, item + QStringLiteral("/cancel"),
         FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
-    row("returnItem", doneOp([](Repo &r) { return r.returnItem(9); }), post, item + QStringLiteral("/return_item"),
+    row("returnItem", doneOp<Repo>([](Repo &r) { return r.returnItem(9); }), post, item + QStringLiteral("/return_item"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("reprintKitchenItem", doneOp([](Repo &r) { return r.reprintKitchenItem(9); }), post,
+    row("reprintKitchenItem", doneOp<Repo>([](Repo &r) { return r.reprintKitchenItem(9); }), post,
         item + QStringLiteral("/reprint_kitchen"), FakeAnswer::ok(), {}, QStringLiteral("done"));
 
     // Order actions.
-    const Op update = doneOp([](Repo &r) { return r.updateOrder(7, 3, QString(), 4); });
+    const Op update = doneOp<Repo>([](Repo &r) { return r.updateOrder(7, 3, QString(), 4); });
     row("updateOrder: PUT with the empty remark and the order's lock version", update, "PUT", order, FakeAnswer::ok(),
         R"({"people_count":3,"remark":"","lock_version":4})", QStringLiteral("done"));
     row("updateOrder: code 3", update, "PUT", order, FakeAnswer::envelope(3, "订单已被修改"),
         R"({"people_count":3,"remark":"","lock_version":4})", QStringLiteral("ApiException: 订单已被修改"));
-    row("confirm", doneOp([](Repo &r) { return r.confirm(7); }), post, order + QStringLiteral("/confirm"),
+    row("confirm", doneOp<Repo>([](Repo &r) { return r.confirm(7); }), post, order + QStringLiteral("/confirm"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("voidOrder", doneOp([](Repo &r) { return r.voidOrder(7); }), post, order + QStringLiteral("/cancel"),
+    row("voidOrder", doneOp<Repo>([](Repo &r) { return r.voidOrder(7); }), post, order + QStringLiteral("/cancel"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("checkout", doneOp([](Repo &r) { return r.checkout(7); }), post, order + QStringLiteral("/checkout"),
+    row("checkout", doneOp<Repo>([](Repo &r) { return r.checkout(7); }), post, order + QStringLiteral("/checkout"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("returnToOrder", doneOp([](Repo &r) { return r.returnToOrder(7); }), post,
+    row("returnToOrder", doneOp<Repo>([](Repo &r) { return r.returnToOrder(7); }), post,
         order + QStringLiteral("/return_to_order"), FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("switchTable", doneOp([](Repo &r) { return r.switchTable(7, 6); }), post,
+    row("switchTable", doneOp<Repo>([](Repo &r) { return r.switchTable(7, 6); }), post,
         order + QStringLiteral("/switch_table"), FakeAnswer::ok(), R"({"new_table_id":6})", QStringLiteral("done"));
     const Op attach{[](Repo &r) -> QCoro::Task<QString> {
         const MemberAttachResult a = co_await r.attachMember(7, 88);
@@ -151,11 +135,11 @@ void TestCanteenOrderRepository::operations_data()
         R"({"user_weixin_id":88})", QStringLiteral("eligible 王芳 金卡 8.5"));
     row("attachMember: null data is malformed", attach, post, order + QStringLiteral("/attach_member"),
         FakeAnswer::ok(), R"({"user_weixin_id":88})", QStringLiteral("ModelReadError"));
-    row("detachMember", doneOp([](Repo &r) { return r.detachMember(7); }), post,
+    row("detachMember", doneOp<Repo>([](Repo &r) { return r.detachMember(7); }), post,
         order + QStringLiteral("/detach_member"), FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("printOrder: no body", doneOp([](Repo &r) { return r.printOrder(7); }), post,
+    row("printOrder: no body", doneOp<Repo>([](Repo &r) { return r.printOrder(7); }), post,
         order + QStringLiteral("/print_order_page"), FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("printLabel: same path, label station", doneOp([](Repo &r) { return r.printLabel(7); }), post,
+    row("printLabel: same path, label station", doneOp<Repo>([](Repo &r) { return r.printLabel(7); }), post,
         order + QStringLiteral("/print_order_page"), FakeAnswer::ok(), R"({"station_types":["label"]})",
         QStringLiteral("done"));
     const Op soldOut{[](Repo &r) -> QCoro::Task<QString> {
@@ -173,7 +157,7 @@ void TestCanteenOrderRepository::operations_data()
 
     // Payments and amounts.
     const QString payRecords = kBase + QStringLiteral("/dish_order_pay_records");
-    row("pay: amount with a fraction part", doneOp([](Repo &r) { return r.pay(7, QStringLiteral("cash"), 12); }),
+    row("pay: amount with a fraction part", doneOp<Repo>([](Repo &r) { return r.pay(7, QStringLiteral("cash"), 12); }),
         post, payRecords, FakeAnswer::ok(), R"({"dish_order_id":7,"amount":12.0,"payment_method":"cash"})",
         QStringLiteral("done"));
     const Op records{[](Repo &r) -> QCoro::Task<QString> {
@@ -182,7 +166,7 @@ void TestCanteenOrderRepository::operations_data()
     row("payRecords: object entries only, never with the sub-shop", records, "GET", payRecords,
         FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 15}}, "x", QJsonObject{{"id", 16}}}), {},
         QStringLiteral("records 15,16"), QVariant(12), "dish_order_id=7&page=1&per=50");
-    row("deletePayRecord", doneOp([](Repo &r) { return r.deletePayRecord(15); }), "DELETE",
+    row("deletePayRecord", doneOp<Repo>([](Repo &r) { return r.deletePayRecord(15); }), "DELETE",
         payRecords + QStringLiteral("/15"), FakeAnswer::ok(), {}, QStringLiteral("done"));
     const Op scanPay{[](Repo &r) -> QCoro::Task<QString> {
         const ScanPayResult p = co_await r.scanPay(7, QStringLiteral("134567890123456789"), 30);
@@ -224,17 +208,17 @@ void TestCanteenOrderRepository::operations_data()
         FakeAnswer::ok(QJsonArray{}), {}, QStringLiteral("ModelReadError"), QVariant(12), "pay_record_id=124");
     const QString discount = order + QStringLiteral("/order_discount");
     row("setOrderDiscount: a whole value as text with a fraction part",
-        doneOp([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("percent"), 8.0); }), post, discount,
+        doneOp<Repo>([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("percent"), 8.0); }), post, discount,
         FakeAnswer::ok(), R"({"type":"percent","value":"8.0"})", QStringLiteral("done"));
     row("setOrderDiscount: shortest text of an amount",
-        doneOp([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("amount"), 8.5); }), post, discount,
+        doneOp<Repo>([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("amount"), 8.5); }), post, discount,
         FakeAnswer::ok(), R"({"type":"amount","value":"8.5"})", QStringLiteral("done"));
     row("setOrderDiscount: none removes the discount",
-        doneOp([](Repo &r) { return r.setOrderDiscount(7, std::nullopt, std::nullopt); }), post, discount,
+        doneOp<Repo>([](Repo &r) { return r.setOrderDiscount(7, std::nullopt, std::nullopt); }), post, discount,
         FakeAnswer::ok(), R"({"type":"","value":""})", QStringLiteral("done"));
-    row("setRoundOff: mode", doneOp([](Repo &r) { return r.setRoundOff(7, QStringLiteral("jiao")); }), post,
+    row("setRoundOff: mode", doneOp<Repo>([](Repo &r) { return r.setRoundOff(7, QStringLiteral("jiao")); }), post,
         order + QStringLiteral("/round_off"), FakeAnswer::ok(), R"({"mode":"jiao"})", QStringLiteral("done"));
-    row("setRoundOff: none", doneOp([](Repo &r) { return r.setRoundOff(7, std::nullopt); }), post,
+    row("setRoundOff: none", doneOp<Repo>([](Repo &r) { return r.setRoundOff(7, std::nullopt); }), post,
         order + QStringLiteral("/round_off"), FakeAnswer::ok(), R"({"mode":""})", QStringLiteral("done"));
 
     // Members and takeout.
@@ -278,12 +262,12 @@ void TestCanteenOrderRepository::operations_data()
         QStringLiteral("item 9"));
     row("pickUpItem: a text as data is malformed", pickUpItem, post, item + QStringLiteral("/pick_up"),
         FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
-    row("pickUpOrder: the data map", mapOp([](Repo &r) { return r.pickUpOrder(7); }), post,
+    row("pickUpOrder: the data map", mapOp<Repo>([](Repo &r) { return r.pickUpOrder(7); }), post,
         order + QStringLiteral("/pick_up"), FakeAnswer::ok(QJsonObject{{"picked_up_count", 2}, {"pickup_no", "A12"}}),
         {}, QStringLiteral(R"(map {"picked_up_count":2,"pickup_no":"A12"})"));
-    row("acceptOrder", doneOp([](Repo &r) { return r.acceptOrder(7); }), post, order + QStringLiteral("/accept"),
+    row("acceptOrder", doneOp<Repo>([](Repo &r) { return r.acceptOrder(7); }), post, order + QStringLiteral("/accept"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
-    row("callRider: null data is an empty map", mapOp([](Repo &r) { return r.callRider(7); }), post,
+    row("callRider: null data is an empty map", mapOp<Repo>([](Repo &r) { return r.callRider(7); }), post,
         order + QStringLiteral("/sent"), FakeAnswer::ok(), {}, QStringLiteral("map {}"));
 }
 

@@ -24,12 +24,6 @@ namespace {
 
 const QString kEvents = QStringLiteral("/api/merchant/canteen/v1/seckill_events");
 
-void row(const char *name, const Op &op, const QByteArray &method, const QString &path, const FakeAnswer &answer,
-         const QByteArray &query, const QByteArray &body, const QString &result)
-{
-    QTest::newRow(name) << op << QVariant(12) << method << path << answer << query << body << result;
-}
-
 QString eventText(const SeckillEvent &event)
 {
     return QStringLiteral("event %1 %2").arg(event.id).arg(event.status);
@@ -50,7 +44,7 @@ void TestSeckillEventRepository::operations_data()
         const ApiList list = co_await r.events();
         co_return QStringLiteral("%1 entries, total %2").arg(list.data.size()).arg(list.total);
     }};
-    row("events: page size under \"size\", the list answer untouched", events, "GET", kEvents,
+    addRepositoryRow("events: page size under \"size\", the list answer untouched", events, "GET", kEvents,
         FakeAnswer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "5"}}, 3, QJsonObject{{"id", 6}}}},
                                      {"total", 9}}),
         "page=1&size=50", {}, QStringLiteral("3 entries, total 9"));
@@ -61,16 +55,16 @@ void TestSeckillEventRepository::operations_data()
     const QByteArray createBody(
         R"({"seckill_event":{"target_id":21,"seckill_price":9.9,"stock":50,"per_user_limit":2,)"
         R"("start_time":"2026-12-01 09:00:00","end_time":"2026-12-01 21:30:00"}})");
-    row("create: times with seconds 00", create, "POST", kEvents,
+    addRepositoryRow("create: times with seconds 00", create, "POST", kEvents,
         FakeAnswer::ok(QJsonObject{{"id", 5}, {"status", "pending"}}), {}, createBody, QStringLiteral("event 5 pending"));
-    row("create: an event with a numeric text id is malformed", create, "POST", kEvents,
+    addRepositoryRow("create: an event with a numeric text id is malformed", create, "POST", kEvents,
         FakeAnswer::ok(QJsonObject{{"id", "5"}}), {}, createBody, QStringLiteral("ModelReadError"));
-    row("create: null data is malformed", create, "POST", kEvents, FakeAnswer::ok(), {}, createBody,
+    addRepositoryRow("create: null data is malformed", create, "POST", kEvents, FakeAnswer::ok(), {}, createBody,
         QStringLiteral("ModelReadError"));
     const Op createOld{[](Repo &r) -> QCoro::Task<QString> {
         co_return eventText(co_await r.create(21, 10, 5, 1, at(999, 1, 5, 7, 3, 41), at(999, 1, 5, 8, 0)));
     }};
-    row("create: a year below 1000 without leading zeros, a whole price as 10.0", createOld, "POST", kEvents,
+    addRepositoryRow("create: a year below 1000 without leading zeros, a whole price as 10.0", createOld, "POST", kEvents,
         FakeAnswer::ok(QJsonObject{{"id", 6}}), {},
         R"({"seckill_event":{"target_id":21,"seckill_price":10.0,"stock":5,"per_user_limit":1,)"
         R"("start_time":"999-01-05 07:03:00","end_time":"999-01-05 08:00:00"}})",
@@ -87,7 +81,7 @@ void TestSeckillEventRepository::operations_data()
         changes.startTime = at(2026, 3, 1, 0, 0);
         co_return eventText(co_await r.update(7, changes));
     }};
-    row("update: given fields in their fixed order", updateAll, "PUT", kEvents + QStringLiteral("/7"),
+    addRepositoryRow("update: given fields in their fixed order", updateAll, "PUT", kEvents + QStringLiteral("/7"),
         FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "active"}}), {},
         R"({"seckill_event":{"target_id":22,"seckill_price":8.0,"stock":80,"per_user_limit":3,)"
         R"("start_time":"2026-03-01 00:00:00","end_time":"2026-03-09 08:05:00","status":"active"}})",
@@ -97,14 +91,14 @@ void TestSeckillEventRepository::operations_data()
         changes.stock = 0;
         co_return eventText(co_await r.update(7, changes));
     }};
-    row("update: only what is given, 0 included", updateStock, "PUT", kEvents + QStringLiteral("/7"),
+    addRepositoryRow("update: only what is given, 0 included", updateStock, "PUT", kEvents + QStringLiteral("/7"),
         FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "finished"}}), {}, R"({"seckill_event":{"stock":0}})",
         QStringLiteral("event 7 finished"));
     const Op disable{[](Repo &r) -> QCoro::Task<QString> { co_return eventText(co_await r.disable(7)); }};
-    row("disable: status only", disable, "PUT", kEvents + QStringLiteral("/7"),
+    addRepositoryRow("disable: status only", disable, "PUT", kEvents + QStringLiteral("/7"),
         FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "disabled"}}), {}, R"({"seckill_event":{"status":"disabled"}})",
         QStringLiteral("event 7 disabled"));
-    row("disable: a list as data is malformed", disable, "PUT", kEvents + QStringLiteral("/7"),
+    addRepositoryRow("disable: a list as data is malformed", disable, "PUT", kEvents + QStringLiteral("/7"),
         FakeAnswer::ok(QJsonArray{}), {}, R"({"seckill_event":{"status":"disabled"}})",
         QStringLiteral("ModelReadError"));
 }

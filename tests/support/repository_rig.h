@@ -79,6 +79,38 @@ void addRepositoryColumns()
     QTest::addColumn<QString>("result");
 }
 
+// One row of that table; the session holds sub-shop 12 unless the row says otherwise.
+template<typename Repository>
+void addRepositoryRow(const char *name, const RepositoryOp<Repository> &op, const QByteArray &method,
+                      const QString &path, const FakeAnswer &answer, const QByteArray &query, const QByteArray &body,
+                      const QString &result, const QVariant &subShop = QVariant(12))
+{
+    QTest::newRow(name) << op << subShop << method << path << answer << query << body << result;
+}
+
+// An operation that only has to complete: its result is "done".
+template<typename Repository, typename Call>
+RepositoryOp<Repository> doneOp(Call call)
+{
+    return {[call](Repository &r) -> QCoro::Task<QString> {
+        co_await call(r);
+        co_return QStringLiteral("done");
+    }};
+}
+
+// "map {...}" from a map result, in compact JSON.
+inline QString mapText(const QJsonObject &map)
+{
+    return QStringLiteral("map ") + QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
+}
+
+// An operation whose result is the answer's "data" map: "map {...}".
+template<typename Repository, typename Call>
+RepositoryOp<Repository> mapOp(Call call)
+{
+    return {[call](Repository &r) -> QCoro::Task<QString> { co_return mapText(co_await call(r)); }};
+}
+
 // Runs the current row against a fresh rig: exactly one request with the row's method, path,
 // raw query and raw body, and the row's result.
 template<typename Repository>
@@ -117,10 +149,4 @@ QString idsOf(const List &records)
     for (const auto &record : records)
         ids.append(QString::number(record.id));
     return ids.join(QLatin1Char(','));
-}
-
-// "map {...}" from a map result, in compact JSON.
-inline QString mapText(const QJsonObject &map)
-{
-    return QStringLiteral("map ") + QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact));
 }
