@@ -30,6 +30,7 @@ private slots:
         connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
         window->update();
         QTRY_VERIFY(frames > 0);
+        ViewTest::saveScreenshot(window, QStringLiteral("app_start"));
 
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
     }

@@ -106,6 +106,7 @@ OfflineBanner { objectName: "banner"; width: 1280 }
                 QVERIFY(text);
                 QCOMPARE(text->property("text").toString(),
                          QStringLiteral("网络已断开：收银操作已暂停，未提交的操作请等网络恢复后重试"));
+                ViewTest::saveScreenshot(window, QStringLiteral("offline_banner"));
             }
             // Never from within the change itself: only after a frame has been drawn.
             QCOMPARE(calls, callsBefore);
