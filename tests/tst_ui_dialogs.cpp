@@ -249,11 +249,13 @@ SheetFrame {
     {
         std::optional<QVariant> result;
         bool done = false;
-        auto task = [&]() -> QCoro::Task<> {
+        // The coroutine outlives the lambda object, so it takes what it writes as parameters:
+        // a capturing lambda's captures would dangle after the first suspension.
+        auto task = [](std::optional<QVariant> *result, bool *done) -> QCoro::Task<> {
             const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")}};
-            result = co_await DialogService::instance()->open(QStringLiteral("SheetFrame"), properties);
-            done = true;
-        }();
+            *result = co_await DialogService::instance()->open(QStringLiteral("SheetFrame"), properties);
+            *done = true;
+        }(&result, &done);
         QQuickItem *cancel = waitForItem(QStringLiteral("sheetCancel"));
         QVERIFY(cancel);
         ViewTest::click(cancel);
