@@ -331,8 +331,24 @@ void TestApiClient::retries()
     // Drive the clock: a short timer is the retry wait (recorded, and nothing may go out before it
     // is over); a long one is the transport's time-out of an unanswered attempt.
     QList<qint64> waited;
+    // The client is idle until the clock moves once it is done, waits for a retry (a short timer),
+    // or has sent a request that the fake back-end holds unanswered (its receive time-out runs).
+    // Waiting for that state, rather than a fixed real time, keeps the test right on a busy machine.
+    const auto idleOnClock = [&] {
+        if (out->done)
+            return true;
+        if (rig.clock.nextDueMs() < 0)
+            return false;
+        const qint64 due = rig.clock.nextDueMs() - rig.clock.monotonicMs();
+        if (due < 5'000)
+            return true;
+        // Every retry wait is followed by one more attempt: the latest must have reached the server.
+        const qsizetype received = rig.backend.requests().size();
+        return received == waited.size() + 1 && received <= answers.size()
+            && answers.at(received - 1).kind == FakeAnswer::Kind::Hang && due == 20'000;
+    };
     while (!out->done) {
-        (void)QTest::qWaitFor([&] { return out->done; }, 150);
+        QVERIFY(QTest::qWaitFor(idleOnClock, 15'000));
         if (out->done)
             break;
         QVERIFY(rig.clock.activeTimers() > 0);
