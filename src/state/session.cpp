@@ -1,0 +1,305 @@
+#include "state/session.h"
+
+#include "core/api/api_client.h"
+#include "core/registry/registry.h"
+#include "core/storage/session_store.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/shop_repository.h"
+
+#include <exception>
+
+namespace {
+
+template<typename T>
+QVariantList toVariantList(const QList<T> &values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (const T &value : values)
+        list.append(QVariant::fromValue(value));
+    return list;
+}
+
+bool isUnauthorized(const ApiException &e)
+{
+    return e.statusCode() == 401 || e.code() == 401;
+}
+
+} // namespace
+
+QList<ShopOption> SessionState::canteenShops() const
+{
+    QList<ShopOption> result;
+    for (const ShopOption &shop : shops)
+        if (shop.hasCanteen())
+            result.append(shop);
+    return result;
+}
+
+SessionState SessionState::signedOut()
+{
+    SessionState state;
+    state.ready = true;
+    return state;
+}
+
+SessionNotifier::SessionNotifier(ApiClient *api, SessionStore *session, Registry *registry, QObject *parent)
+    : QObject(parent)
+    , m_api(api ? api : ApiClient::instance())
+    , m_store(session ? session : SessionStore::instance())
+    , m_registry(registry ? registry : &Registry::instance())
+{
+}
+
+QVariant SessionNotifier::adminValue() const
+{
+    return m_state.admin ? QVariant::fromValue(*m_state.admin) : QVariant();
+}
+
+QVariantList SessionNotifier::shopsValue() const
+{
+    return toVariantList(m_state.shops);
+}
+
+QVariantList SessionNotifier::subShopsValue() const
+{
+    return toVariantList(m_state.subShops);
+}
+
+QVariantList SessionNotifier::canteenShopsValue() const
+{
+    return toVariantList(m_state.canteenShops());
+}
+
+void SessionNotifier::_update(const std::function<void(SessionState &)> &change)
+{
+    SessionState next = m_state;
+    change(next);
+    if (next == m_state)
+        return;
+    m_state = std::move(next);
+    emit stateChanged();
+}
+
+QCoro::Task<> SessionNotifier::bootstrap()
+{
+    const Turn turn = _turn();
+    std::optional<AdminSession> profile;
+    bool failed = false;
+    bool forget = false;
+    try {
+        co_await m_store->load();
+        if (!turn)
+            co_return;
+        if (!m_store->isLoggedIn()) {
+            _update([](SessionState &s) { s.ready = true; });
+            co_return;
+        }
+        AuthRepository auth(m_api, m_store);
+        profile = co_await auth.fetchProfile();
+        if (!turn)
+            co_return;
+        if (profile->currentShopId)
+            co_await m_store->saveShopId(*profile->currentShopId);
+        if (!turn)
+            co_return;
+    } catch (const ApiException &e) {
+        failed = true;
+        forget = isUnauthorized(e);
+    } catch (...) {
+        // An unreadable profile or a storage failure: the stored session stays for the next start.
+        failed = true;
+    }
+
+    if (failed) {
+        if (!turn)
+            co_return;
+        if (forget) {
+            try {
+                co_await m_store->clear();
+            } catch (...) {
+                // The token is gone from memory; the page shows the sign-in either way.
+            }
+            if (!turn)
+                co_return;
+        }
+        _update([](SessionState &s) { s = SessionState::signedOut(); });
+        co_return;
+    }
+
+    _update([&profile](SessionState &s) {
+        s = SessionState::signedOut();
+        s.admin = *profile;
+    });
+    co_await _loadSwitchOptions(*profile, turn);
+}
+
+QCoro::Task<> SessionNotifier::login(QString username, QString password)
+{
+    const Turn turn = _turn();
+    _update([](SessionState &s) { s.busy = true; });
+
+    // From the moment the token is handed to the store until the profile is in, a failure must
+    // forget it again: otherwise the next start would sign in silently after a failed sign-in.
+    bool tokenPending = false;
+    std::exception_ptr failure;
+    try {
+        AuthRepository auth(m_api, m_store);
+        const QString token = co_await auth.login(username, password);
+        if (!turn)
+            co_return;
+        tokenPending = true;
+        co_await m_store->save(token);
+        if (!turn)
+            co_return;
+        const AdminSession profile = co_await auth.fetchProfile();
+        if (!turn)
+            co_return;
+        if (profile.currentShopId)
+            co_await m_store->saveShopId(*profile.currentShopId);
+        if (!turn)
+            co_return;
+        tokenPending = false;
+        _update([&profile](SessionState &s) {
+            s = SessionState::signedOut();
+            s.admin = profile;
+        });
+        co_await _loadSwitchOptions(profile, turn);
+        if (!turn)
+            co_return;
+        _update([](SessionState &s) { s.busy = false; });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+
+    if (tokenPending && turn) {
+        try {
+            co_await m_store->clear();
+        } catch (...) {
+            // The sign-in's own failure is what the page must show.
+        }
+    }
+    if (turn)
+        _update([](SessionState &s) { s.busy = false; });
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SessionNotifier::logout()
+{
+    // The session ends now: whatever of it still waits for the back-end stops at its next step.
+    ++m_session;
+    const Turn turn = _turn();
+    AuthRepository auth(m_api, m_store);
+    co_await auth.logout();
+    if (!turn)
+        co_return;
+    _update([](SessionState &s) { s = SessionState::signedOut(); });
+    // After the store is cleared, so that the holders made for the next sign-in see only it.
+    m_registry->endSession();
+}
+
+QCoro::Task<> SessionNotifier::switchShop(qint64 shopId)
+{
+    return _switch([shopId](ShopRepository &shops) { return shops.switchShop(shopId); }, _turn());
+}
+
+QCoro::Task<> SessionNotifier::switchSubShop(std::optional<qint64> subShopId)
+{
+    return _switch([subShopId](ShopRepository &shops) { return shops.switchSubShop(subShopId); }, _turn());
+}
+
+QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepository &)> request, Turn turn)
+{
+    _update([](SessionState &s) { s.busy = true; });
+    ShopRepository shops(m_api);
+    std::exception_ptr failure;
+    try {
+        co_await request(shops);
+        if (!turn)
+            co_return;
+        co_await _refreshProfile(turn);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!turn)
+        co_return;
+    _update([](SessionState &s) { s.busy = false; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SessionNotifier::refreshProfile()
+{
+    return _refreshProfile(_turn());
+}
+
+QCoro::Task<> SessionNotifier::_refreshProfile(Turn turn)
+{
+    AuthRepository auth(m_api, m_store);
+    const AdminSession profile = co_await auth.fetchProfile();
+    if (!turn)
+        co_return;
+    if (profile.currentShopId)
+        co_await m_store->saveShopId(*profile.currentShopId);
+    if (!turn)
+        co_return;
+    _update([&profile](SessionState &s) { s.admin = profile; });
+    co_await _loadSwitchOptions(profile, turn);
+}
+
+QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Turn turn)
+{
+    co_await m_store->saveSubShopId(admin.currentSubShopId);
+    if (!turn)
+        co_return;
+
+    ShopRepository repository(m_api);
+    QList<ShopOption> shops;
+    try {
+        shops = co_await repository.shops();
+    } catch (const ApiException &) {
+        // The switch offers nothing; signing in goes on.
+    }
+    if (!turn)
+        co_return;
+    _update([&shops](SessionState &s) { s.shops = shops; });
+
+    SubShopSelection selection;
+    try {
+        selection = co_await repository.subShops();
+    } catch (const ApiException &) {
+    }
+    if (!turn)
+        co_return;
+    _update([&selection](SessionState &s) { s.subShops = selection.subShops; });
+
+    // With two or more the workbench asks the cashier.
+    if (!admin.currentSubShopId && selection.subShops.size() == 1)
+        co_await _autoSelectOnlySubShop(selection.subShops.first().id, turn);
+}
+
+QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Turn turn)
+{
+    try {
+        ShopRepository shops(m_api);
+        co_await shops.switchSubShop(subShopId);
+        if (!turn)
+            co_return;
+        AuthRepository auth(m_api, m_store);
+        const AdminSession profile = co_await auth.fetchProfile();
+        if (!turn)
+            co_return;
+        _update([&profile](SessionState &s) { s.admin = profile; });
+        co_await m_store->saveSubShopId(profile.currentSubShopId);
+    } catch (const ApiException &) {
+        // The cashier can still choose the sub-shop by hand.
+    }
+}
+
+SessionNotifier *sessionProvider()
+{
+    return Registry::instance().get<SessionNotifier>(QStringLiteral("sessionProvider"), Registry::Scope::Process,
+                                                     [] { return new SessionNotifier(); });
+}
