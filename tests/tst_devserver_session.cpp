@@ -44,7 +44,7 @@ struct Desk
     ManualClock clock;
     MemorySecureStore storage;
     SessionStore session{&storage};
-    ManualConnectivity connectivity;
+    ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor{&connectivity};
     ApiClient api;
     Registry registry;

@@ -11,12 +11,12 @@
 
 #include "core/api/api_client.h"
 #include "core/network/network_monitor.h"
-#include "core/platform/connectivity_source.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
 
 #include "fake_backend.h"
 #include "manual_clock.h"
+#include "scripted_connectivity_source.h"
 
 #include <QSet>
 #include <QTest>
@@ -28,19 +28,6 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-
-// Connectivity a test sets by hand.
-class ManualConnectivity : public ConnectivitySource
-{
-public:
-    bool online = true;
-    QCoro::Task<std::optional<bool>> current() override { co_return std::optional<bool>(online); }
-    void report(bool value)
-    {
-        online = value;
-        emit changed(value);
-    }
-};
 
 // Memory storage whose writes of the named keys fail, like a keychain that refuses.
 class FailingSecureStore : public MemorySecureStore
@@ -115,13 +102,13 @@ struct BasicClientRig
     ManualClock clock;
     Store storage;
     SessionStore session{&storage};
-    ManualConnectivity connectivity;
+    ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor{&connectivity};
     ApiClient api{ApiTransportSettings{backend.baseUrl()}, &session, &monitor, &clock};
 
     void goOffline()
     {
-        connectivity.online = false;
+        connectivity.setReading(ScriptedConnectivitySource::Reading::Offline);
         QCoro::waitFor(monitor.start());
     }
 
