@@ -5,6 +5,7 @@
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/shop_repository.h"
 
+#include "account_paths.h"
 #include "client_rig.h"
 
 #include <QJsonArray>
@@ -14,13 +15,7 @@
 Q_DECLARE_METATYPE(FakeAnswer)
 
 namespace {
-const QString kSessions = QStringLiteral("/api/merchant/v1/sessions");
-const QString kLogout = QStringLiteral("/api/merchant/v1/sessions/logout");
-const QString kProfile = QStringLiteral("/api/merchant/common/v1/admins/info");
-const QString kShops = QStringLiteral("/api/merchant/common/v1/shops");
-const QString kSubShops = QStringLiteral("/api/merchant/canteen/v1/sub_shops");
-const QString kSwitchSubShop = QStringLiteral("/api/merchant/canteen/v1/sub_shops/switch");
-const QString kSwitchShop = QStringLiteral("/api/merchant/common/v1/sessions/switch_shop");
+using namespace AccountPaths;
 } // namespace
 
 class AccountRepositoriesTest : public QObject

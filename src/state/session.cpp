@@ -95,13 +95,8 @@ QCoro::Task<> SessionNotifier::bootstrap()
             _update([](SessionState &s) { s.ready = true; });
             co_return;
         }
-        AuthRepository auth(m_api, m_store);
-        profile = co_await auth.fetchProfile();
-        if (!turn)
-            co_return;
-        if (profile->currentShopId)
-            co_await m_store->saveShopId(*profile->currentShopId);
-        if (!turn)
+        profile = co_await _fetchProfile(turn);
+        if (!profile)
             co_return;
     } catch (const ApiException &e) {
         failed = true;
@@ -152,19 +147,15 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
         co_await m_store->save(token);
         if (!turn)
             co_return;
-        const AdminSession profile = co_await auth.fetchProfile();
-        if (!turn)
-            co_return;
-        if (profile.currentShopId)
-            co_await m_store->saveShopId(*profile.currentShopId);
-        if (!turn)
+        const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
+        if (!profile)
             co_return;
         tokenPending = false;
         _update([&profile](SessionState &s) {
             s = SessionState::signedOut();
             s.admin = profile;
         });
-        co_await _loadSwitchOptions(profile, turn);
+        co_await _loadSwitchOptions(*profile, turn);
         if (!turn)
             co_return;
         _update([](SessionState &s) { s.busy = false; });
@@ -235,18 +226,26 @@ QCoro::Task<> SessionNotifier::refreshProfile()
     return _refreshProfile(_turn());
 }
 
-QCoro::Task<> SessionNotifier::_refreshProfile(Turn turn)
+QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Turn turn)
 {
     AuthRepository auth(m_api, m_store);
-    const AdminSession profile = co_await auth.fetchProfile();
+    AdminSession profile = co_await auth.fetchProfile();
     if (!turn)
-        co_return;
+        co_return std::nullopt;
     if (profile.currentShopId)
         co_await m_store->saveShopId(*profile.currentShopId);
     if (!turn)
+        co_return std::nullopt;
+    co_return profile;
+}
+
+QCoro::Task<> SessionNotifier::_refreshProfile(Turn turn)
+{
+    const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
+    if (!profile)
         co_return;
     _update([&profile](SessionState &s) { s.admin = profile; });
-    co_await _loadSwitchOptions(profile, turn);
+    co_await _loadSwitchOptions(*profile, turn);
 }
 
 QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Turn turn)

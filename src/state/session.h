@@ -124,6 +124,8 @@ private:
     void _update(const std::function<void(SessionState &)> &change);
 
     QCoro::Task<> _switch(std::function<QCoro::Task<>(ShopRepository &)> request, Turn turn);
+    // Reads the profile and stores its shop id; none when the session ended meanwhile.
+    QCoro::Task<std::optional<AdminSession>> _fetchProfile(Turn turn);
     QCoro::Task<> _refreshProfile(Turn turn);
     QCoro::Task<> _loadSwitchOptions(AdminSession admin, Turn turn);
     QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Turn turn);
