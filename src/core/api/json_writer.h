@@ -26,6 +26,11 @@
 //
 // Keys keep the order in which they were first set. A double never converts on its own: say
 // BodyValue::money(x) (written with a fraction part) or BodyValue::integer(n).
+//
+// In a coroutine, build the body in a named local before the co_await: g++ 12 rejects a braced
+// list inside a co_await expression ("array used as initializer"):
+//   JsonBody body{{"order_id", id}};
+//   co_return co_await m_api->postData(path, body);
 
 class JsonBody;
 class BodyArray;

@@ -13,6 +13,8 @@
 //
 //   ApiQuery query{{"page", page}, {"keyword", keyword}};   // page=2&keyword=A%2BB
 //   if (!status.isEmpty()) query.add("status", status);
+//   co_return co_await m_api->getList(path, query);   // a named local, not a braced list: g++ 12
+//                                                     // rejects braces inside a co_await
 class ApiQuery
 {
 public:
