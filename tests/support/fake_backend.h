@@ -86,7 +86,9 @@ struct FakeRequest
 //
 // A request with no queued answer gets the default answer: 404 with an envelope naming the route
 // (change it with setDefaultAnswer). Every request is logged before it is answered. Answers that
-// arrive after the client gave up are dropped safely.
+// arrive after the client gave up are dropped safely. Request bodies are read by Content-Length
+// (chunked uploads are not understood). Note that Qt itself sends a GET again once when the
+// connection drops unanswered, so a drop() on a read may be consumed twice per client attempt.
 class FakeBackend : public QObject
 {
     Q_OBJECT
