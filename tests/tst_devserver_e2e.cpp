@@ -2,28 +2,6 @@
 // open a table, add a dish with a specification and a set meal, send it to the kitchen, take cash,
 // check out; and the two collisions between terminals (a stale lock version, a table in use).
 
-// It needs the sign-in repository and the dev back-end's sign-in routes; until those are built it
-// reports itself skipped.
-#include <QObject>
-#include <QTest>
-
-class DevServerEndToEnd : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
-    void requestsNeedASignIn();
-    void wholeOrderByHand();
-    void staleOrderLockVersionIsRefused();
-    void openingATableInUse();
-    void takeawayThroughKitchenAndRefund();
-};
-
-#if __has_include("data/repositories/auth_repository.h") && __has_include("dev_server_process.h")
-
 #include "core/api/api_client.h"
 #include "core/api/api_exception.h"
 #include "core/network/network_monitor.h"
@@ -93,57 +71,59 @@ bool near(double a, double b)
     return std::abs(a - b) < 0.005;
 }
 
-// What the cases share: the server of this run and the tables the cases used.
-struct Run
-{
-    std::unique_ptr<DevServerProcess> server;
-    QString baseUrl;
-    QString username;
-    QString password;
-    QList<qint64> usedTables;
-};
-
-Run &run()
-{
-    static Run state;
-    return state;
-}
-
 } // namespace
+
+class DevServerEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void requestsNeedASignIn();
+    void wholeOrderByHand();
+    void staleOrderLockVersionIsRefused();
+    void openingATableInUse();
+    void takeawayThroughKitchenAndRefund();
+
+private:
+    std::unique_ptr<Terminal> signedInTerminal();
+    DiningTable freeTable(Terminal &terminal);
+
+    DevServerProcess m_server;
+    QString m_baseUrl;
+    QString m_username;
+    QString m_password;
+    QList<qint64> m_usedTables;
+};
 
 void DevServerEndToEnd::initTestCase()
 {
-    run().server = std::make_unique<DevServerProcess>();
-    QVERIFY2(run().server->start(), qPrintable(run().server->error()));
-    run().baseUrl = run().server->baseUrl();
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    m_baseUrl = m_server.baseUrl();
     // A demo account of the seed signs in.
-    const QJsonArray accounts = run().server->seed().value(QStringLiteral("accounts")).toArray();
+    const QJsonArray accounts = m_server.seed().value(QStringLiteral("accounts")).toArray();
     QVERIFY2(!accounts.isEmpty(), "the seed has no demo accounts");
-    run().username = accounts.first().toObject().value(QStringLiteral("username")).toString();
-    run().password = accounts.first().toObject().value(QStringLiteral("password")).toString();
+    m_username = accounts.first().toObject().value(QStringLiteral("username")).toString();
+    m_password = accounts.first().toObject().value(QStringLiteral("password")).toString();
 }
 
-void DevServerEndToEnd::cleanupTestCase()
+std::unique_ptr<Terminal> DevServerEndToEnd::signedInTerminal()
 {
-    run().server.reset();
-}
-
-static std::unique_ptr<Terminal> signedInTerminal()
-{
-    auto terminal = std::make_unique<Terminal>(run().baseUrl);
+    auto terminal = std::make_unique<Terminal>(m_baseUrl);
     AuthRepository auth(&terminal->api, &terminal->session);
-    const QString token = QCoro::waitFor(auth.login(run().username, run().password));
+    const QString token = QCoro::waitFor(auth.login(m_username, m_password));
     if (!token.isEmpty())
         QCoro::waitFor(terminal->session.save(token));
     return terminal;
 }
 
 // A free table no earlier case of this run used, as the table list gives it now.
-static DiningTable freeTable(Terminal &terminal)
+DiningTable DevServerEndToEnd::freeTable(Terminal &terminal)
 {
     for (const DiningTable &table : QCoro::waitFor(terminal.catalogue.tables())) {
-        if (table.isFree() && !run().usedTables.contains(table.id)) {
-            run().usedTables.append(table.id);
+        if (table.isFree() && !m_usedTables.contains(table.id)) {
+            m_usedTables.append(table.id);
             return table;
         }
     }
@@ -152,7 +132,7 @@ static DiningTable freeTable(Terminal &terminal)
 
 void DevServerEndToEnd::requestsNeedASignIn()
 {
-    Terminal stranger(run().baseUrl);
+    Terminal stranger(m_baseUrl);
     std::optional<int> status;
     apiCodeOf(stranger.catalogue.tables(), &status);
     QCOMPARE(status, std::optional<int>(401));
@@ -340,21 +320,6 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
     QVERIFY(near(refund.offlineRefund, order.paidAmount - half));
     QCOMPARE(QCoro::waitFor(desk->catalogue.order(order.id)).status, QStringLiteral("refunded"));
 }
-
-
-#else
-
-#define SKIP_UNTIL_SIGN_IN(name) \
-    void DevServerEndToEnd::name() { QSKIP("the sign-in repository and the dev back-end's sign-in routes are not built yet"); }
-SKIP_UNTIL_SIGN_IN(initTestCase)
-void DevServerEndToEnd::cleanupTestCase() {}
-SKIP_UNTIL_SIGN_IN(requestsNeedASignIn)
-SKIP_UNTIL_SIGN_IN(wholeOrderByHand)
-SKIP_UNTIL_SIGN_IN(staleOrderLockVersionIsRefused)
-SKIP_UNTIL_SIGN_IN(openingATableInUse)
-SKIP_UNTIL_SIGN_IN(takeawayThroughKitchenAndRefund)
-
-#endif
 
 QTEST_GUILESS_MAIN(DevServerEndToEnd)
 #include "tst_devserver_e2e.moc"
