@@ -1,0 +1,208 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_client.h"
+#include "core/api/api_exception.h"
+#include "core/async/launch.h"
+#include "core/registry/registry.h"
+#include "data/repositories/canteen_feature_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+// Open orders as the held-orders box lists them.
+constexpr auto kHeldStatuses = "pending,confirmed";
+constexpr int kHeldOrdersPage = 100;
+constexpr int kDishesPage = 1000;
+
+} // namespace
+
+PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
+    : QObject(parent)
+    , m_repositories(repositories)
+    , m_state(PosState::initial())
+{
+    QTimer::singleShot(0, this, [this] { launchTask(boot(), QStringLiteral("workbench start-up load")); });
+}
+
+PosNotifier::~PosNotifier() = default;
+
+PosNotifier::BusyHold::BusyHold(PosNotifier *owner)
+    : m_owner(owner)
+{
+    if (owner->m_busyDepth++ == 0)
+        owner->_update([](PosState &s) { s.busy = true; });
+}
+
+PosNotifier::BusyHold::~BusyHold()
+{
+    if (m_owner && --m_owner->m_busyDepth == 0)
+        m_owner->_update([](PosState &s) { s.busy = false; });
+}
+
+void PosNotifier::_update(const Change &change, std::optional<QString> toast)
+{
+    if (change)
+        change(m_state);
+    if (toast)
+        m_state.toast = toast;
+    emit stateChanged();
+    if (toast)
+        emit toastRaised(*toast);
+}
+
+void PosNotifier::clearToast()
+{
+    if (!m_state.toast)
+        return;
+    _update([](PosState &s) { s.toast = std::nullopt; });
+}
+
+QCoro::Task<> PosNotifier::_guard(Body body)
+{
+    QPointer<PosNotifier> self(this);
+    BusyHold hold(this);
+    std::optional<QString> failure;
+    try {
+        co_await body();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (self && failure)
+        _toast(*failure);
+}
+
+QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
+{
+    return m_repositories.catalog->order(orderId);
+}
+
+template<typename T>
+QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+                                 QStringList *errors)
+{
+    QPointer<PosNotifier> self(this);
+    std::optional<T> value;
+    try {
+        value = co_await std::move(read);
+    } catch (const ApiException &e) {
+        if (self && generation == m_loadGeneration)
+            errors->append(e.message());
+        co_return;
+    }
+    if (!self || generation != m_loadGeneration)
+        co_return;
+    _update([&](PosState &s) { apply(s, std::move(*value)); });
+}
+
+QCoro::Task<> PosNotifier::boot()
+{
+    QPointer<PosNotifier> self(this);
+    const quint64 generation = m_loadGeneration;
+    _update([](PosState &s) { s.booting = true; });
+
+    QStringList errors;
+    CanteenRepository *catalog = m_repositories.catalog;
+    // Tasks start at once: the five reads overlap; each writes its field as it arrives.
+    std::vector<QCoro::Task<>> loads;
+    loads.push_back(_load<QList<DiningTableCategory>>(
+        catalog->tableCategories(), [](PosState &s, QList<DiningTableCategory> v) { s.tableCategories = std::move(v); },
+        generation, &errors));
+    loads.push_back(_load<QList<DishCategory>>(
+        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); },
+        generation, &errors));
+    loads.push_back(_load<QList<DiningTable>>(
+        catalog->tables(m_state.tableCategoryId), [](PosState &s, QList<DiningTable> v) { s.tables = std::move(v); },
+        generation, &errors));
+    loads.push_back(_load<QList<Dish>>(
+        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, generation,
+        &errors));
+    loads.push_back(_load<ShopFeatures>(
+        m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
+        generation, &errors));
+
+    // A failure of another kind (an answer a model cannot read) ends the load once all are in.
+    std::exception_ptr otherFailure;
+    for (QCoro::Task<> &load : loads) {
+        try {
+            co_await std::move(load);
+        } catch (...) {
+            if (!otherFailure)
+                otherFailure = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    if (otherFailure) {
+        if (generation == m_loadGeneration)
+            _update([](PosState &s) { s.booting = false; });
+        std::rethrow_exception(otherFailure);
+    }
+    if (generation != m_loadGeneration)
+        co_return;
+
+    co_await refreshHolds();
+    if (!self || generation != m_loadGeneration)
+        co_return;
+    if (errors.isEmpty())
+        _update([](PosState &s) { s.booting = false; });
+    else
+        _update([](PosState &s) { s.booting = false; }, errors.first());
+}
+
+QCoro::Task<> PosNotifier::reloadForContextChange()
+{
+    ++m_loadGeneration;
+    // Anything running keeps counting in `busy` until it ends.
+    _update([](PosState &s) {
+        const bool busy = s.busy;
+        s = PosState::initial();
+        s.busy = busy;
+    });
+    co_await boot();
+}
+
+QCoro::Task<> PosNotifier::refreshHolds()
+{
+    QPointer<PosNotifier> self(this);
+    co_await _guard([this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        QList<DishOrder> holds =
+            co_await m_repositories.catalog->orders(QString::fromLatin1(kHeldStatuses), std::nullopt, kHeldOrdersPage);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.holds = std::move(holds); });
+    });
+}
+
+QCoro::Task<> PosNotifier::_syncAfterWrite()
+{
+    QPointer<PosNotifier> self(this);
+    co_await refreshTables();
+    if (!self)
+        co_return;
+    co_await refreshHolds();
+}
+
+PosNotifier *posProvider()
+{
+    Registry &registry = Registry::instance();
+    // The repository entries hold no state; they live for the whole run.
+    auto entry = [&registry]<typename R>(const char *name) {
+        return registry.get<R>(QString::fromLatin1(name), Registry::Scope::Process,
+                               [] { return new R(ApiClient::instance(), ApiClient::instance()); });
+    };
+    return registry.get<PosNotifier>(QStringLiteral("posProvider"), Registry::Scope::Session, [&] {
+        PosRepositories repositories;
+        repositories.catalog = entry.operator()<CanteenRepository>("canteenRepositoryProvider");
+        repositories.orders = entry.operator()<CanteenOrderRepository>("canteenOrderRepositoryProvider");
+        repositories.features = entry.operator()<CanteenFeatureRepository>("canteenFeatureRepositoryProvider");
+        return new PosNotifier(repositories);
+    });
+}

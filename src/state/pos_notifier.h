@@ -1,0 +1,226 @@
+#pragma once
+
+#include "data/models/dining_table.h"
+#include "data/models/dish.h"
+#include "data/models/dish_combo.h"
+#include "data/models/dish_order.h"
+#include "data/models/dish_order_item.h"
+#include "data/models/room_option.h"
+#include "state/pos_state.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class CanteenFeatureRepository;
+class CanteenOrderRepository;
+class CanteenRepository;
+class CanteenSettlementRepository;
+class ConsumptionCardRepository;
+
+// ---- Results the page's handlers branch on -------------------------------------------------
+
+// What probing a tapped table found.
+struct TableProbe
+{
+    // The table's active order was read without a back-end error.
+    bool ok = false;
+    // The table's active order (pending, confirmed or checked out), read in full.
+    std::optional<DishOrder> activeOrder;
+    // The table was listed free and yet an active order exists.
+    bool listedFree = false;
+    // The table's row in the table list as reloaded by the probe (current lock version); none
+    // when the table is no longer listed.
+    std::optional<DiningTable> freshTable;
+    std::optional<qint64> occupiedMinutes;
+};
+
+enum class OpenTableOutcome {
+    opened,
+    // The table already has an order (business code 2); nothing is shown.
+    tableOccupied,
+    // The table's lock version was stale (business code 3); the tables were reloaded.
+    tableStale,
+    // Any other back-end error; its message is the toast.
+    failed,
+};
+
+// The repositories the workbench talks through. Production takes the registry entries; tests
+// build them on their own client. Entries an area does not use may stay null in its tests.
+struct PosRepositories
+{
+    CanteenRepository *catalog = nullptr;
+    CanteenOrderRepository *orders = nullptr;
+    CanteenSettlementRepository *settlement = nullptr;
+    CanteenFeatureRepository *features = nullptr;
+    ConsumptionCardRepository *cards = nullptr;
+};
+
+// The owner of the cashier's workbench: the only writer of its PosState and the one place where
+// every cashier operation is carried out. Screens read state() and call the operations; the
+// operations call the repositories and write the state.
+//
+// - Every change goes through _update(), which applies it to the state as it is at that moment
+//   and emits stateChanged() once; after every wait an operation works on the current state and
+//   changes only its own fields. A message is raised (toastRaised) after its change is committed.
+// - Operations that talk to the back-end run in _guard(): `busy` is on while any of them runs
+//   (nested and overlapping ones counted), an ApiException becomes the toast, other errors pass.
+// - The holder belongs to one signed-in session (posProvider() is session-scoped). Every
+//   coroutine checks that the holder still lives after each wait, so a late answer for a dropped
+//   holder writes nowhere.
+class PosNotifier : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(PosState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool booting READ booting NOTIFY stateChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    // The pending message, "" when there is none.
+    Q_PROPERTY(QString toast READ toastText NOTIFY stateChanged)
+
+public:
+    // Starts the start-up load as soon as the current step of the event loop has finished, so
+    // the state exists (booting) before the first answer writes to it.
+    explicit PosNotifier(PosRepositories repositories, QObject *parent = nullptr);
+    ~PosNotifier() override;
+
+    const PosState &state() const { return m_state; }
+    bool booting() const { return m_state.booting; }
+    bool busy() const { return m_state.busy; }
+    QString toastText() const { return m_state.toast.value_or(QString()); }
+
+    // ---- Start-up, reloads and the one-shot message (pos_notifier.cpp) ----------------------
+
+    // The start-up load: table and dish categories, tables, dishes and shop features at once,
+    // each written as it arrives; then the held orders. Also the page's refresh-all.
+    QCoro::Task<> boot();
+    // Back to the initial state at once (a change of shop or sub-shop), then boot().
+    QCoro::Task<> reloadForContextChange();
+    // The open orders (pending, confirmed; first 100) into `holds`. Guarded.
+    QCoro::Task<> refreshHolds();
+    // Clears the message; with none there, changes nothing.
+    Q_INVOKABLE void clearToast();
+
+    // ---- Tables and opening orders (pos_notifier_tables.cpp) --------------------------------
+
+    // The tables of the selected category (all when none). Guarded.
+    QCoro::Task<> refreshTables();
+    // Selects a table category (none = all) and reloads the tables.
+    QCoro::Task<> filterTablesByCategory(std::optional<qint64> categoryId);
+    // Reads the tapped table's active order in full and reloads the tables. Never changes `order`.
+    QCoro::Task<TableProbe> probeTable(DiningTable table);
+    // Makes the given order current (continuing a table in use). Sends nothing.
+    void adoptTableOrder(const DishOrder &order);
+    // Opens an order on the table with its lock version; forceNew opens a further order on a table
+    // in use (no lock version then).
+    QCoro::Task<OpenTableOutcome> openTable(DiningTable table, int peopleCount, QString remark, bool forceNew);
+    // Opens a takeaway order; none after a back-end error (its message is the toast).
+    QCoro::Task<std::optional<DishOrder>> openPickup(QString remark = QString());
+    // Opens (or switches to) the room's room-service order; false after a back-end error.
+    QCoro::Task<bool> startRoomService(QString remark, RoomOption room);
+    // Moves the current order to another table. Nothing without a current order.
+    QCoro::Task<> switchTable(DiningTable target);
+
+    // ---- Order lines and dishes (pos_notifier_lines.cpp) ------------------------------------
+
+    // Adds one portion of the dish to the current order, opening a takeaway order first when none
+    // is current. Refused with a message when the order does not take dishes.
+    QCoro::Task<> addDish(Dish dish, QList<qint64> attributeValueIds = {}, QList<ComboSelection> comboSelections = {});
+    // +1 adds the same dish with the same choices; -1 deletes the line and adds it back with one
+    // less (or only deletes it at 1).
+    QCoro::Task<> changeQuantity(DishOrderItem item, int change);
+    QCoro::Task<> removeItem(DishOrderItem item);
+    // "退菜": a return on a checked-out order, a cancellation otherwise.
+    QCoro::Task<> cancelItem(DishOrderItem item);
+    QCoro::Task<> reprintKitchenItem(DishOrderItem item);
+    // Flips the dish's sold-out mark on the back-end and in the local catalogue.
+    QCoro::Task<> toggleSoldOut(Dish dish);
+    // The dish search as typed (trimmed when the catalogue is filtered). Sends nothing.
+    Q_INVOKABLE void searchDishes(const QString &text);
+    // The highlighted dish category; it filters nothing. Sends nothing.
+    void filterDishesByCategory(std::optional<qint64> categoryId);
+
+    // ---- Order actions and held orders (pos_notifier_orders.cpp) ----------------------------
+
+    // Diner count and remark of the current order, with its lock version.
+    QCoro::Task<> updateOrderInfo(int peopleCount, QString remark);
+    // Sends the current order to the kitchen.
+    QCoro::Task<> confirmOrder();
+    QCoro::Task<> printOrder();
+    QCoro::Task<> printLabel();
+    // Checks the current order out, reloads tables and held orders, then clears `order`.
+    QCoro::Task<> checkout();
+    // Checks out when the shop checks out automatically and nothing is owed (or the order is
+    // charged to a room).
+    QCoro::Task<> autoCheckoutIfSettled();
+    // True when the order was voided.
+    QCoro::Task<bool> voidOrder(qint64 orderId);
+    // Reopens a checked-out order; true when the back-end took it.
+    QCoro::Task<bool> returnToOrder(qint64 orderId);
+    // Puts the current order aside (it stays open on the back-end). Sends nothing.
+    Q_INVOKABLE void closeOrder();
+    // Makes a held order current, read again from the back-end.
+    QCoro::Task<> pickUpHold(DishOrder hold);
+
+    // ---- Payments and money adjustments -----------------------------------------------------
+    // ---- Members, cards, coupons, points, rooms and vouchers --------------------------------
+    // ---- Shift and daily report -------------------------------------------------------------
+
+signals:
+    // The state was replaced; read state().
+    void stateChanged();
+    // A new message was committed to the state; the page shows it once and calls clearToast().
+    void toastRaised(const QString &text);
+
+private:
+    using Change = std::function<void(PosState &)>;
+    using Body = std::function<QCoro::Task<>()>;
+
+    // Keeps `busy` on while it lives; holds nest and overlap. Safe when the holder is gone.
+    class BusyHold
+    {
+    public:
+        explicit BusyHold(PosNotifier *owner);
+        ~BusyHold();
+        BusyHold(const BusyHold &) = delete;
+        BusyHold &operator=(const BusyHold &) = delete;
+
+    private:
+        QPointer<PosNotifier> m_owner;
+    };
+
+    // Applies change to the current state, then (when given) sets the message; emits
+    // stateChanged once and, for a message, toastRaised after it.
+    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
+    void _toast(const QString &text) { _update({}, text); }
+
+    // Runs one back-end operation with `busy` on; an ApiException becomes the toast and the
+    // guard completes normally; any other error passes on.
+    QCoro::Task<> _guard(Body body);
+    // Tables, then held orders.
+    QCoro::Task<> _syncAfterWrite();
+    // The order read again by id.
+    QCoro::Task<DishOrder> _readOrder(qint64 orderId);
+
+    // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
+    // away or a later start-up load superseded this one. A back-end error adds its message.
+    template<typename T>
+    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+                        QStringList *errors);
+
+    PosRepositories m_repositories;
+    PosState m_state;
+    int m_busyDepth = 0;
+    // Grows with each reloadForContextChange(): answers of the loads before it write nowhere.
+    quint64 m_loadGeneration = 0;
+};
+
+// Registry entry of the workbench: one PosNotifier per signed-in session over the repository
+// entries. A new session gets a new holder, which starts from the initial state and loads anew.
+PosNotifier *posProvider();

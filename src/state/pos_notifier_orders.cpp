@@ -1,0 +1,189 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStaleLockVersion = 3;
+
+// What is still owed, in fen; a figure that is not a number counts as nothing owed.
+qint64 owedFen(double notPay)
+{
+    if (!std::isfinite(notPay))
+        return 0;
+    return std::llround(notPay * 100.0);
+}
+
+} // namespace
+
+QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const DishOrder order = *m_state.order;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        bool stale = false;
+        try {
+            co_await m_repositories.orders->updateOrder(order.id, peopleCount, remark, order.lockVersion);
+        } catch (const ApiException &e) {
+            if (e.code() != kStaleLockVersion)
+                throw;
+            stale = true;
+        }
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(order.id);
+        if (!self)
+            co_return;
+        std::optional<QString> text;
+        if (stale)
+            text = QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改");
+        _update([&](PosState &s) { s.order = fresh; }, text);
+    });
+}
+
+QCoro::Task<> PosNotifier::confirmOrder()
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->confirm(orderId);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已下单，后厨开始制作"));
+        co_await refreshHolds();
+    });
+}
+
+QCoro::Task<> PosNotifier::printOrder()
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->printOrder(orderId);
+        if (self)
+            _toast(QStringLiteral("已发送打印"));
+    });
+}
+
+QCoro::Task<> PosNotifier::printLabel()
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->printLabel(orderId);
+        if (self)
+            _toast(QStringLiteral("已发送标签打印"));
+    });
+}
+
+QCoro::Task<> PosNotifier::checkout()
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const DishOrder order = *m_state.order;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->checkout(order.id);
+        if (!self)
+            co_return;
+        const QString label = order.tableLabel();
+        _toast(order.orderType == QLatin1String("hall_food") ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
+                                                              : label + QStringLiteral("单已结账"));
+        // The order stays shown while the tables and held orders reload.
+        co_await _syncAfterWrite();
+        if (!self)
+            co_return;
+        _update([](PosState &s) { s.order = std::nullopt; });
+    });
+}
+
+QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
+{
+    if (!m_state.order || !m_state.features.posAutoCheckout)
+        co_return;
+    const DishOrder &order = *m_state.order;
+    if (owedFen(order.notPay) > 0 && !order.chargeToRoom)
+        co_return;
+    co_await checkout();
+}
+
+QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
+{
+    QPointer<PosNotifier> self(this);
+    bool voided = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->voidOrder(orderId);
+        if (!self)
+            co_return;
+        voided = true;
+        _update([](PosState &s) { s.order = std::nullopt; }, QStringLiteral("订单已作废，菜品已退回"));
+        co_await _syncAfterWrite();
+    });
+    co_return voided;
+}
+
+QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
+{
+    QPointer<PosNotifier> self(this);
+    bool reopened = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->returnToOrder(orderId);
+        if (!self)
+            co_return;
+        reopened = true;
+        if (m_state.order && m_state.order->id == orderId) {
+            DishOrder fresh = co_await _readOrder(orderId);
+            if (!self)
+                co_return;
+            // Only when it is still the current order after the read.
+            _update([&](PosState &s) {
+                if (s.order && s.order->id == orderId)
+                    s.order = fresh;
+            });
+        }
+        _toast(QStringLiteral("已撤回结账，可修改收款后重新结账"));
+        co_await _syncAfterWrite();
+    });
+    co_return reopened;
+}
+
+void PosNotifier::closeOrder()
+{
+    _update([](PosState &s) { s.order = std::nullopt; });
+}
+
+QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
+{
+    QPointer<PosNotifier> self(this);
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        DishOrder fresh = co_await _readOrder(hold.id);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已取单「%1」").arg(fresh.tableLabel()));
+    });
+}

@@ -1,0 +1,177 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_feature_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+
+#include <QPointer>
+
+namespace {
+
+// Business codes of the back-end on writes that can collide.
+constexpr int kTableHasOrder = 2;
+constexpr int kStaleLockVersion = 3;
+
+const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店铺 → 订单类型」勾选「自取」");
+
+} // namespace
+
+QCoro::Task<> PosNotifier::refreshTables()
+{
+    QPointer<PosNotifier> self(this);
+    co_await _guard([this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        QList<DiningTable> tables = co_await m_repositories.catalog->tables(m_state.tableCategoryId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.tables = std::move(tables); });
+    });
+}
+
+QCoro::Task<> PosNotifier::filterTablesByCategory(std::optional<qint64> categoryId)
+{
+    _update([&](PosState &s) { s.tableCategoryId = categoryId; });
+    co_await refreshTables();
+}
+
+QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
+{
+    QPointer<PosNotifier> self(this);
+    const bool listedFree = table.isFree();
+    TableProbe probe;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        std::optional<DishOrder> active = co_await m_repositories.catalog->activeOrderOfTable(table.id);
+        if (!self)
+            co_return;
+        if (active) {
+            active = co_await _readOrder(active->id);
+            if (!self)
+                co_return;
+        }
+        probe.activeOrder = active;
+        probe.ok = true;
+        _update([](PosState &s) { s.toast = std::nullopt; });
+        co_await refreshTables();
+    });
+    if (!self)
+        co_return probe;
+    probe.listedFree = listedFree && probe.activeOrder.has_value();
+    for (const DiningTable &row : m_state.tables) {
+        if (row.id == table.id) {
+            probe.freshTable = row;
+            probe.occupiedMinutes = row.occupiedMinutes;
+            break;
+        }
+    }
+    co_return probe;
+}
+
+void PosNotifier::adoptTableOrder(const DishOrder &order)
+{
+    _update([&](PosState &s) {
+        s.order = order;
+        s.toast = std::nullopt;
+    });
+}
+
+QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
+{
+    QPointer<PosNotifier> self(this);
+    BusyHold hold(this);
+    std::optional<int> code;
+    std::optional<QString> message;
+    try {
+        DishOrder opened =
+            co_await m_repositories.orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
+        if (!self)
+            co_return OpenTableOutcome::failed;
+        _update([&](PosState &s) { s.order = opened; }, QStringLiteral("「%1」已开台").arg(table.name));
+    } catch (const ApiException &e) {
+        code = e.code();
+        message = e.message();
+    }
+    if (!self)
+        co_return OpenTableOutcome::failed;
+    if (!message) {
+        co_await _syncAfterWrite();
+        co_return OpenTableOutcome::opened;
+    }
+    if (code == kTableHasOrder)
+        co_return OpenTableOutcome::tableOccupied;
+    if (code == kStaleLockVersion) {
+        // Reload first, so that the cashier's next tap carries the new lock version.
+        co_await refreshTables();
+        if (self)
+            _toast(QStringLiteral("「%1」刚被其他终端改过，已刷新，请再点一次").arg(table.name));
+        co_return OpenTableOutcome::tableStale;
+    }
+    _toast(*message);
+    co_return OpenTableOutcome::failed;
+}
+
+QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
+{
+    QPointer<PosNotifier> self(this);
+    BusyHold hold(this);
+    std::optional<DishOrder> opened;
+    std::optional<QString> failure;
+    try {
+        opened = co_await m_repositories.orders->openPickup(remark);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (failure) {
+        QString text = *failure;
+        if (text.contains(QStringLiteral("未开启")))
+            text += kPickupHint;
+        _toast(text);
+        co_return std::nullopt;
+    }
+    QString text = QStringLiteral("外带单已开");
+    if (!opened->pickupNo.isEmpty())
+        text += QStringLiteral("，取餐号 ") + opened->pickupNo;
+    _update([&](PosState &s) { s.order = opened; }, text);
+    co_await _syncAfterWrite();
+    co_return opened;
+}
+
+QCoro::Task<bool> PosNotifier::startRoomService(QString remark, RoomOption room)
+{
+    QPointer<PosNotifier> self(this);
+    bool started = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        RoomServiceResult result = co_await m_repositories.features->createRoomServiceOrder(room.id, remark);
+        if (!self)
+            co_return;
+        started = true;
+        const QString text = result.reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
+                                           : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
+        _update([&](PosState &s) { s.order = result.order; }, text);
+        co_await refreshHolds();
+    });
+    co_return started;
+}
+
+QCoro::Task<> PosNotifier::switchTable(DiningTable target)
+{
+    if (!m_state.order)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->switchTable(orderId, target.id);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已换到「%1」").arg(target.name));
+        co_await _syncAfterWrite();
+    });
+}

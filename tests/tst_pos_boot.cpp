@@ -1,0 +1,205 @@
+#include "pos_rig.h"
+
+#include "core/async/launch.h"
+#include "core/registry/registry.h"
+#include "data/models/model_read_error.h"
+
+#include <QPointer>
+
+using namespace PosPaths;
+
+class PosBootTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpLoadFillsEveryField()
+    {
+        PosRig rig;
+        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}, {"name", "大厅"}}}));
+        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 7}, {"name", "热菜"}}}));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(3, "A1")}));
+        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{PosJson::dish(9, "宫保鸡丁", 7)}));
+        rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonObject{{"pos_auto_checkout", true}}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(40)}));
+        rig.pos = std::make_unique<PosNotifier>(rig.repositories());
+        // The state exists, booting, before anything is sent.
+        QVERIFY(rig.pos->state().booting);
+        QCOMPARE(rig.backend.requests().size(), 0);
+        rig.waitBooted();
+
+        const PosState &s = rig.pos->state();
+        QCOMPARE(s.tableCategories.size(), 1);
+        QCOMPARE(s.dishCategories.at(0).name, QStringLiteral("热菜"));
+        QCOMPARE(s.tables.at(0).name, QStringLiteral("A1"));
+        QCOMPARE(s.dishes.at(0).id, 9);
+        QVERIFY(s.features.posAutoCheckout);
+        QCOMPARE(s.holds.size(), 1);
+        QVERIFY(!s.toast);
+
+        QCOMPARE(rig.log().size(), 6);
+        QCOMPARE(rig.log().last(), QStringLiteral("GET /dish_orders"));
+        const FakeRequest holds = rig.backend.last();
+        QCOMPARE(holds.queryValue("status"), QStringLiteral("pending,confirmed"));
+        QCOMPARE(holds.queryValue("per"), QStringLiteral("100"));
+        for (const FakeRequest &r : rig.backend.requests()) {
+            if (r.path == dishes)
+                QCOMPARE(r.queryValue("per"), QStringLiteral("1000"));
+            if (r.path == tables)
+                QCOMPARE(r.queryValue("per"), QStringLiteral("500"));
+        }
+    }
+
+    // Each read takes 300 ms: together they take about one, not five; the first failure in time
+    // is the one message, shown only after the held orders are in.
+    void readsOverlapAndTheFirstFailureIsShown()
+    {
+        PosRig rig;
+        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}}}).after(300));
+        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 2}}}).after(300));
+        rig.backend.enqueue("GET", tables, FakeAnswer::envelope(1, "桌台读取失败").after(300));
+        rig.backend.enqueue("GET", dishes, FakeAnswer::envelope(1, "菜品读取失败").after(450));
+        rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonObject{}).after(300));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}).after(200));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        rig.pos = std::make_unique<PosNotifier>(rig.repositories());
+        QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
+        // While the held orders load, nothing is shown yet.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.backend.count("GET", orders), 1, 5000);
+        QVERIFY(!rig.pos->state().toast);
+        QVERIFY(rig.pos->state().booting);
+        rig.waitBooted();
+        QVERIFY2(elapsed.elapsed() < 1200, qPrintable(QString::number(elapsed.elapsed())));
+
+        const PosState &s = rig.pos->state();
+        QCOMPARE(s.tableCategories.size(), 1);
+        QCOMPARE(s.dishCategories.size(), 1);
+        QVERIFY(s.tables.isEmpty() && s.dishes.isEmpty());
+        QCOMPARE(s.toast, QStringLiteral("桌台读取失败"));
+        QCOMPARE(raised.count(), 1);
+    }
+
+    void failingFeatureReadKeepsTheDefaults()
+    {
+        PosRig rig;
+        rig.queueBoot();
+        rig.backend.clear();
+        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", features, FakeAnswer::json(QJsonObject{{"msg", "无权限"}}, 403));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        rig.start();
+        QCOMPARE(rig.pos->state().features, PosState::initial().features);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("无权限"));
+    }
+
+    // A refresh keeps the selected category, reads only its tables, and keeps the old list when
+    // the read fails.
+    void refreshKeepsSelectionAndOldListOnFailure()
+    {
+        PosRig rig;
+        rig.started(QJsonArray{PosJson::table(3, "A1")});
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(4, "B1")}));
+        finish(rig.pos->filterTablesByCategory(8));
+        QCOMPARE(rig.backend.last().queryValue("dining_table_category_id"), QStringLiteral("8"));
+
+        rig.backend.clear();
+        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", tables, FakeAnswer::envelope(1, "桌台读取失败"));
+        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonObject{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        finish(rig.pos->boot());
+        const PosState &s = rig.pos->state();
+        QCOMPARE(s.tableCategoryId, 8);
+        QCOMPARE(s.tables.size(), 1);
+        QCOMPARE(s.tables.at(0).name, QStringLiteral("B1"));
+        QCOMPARE(s.toast, QStringLiteral("桌台读取失败"));
+        for (const FakeRequest &r : rig.backend.requests()) {
+            if (r.path == tables)
+                QCOMPARE(r.queryValue("dining_table_category_id"), QStringLiteral("8"));
+        }
+    }
+
+    void contextChangeEmptiesAtOnce()
+    {
+        PosRig rig;
+        rig.started(QJsonArray{PosJson::table(3, "A1")});
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        finish(rig.pos->filterTablesByCategory(8));
+        rig.backend.clear();
+        rig.queueBoot(QJsonArray{PosJson::table(5, "新店 1")});
+        auto reload = rig.pos->reloadForContextChange();
+        QVERIFY(!rig.pos->state().order);
+        QVERIFY(rig.pos->state().booting);
+        QVERIFY(rig.pos->state().tables.isEmpty());
+        QVERIFY(!rig.pos->state().tableCategoryId);
+        finish(std::move(reload));
+        QCOMPARE(rig.pos->state().tables.at(0).name, QStringLiteral("新店 1"));
+        QVERIFY(!rig.pos->state().booting);
+    }
+
+    // A malformed answer ends the start-up load; booting ends and the error passes on.
+    void malformedAnswerEndsTheLoad()
+    {
+        PosRig rig;
+        rig.started();
+        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonValue(42)));
+        QVERIFY(raises<ModelReadError>(rig.pos->boot()));
+        QVERIFY(!rig.pos->state().booting);
+        QCOMPARE(rig.backend.count("GET", orders), 0);
+    }
+
+    void clearToastWithoutMessageChangesNothing()
+    {
+        PosRig rig;
+        rig.started();
+        QSignalSpy changed(rig.pos.get(), &PosNotifier::stateChanged);
+        rig.pos->clearToast();
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // After sign-out the registry drops the workbench; the next session's holder starts from
+    // nothing, and a late answer for the old one writes nowhere.
+    void newSessionStartsOver()
+    {
+        PosRig rig;
+        Registry &registry = Registry::instance();
+        rig.queueBoot(QJsonArray{PosJson::table(3, "旧店 A1")});
+        registry.put(QStringLiteral("posProvider"), Registry::Scope::Session, new PosNotifier(rig.repositories()));
+        QPointer<PosNotifier> old = posProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(!old->state().booting, 5000);
+        old->adoptTableOrder(DishOrder::fromJson(PosJson::order(40)));
+        old->searchDishes(QStringLiteral("鸡"));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(3, "旧店 A1")}).after(200));
+        launchTask(old->refreshTables());
+        QTRY_COMPARE(rig.backend.count("GET", tables), 2);
+
+        registry.endSession();
+        QTRY_VERIFY(old.isNull());
+        rig.queueBoot(QJsonArray{PosJson::table(9, "新店 B2")});
+        registry.put(QStringLiteral("posProvider"), Registry::Scope::Session, new PosNotifier(rig.repositories()));
+        PosNotifier *fresh = posProvider();
+        QVERIFY(fresh != nullptr);
+        QVERIFY(fresh->state().booting);
+        QVERIFY(!fresh->state().order && fresh->state().dishKeyword.isEmpty() && fresh->state().tables.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!fresh->state().booting, 5000);
+        // The old refresh's answer has come and gone meanwhile.
+        QTest::qWait(250);
+        QCOMPARE(fresh->state().tables.size(), 1);
+        QCOMPARE(fresh->state().tables.at(0).name, QStringLiteral("新店 B2"));
+        QVERIFY(!fresh->state().order);
+        registry.endSession();
+    }
+};
+
+QTEST_GUILESS_MAIN(PosBootTest)
+#include "tst_pos_boot.moc"
