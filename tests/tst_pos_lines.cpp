@@ -1,0 +1,315 @@
+#include "pos_rig.h"
+
+using namespace PosPaths;
+
+Q_DECLARE_METATYPE(FakeAnswer)
+
+namespace {
+
+const QJsonObject kSpecDish{{"id", 9},
+                            {"name", "奶茶"},
+                            {"dish_attributes",
+                             QJsonArray{QJsonObject{{"id", 1},
+                                                    {"name", "甜度"},
+                                                    {"dish_attribute_values",
+                                                     QJsonArray{QJsonObject{{"id", 11}, {"name", "少糖"}}}}}}}};
+
+QJsonObject line(qint64 id, qint64 quantity, const QJsonObject &extra = {})
+{
+    QJsonObject o{{"id", id}, {"dish_id", 7}, {"dish_name", "宫保鸡丁"}, {"quantity", quantity}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+// Every value `busy` took, in order, starting with the value at the call.
+struct BusyTrace
+{
+    QList<bool> values;
+    QMetaObject::Connection connection;
+    explicit BusyTrace(PosNotifier *pos)
+    {
+        values << pos->busy();
+        connection = QObject::connect(pos, &PosNotifier::stateChanged, pos, [this, pos] {
+            if (pos->busy() != values.last())
+                values << pos->busy();
+        });
+    }
+    ~BusyTrace() { QObject::disconnect(connection); }
+};
+
+} // namespace
+
+class PosLinesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A dish tapped with no current order: a takeaway order is opened, then the line is added;
+    // `busy` stays on across all of it, and both messages come in order.
+    void addDishWithoutOrderOpensTakeaway()
+    {
+        PosRig rig;
+        rig.started();
+        const QJsonObject opened = PosJson::order(50, {{"order_type", "pickup"}, {"pickup_no", "A012"},
+                                                       {"dining_table_id", QJsonValue()}, {"lock_version", 2}});
+        rig.backend.enqueue("POST", orders, FakeAnswer::ok(opened));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{opened}));
+        rig.backend.enqueue("POST", items, FakeAnswer::ok().after(100));
+        rig.backend.enqueue("GET", order(50), FakeAnswer::ok(opened));
+        QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
+        BusyTrace busy(rig.pos.get());
+
+        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders", "GET /dining_tables", "GET /dish_orders",
+                                         "POST /dish_order_items", "GET /dish_orders/50"}));
+        QCOMPARE(busy.values, QList<bool>({false, true, false}));
+        QCOMPARE(raised.count(), 2);
+        QCOMPARE(raised.at(0).at(0).toString(), QStringLiteral("外带单已开，取餐号 A012"));
+        QCOMPARE(raised.at(1).at(0).toString(), QStringLiteral("已开外带单（取餐号 A012），已加入「宫保鸡丁」"));
+        const QJsonObject body = rig.backend.requests().at(3).json();
+        QCOMPARE(body.value("dish_order_id").toInt(), 50);
+        QVERIFY(!body.contains("dining_table_id"));
+        QCOMPARE(body.value("lock_version").toInt(), 2);
+        QCOMPARE(body.value("quantity").toInt(), 1);
+    }
+
+    void addDish_data()
+    {
+        QTest::addColumn<QJsonObject>("current");   // empty: no current order
+        QTest::addColumn<FakeAnswer>("open");       // answer to opening a takeaway order
+        QTest::addColumn<FakeAnswer>("add");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<qint64>("orderAfter");
+
+        const FakeAnswer none = FakeAnswer::ok();
+        QTest::newRow("checked out: refused, nothing sent")
+            << PosJson::order(40, {{"status", "checkouted"}}) << none << none << QStringList{}
+            << "该订单已结账，不能加菜" << 40ll;
+        QTest::newRow("dine-in without table: refused")
+            << PosJson::order(40, {{"dining_table_id", QJsonValue()}}) << none << none << QStringList{}
+            << "该订单没有绑定桌台" << 40ll;
+        QTest::newRow("added to the current order, no message")
+            << PosJson::order(40) << none << FakeAnswer::ok()
+            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "" << 40ll;
+        QTest::newRow("stale lock version: re-read, not retried")
+            << PosJson::order(40) << none << FakeAnswer::envelope(3, "版本过期")
+            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"}
+            << "这张单刚被其他终端改过，已刷新，请重新加菜" << 40ll;
+        QTest::newRow("other error: its message, no re-read")
+            << PosJson::order(40) << none << FakeAnswer::envelope(1, "库存不足")
+            << QStringList{"POST /dish_order_items"} << "库存不足" << 40ll;
+        QTest::newRow("opened, then the line failed: the order stays")
+            << QJsonObject{} << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}}))
+            << FakeAnswer::envelope(1, "库存不足")
+            << QStringList{"POST /dish_orders", "GET /dining_tables", "GET /dish_orders", "POST /dish_order_items"}
+            << "外带单已开，但「宫保鸡丁」没加上：库存不足" << 50ll;
+        QTest::newRow("opening failed: no line sent")
+            << QJsonObject{} << FakeAnswer::envelope(1, "请先选择分店") << none << QStringList{"POST /dish_orders"}
+            << "请先选择分店" << 0ll;
+    }
+    void addDish()
+    {
+        QFETCH(QJsonObject, current);
+        QFETCH(FakeAnswer, open);
+        QFETCH(FakeAnswer, add);
+        QFETCH(QStringList, log);
+        QFETCH(QString, toast);
+        QFETCH(qint64, orderAfter);
+
+        PosRig rig;
+        rig.started();
+        if (!current.isEmpty())
+            rig.adopt(current);
+        rig.backend.enqueue("POST", orders, open);
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("POST", items, add);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}})));
+        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {11, 12},
+                                {ComboSelection{3, {21, 22}}}));
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
+        QCOMPARE(rig.pos->state().order ? rig.pos->state().order->id : 0, orderAfter);
+        QVERIFY(!rig.pos->state().busy);
+        if (!current.isEmpty() && !log.isEmpty()) {
+            const QJsonObject body = rig.backend.requests().at(0).json();
+            QCOMPARE(body.value("lock_version").toInt(), 5);
+            QCOMPARE(body.value("dining_table_id").toInt(), 3);
+            QCOMPARE(body.value("dish_attribute_value_ids").toArray(), QJsonArray({11, 12}));
+            QCOMPARE(body.value("combo_selections").toArray().at(0).toObject().value("group_id").toInt(), 3);
+        }
+        if (log.size() == 2)
+            QCOMPARE(rig.pos->state().order->lockVersion, 6); // the order as re-read
+    }
+
+    void changeQuantity_data()
+    {
+        QTest::addColumn<QJsonObject>("current");
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<int>("addedQuantity");    // quantity of the POST, 0 when none
+        QTest::addColumn<QString>("toast");
+
+        const QJsonObject open = PosJson::order(40);
+        const QStringList plusLog{"POST /dish_order_items", "GET /dish_orders/40"};
+        QTest::newRow("plus adds one more, no lock version") << open << line(70, 2) << 1 << plusLog << 1 << "";
+        QTest::newRow("minus at 1 only deletes") << open << line(70, 1) << -1
+                                                 << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"}
+                                                 << 0 << "";
+        QTest::newRow("minus at 3 deletes and adds 2")
+            << open << line(70, 3, {{"attribute_value_ids", QJsonArray{11}}}) << -1
+            << QStringList{"DELETE /dish_order_items/70", "POST /dish_order_items", "GET /dish_orders/40"} << 2 << "";
+        QTest::newRow("set meal keeps its choices")
+            << open
+            << line(70, 1, {{"dish_type", "combo"},
+                            {"combo_items", QJsonArray{QJsonObject{{"dish_id", 21}, {"group_id", 3}, {"quantity", 1}}}}})
+            << 1 << plusLog << 1 << "";
+        QTest::newRow("line without specification values, dish needs them")
+            << open << line(70, 3, {{"dish_id", 9}, {"dish_name", "奶茶"}}) << -1 << QStringList{} << 0
+            << "「奶茶」这行没有规格信息，请删除后重新选择规格";
+        QTest::newRow("set meal without its choices")
+            << open << line(70, 1, {{"dish_type", "combo"}}) << 1 << QStringList{} << 0
+            << "「宫保鸡丁」这行没有套餐选择信息，请删除后重新选择套餐";
+        QTest::newRow("checked-out order: silent") << PosJson::order(40, {{"status", "checkouted"}}) << line(70, 2)
+                                                   << 1 << QStringList{} << 0 << "";
+    }
+    void changeQuantity()
+    {
+        QFETCH(QJsonObject, current);
+        QFETCH(QJsonObject, item);
+        QFETCH(int, change);
+        QFETCH(QStringList, log);
+        QFETCH(int, addedQuantity);
+        QFETCH(QString, toast);
+
+        PosRig rig;
+        rig.started({}, QJsonArray{kSpecDish, PosJson::dish(7, "宫保鸡丁")});
+        rig.adopt(current);
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
+        rig.backend.enqueue("POST", items, FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
+        finish(rig.pos->changeQuantity(DishOrderItem::fromJson(item), change));
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
+        for (const FakeRequest &r : rig.backend.requests()) {
+            if (r.method != "POST")
+                continue;
+            const QJsonObject body = r.json();
+            QCOMPARE(body.value("quantity").toInt(), addedQuantity);
+            QVERIFY(!body.contains("lock_version"));
+            QCOMPARE(body.value("dish_id").toInt(), item.value("dish_id").toInt());
+            QCOMPARE(body.value("dish_attribute_value_ids").toArray(), item.value("attribute_value_ids").toArray());
+            QCOMPARE(body.contains("combo_selections"), item.contains("combo_items"));
+        }
+    }
+
+    // Lowering deletes the line first; when adding it back fails, the cashier is told exactly
+    // that, the order is read again, and nothing is added back on their behalf.
+    void loweringWhoseAddFailsSaysSo()
+    {
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(70, 3)}}}));
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
+        rig.backend.enqueue("POST", items, FakeAnswer::envelope(1, "菜品已下架"));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
+        finish(rig.pos->changeQuantity(DishOrderItem::fromJson(line(70, 3)), -1));
+        QCOMPARE(rig.log(), QStringList({"DELETE /dish_order_items/70", "POST /dish_order_items",
+                                         "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已删除，但改成 2 份没加上：菜品已下架，请重新加菜"));
+        QVERIFY(rig.pos->state().order->dishOrderItems.isEmpty()); // the order as it is now
+        QVERIFY(!rig.pos->state().busy);
+    }
+
+    void lineActions_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status");    // of the current order
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("remove") << "remove" << "pending"
+                                << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"}
+                                << "已删除 宫保鸡丁";
+        QTest::newRow("cancel on an open order") << "cancel" << "confirmed"
+                                                 << QStringList{"POST /dish_order_items/70/cancel", "GET /dish_orders/40"}
+                                                 << "已退菜：宫保鸡丁";
+        QTest::newRow("cancel on a checked-out order returns")
+            << "cancel" << "checkouted" << QStringList{"POST /dish_order_items/70/return_item", "GET /dish_orders/40"}
+            << "已退菜：宫保鸡丁";
+        QTest::newRow("reprint, no re-read") << "reprint" << "confirmed"
+                                             << QStringList{"POST /dish_order_items/70/reprint_kitchen"}
+                                             << "已补打「宫保鸡丁」厨单";
+    }
+    void lineActions()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, status);
+        QFETCH(QStringList, log);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        const DishOrderItem item = DishOrderItem::fromJson(line(70, 1));
+        auto run = [&] {
+            if (action == "remove")
+                return rig.pos->removeItem(item);
+            if (action == "cancel")
+                return rig.pos->cancelItem(item);
+            return rig.pos->reprintKitchenItem(item);
+        };
+        if (action != "reprint") {
+            finish(run()); // no current order: nothing
+            QCOMPARE(rig.backend.requests().size(), 0);
+        }
+        rig.adopt(PosJson::order(40, {{"status", status}}));
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
+        rig.backend.enqueue("POST", PosPaths::item(70, "/cancel"), FakeAnswer::ok());
+        rig.backend.enqueue("POST", PosPaths::item(70, "/return_item"), FakeAnswer::ok());
+        rig.backend.enqueue("POST", PosPaths::item(70, "/reprint_kitchen"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
+        finish(run());
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast, toast);
+
+        // A back-end error is the message, and the order is not read again.
+        rig.backend.clear();
+        rig.backend.setDefaultAnswer(FakeAnswer::envelope(1, "操作失败"));
+        finish(run());
+        QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("操作失败"));
+    }
+
+    void toggleSoldOutTwice()
+    {
+        PosRig rig;
+        rig.started({}, QJsonArray{PosJson::dish(7, "宫保鸡丁"), PosJson::dish(8, "米饭")});
+        const Dish dish = rig.pos->state().dishes.at(0);
+        const QString path = dishes + QStringLiteral("/7/toggle_sold_out");
+        rig.backend.enqueue("POST", path, FakeAnswer::ok(QJsonObject{{"sold_out", true}}));
+        rig.backend.enqueue("POST", path, FakeAnswer::ok(QJsonObject{{"sold_out", false}}));
+        finish(rig.pos->toggleSoldOut(dish));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已沽清"));
+        QVERIFY(rig.pos->state().dishes.at(0).soldOut);
+        QVERIFY(!rig.pos->state().dishes.at(1).soldOut);
+        finish(rig.pos->toggleSoldOut(dish));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已取消沽清"));
+        QVERIFY(!rig.pos->state().dishes.at(0).soldOut);
+        QCOMPARE(rig.backend.requests().size(), 2);
+    }
+
+    void localSearchAndHighlightSendNothing()
+    {
+        PosRig rig;
+        rig.started();
+        rig.pos->searchDishes(QStringLiteral(" 鸡 "));
+        rig.pos->filterDishesByCategory(4);
+        QCOMPARE(rig.pos->state().dishKeyword, QStringLiteral(" 鸡 "));
+        QCOMPARE(rig.pos->state().dishCategoryId, 4);
+        QCOMPARE(rig.backend.requests().size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(PosLinesTest)
+#include "tst_pos_lines.moc"
