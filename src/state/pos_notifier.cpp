@@ -1,12 +1,12 @@
 #include "state/pos_notifier.h"
 
-#include "core/api/api_client.h"
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "state/repositories.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -192,17 +192,13 @@ QCoro::Task<> PosNotifier::_syncAfterWrite()
 
 PosNotifier *posProvider()
 {
-    Registry &registry = Registry::instance();
-    // The repository entries hold no state; they live for the whole run.
-    auto entry = [&registry]<typename R>(const char *name) {
-        return registry.get<R>(QString::fromLatin1(name), Registry::Scope::Process,
-                               [] { return new R(ApiClient::instance(), ApiClient::instance()); });
-    };
-    return registry.get<PosNotifier>(QStringLiteral("posProvider"), Registry::Scope::Session, [&] {
+    return Registry::instance().get<PosNotifier>(QStringLiteral("posProvider"), Registry::Scope::Session, [] {
         PosRepositories repositories;
-        repositories.catalog = entry.operator()<CanteenRepository>("canteenRepositoryProvider");
-        repositories.orders = entry.operator()<CanteenOrderRepository>("canteenOrderRepositoryProvider");
-        repositories.features = entry.operator()<CanteenFeatureRepository>("canteenFeatureRepositoryProvider");
+        repositories.catalog = canteenRepositoryProvider();
+        repositories.orders = canteenOrderRepositoryProvider();
+        repositories.settlement = canteenSettlementRepositoryProvider();
+        repositories.features = canteenFeatureRepositoryProvider();
+        repositories.cards = consumptionCardRepositoryProvider();
         return new PosNotifier(repositories);
     });
 }
