@@ -82,14 +82,7 @@ private slots:
     void failingFeatureReadKeepsTheDefaults()
     {
         PosRig rig;
-        rig.queueBoot();
-        rig.backend.clear();
-        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", features, FakeAnswer::json(QJsonObject{{"msg", "无权限"}}, 403));
-        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        rig.queueBoot({}, {}, {}, FakeAnswer::json(QJsonObject{{"msg", "无权限"}}, 403));
         rig.start();
         QCOMPARE(rig.pos->state().features, PosState::initial().features);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("无权限"));

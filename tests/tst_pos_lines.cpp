@@ -2,7 +2,6 @@
 
 using namespace PosPaths;
 
-Q_DECLARE_METATYPE(FakeAnswer)
 
 namespace {
 

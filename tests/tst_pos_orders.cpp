@@ -4,7 +4,6 @@
 
 using namespace PosPaths;
 
-Q_DECLARE_METATYPE(FakeAnswer)
 
 class PosOrdersTest : public QObject
 {
@@ -156,14 +155,7 @@ private slots:
         QFETCH(bool, chargeToRoom);
         QFETCH(bool, checksOut);
         PosRig rig;
-        rig.queueBoot();
-        rig.backend.clear();
-        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
-        rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonObject{{"pos_auto_checkout", autoCheckout}}));
-        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        rig.queueBoot({}, {}, {}, FakeAnswer::ok(QJsonObject{{"pos_auto_checkout", autoCheckout}}));
         rig.start();
         rig.backend.clear();
         finish(rig.pos->autoCheckoutIfSettled());

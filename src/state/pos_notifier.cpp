@@ -83,6 +83,16 @@ QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
     return m_repositories.catalog->order(orderId);
 }
 
+QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
+{
+    QPointer<PosNotifier> self(this);
+    DishOrder fresh = co_await _readOrder(orderId);
+    if (!self)
+        co_return false;
+    _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
+    co_return true;
+}
+
 template<typename T>
 QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
                                  QStringList *errors)
@@ -170,7 +180,6 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 
 QCoro::Task<> PosNotifier::refreshHolds()
 {
-    QPointer<PosNotifier> self(this);
     co_await _guard([this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         QList<DishOrder> holds =

@@ -201,12 +201,19 @@ private:
     void _toast(const QString &text) { _update({}, text); }
 
     // Runs one back-end operation with `busy` on; an ApiException becomes the toast and the
-    // guard completes normally; any other error passes on.
+    // guard completes normally; any other error passes on. Bodies are coroutine lambdas that
+    // capture by reference only and take their own QPointer inside: with g++ 12 a coroutine
+    // lambda that captured a QPointer by value freed it twice.
     QCoro::Task<> _guard(Body body);
     // Tables, then held orders.
     QCoro::Task<> _syncAfterWrite();
     // The order read again by id.
     QCoro::Task<DishOrder> _readOrder(qint64 orderId);
+    // Reads the order again and makes it current, with the message when given; false when the
+    // holder went away meanwhile.
+    QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
+    // Sends one print request for the current order and says so.
+    QCoro::Task<> _print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
     // away or a later start-up load superseded this one. A back-end error adds its message.

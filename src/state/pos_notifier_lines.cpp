@@ -85,7 +85,6 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
         co_return;
     }
 
-    QPointer<PosNotifier> self(this);
     const DishOrder order = *m_state.order;
     const qint64 remaining = item.quantity + change;
     co_await _guard([&, this]() -> QCoro::Task<> {
@@ -131,12 +130,8 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
                 }
             }
         }
-        if (!self)
-            co_return;
-        DishOrder fresh = co_await _readOrder(order.id);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; });
+        if (self)
+            co_await _showOrderAgain(order.id);
     });
 }
 
@@ -144,17 +139,13 @@ QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->removeItem(item.id);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已删除 ") + item.dishName);
+        co_await _showOrderAgain(orderId, QStringLiteral("已删除 ") + item.dishName);
     });
 }
 
@@ -162,7 +153,6 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const DishOrder order = *m_state.order;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -172,16 +162,12 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
             co_await m_repositories.orders->cancelItem(item.id);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(order.id);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已退菜：") + item.dishName);
+        co_await _showOrderAgain(order.id, QStringLiteral("已退菜：") + item.dishName);
     });
 }
 
 QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
 {
-    QPointer<PosNotifier> self(this);
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->reprintKitchenItem(item.id);
@@ -192,7 +178,6 @@ QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
 
 QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
 {
-    QPointer<PosNotifier> self(this);
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         const bool soldOut = co_await m_repositories.orders->toggleDishSoldOut(dish.id);

@@ -26,7 +26,6 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const DishOrder order = *m_state.order;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -40,13 +39,8 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
         }
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(order.id);
-        if (!self)
-            co_return;
-        std::optional<QString> text;
-        if (stale)
-            text = QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改");
-        _update([&](PosState &s) { s.order = fresh; }, text);
+        co_await _showOrderAgain(order.id, stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改"))
+                                                 : std::nullopt);
     });
 }
 
@@ -54,46 +48,37 @@ QCoro::Task<> PosNotifier::confirmOrder()
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->confirm(orderId);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已下单，后厨开始制作"));
-        co_await refreshHolds();
+        if (co_await _showOrderAgain(orderId, QStringLiteral("已下单，后厨开始制作")))
+            co_await refreshHolds();
     });
 }
 
 QCoro::Task<> PosNotifier::printOrder()
 {
-    if (!m_state.order)
-        co_return;
-    QPointer<PosNotifier> self(this);
-    const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        co_await m_repositories.orders->printOrder(orderId);
-        if (self)
-            _toast(QStringLiteral("已发送打印"));
-    });
+    co_await _print(&CanteenOrderRepository::printOrder, QStringLiteral("已发送打印"));
 }
 
 QCoro::Task<> PosNotifier::printLabel()
 {
+    co_await _print(&CanteenOrderRepository::printLabel, QStringLiteral("已发送标签打印"));
+}
+
+QCoro::Task<> PosNotifier::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done)
+{
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
-        co_await m_repositories.orders->printLabel(orderId);
+        co_await (m_repositories.orders->*send)(orderId);
         if (self)
-            _toast(QStringLiteral("已发送标签打印"));
+            _toast(done);
     });
 }
 
@@ -101,7 +86,6 @@ QCoro::Task<> PosNotifier::checkout()
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const DishOrder order = *m_state.order;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -131,7 +115,6 @@ QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
 
 QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
 {
-    QPointer<PosNotifier> self(this);
     bool voided = false;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -147,7 +130,6 @@ QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
 
 QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
 {
-    QPointer<PosNotifier> self(this);
     bool reopened = false;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -178,7 +160,6 @@ void PosNotifier::closeOrder()
 
 QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
 {
-    QPointer<PosNotifier> self(this);
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         DishOrder fresh = co_await _readOrder(hold.id);

@@ -19,7 +19,6 @@ const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店
 
 QCoro::Task<> PosNotifier::refreshTables()
 {
-    QPointer<PosNotifier> self(this);
     co_await _guard([this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         QList<DiningTable> tables = co_await m_repositories.catalog->tables(m_state.tableCategoryId);
@@ -141,7 +140,6 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
 
 QCoro::Task<bool> PosNotifier::startRoomService(QString remark, RoomOption room)
 {
-    QPointer<PosNotifier> self(this);
     bool started = false;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
@@ -161,17 +159,13 @@ QCoro::Task<> PosNotifier::switchTable(DiningTable target)
 {
     if (!m_state.order)
         co_return;
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->switchTable(orderId, target.id);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已换到「%1」").arg(target.name));
-        co_await _syncAfterWrite();
+        if (co_await _showOrderAgain(orderId, QStringLiteral("已换到「%1」").arg(target.name)))
+            co_await _syncAfterWrite();
     });
 }

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(FakeAnswer)
+
 // Paths of the back-end as the workbench uses them.
 namespace PosPaths {
 inline const QString base = QStringLiteral("/api/merchant/canteen/v1");
@@ -80,13 +82,14 @@ struct PosRig
     PosRepositories repositories() { return PosRepositories{&catalog, &orders, nullptr, &features, nullptr}; }
 
     // Answers for one start-up load (empty lists and default features unless given).
-    void queueBoot(const QJsonArray &tables = {}, const QJsonArray &dishes = {}, const QJsonArray &holds = {})
+    void queueBoot(const QJsonArray &tables = {}, const QJsonArray &dishes = {}, const QJsonArray &holds = {},
+                   const FakeAnswer &features = FakeAnswer::ok(QJsonObject{}))
     {
         backend.enqueue("GET", PosPaths::tableCategories, FakeAnswer::ok(QJsonArray{}));
         backend.enqueue("GET", PosPaths::dishCategories, FakeAnswer::ok(QJsonArray{}));
         backend.enqueue("GET", PosPaths::tables, FakeAnswer::ok(tables));
         backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(dishes));
-        backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
+        backend.enqueue("GET", PosPaths::features, features);
         backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(holds));
     }
 
