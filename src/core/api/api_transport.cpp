@@ -161,7 +161,7 @@ struct ApiTransport::Call
     std::optional<JsonBody> body;
     QIODevice *sink = nullptr;
     Progress progress;
-    QPointer<TransportCancel> cancel;
+    QPointer<TransportCancel> cancel;    std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt;
 };
 
 namespace {
@@ -225,9 +225,10 @@ QCoro::Task<TransportResponse> ApiTransport::send(QByteArray method, QUrl url, s
     co_return answer;
 }
 
-QCoro::Task<TransportResponse> ApiTransport::get(QUrl url, QPointer<TransportCancel> cancel)
+QCoro::Task<TransportResponse> ApiTransport::get(QUrl url, QPointer<TransportCancel> cancel,
+                                                 std::optional<std::chrono::milliseconds> receiveTimeout)
 {
-    Call call{QByteArrayLiteral("GET"), std::move(url), std::nullopt, nullptr, {}, cancel};
+    Call call{QByteArrayLiteral("GET"), std::move(url), std::nullopt, nullptr, {}, cancel, receiveTimeout};
     TransportResponse answer = co_await _run(std::move(call));
     co_return answer;
 }
@@ -288,7 +289,7 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     if (log) {
         qCDebug(lcHttp).noquote() << "-->" << QString::fromLatin1(call.method) << call.url.toString(QUrl::FullyEncoded);
         qCDebug(lcHttp).noquote() << "    connect time-out" << m_settings.connectTimeout.count() << "ms, receive time-out"
-                                  << m_settings.receiveTimeout.count() << "ms";
+                                  << call.receiveTimeout.value_or(m_settings.receiveTimeout).count() << "ms";
         Headers headers;
         for (const QByteArray &name : request.rawHeaderList())
             headers.append({name, request.rawHeader(name)});
@@ -328,7 +329,7 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     ClockTimer *connectTimer = m_clock->createTimer(reply);
     ClockTimer *receiveTimer = m_clock->createTimer(reply);
     const auto connectTimeout = m_settings.connectTimeout;
-    const auto receiveTimeout = m_settings.receiveTimeout;
+    const auto receiveTimeout = call.receiveTimeout.value_or(m_settings.receiveTimeout);
 
     // Our own time-outs and cancels abort the reply; QNetworkReply reports all of them as
     // OperationCanceledError, so the reason is kept here. The abort is queued so that it never

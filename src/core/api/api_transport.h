@@ -129,7 +129,9 @@ public:
                                         QPointer<TransportCancel> cancel = nullptr);
 
     // GET of an absolute address (the version check).
-    QCoro::Task<TransportResponse> get(QUrl url, QPointer<TransportCancel> cancel = nullptr);
+    // receiveTimeout, when given, replaces the configured receive time-out for this request.
+    QCoro::Task<TransportResponse> get(QUrl url, QPointer<TransportCancel> cancel = nullptr,
+                                       std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
 
     // Streams the answer's body into sink as it arrives (a 2xx answer only; an error answer's body
     // stays in the TransportError). progress gets (received, total) with total -1 when unknown.
