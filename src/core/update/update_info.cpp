@@ -1,0 +1,136 @@
+#include "core/update/update_info.h"
+
+#include "core/update/version_compare.h"
+
+#include <QJsonValue>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A value's text with surrounding blanks removed; none when missing, null or blank.
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    QString text;
+    switch (value.type()) {
+    case QJsonValue::String:
+        text = value.toString();
+        break;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        text = (std::trunc(number) == number && std::abs(number) < 9.0e15)
+            ? QString::number(qint64(number))
+            : QString::number(number, 'g', QLocale::FloatingPointShortest);
+        break;
+    }
+    case QJsonValue::Bool:
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    default:
+        return std::nullopt;
+    }
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+bool isWholeDecimal(const QString &text)
+{
+    const qsizetype start = (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// An integer: a JSON number (truncated), or a trimmed text of a whole decimal number; none
+// otherwise.
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = std::trunc(value.toDouble());
+        if (!std::isfinite(number) || number < double(std::numeric_limits<qint64>::min())
+            || number >= double(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        if (!isWholeDecimal(text))
+            return std::nullopt;
+        bool ok = false;
+        const qint64 number = text.toLongLong(&ok, 10);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString megabytesText(qint64 bytes)
+{
+    return QString::number(double(bytes) / 1024.0 / 1024.0, 'f', 1) + QStringLiteral("MB");
+}
+
+QString UpdateInfo::fileSizeLabel() const
+{
+    return fileSize < 1 ? QString() : megabytesText(fileSize);
+}
+
+QString versionLabel(const QString &name, qint64 build)
+{
+    return build >= 1 ? QStringLiteral("%1(%2)").arg(name).arg(build) : name;
+}
+
+QString UpdateCheckResult::currentLabel() const
+{
+    return versionLabel(currentName, currentCode);
+}
+
+std::optional<UpdateInfo> parseUpdateResponse(const QJsonObject &body, qint64 currentCode, const QString &currentName)
+{
+    const QJsonObject data = body.value(QLatin1String("data")).toObject();
+
+    const QString latest = textOf(data.value(QLatin1String("latest_version_name")))
+                               .value_or(textOf(body.value(QLatin1String("latest"))).value_or(QString()));
+    if (latest.isEmpty())
+        return std::nullopt;
+    const auto [name, build] = splitVersion(latest);
+    if (name.isEmpty())
+        return std::nullopt;
+    const qint64 code = integerOf(data.value(QLatin1String("latest_version_code"))).value_or(build);
+
+    const QJsonValue hasUpdate = data.value(QLatin1String("has_update"));
+    if (hasUpdate.isBool()) {
+        if (!hasUpdate.toBool())
+            return std::nullopt;
+    } else if (compareVersion(code, name, currentCode, currentName) <= 0) {
+        return std::nullopt;
+    }
+
+    const QString url = textOf(data.value(QLatin1String("download_url")))
+                            .value_or(textOf(body.value(QLatin1String("url"))).value_or(QString()));
+    if (url.isEmpty())
+        return std::nullopt;
+
+    const qint64 minimum = integerOf(data.value(QLatin1String("min_supported_version_code"))).value_or(0);
+    const bool force = data.value(QLatin1String("force_update")) == QJsonValue(true)
+        || body.value(QLatin1String("force_update")) == QJsonValue(true)
+        || (minimum > 0 && currentCode > 0 && currentCode < minimum);
+
+    UpdateInfo info;
+    info.versionName = name;
+    info.versionCode = code;
+    info.force = force;
+    info.downloadUrl = url;
+    info.changelog = textOf(data.value(QLatin1String("changelog"))).value_or(QString());
+    info.fileSize = integerOf(data.value(QLatin1String("file_size"))).value_or(0);
+    info.md5 = textOf(data.value(QLatin1String("md5"))).value_or(QString()).toLower();
+    info.sha256 = textOf(data.value(QLatin1String("sha256"))).value_or(QString()).toLower();
+    return info;
+}

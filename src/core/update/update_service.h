@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/update/update_info.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class ApiTransport;
+class Clock;
+class HostChannel;
+class PackageOpener;
+class SessionStore;
+class TransportCancel;
+class QUrl;
+
+// The installed version as the build states it.
+struct InstalledVersion
+{
+    QString name;
+    QString buildNumber; // as text; read as a whole number where a code is needed
+
+    // AppConfig::versionName() and AppConfig::buildNumber().
+    static InstalledVersion fromBuild();
+};
+
+// Where the update service keeps its packages and how it learns the installed version.
+struct UpdateServiceOptions
+{
+    // Folder of the downloaded packages; the desk's own, cleaned of its stale packages.
+    // Empty: "<temporary directory>/canteen-desk-updates".
+    QString packageDir;
+    // Read once, on first need; InstalledVersion::fromBuild when not set.
+    std::function<InstalledVersion()> readVersion;
+};
+
+// Self-update: asks the back-end for a newer version, keeps the prompt's bookkeeping, downloads the
+// offered package into the desk's own package folder, verifies it and hands it to the installer.
+//
+// It uses the configured transport directly: no offline refusal, no retry and no envelope. A
+// package is handed on only when it matches the offer: an offer needs an MD5 or a SHA-256, its
+// address must be https (or the back-end's own address), and a download that grows past the
+// announced size is stopped. A download goes to "<file>.part" and gets the package's name only
+// once it passed verification.
+class UpdateService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kCheckReceiveTimeout{15'000};
+    static constexpr int kDownloadAttempts = 2;
+
+    UpdateService(ApiTransport *transport, SessionStore *session, Clock *clock, HostChannel *installer,
+                  PackageOpener *opener, UpdateServiceOptions options = {}, QObject *parent = nullptr);
+    ~UpdateService() override;
+
+    // "<temporary directory>/canteen-desk-updates".
+    static QString defaultPackageDir();
+
+    const QString &packageDir() const { return m_options.packageDir; }
+    // "vantok-canteen-<name>-<code>.apk": the name keeps only 0-9 A-Z a-z . _ - (others become "_").
+    static QString packageFileName(const UpdateInfo &info);
+    QString packagePath(const UpdateInfo &info) const;
+
+    const InstalledVersion &versionInfo();
+    // The installed name, with "(<build>)" when the build number is at least 1.
+    QString currentVersionLabel();
+
+    // GET "/api/app/version". A failure of the request or an answer that is not a JSON object is
+    // reported as failed, never raised.
+    virtual QCoro::Task<UpdateCheckResult> checkUpdate();
+
+    // Whether the start-up check should stay quiet about this offer: never for a forced one; yes
+    // for the ignored version code, and within 24 hours of the last prompt (a prompt time in the
+    // future counts as within).
+    QCoro::Task<bool> shouldSkipPrompt(UpdateInfo info);
+    QCoro::Task<> markPrompted();
+    QCoro::Task<> ignoreVersion(qint64 versionCode);
+
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    // The path of the verified package. Fails with UpdateException (texts for the dialog), or with
+    // the transport's Cancelled failure when cancelDownload() stopped it. onProgress gets the bytes
+    // received and expected (only when the total is known); onVerifying is called before each
+    // verification.
+    virtual QCoro::Task<QString> downloadAndVerify(UpdateInfo info, Progress onProgress = {},
+                                                   std::function<void()> onVerifying = {});
+    // Cancels the running download, if any, and forgets it.
+    virtual void cancelDownload();
+
+    // Starts the installer on the package: the host's "vantok/installer" channel ("installApk"
+    // with {"path": path}), else the system's default handler. Fails with UpdateException.
+    virtual QCoro::Task<> installApk(QString path);
+
+private:
+    void _refuseUnsafe(const UpdateInfo &info, const QUrl &url) const;
+    void _preparePackageDir() const;
+    void _cleanStaleApks(const QString &keep) const;
+    QCoro::Task<> _download(QUrl url, QString partPath, qint64 announcedSize, QPointer<TransportCancel> cancel,
+                            Progress onProgress, bool *tooLarge);
+    static QCoro::Task<bool> _verify(QString path, UpdateInfo info);
+
+    QPointer<ApiTransport> m_transport;
+    QPointer<SessionStore> m_session;
+    QPointer<Clock> m_clock;
+    HostChannel *m_installer;
+    PackageOpener *m_opener;
+    UpdateServiceOptions m_options;
+    std::optional<InstalledVersion> m_version;
+    QPointer<TransportCancel> m_cancel;
+};
