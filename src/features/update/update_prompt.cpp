@@ -1,0 +1,133 @@
+#include "features/update/update_prompt.h"
+
+#include "core/async/launch.h"
+#include "core/registry/registry.h"
+#include "core/update/update_service.h"
+#include "features/update/update_dialog_model.h"
+#include "features/update/update_service_provider.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+Q_LOGGING_CATEGORY(lcUpdate, "canteen.update")
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The prompt time is bookkeeping: a storage failure must not keep the offer from showing.
+QCoro::Task<> markPrompted(UpdateService *service)
+{
+    try {
+        co_await service->markPrompted();
+    } catch (const std::exception &error) {
+        qCWarning(lcUpdate) << "could not store the update prompt time:" << error.what();
+    }
+}
+
+} // namespace
+
+UpdatePrompt *UpdatePrompt::instance()
+{
+    static auto *prompt = new UpdatePrompt();
+    return prompt;
+}
+
+UpdatePrompt *UpdatePrompt::create(QQmlEngine *, QJSEngine *)
+{
+    auto *prompt = instance();
+    QQmlEngine::setObjectOwnership(prompt, QQmlEngine::CppOwnership);
+    return prompt;
+}
+
+QCoro::Task<> UpdatePrompt::silentCheck(Registry &registry)
+{
+    QPointer<UpdateService> service = updateServiceProvider(registry);
+    const UpdateCheckResult result = co_await service->checkUpdate();
+    if (!result.info || !service)
+        co_return;
+    if (co_await service->shouldSkipPrompt(*result.info))
+        co_return;
+    if (!service)
+        co_return;
+    co_await markPrompted(service);
+    co_await show(registry, *result.info, result.currentLabel());
+}
+
+QCoro::Task<UpdateCheckFeedback> UpdatePrompt::manualCheck(Registry &registry)
+{
+    QPointer<UpdateService> service = updateServiceProvider(registry);
+    const UpdateCheckResult result = co_await service->checkUpdate();
+    if (result.failed)
+        co_return UpdateCheckFeedback::Failed;
+    if (!result.info)
+        co_return UpdateCheckFeedback::UpToDate;
+    if (service)
+        co_await markPrompted(service);
+    co_await show(registry, *result.info, result.currentLabel());
+    co_return UpdateCheckFeedback::Prompted;
+}
+
+QCoro::Task<> UpdatePrompt::show(Registry &registry, UpdateInfo info, QString currentLabel)
+{
+    QPointer<UpdateService> service = updateServiceProvider(registry);
+    QPointer<UpdateDialogModel> model = new UpdateDialogModel(service, info, currentLabel);
+    // (Built before the co_await: g++ 12 miscompiles a brace list inside one.)
+    QVariantMap properties;
+    properties.insert(QStringLiteral("model"), QVariant::fromValue(model.data()));
+    const std::optional<QVariant> answer =
+        co_await DialogService::instance()->open(QStringLiteral("UpdateDialog"), properties);
+    if (model) {
+        model->close();
+        model->deleteLater();
+    }
+    const bool ignored = answer && answer->canConvert<int>()
+        && answer->toInt() == int(UpdateDialogResult::Ignored);
+    if (ignored && service)
+        co_await service->ignoreVersion(info.versionCode);
+}
+
+QString UpdatePrompt::feedbackText(UpdateCheckFeedback feedback, const QString &label)
+{
+    switch (feedback) {
+    case UpdateCheckFeedback::UpToDate:
+        return label.isEmpty() ? QStringLiteral("当前已是最新版本") : QStringLiteral("当前已是最新版本 ") + label;
+    case UpdateCheckFeedback::Failed:
+        return QStringLiteral("检查更新失败，请检查网络后重试");
+    case UpdateCheckFeedback::Prompted:
+        return QString();
+    }
+    return QString();
+}
+
+QString UpdatePrompt::currentVersionLabel() const
+{
+    return updateServiceProvider()->currentVersionLabel();
+}
+
+void UpdatePrompt::startSilentCheck()
+{
+    launchTask(silentCheck(Registry::instance()), QStringLiteral("silent update check"));
+}
+
+void UpdatePrompt::runManualCheck(QObject *screen)
+{
+    launchTask(runManualUpdateCheck(screen, Registry::instance()), QStringLiteral("manual update check"));
+}
+
+QCoro::Task<> runManualUpdateCheck(QObject *screen, Registry &registry)
+{
+    QPointer<QObject> page(screen);
+    const QString label = updateServiceProvider(registry)->currentVersionLabel();
+    const UpdateCheckFeedback feedback = co_await UpdatePrompt::manualCheck(registry);
+    const QString text = UpdatePrompt::feedbackText(feedback, label);
+    if (text.isEmpty() || !page)
+        co_return;
+    if (auto *item = qobject_cast<QQuickItem *>(page.data()); item && !item->isVisible())
+        co_return;
+    SnackBarService::instance()->show(text, 3000ms);
+}
