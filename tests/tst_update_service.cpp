@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,6 +443,36 @@ private slots:
         QCOMPARE(QDir(rig.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"packages"});
         QCOMPARE(rig.packageFiles(), QStringList{"vantok-canteen-.._.._1.4_evil_x-31.apk"});
+    }
+
+    // The local dev back-end offers a package that the whole road accepts.
+    void devServerOffersAVerifiablePackage()
+    {
+        QProcess server;
+        server.start(qEnvironmentVariable("CANTEEN_DEVSERVER"),
+                     {"--port", "0", "--seed", qEnvironmentVariable("CANTEEN_DEVSERVER_SEED")});
+        QVERIFY(server.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 5000));
+        const QString line = QString::fromUtf8(server.readLine()).trimmed();
+        const QString base = line.section(QLatin1Char(' '), -1);
+        QVERIFY2(base.startsWith("http://127.0.0.1:"), qPrintable(line));
+
+        Rig rig(base);
+        UpdateServiceOptions options;
+        options.packageDir = rig.temp.path() + QStringLiteral("/packages");
+        options.readVersion = [] { return InstalledVersion{QStringLiteral("1.0.0"), QStringLiteral("1")}; };
+        UpdateService service(&rig.transport, &rig.session, &rig.clock, &rig.installer, &rig.opener, options);
+        auto check = startTask(service.checkUpdate());
+        QVERIFY(QTest::qWaitFor([&] { return check->done; }, 5000));
+        QVERIFY(check->value && check->value->info);
+        const UpdateInfo info = *check->value->info;
+        QVERIFY(!info.sha256.isEmpty());
+        auto download = startTask(service.downloadAndVerify(info));
+        QVERIFY(QTest::qWaitFor([&] { return download->done; }, 5000));
+        QCOMPARE(download->errorText(), QString());
+        QCOMPARE(QFileInfo(*download->value).size(), info.fileSize);
+        server.kill();
+        server.waitForFinished(3000);
     }
 
     void handsPackageToTheInstaller_data()

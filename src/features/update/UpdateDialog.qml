@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -75,7 +77,7 @@ Dialog {
 
         Label {
             Layout.topMargin: 4
-            visible: changelogText.text.length > 0
+            visible: dialog.model && dialog.model.changelog.length > 0
             text: "更新内容"
             font.pixelSize: 15
             font.weight: Font.DemiBold
@@ -83,19 +85,17 @@ Dialog {
         }
 
         Flickable {
-            id: changelogBox
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(180, changelogText.implicitHeight)
-            visible: changelogText.text.length > 0
+            Layout.preferredHeight: Math.min(180, contentHeight)
+            visible: dialog.model && dialog.model.changelog.length > 0
             clip: true
             contentWidth: width
-            contentHeight: changelogText.implicitHeight
+            contentHeight: contentItem.childrenRect.height
             boundsBehavior: Flickable.StopAtBounds
 
             Label {
-                id: changelogText
                 objectName: "updateChangelog"
-                width: changelogBox.width
+                width: parent.width
                 text: dialog.model ? dialog.model.changelog : ""
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
@@ -131,7 +131,7 @@ Dialog {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 10
-            visible: statusLabel.text.length > 0
+            visible: dialog.model && dialog.model.statusText.length > 0
 
             BusyIndicator {
                 implicitWidth: 22
@@ -143,7 +143,6 @@ Dialog {
             }
 
             Label {
-                id: statusLabel
                 objectName: "updateStatusText"
                 Layout.fillWidth: true
                 text: dialog.model ? dialog.model.statusText : ""
@@ -180,39 +179,36 @@ Dialog {
         rightPadding: 24
         topPadding: 8
         bottomPadding: 20
-        visible: buttonRepeater.count > 0
+        visible: dialog.model && dialog.model.buttons.length > 0
 
+        // The main action (filled) comes last in the model's list.
         contentItem: RowLayout {
             spacing: 12
 
             Item { Layout.fillWidth: true }
 
             Repeater {
-                id: buttonRepeater
                 model: dialog.model ? dialog.model.buttons : []
 
-                delegate: Loader {
+                delegate: OutlinedButton {
                     required property var modelData
-                    sourceComponent: modelData.filled ? filledButton : outlinedButton
+                    visible: !modelData.filled
+                    objectName: "updateButton_" + modelData.text
+                    text: modelData.text
+                    tone: AppTheme.onSurfaceVariant
+                    onClicked: dialog.model.triggerAction(modelData.action)
+                }
+            }
 
-                    Component {
-                        id: filledButton
-                        FilledButton {
-                            objectName: "updateButton_" + modelData.text
-                            text: modelData.text
-                            onClicked: dialog.model.triggerAction(modelData.action)
-                        }
-                    }
+            Repeater {
+                model: dialog.model ? dialog.model.buttons : []
 
-                    Component {
-                        id: outlinedButton
-                        OutlinedButton {
-                            objectName: "updateButton_" + modelData.text
-                            text: modelData.text
-                            tone: AppTheme.onSurfaceVariant
-                            onClicked: dialog.model.triggerAction(modelData.action)
-                        }
-                    }
+                delegate: FilledButton {
+                    required property var modelData
+                    visible: modelData.filled
+                    objectName: "updateButton_" + modelData.text
+                    text: modelData.text
+                    onClicked: dialog.model.triggerAction(modelData.action)
                 }
             }
         }
