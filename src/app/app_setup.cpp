@@ -2,8 +2,11 @@
 
 #include "core/async/launch.h"
 #include "core/network/network_monitor.h"
+#include "core/permission/profile_source.h"
 #include "core/window/fullscreen_controller.h"
 #include "state/network.h"
+#include "state/session.h"
+#include "ui/session_profile_source.h"
 #include "ui/window_system_ui.h"
 
 #include <QGuiApplication>
@@ -33,6 +36,8 @@ bool start(QQmlApplicationEngine &engine)
     prepareEngine(engine);
     // The monitor starts before the first screen, without waiting for its first reading.
     launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
+    // The permission checks of every screen follow the signed-in profile.
+    setCurrentProfileSource(new SessionProfileSource(sessionProvider(), &engine));
     engine.load(QUrl(QStringLiteral("qrc:/CanteenDesk/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

@@ -61,8 +61,6 @@ TextField {
                 font.pixelSize: field.floated ? 12 : 16
                 color: field.activeFocus ? AppTheme.primary : AppTheme.onSurfaceVariant
             }
-
-            Behavior on y { NumberAnimation { duration: 120 } }
         }
     }
 }

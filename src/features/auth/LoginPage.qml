@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import CanteenDesk
+
+// The sign-in page: brand header, the form card and the version footer, centred on the brand
+// colours, scrollable, at most 440 wide. It does not navigate: once signed in, the root shows the
+// workbench instead of it.
+Item {
+    id: page
+    objectName: "loginPage"
+
+    LoginForm { id: form }
+
+    component BrandHeader: ColumnLayout {
+        objectName: "brandHeader"
+        spacing: 14
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 76
+            implicitHeight: 76
+            radius: 38
+            color: Qt.rgba(1, 1, 1, 0.18)
+
+            AppIcon {
+                anchors.centerIn: parent
+                name: "storefront"
+                size: 40
+                color: "white"
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: "禾岚记餐厅收银台"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 24
+            font.weight: Font.Bold
+            color: "white"
+        }
+    }
+
+    component UpdateFooter: ColumnLayout {
+        id: footer
+        required property LoginForm form
+        objectName: "updateFooter"
+        spacing: 4
+
+        Label {
+            objectName: "versionLine"
+            Layout.fillWidth: true
+            text: footer.form.versionLine
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 13
+            color: "white"
+        }
+
+        Button {
+            id: checkButton
+            objectName: "checkUpdateButton"
+            Layout.alignment: Qt.AlignHCenter
+            flat: true
+            enabled: !footer.form.checking
+            onClicked: footer.form.checkForUpdate()
+
+            contentItem: Row {
+                spacing: 8
+
+                AppIcon {
+                    visible: !footer.form.checking
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "refresh"
+                    size: 18
+                    color: "white"
+                }
+                BusyIndicator {
+                    visible: footer.form.checking
+                    running: footer.form.checking
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18
+                    height: 18
+                    padding: 0
+                    Material.accent: "white"
+                }
+                Label {
+                    objectName: "checkUpdateText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: footer.form.checkButtonText
+                    font.pixelSize: 14
+                    color: "white"
+                    opacity: checkButton.enabled ? 1 : 0.8
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: AppTheme.primary }
+            GradientStop { position: 1; color: AppTheme.onPrimaryContainer }
+        }
+    }
+
+    // While offline, the red bar across the top.
+    OfflineBanner {
+        id: banner
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 1
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: banner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(440, flick.width - 48)
+            x: (flick.width - width) / 2
+            y: Math.max(24, (flick.height - implicitHeight) / 2)
+            spacing: 24
+
+            BrandHeader { Layout.fillWidth: true }
+
+            // The form card.
+            Pane {
+                id: card
+                objectName: "formCard"
+                Layout.fillWidth: true
+                padding: 28
+
+                background: Rectangle {
+                    radius: AppTheme.radiusLarge
+                    color: AppTheme.surface
+                    layer.enabled: true
+                    layer.effect: ElevationEffect { elevation: 8 }
+                }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 18
+
+                    Label {
+                        text: "账号登录"
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: AppTheme.onSurface
+                    }
+
+                    AppTextField {
+                        id: username
+                        objectName: "usernameField"
+                        Layout.fillWidth: true
+                        label: "账号 / 手机号"
+                        iconName: "person"
+                        focus: true
+                        inputMethodHints: Qt.ImhNoAutoUppercase
+                        EnterKey.type: Qt.EnterKeyNext
+                        onAccepted: password.forceActiveFocus()
+                    }
+
+                    AppTextField {
+                        id: password
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        label: "密码"
+                        iconName: "lock"
+                        echoMode: TextInput.Password
+                        passwordCharacter: "•"
+                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        EnterKey.type: Qt.EnterKeyDone
+                        onAccepted: form.submit(username.text, password.text)
+                    }
+
+                    Label {
+                        objectName: "errorLine"
+                        Layout.fillWidth: true
+                        visible: form.error.length > 0
+                        text: form.error
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        color: AppTheme.error
+                    }
+
+                    FilledButton {
+                        objectName: "loginButton"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: AppTheme.controlHeight
+                        text: "登录"
+                        busy: form.busy
+                        onClicked: form.submit(username.text, password.text)
+                    }
+
+                    Label {
+                        objectName: "serverCaption"
+                        Layout.fillWidth: true
+                        text: form.baseUrl
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 12
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+
+            UpdateFooter { Layout.fillWidth: true; form: form }
+        }
+    }
+
+    Component.onCompleted: username.forceActiveFocus()
+}

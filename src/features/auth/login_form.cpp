@@ -1,0 +1,110 @@
+#include "features/auth/login_form.h"
+
+#include "core/api/api_exception.h"
+#include "core/async/launch.h"
+#include "core/config/app_config.h"
+#include "core/registry/registry.h"
+#include "features/update/update_prompt.h"
+#include "state/session.h"
+
+LoginForm::LoginForm(QObject *parent)
+    : QObject(parent)
+    , m_session(sessionProvider())
+{
+    m_busy = m_session && m_session->state().busy;
+    connect(m_session, &SessionNotifier::stateChanged, this, [this] {
+        const bool busy = m_session && m_session->state().busy;
+        if (busy == m_busy)
+            return;
+        m_busy = busy;
+        emit busyChanged();
+    });
+    m_versionLabel = UpdatePrompt::instance()->currentVersionLabel();
+}
+
+bool LoginForm::busy() const
+{
+    return m_busy;
+}
+
+QString LoginForm::baseUrl() const
+{
+    return AppConfig::baseUrl();
+}
+
+QString LoginForm::versionLine() const
+{
+    return m_versionLabel.isEmpty() ? QStringLiteral("　") : QStringLiteral("当前版本 ") + m_versionLabel;
+}
+
+QString LoginForm::checkButtonText() const
+{
+    return m_checking ? QStringLiteral("正在检查更新…") : QStringLiteral("检查更新");
+}
+
+void LoginForm::submit(const QString &username, const QString &password)
+{
+    launchTask(_submit(username, password), QStringLiteral("sign-in"));
+}
+
+QCoro::Task<> LoginForm::_submit(QString username, QString password)
+{
+    const QString account = username.trimmed();
+    if (account.isEmpty() || password.isEmpty()) {
+        _setError(QStringLiteral("请输入账号和密码"));
+        co_return;
+    }
+    _setError(QString());
+    QPointer<LoginForm> self = this;
+    QPointer<SessionNotifier> session = m_session;
+    if (!session)
+        co_return;
+    QString failure;
+    try {
+        co_await session->login(account, password);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("登录异常：") + QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("登录异常：未知错误");
+    }
+    // The page may have gone while the sign-in ran (for instance, it succeeded).
+    if (self && !failure.isEmpty())
+        self->_setError(failure);
+}
+
+void LoginForm::checkForUpdate()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    emit checkingChanged();
+    launchTask(_check(), QStringLiteral("manual update check"));
+}
+
+QCoro::Task<> LoginForm::_check()
+{
+    QPointer<LoginForm> self = this;
+    auto done = [self] {
+        if (self && self->m_checking) {
+            self->m_checking = false;
+            emit self->checkingChanged();
+        }
+    };
+    try {
+        co_await runManualUpdateCheck(self, Registry::instance());
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+}
+
+void LoginForm::_setError(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}

@@ -1,0 +1,200 @@
+// The sign-in page in the real root window, offscreen, driven by keys and taps against the fake
+// back-end.
+
+#include "app_harness.h"
+#include "view_test.h"
+
+#include "core/config/app_config.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using ViewTest::AppHarness;
+using ViewTest::findItem;
+
+namespace {
+const QString kLogin = QStringLiteral("/api/merchant/v1/sessions");
+const QString kProfile = QStringLiteral("/api/merchant/common/v1/admins/info");
+} // namespace
+
+class LoginPageTest : public QObject
+{
+    Q_OBJECT
+private:
+    ViewTest::WarningCatcher m_warnings;
+    std::unique_ptr<AppHarness> m_app;
+
+    QQuickWindow *window() const { return m_app->window(); }
+    QQuickItem *item(const char *name) const { return findItem(window(), QString::fromLatin1(name)); }
+    QString text(const char *name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    QString error() const
+    {
+        QQuickItem *line = item("errorLine");
+        return line ? line->property("text").toString() : QString();
+    }
+
+    // Types into a field after tapping it, as a cashier does.
+    void fill(const char *field, const QString &value)
+    {
+        ViewTest::click(item(field));
+        QTRY_VERIFY(item(field)->hasActiveFocus());
+        ViewTest::typeText(window(), value);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppHarness>();
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        m_warnings.clear();
+    }
+
+    void opensWithTheAccountFieldFocused()
+    {
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        QCOMPARE(text("loginButton"), QStringLiteral("登录"));
+        QCOMPARE(item("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(item("passwordField")->property("passwordCharacter").toString(), QStringLiteral("•"));
+        const int hints = item("passwordField")->property("inputMethodHints").toInt();
+        QVERIFY(hints & Qt::ImhSensitiveData);
+        QVERIFY(hints & Qt::ImhNoPredictiveText);
+        QCOMPARE(text("serverCaption"), AppConfig::baseUrl());
+        ViewTest::saveScreenshot(window(), QStringLiteral("login-empty"));
+    }
+
+    void blankFieldsSendNothing_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("account of blanks") << QStringLiteral("   ") << QStringLiteral("secret");
+        QTest::newRow("no password") << QStringLiteral("cashier") << QString();
+    }
+    void blankFieldsSendNothing()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        fill("usernameField", account);
+        fill("passwordField", password);
+        ViewTest::click(item("loginButton"));
+        QTRY_COMPARE(error(), QStringLiteral("请输入账号和密码"));
+        QTest::qWait(50);
+        QVERIFY(m_app->backend.requests().isEmpty());
+    }
+
+    // Enter in the account field goes on to the password; Enter there signs in, with the account
+    // trimmed and the password exactly as typed.
+    void enterKeysSignInWithThePasswordAsTyped()
+    {
+        m_app->enqueueSignIn();
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        ViewTest::typeText(window(), QStringLiteral("  cashier "));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), QStringLiteral(" p w "));
+        QTest::keyClick(window(), Qt::Key_Return);
+
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
+        QCOMPARE(m_app->backend.count("POST", kLogin), 1);
+        const QJsonObject body = m_app->backend.requests().first().json();
+        QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("cashier"));
+        QCOMPARE(body.value(QStringLiteral("password")).toString(), QStringLiteral(" p w "));
+    }
+
+    void failuresShowUnderTheForm_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("profile"); // "" for no profile request
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("offline") << true << QString() << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
+        QTest::newRow("back-end refusal") << false << QString() << QStringLiteral("账号或密码错误");
+        QTest::newRow("unreadable profile") << false << QStringLiteral("{\"current_shop\":\"一号店\"}")
+                                            << QStringLiteral("登录异常：");
+    }
+    void failuresShowUnderTheForm()
+    {
+        QFETCH(bool, offline);
+        QFETCH(QString, profile);
+        QFETCH(QString, expected);
+        if (offline)
+            m_app->connectivity.setOnline(false);
+        if (profile.isEmpty()) {
+            m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
+        } else {
+            m_app->backend.enqueue("POST", kLogin, FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}));
+            m_app->backend.enqueue("GET", kProfile,
+                                   FakeAnswer::raw(200, R"({"code":0,"msg":"ok","data":)" + profile.toUtf8() + "}"));
+        }
+        fill("usernameField", QStringLiteral("cashier"));
+        fill("passwordField", QStringLiteral("secret"));
+        ViewTest::click(item("loginButton"));
+
+        QTRY_VERIFY(!error().isEmpty());
+        QVERIFY2(error().startsWith(expected), qPrintable(error()));
+        if (!profile.isEmpty())
+            QVERIFY(error().size() > expected.size());
+        QCOMPARE(m_app->backend.count("POST", kLogin), offline ? 0 : 1);
+        // The fields keep what was typed and the button is usable again.
+        QCOMPARE(item("usernameField")->property("text").toString(), QStringLiteral("cashier"));
+        QVERIFY(item("loginButton")->isEnabled());
+        QCOMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+        if (!offline && profile.isEmpty())
+            ViewTest::saveScreenshot(window(), QStringLiteral("login-error"));
+    }
+
+    // A new attempt clears the old error as soon as it starts; while it runs the button spins.
+    void newAttemptClearsTheError()
+    {
+        m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
+        fill("usernameField", QStringLiteral("cashier"));
+        fill("passwordField", QStringLiteral("wrong"));
+        ViewTest::click(item("loginButton"));
+        QTRY_COMPARE(error(), QStringLiteral("账号或密码错误"));
+
+        m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号已停用")).after(800));
+        ViewTest::click(item("loginButton"));
+        QTRY_VERIFY(!item("errorLine"));
+        QVERIFY(item("loginButton")->property("busy").toBool());
+        QVERIFY(!item("loginButton")->isEnabled());
+        QTest::qWait(300); // the spinner fades in
+        ViewTest::saveScreenshot(window(), QStringLiteral("login-busy"));
+        QTRY_COMPARE(error(), QStringLiteral("账号已停用"));
+        QVERIFY(item("loginButton")->isEnabled());
+    }
+
+    void secondUpdateTapWhileCheckingDoesNothing()
+    {
+        QVERIFY(text("versionLine").startsWith(QStringLiteral("当前版本 ")));
+        m_app->backend.enqueue("GET", QStringLiteral("/api/app/version"),
+                               FakeAnswer::json(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("0.0.1")}}).after(400));
+        QQuickItem *button = item("checkUpdateButton");
+        ViewTest::click(button);
+        QTRY_VERIFY(!button->isEnabled());
+        QVERIFY(findItem(button, QStringLiteral("checkUpdateText"))->property("text").toString() == QStringLiteral("正在检查更新…"));
+        ViewTest::click(button);
+        QVERIFY(m_app->backend.waitForRequests(1));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 3000);
+        QCOMPARE(m_app->backend.count("GET", QStringLiteral("/api/app/version")), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    LoginPageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_login.moc"

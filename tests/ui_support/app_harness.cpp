@@ -1,0 +1,150 @@
+#include "app_harness.h"
+
+#include "view_test.h"
+
+#include "app/app_setup.h"
+#include "core/api/api_client.h"
+#include "core/network/network_monitor.h"
+#include "core/platform/host_channel.h"
+#include "core/update/update_service.h"
+#include "ui/desktop_package_opener.h"
+#include "core/registry/registry.h"
+#include "core/storage/session_store.h"
+#include "state/session.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+namespace ViewTest {
+
+void ScriptedConnectivity::setOnline(bool online)
+{
+    if (online == m_online)
+        return;
+    m_online = online;
+    emit changed(online);
+}
+
+AppHarness::AppHarness()
+{
+    store = std::make_unique<SessionStore>(&storage);
+    monitor = std::make_unique<NetworkMonitor>(&connectivity);
+    QCoro::waitFor(monitor->start());
+    client = std::make_unique<ApiClient>(ApiTransportSettings{backend.baseUrl()}, store.get(), monitor.get(),
+                                         Clock::system());
+    session = std::make_unique<SessionNotifier>(client.get(), store.get());
+    static DesktopPackageOpener opener;
+    update = std::make_unique<UpdateService>(client->transport(), store.get(), Clock::system(),
+                                             hostChannel(QStringLiteral("vantok/installer")), &opener);
+    auto &registry = Registry::instance();
+    registry.put(QStringLiteral("updateServiceProvider"), Registry::Scope::Process, update.get());
+    registry.put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+    registry.put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, monitor.get());
+    registry.put(QStringLiteral("sessionProvider"), Registry::Scope::Process, session.get());
+}
+
+HomeWatcher::HomeWatcher(QQuickItem *loader)
+    : m_loader(loader)
+{
+    connect(loader, SIGNAL(itemChanged()), this, SLOT(note()));
+    note();
+}
+
+void HomeWatcher::note()
+{
+    auto *item = qvariant_cast<QQuickItem *>(m_loader->property("item"));
+    const QString name = item ? item->objectName() : QString();
+    if (!name.isEmpty() && (homes.isEmpty() || homes.last() != name))
+        homes.append(name);
+}
+
+AppHarness::~AppHarness()
+{
+    m_watcher.reset();
+    engine.reset();
+    auto &registry = Registry::instance();
+    registry.put(QStringLiteral("sessionProvider"), Registry::Scope::Process, nullptr);
+    registry.put(QStringLiteral("updateServiceProvider"), Registry::Scope::Process, nullptr);
+    registry.put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, nullptr);
+    registry.put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr);
+}
+
+void AppHarness::storeSession(const QString &token)
+{
+    QCoro::waitFor(store->save(token));
+}
+
+bool AppHarness::start()
+{
+    engine = std::make_unique<QQmlApplicationEngine>();
+    if (!AppSetup::start(*engine))
+        return false;
+    QQuickWindow *root = window();
+    if (!root)
+        return false;
+    auto *loader = ViewTest::findItem(root, QStringLiteral("home"));
+    if (!loader)
+        return false;
+    m_watcher = std::make_unique<HomeWatcher>(loader);
+    return QTest::qWaitForWindowExposed(root);
+}
+
+QQuickWindow *AppHarness::window() const
+{
+    return engine && !engine->rootObjects().isEmpty() ? qobject_cast<QQuickWindow *>(engine->rootObjects().first())
+                                                      : nullptr;
+}
+
+QString AppHarness::homeName() const
+{
+    auto *loader = ViewTest::findItem(window(), QStringLiteral("home"));
+    auto *item = loader ? qvariant_cast<QQuickItem *>(loader->property("item")) : nullptr;
+    return item ? item->objectName() : QString();
+}
+
+QJsonObject AppHarness::profile(const QString &shop)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), 7},
+        {QStringLiteral("name"), QStringLiteral("王小明")},
+        {QStringLiteral("nickname"), QStringLiteral("小明")},
+        {QStringLiteral("current_shop"),
+         QJsonObject{{QStringLiteral("id"), 1},
+                     {QStringLiteral("name"), shop},
+                     {QStringLiteral("business_modules"), QJsonArray{QStringLiteral("canteen")}}}},
+        {QStringLiteral("current_sub_shop"), QJsonObject{{QStringLiteral("id"), 11}, {QStringLiteral("name"), QStringLiteral("一楼档口")}}},
+        {QStringLiteral("is_super_admin"), false},
+    };
+}
+
+void AppHarness::enqueueUpdateOffer()
+{
+    backend.enqueue("GET", QStringLiteral("/api/app/version"),
+                    FakeAnswer::ok(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("9.9.9")},
+                                               {QStringLiteral("latest_version_code"), 999},
+                                               {QStringLiteral("download_url"), backend.baseUrl() + QStringLiteral("/pkg.apk")},
+                                               {QStringLiteral("sha256"), QString(64, QLatin1Char('a'))},
+                                               {QStringLiteral("changelog"), QStringLiteral("修复若干问题")}}));
+}
+
+void AppHarness::enqueueProfile()
+{
+    backend.enqueue("GET", QStringLiteral("/api/merchant/common/v1/admins/info"), FakeAnswer::ok(profile()));
+    backend.enqueue("GET", QStringLiteral("/api/merchant/common/v1/shops"),
+                    FakeAnswer::ok(QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("禾岚记一号店")}}}));
+    backend.enqueue("GET", QStringLiteral("/api/merchant/canteen/v1/sub_shops"),
+                    FakeAnswer::ok(QJsonObject{{QStringLiteral("list"), QJsonArray{}}}));
+}
+
+void AppHarness::enqueueSignIn(const QString &token)
+{
+    backend.enqueue("POST", QStringLiteral("/api/merchant/v1/sessions"),
+                    FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), token}}));
+    enqueueProfile();
+}
+
+} // namespace ViewTest

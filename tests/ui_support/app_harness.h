@@ -1,0 +1,97 @@
+#pragma once
+
+// The whole desk in a test: the real root window, started as main() starts it, against the fake
+// back-end, with its own secure storage, network monitor and session holder put into the registry,
+// and the app clock driven by the test.
+
+#include "fake_backend.h"
+#include "manual_clock.h"
+
+#include "core/platform/connectivity_source.h"
+#include "core/platform/memory_secure_store.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+class ApiClient;
+class NetworkMonitor;
+class QQuickItem;
+class QQuickWindow;
+class SessionNotifier;
+class SessionStore;
+class UpdateService;
+
+namespace ViewTest {
+
+// Connectivity the test switches by hand.
+class ScriptedConnectivity : public ConnectivitySource
+{
+    Q_OBJECT
+public:
+    QCoro::Task<std::optional<bool>> current() override { co_return m_online; }
+    void setOnline(bool online);
+
+private:
+    bool m_online = true;
+};
+
+// Notes every home the root's Loader shows, as soon as it shows it.
+class HomeWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HomeWatcher(QQuickItem *loader);
+    QStringList homes;
+
+public slots:
+    void note();
+
+private:
+    QQuickItem *m_loader;
+};
+
+class AppHarness
+{
+public:
+    AppHarness();
+    ~AppHarness();
+
+    // A stored session, as a previous run would have left it.
+    void storeSession(const QString &token);
+    // Loads the root window (AppSetup::start) and waits until it is exposed.
+    bool start();
+
+    QQuickWindow *window() const;
+    // objectName of the item the root's home Loader shows now ("" before it has one).
+    QString homeName() const;
+    // Every home shown since start, in order, without repeats in a row.
+    QStringList homes() const { return m_watcher ? m_watcher->homes : QStringList(); }
+
+    FakeBackend backend;
+    ManualClock clock;
+    MemorySecureStore storage;
+    ScriptedConnectivity connectivity;
+    std::unique_ptr<SessionStore> store;
+    std::unique_ptr<NetworkMonitor> monitor;
+    std::unique_ptr<ApiClient> client;
+    std::unique_ptr<SessionNotifier> session;
+    std::unique_ptr<UpdateService> update;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+
+    // A profile answer for the sign-in and restore paths.
+    static QJsonObject profile(const QString &shop = QStringLiteral("禾岚记一号店"));
+    // Queues the answers of a successful sign-in: token, profile, shops and sub-shops.
+    void enqueueSignIn(const QString &token = QStringLiteral("tok-1"));
+    // Queues a version answer that offers 9.9.9 (code 999).
+    void enqueueUpdateOffer();
+    // Queues the answers of a successful restore: profile, shops and sub-shops.
+    void enqueueProfile();
+
+private:
+    std::unique_ptr<HomeWatcher> m_watcher;
+};
+
+} // namespace ViewTest
