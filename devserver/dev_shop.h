@@ -72,7 +72,7 @@ struct DevLine
     qint64 id = 0;
     qint64 dishId = 0;
     QString dishName;
-    Fen price = 0; // unit price, specification and set-meal surcharges included
+    Fen price = 0; // unit price, option and set-meal surcharges included
     int quantity = 0;
     QString status = QStringLiteral("pending");
     QList<qint64> attributeValueIds;

@@ -1,5 +1,5 @@
 // A cashier's whole order against canteen-devserver, through the client's repositories: sign in,
-// open a table, add a dish with a specification and a set meal, send it to the kitchen, take cash,
+// open a table, add a dish with options and a set meal, send it to the kitchen, take cash,
 // check out; and the two collisions between terminals (a stale lock version, a table in use).
 
 #include "core/api/api_client.h"

@@ -166,7 +166,7 @@ private slots:
             << line(70, 1, {{"dish_type", "combo"},
                             {"combo_items", QJsonArray{QJsonObject{{"dish_id", 21}, {"group_id", 3}, {"quantity", 1}}}}})
             << 1 << plusLog << 1 << "";
-        QTest::newRow("line without specification values, dish needs them")
+        QTest::newRow("line without option values, dish needs them")
             << open << line(70, 3, {{"dish_id", 9}, {"dish_name", "奶茶"}}) << -1 << QStringList{} << 0
             << "「奶茶」这行没有规格信息，请删除后重新选择规格";
         QTest::newRow("set meal without its choices")

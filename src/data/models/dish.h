@@ -9,7 +9,7 @@
 
 #include <optional>
 
-// One value of a specification group, such as 大份 or 少辣, with the dish's price when it is chosen.
+// One value of a option group, such as 大份 or 少辣, with the dish's price when it is chosen.
 struct DishAttributeValue
 {
     Q_GADGET
@@ -31,7 +31,7 @@ public:
     friend bool operator==(const DishAttributeValue &, const DishAttributeValue &) = default;
 };
 
-// One specification group of a dish (a size, a taste) with its values.
+// One option group of a dish (a size, a taste) with its values.
 struct DishAttribute
 {
     Q_GADGET
@@ -55,7 +55,7 @@ public:
     friend bool operator==(const DishAttribute &, const DishAttribute &) = default;
 };
 
-// A dish of the menu with its prices, stock flags, specification groups and, for a set meal, the
+// A dish of the menu with its prices, stock flags, option groups and, for a set meal, the
 // groups its customer picks from.
 struct Dish
 {
@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE bool isCombo() const;
     // A set meal only while it is sellable; any other dish always.
     Q_INVOKABLE bool orderable() const;
-    // The specification groups that need a choice, in order.
+    // The option groups that need a choice, in order.
     QList<DishAttribute> specGroups() const;
     Q_INVOKABLE bool needsSpec() const;
     // The price with the chosen values: their prices replace the selling price unless they add up

@@ -33,7 +33,7 @@ public:
     friend bool operator==(const DishOrderComboRow &, const DishOrderComboRow &) = default;
 };
 
-// One line of an order: a dish with quantity, unit price, chosen specification values and, for a
+// One line of an order: a dish with quantity, unit price, chosen option values and, for a
 // set meal, the dishes picked in each group.
 struct DishOrderItem
 {
@@ -52,11 +52,11 @@ public:
     qint64 id = 0;
     qint64 dishId = 0;
     QString dishName;
-    // Unit price with specification prices and set-meal surcharges, as the back-end computed it.
+    // Unit price with option prices and set-meal surcharges, as the back-end computed it.
     double price = 0.0;
     qint64 quantity = 0;
     QString status = QStringLiteral("pending");
-    // Chosen specification value names, comma separated.
+    // Chosen option value names, comma separated.
     QString attributeValueNames;
     QList<qint64> attributeValueIds;
     QString dishType = QStringLiteral("single");

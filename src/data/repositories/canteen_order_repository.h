@@ -41,7 +41,7 @@ public:
                                      bool forceNew = false);
     // Opens a takeaway (pickup) order; a blank remark is left out.
     QCoro::Task<DishOrder> openPickup(QString remark);
-    // Adds a line. Empty specification values and set-meal choices are left out.
+    // Adds a line. Empty option values and set-meal choices are left out.
     QCoro::Task<> addItem(qint64 orderId, std::optional<qint64> tableId, qint64 dishId,
                           QList<qint64> attributeValueIds = {}, QList<ComboSelection> comboSelections = {},
                           std::optional<qint64> lockVersion = std::nullopt, int quantity = 1);
