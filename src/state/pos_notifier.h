@@ -1,10 +1,13 @@
 #pragma once
 
+#include "data/models/canteen_member.h"
 #include "data/models/dining_table.h"
 #include "data/models/dish.h"
 #include "data/models/dish_combo.h"
 #include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
+#include "data/models/payment_results.h"
+#include "data/models/settlement_summary.h"
 #include "data/models/room_option.h"
 #include "state/pos_state.h"
 
@@ -168,9 +171,75 @@ public:
     // Makes a held order current, read again from the back-end.
     QCoro::Task<> pickUpHold(DishOrder hold);
 
-    // ---- Payments and money adjustments -----------------------------------------------------
-    // ---- Members, cards, coupons, points, rooms and vouchers --------------------------------
-    // ---- Shift and daily report -------------------------------------------------------------
+    // ---- Payments and money adjustments (pos_notifier_payments.cpp) -------------------------
+
+    // A manual payment on the current order (amount in yuan). Refused with a message when the
+    // order's status takes no money.
+    QCoro::Task<> pay(QString methodKey, double amount);
+    // The scanner-gun WeChat payment; the attempt holds the answer or the reason there is none.
+    // Not guarded, shows nothing.
+    QCoro::Task<ScanPayAttempt> scanPay(QString authCode, double amount);
+    // The scanner-gun payment's status; a back-end error reads as "pending". Not guarded.
+    QCoro::Task<ScanPayResult> queryScanPay(qint64 payRecordId);
+    // True when the cancel was sent and taken. Not guarded.
+    QCoro::Task<bool> cancelScanPay(qint64 payRecordId);
+    // Starts a QR payment; none when refused or after a back-end error.
+    QCoro::Task<std::optional<WechatScanPay>> startWechatScanPay(double amount);
+    // The QR payment's status; a back-end error reads as "pending". Not guarded.
+    QCoro::Task<WechatScanPayStatus> queryWechatScanPay(qint64 payRecordId);
+    // Revokes one payment record of an order (current or not); true when revoked.
+    QCoro::Task<bool> deletePayRecord(qint64 orderId, qint64 payRecordId);
+    // Whole-order discount "amount" or "percent" with its value; none for both removes it.
+    QCoro::Task<bool> applyOrderDiscount(std::optional<QString> type = std::nullopt,
+                                         std::optional<double> value = std::nullopt);
+    // Round-off "yuan" or "jiao"; none removes it.
+    QCoro::Task<bool> applyRoundOff(std::optional<QString> mode);
+    // Refunds an amount of an order (current or not); none when refused or after an error.
+    QCoro::Task<std::optional<RefundResult>> refundOrder(qint64 orderId, double amount);
+    // The message that says where a refund went.
+    static QString refundToast(const RefundResult &result);
+
+    // ---- Members, cards, coupons, points, rooms and vouchers (pos_notifier_members.cpp) -----
+
+    // The member pickers' search into `members` (searchingMembers while it reads).
+    QCoro::Task<> searchMembers(QString text);
+    // Attaches the member to the current order; the search results are emptied.
+    QCoro::Task<> attachMember(CanteenMember member);
+    QCoro::Task<> detachMember();
+    // A member's consumption cards into `cardResult` (queryingCards while it reads).
+    QCoro::Task<> searchCards(QString phone);
+    Q_INVOKABLE void clearCardResult();
+    // Charges a card for the current order; the amount only for cards charged by amount.
+    QCoro::Task<bool> chargeCard(std::optional<double> amount, UserCardOption card, QString phone);
+    // Checks a coupon against what the order owes, without using it.
+    QCoro::Task<std::optional<CouponPreview>> verifyCoupon(QString code);
+    QCoro::Task<bool> redeemCoupon(qint64 couponId);
+    // Points to deduct on the current order; 0 cancels an earlier deduction.
+    QCoro::Task<std::optional<PointsDeductionResult>> deductPoints(qint64 points);
+    // Coupon templates of the grant sheet into `couponTemplates`.
+    QCoro::Task<> loadCouponTemplates();
+    // Grants a coupon to the members; the back-end's words, none when refused or failed.
+    QCoro::Task<std::optional<QString>> batchSendCoupon(qint64 templateId, QList<qint64> memberIds);
+    // Looks a voucher code up (with or without a current order).
+    QCoro::Task<std::optional<RedemptionPreview>> lookupVoucher(QString code, QString source);
+    // Redeems a looked-up voucher; an order it creates becomes the current one.
+    QCoro::Task<bool> redeemVoucher(RedemptionPreview preview, std::optional<qint64> tableId);
+    // Hotel room bookings into `rooms` (loadingRooms while it reads).
+    QCoro::Task<> refreshRooms();
+    // Charges the current order to a room booking.
+    QCoro::Task<bool> roomCharge(RoomOption room, double amount);
+
+    // ---- Shift and daily report (pos_notifier_shift.cpp) ------------------------------------
+
+    // The cashier's current shift into `shiftInfo` (loadingShift while it reads).
+    QCoro::Task<> loadShift();
+    // Opens a shift with the float in the drawer; true once opened.
+    QCoro::Task<bool> openShift(std::optional<QString> notes, double openingCash);
+    // Hands the shift over; the closed shift with its figures, none after a back-end error.
+    QCoro::Task<std::optional<CurrentShift>> closeShift(std::optional<QString> notes, qint64 shiftId,
+                                                        double countedCash);
+    // The daily report of a day (year-month-day), none for the back-end's current day.
+    QCoro::Task<> loadDailyReport(std::optional<QString> date = std::nullopt);
 
 signals:
     // The state was replaced; read state().
@@ -214,6 +283,11 @@ private:
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
     // Sends one print request for the current order and says so.
     QCoro::Task<> _print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done);
+
+    // Payments: after a WeChat payment succeeded, the order and the held orders read again.
+    QCoro::Task<> _reloadPaidOrder(qint64 orderId);
+    // The order read again when it is the current one; otherwise nothing.
+    QCoro::Task<> _rereadIfCurrent(qint64 orderId);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
     // away or a later start-up load superseded this one. A back-end error adds its message.

@@ -1,0 +1,407 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_feature_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+
+#include <QJsonValue>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+QString twoDecimals(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+// An amount as an answer map gives it: a number as it is, else the number its text gives; a
+// text that is no number (or not a finite one) counts as 0.
+QString answerYuan(const QJsonValue &value)
+{
+    double amount = 0.0;
+    if (value.isDouble()) {
+        amount = value.toDouble();
+    } else {
+        bool ok = false;
+        const double read = value.toString().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(read))
+            amount = read;
+    }
+    return twoDecimals(amount);
+}
+
+const QString kNoOrder = QStringLiteral("请先选择桌台开台");
+
+} // namespace
+
+// ---- Loaders of the sheets: own flag, never `busy` ------------------------------------------
+
+QCoro::Task<> PosNotifier::searchMembers(QString text)
+{
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) { s.searchingMembers = true; });
+    QList<CanteenMember> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.orders->searchMembers(text);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.searchingMembers = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.searchingMembers = false;
+            s.members = std::move(found);
+        },
+        failure);
+}
+
+QCoro::Task<> PosNotifier::searchCards(QString phone)
+{
+    const QString trimmed = phone.trimmed();
+    if (trimmed.isEmpty()) {
+        _toast(QStringLiteral("请输入会员手机号"));
+        co_return;
+    }
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) {
+        s.queryingCards = true;
+        s.cardResult = std::nullopt;
+    });
+    std::optional<CardQueryResult> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.features->searchCardUsers(trimmed);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.queryingCards = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.queryingCards = false;
+            s.cardResult = found;
+        },
+        failure);
+}
+
+void PosNotifier::clearCardResult()
+{
+    _update([](PosState &s) { s.cardResult = std::nullopt; });
+}
+
+QCoro::Task<> PosNotifier::loadCouponTemplates()
+{
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) { s.loadingCouponTemplates = true; });
+    QList<CouponTemplate> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.features->couponTemplates();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.loadingCouponTemplates = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.loadingCouponTemplates = false;
+            s.couponTemplates = std::move(found);
+        },
+        failure);
+}
+
+QCoro::Task<> PosNotifier::refreshRooms()
+{
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) { s.loadingRooms = true; });
+    QList<RoomOption> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.features->searchRooms();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.loadingRooms = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.loadingRooms = false;
+            s.rooms = std::move(found);
+        },
+        failure);
+}
+
+// ---- Members on the order -------------------------------------------------------------------
+
+QCoro::Task<> PosNotifier::attachMember(CanteenMember member)
+{
+    if (!m_state.order)
+        co_return;
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const MemberAttachResult answer = co_await m_repositories.orders->attachMember(orderId, member.id);
+        if (!self)
+            co_return;
+        const QString text = answer.eligible
+                                 ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
+                                       .arg(answer.memberName, answer.levelName, twoDecimals(answer.memberDiscountFee))
+                                 : QStringLiteral("已挂「%1」，%2").arg(answer.memberName, answer.reason);
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update(
+            [&](PosState &s) {
+                s.order = fresh;
+                s.members = {};
+            },
+            text);
+    });
+}
+
+QCoro::Task<> PosNotifier::detachMember()
+{
+    if (!m_state.order)
+        co_return;
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->detachMember(orderId);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已摘除会员"));
+    });
+}
+
+// ---- Cards, coupons, points -----------------------------------------------------------------
+
+QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCardOption card, QString phone)
+{
+    if (!m_state.order) {
+        _toast(kNoOrder);
+        co_return false;
+    }
+    if (!m_state.order->canChargeCard()) {
+        _toast(QStringLiteral("请先下单送厨再核销卡券"));
+        co_return false;
+    }
+    const qint64 orderId = m_state.order->id;
+    bool charged = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const QJsonObject answer = co_await m_repositories.features->cardCharge(orderId, phone, card.id, amount);
+        charged = true;
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; },
+                QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay"))));
+        co_await refreshHolds();
+    });
+    co_return charged;
+}
+
+QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code)
+{
+    if (!m_state.order) {
+        _toast(kNoOrder);
+        co_return std::nullopt;
+    }
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        _toast(QStringLiteral("请输入优惠券码"));
+        co_return std::nullopt;
+    }
+    const double owed = m_state.order->notPay;
+    std::optional<CouponPreview> preview;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        preview = co_await m_repositories.features->verifyCoupon(trimmed, owed);
+    });
+    co_return preview;
+}
+
+QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
+{
+    if (!m_state.order) {
+        _toast(kNoOrder);
+        co_return false;
+    }
+    if (!m_state.order->canChargeCard()) {
+        _toast(QStringLiteral("请先下单送厨再核销优惠券"));
+        co_return false;
+    }
+    const qint64 orderId = m_state.order->id;
+    bool redeemed = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const QJsonObject answer = co_await m_repositories.features->redeemCoupon(orderId, couponId);
+        redeemed = true;
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; },
+                QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount"))));
+        co_await refreshHolds();
+    });
+    co_return redeemed;
+}
+
+QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint64 points)
+{
+    if (!m_state.order) {
+        _toast(kNoOrder);
+        co_return std::nullopt;
+    }
+    if (!m_state.order->member) {
+        _toast(QStringLiteral("请先给本单挂上会员，再使用积分抵扣"));
+        co_return std::nullopt;
+    }
+    if (!m_state.order->canChargeCard()) {
+        _toast(QStringLiteral("请先下单送厨再使用积分抵扣"));
+        co_return std::nullopt;
+    }
+    const qint64 orderId = m_state.order->id;
+    std::optional<PointsDeductionResult> deducted;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const PointsDeductionResult answer = co_await m_repositories.features->deductPoints(orderId, points);
+        deducted = answer;
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        const QString text = answer.pointsDeducted != 0
+                                 ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
+                                       .arg(QString::number(answer.pointsDeducted), twoDecimals(answer.notPay))
+                                 : QStringLiteral("已取消积分抵扣");
+        _update([&](PosState &s) { s.order = fresh; }, text);
+        co_await refreshHolds();
+    });
+    co_return deducted;
+}
+
+// ---- Coupon grants, vouchers, rooms ---------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> PosNotifier::batchSendCoupon(qint64 templateId, QList<qint64> memberIds)
+{
+    if (memberIds.isEmpty()) {
+        _toast(QStringLiteral("请先选择会员"));
+        co_return std::nullopt;
+    }
+    std::optional<QString> result;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        QString text = co_await m_repositories.features->batchSendCoupon(templateId, memberIds);
+        if (text.isEmpty())
+            text = QStringLiteral("发放成功");
+        result = text;
+        if (!self)
+            co_return;
+        _toast(text);
+        // The templates' sent counts changed.
+        co_await loadCouponTemplates();
+    });
+    co_return result;
+}
+
+QCoro::Task<std::optional<RedemptionPreview>> PosNotifier::lookupVoucher(QString code, QString source)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        _toast(QStringLiteral("请输入券码"));
+        co_return std::nullopt;
+    }
+    std::optional<RedemptionPreview> preview;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        preview = co_await m_repositories.features->lookupVoucher(trimmed, source);
+    });
+    co_return preview;
+}
+
+QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::optional<qint64> tableId)
+{
+    if (preview.needDiningTable && !tableId) {
+        _toast(QStringLiteral("该券码需指定堂食桌台"));
+        co_return false;
+    }
+    bool redeemed = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const QJsonObject answer = co_await m_repositories.features->redeemVoucher(
+            preview.voucherCode, preview.templateId, preview.source, tableId);
+        redeemed = true;
+        if (!self)
+            co_return;
+        const QJsonValue createdId = answer.value(u"order_id");
+        const bool created = preview.orderType == QLatin1String("DishOrder") && createdId.isDouble();
+        const QString text =
+            QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
+        if (!created) {
+            _toast(text);
+            co_return;
+        }
+        DishOrder fresh = co_await _readOrder(static_cast<qint64>(createdId.toDouble()));
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; }, text);
+        co_await _syncAfterWrite();
+    });
+    co_return redeemed;
+}
+
+QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
+{
+    if (!m_state.order) {
+        _toast(kNoOrder);
+        co_return false;
+    }
+    // Counted in fen; a figure that is not a number is no amount.
+    if (!std::isfinite(amount) || std::llround(amount * 100.0) <= 0) {
+        _toast(QStringLiteral("挂账金额需大于 0"));
+        co_return false;
+    }
+    const qint64 orderId = m_state.order->id;
+    bool charged = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        const QJsonObject answer = co_await m_repositories.features->roomCharge(orderId, room.id, amount);
+        charged = true;
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; },
+                QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount"))));
+        co_await refreshHolds();
+    });
+    co_return charged;
+}

@@ -1,0 +1,290 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_settlement_repository.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+QString yuanText(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+// The order takes money in its present status; otherwise why not.
+std::optional<QString> payRefusal(const DishOrder &order)
+{
+    if (order.canManualDiscount())
+        return std::nullopt;
+    return order.statusZh() + QStringLiteral("的订单不能收款");
+}
+
+// An amount the cashier typed that is at least one fen; a figure that is not a number is none.
+bool atLeastOneFen(double amount)
+{
+    return std::isfinite(amount) && std::llround(amount * 100.0) > 0;
+}
+
+ScanPayResult scanPayStatusOnly(const QString &status, const QString &message = QString())
+{
+    ScanPayResult result;
+    result.payRecordStatus = status;
+    result.message = message;
+    return result;
+}
+
+WechatScanPayStatus wechatStatusOnly(const QString &status)
+{
+    WechatScanPayStatus result;
+    result.payRecordStatus = status;
+    return result;
+}
+
+} // namespace
+
+QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
+{
+    if (!m_state.order)
+        co_return;
+    if (const auto refusal = payRefusal(*m_state.order)) {
+        _toast(*refusal);
+        co_return;
+    }
+    const qint64 orderId = m_state.order->id;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->pay(orderId, methodKey, amount);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.order = fresh; },
+                QStringLiteral("收款 %1 元成功").arg(yuanText(amount)));
+        co_await refreshHolds();
+    });
+}
+
+QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount)
+{
+    if (!m_state.order)
+        co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    ScanPayResult answer;
+    try {
+        answer = co_await m_repositories.orders->scanPay(orderId, authCode, amount);
+    } catch (const ApiException &e) {
+        co_return ScanPayAttempt::failed(e.message());
+    }
+    if (self && answer.isSuccess())
+        co_await _reloadPaidOrder(orderId);
+    co_return ScanPayAttempt::answered(answer);
+}
+
+QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
+{
+    if (!m_state.order)
+        co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    ScanPayResult answer;
+    try {
+        answer = co_await m_repositories.orders->scanPayStatus(orderId, payRecordId);
+    } catch (const ApiException &) {
+        // The sheet keeps asking; a failed poll shows nothing.
+        co_return scanPayStatusOnly(QStringLiteral("pending"));
+    }
+    if (self && answer.isSuccess())
+        co_await _reloadPaidOrder(orderId);
+    co_return answer;
+}
+
+QCoro::Task<bool> PosNotifier::cancelScanPay(qint64 payRecordId)
+{
+    if (!m_state.order)
+        co_return false;
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    try {
+        co_await m_repositories.orders->cancelScanPay(orderId, payRecordId);
+    } catch (const ApiException &e) {
+        if (self)
+            _toast(e.message());
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double amount)
+{
+    if (!m_state.order)
+        co_return std::nullopt;
+    if (const auto refusal = payRefusal(*m_state.order)) {
+        _toast(*refusal);
+        co_return std::nullopt;
+    }
+    const qint64 orderId = m_state.order->id;
+    std::optional<WechatScanPay> started;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        started = co_await m_repositories.orders->startWechatScanPay(orderId, amount);
+    });
+    co_return started;
+}
+
+QCoro::Task<WechatScanPayStatus> PosNotifier::queryWechatScanPay(qint64 payRecordId)
+{
+    if (!m_state.order)
+        co_return wechatStatusOnly(QStringLiteral("not_found"));
+    QPointer<PosNotifier> self(this);
+    const qint64 orderId = m_state.order->id;
+    WechatScanPayStatus answer;
+    try {
+        answer = co_await m_repositories.orders->wechatScanPayStatus(orderId, payRecordId);
+    } catch (const ApiException &) {
+        co_return wechatStatusOnly(QStringLiteral("pending"));
+    }
+    if (self && answer.isSuccess())
+        co_await _reloadPaidOrder(orderId);
+    co_return answer;
+}
+
+// The money is in: a failed re-read must not turn the payment's answer into an error, so its
+// message is shown and the sheet still gets the success.
+QCoro::Task<> PosNotifier::_reloadPaidOrder(qint64 orderId)
+{
+    QPointer<PosNotifier> self(this);
+    std::optional<DishOrder> fresh;
+    std::optional<QString> failure;
+    try {
+        fresh = co_await _readOrder(orderId);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        _toast(*failure);
+        co_return;
+    }
+    _update([&](PosState &s) { s.order = *fresh; });
+    co_await refreshHolds();
+}
+
+QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
+{
+    bool revoked = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->deletePayRecord(payRecordId);
+        revoked = true;
+        if (!self)
+            co_return;
+        co_await _rereadIfCurrent(orderId);
+        if (!self)
+            co_return;
+        _toast(QStringLiteral("已撤销该笔收款"));
+        co_await refreshHolds();
+    });
+    co_return revoked;
+}
+
+QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
+{
+    if (!m_state.order || m_state.order->id != orderId)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    DishOrder fresh = co_await _readOrder(orderId);
+    if (self)
+        _update([&](PosState &s) { s.order = fresh; });
+}
+
+QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
+{
+    if (!m_state.order)
+        co_return false;
+    const qint64 orderId = m_state.order->id;
+    bool applied = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->setOrderDiscount(orderId, type, value);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        const QString text = fresh.orderDiscountType
+                                 ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
+                                 : QStringLiteral("已取消整单折扣");
+        _update([&](PosState &s) { s.order = fresh; }, text);
+        applied = true;
+    });
+    co_return applied;
+}
+
+QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
+{
+    if (!m_state.order)
+        co_return false;
+    const qint64 orderId = m_state.order->id;
+    bool applied = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.orders->setRoundOff(orderId, mode);
+        if (!self)
+            co_return;
+        DishOrder fresh = co_await _readOrder(orderId);
+        if (!self)
+            co_return;
+        const QString text = fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
+                                                      .arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
+                                                : QStringLiteral("已取消抹零");
+        _update([&](PosState &s) { s.order = fresh; }, text);
+        applied = true;
+    });
+    co_return applied;
+}
+
+QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId, double amount)
+{
+    if (!atLeastOneFen(amount)) {
+        _toast(QStringLiteral("退款金额需大于 0"));
+        co_return std::nullopt;
+    }
+    std::optional<RefundResult> refunded;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        RefundResult result = co_await m_repositories.settlement->refund(orderId, amount);
+        refunded = result;
+        if (!self)
+            co_return;
+        co_await _rereadIfCurrent(orderId);
+        if (!self)
+            co_return;
+        _toast(refundToast(result));
+        co_await refreshHolds();
+    });
+    co_return refunded;
+}
+
+QString PosNotifier::refundToast(const RefundResult &result)
+{
+    const QString head = QStringLiteral("已退款 %1 元").arg(yuanText(result.refundAmount));
+    QStringList notes;
+    if (result.wxRefund > 0) {
+        notes << (result.wxRefundStatus == QLatin1String("SUCCESS")
+                      ? QStringLiteral("微信原路退回 %1 元").arg(yuanText(result.wxRefund))
+                      : QStringLiteral("微信退款已受理 %1 元，到账以微信为准").arg(yuanText(result.wxRefund)));
+    }
+    if (result.offlineRefund > 0)
+        notes << QStringLiteral("需线下退给顾客 %1 元").arg(yuanText(result.offlineRefund));
+    const QString tail = QStringLiteral("待收 %1 元").arg(yuanText(result.notPay));
+    if (notes.isEmpty())
+        return head + QStringLiteral("，") + tail;
+    return head + QStringLiteral("（") + notes.join(QStringLiteral("，")) + QStringLiteral("），") + tail;
+}

@@ -1,0 +1,104 @@
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_settlement_repository.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+QCoro::Task<> PosNotifier::loadShift()
+{
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) { s.loadingShift = true; });
+    std::optional<CurrentShift> shift;
+    std::optional<QString> failure;
+    try {
+        shift = co_await m_repositories.settlement->currentShift();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.loadingShift = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.loadingShift = false;
+            if (shift)
+                s.shiftInfo = *shift;
+        },
+        failure);
+}
+
+QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double openingCash)
+{
+    // Counted in fen: a float of zero is allowed, anything below is not (nor a figure that is
+    // not a number).
+    if (!std::isfinite(openingCash) || std::llround(openingCash * 100.0) < 0) {
+        _toast(QStringLiteral("备用金不能为负"));
+        co_return false;
+    }
+    bool opened = false;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        co_await m_repositories.settlement->openShift(openingCash, notes);
+        opened = true;
+        if (!self)
+            co_return;
+        CurrentShift shift = co_await m_repositories.settlement->currentShift();
+        if (!self)
+            co_return;
+        _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
+    });
+    co_return opened;
+}
+
+QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<QString> notes, qint64 shiftId,
+                                                                 double countedCash)
+{
+    std::optional<CurrentShift> closed;
+    co_await _guard([&, this]() -> QCoro::Task<> {
+        QPointer<PosNotifier> self(this);
+        CurrentShift answer = co_await m_repositories.settlement->closeShift(shiftId, countedCash, notes);
+        closed = answer;
+        if (!self)
+            co_return;
+        double difference = 0.0;
+        if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
+            difference = *answer.summary->cashDifference;
+        _update([](PosState &s) { s.shiftInfo = CurrentShift{}; },
+                QStringLiteral("交班成功，现金差异 %1 元").arg(QString::number(difference, 'f', 2)));
+    });
+    co_return closed;
+}
+
+QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
+{
+    QPointer<PosNotifier> self(this);
+    _update([](PosState &s) { s.loadingReport = true; });
+    std::optional<DailyReport> report;
+    std::optional<QString> failure;
+    try {
+        report = co_await m_repositories.settlement->dailyReport(date);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([](PosState &s) { s.loadingReport = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update(
+        [&](PosState &s) {
+            s.loadingReport = false;
+            if (report) {
+                s.reportDate = report->date;
+                s.dailyReport = std::move(*report);
+            }
+        },
+        failure);
+}

@@ -1,0 +1,384 @@
+#include "pos_money_rig.h"
+
+using namespace PosPaths;
+
+Q_DECLARE_METATYPE(FakeAnswer)
+
+namespace {
+
+const QJsonObject kMember{{"id", 501}, {"nick_name", "阿明"}};
+
+QJsonObject confirmed(const QJsonObject &extra = {})
+{
+    QJsonObject o = PosJson::order(40, {{"status", "confirmed"}});
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+UserCardOption card()
+{
+    UserCardOption c;
+    c.id = 8;
+    c.cardName = "午餐次卡";
+    return c;
+}
+
+RoomOption room()
+{
+    RoomOption r;
+    r.id = 31;
+    r.roomNumber = "808";
+    return r;
+}
+
+RedemptionPreview voucher(const QString &orderType, bool needTable)
+{
+    RedemptionPreview p;
+    p.voucherCode = "MT123";
+    p.source = "meituan";
+    p.templateId = 6;
+    p.orderType = orderType;
+    p.needDiningTable = needTable;
+    return p;
+}
+
+} // namespace
+
+class PosMembersTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The sheets' loaders: their own flag (never `busy`), an empty result and the message on failure.
+    void loaders_data()
+    {
+        QTest::addColumn<QString>("loader");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("data");
+        QTest::newRow("members") << "members" << base + "/user_weixins" << QJsonValue(QJsonArray{kMember});
+        QTest::newRow("coupon templates") << "templates" << base + "/coupon_templates"
+                                          << QJsonValue(QJsonArray{QJsonObject{{"id", 3}, {"name", "满50减5"}}});
+        QTest::newRow("rooms") << "rooms" << base + "/dish_orders/search_rooms"
+                               << QJsonValue(QJsonArray{QJsonObject{{"id", 31}, {"room_number", "808"}}});
+    }
+    void loaders()
+    {
+        QFETCH(QString, loader);
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, data);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        auto run = [&] {
+            if (loader == "members")
+                return rig.pos->searchMembers(" 阿明 ");
+            if (loader == "templates")
+                return rig.pos->loadCouponTemplates();
+            return rig.pos->refreshRooms();
+        };
+        auto flag = [&] {
+            const PosState &s = rig.pos->state();
+            return loader == "members" ? s.searchingMembers : loader == "templates" ? s.loadingCouponTemplates : s.loadingRooms;
+        };
+        auto count = [&] {
+            const PosState &s = rig.pos->state();
+            return loader == "members" ? s.members.size() : loader == "templates" ? s.couponTemplates.size() : s.rooms.size();
+        };
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(data).after(60));
+        auto running = run();
+        QVERIFY(flag());
+        QVERIFY(!rig.pos->state().busy);
+        finish(std::move(running));
+        QVERIFY(!flag());
+        QCOMPARE(count(), 1);
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.backend.enqueue("GET", path, FakeAnswer::envelope(1, "查询失败"));
+        finish(run());
+        QVERIFY(!flag());
+        QCOMPARE(count(), 0);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("查询失败"));
+    }
+
+    void attachMember_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("discount applies")
+            << QJsonObject{{"eligible", true}, {"member_name", "阿明"}, {"level_name", "金卡"}, {"member_discount_fee", 5}}
+            << "已挂「阿明」金卡，优惠 5.00 元";
+        QTest::newRow("discount does not apply")
+            << QJsonObject{{"eligible", false}, {"member_name", "阿明"}, {"reason", "会员价不适用于套餐"}}
+            << "已挂「阿明」，会员价不适用于套餐";
+    }
+    void attachMember()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        const CanteenMember member = CanteenMember::fromJson(kMember);
+        finish(rig.pos->attachMember(member));
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.backend.enqueue("GET", base + "/user_weixins", FakeAnswer::ok(QJsonArray{kMember}));
+        finish(rig.pos->searchMembers("阿明"));
+        rig.backend.clear();
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/attach_member"), FakeAnswer::ok(answer));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"member", kMember}})));
+        finish(rig.pos->attachMember(member));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/attach_member", "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QVERIFY(rig.pos->state().members.isEmpty());
+        QVERIFY(rig.pos->state().order->member);
+    }
+
+    void detachMember()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"member", kMember}}));
+        rig.backend.enqueue("POST", order(40, "/detach_member"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
+        finish(rig.pos->detachMember());
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已摘除会员"));
+        QVERIFY(!rig.pos->state().order->member);
+    }
+
+    void searchCards()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("GET", base + "/dish_orders/search_card_users",
+                            FakeAnswer::ok(QJsonObject{{"user_name", "阿明"}, {"cards", QJsonArray{QJsonObject{{"id", 8}}}}}).after(60));
+        auto running = rig.pos->searchCards(" 13800000000 ");
+        QVERIFY(rig.pos->state().queryingCards);
+        finish(std::move(running));
+        QVERIFY(!rig.pos->state().queryingCards);
+        QCOMPARE(rig.backend.last().queryValue("phone"), "13800000000");
+        QCOMPARE(rig.pos->state().cardResult->cards.size(), 1);
+
+        // Blanks: refused, nothing sent, the earlier result kept.
+        finish(rig.pos->searchCards("   "));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("请输入会员手机号"));
+        QCOMPARE(rig.backend.requests().size(), 1);
+        QVERIFY(rig.pos->state().cardResult);
+
+        rig.backend.enqueue("GET", base + "/dish_orders/search_card_users", FakeAnswer::envelope(1, "未找到会员"));
+        finish(rig.pos->searchCards("139"));
+        QVERIFY(!rig.pos->state().cardResult);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("未找到会员"));
+    }
+
+    // Cards, coupons and points need an order sent to the kitchen; each gate speaks before sending.
+    void gates_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("current");
+        QTest::addColumn<QString>("toast");
+        const QJsonObject none;
+        QTest::newRow("card, no order") << "card" << none << "请先选择桌台开台";
+        QTest::newRow("card, pending") << "card" << PosJson::order(40) << "请先下单送厨再核销卡券";
+        QTest::newRow("coupon, no order") << "coupon" << none << "请先选择桌台开台";
+        QTest::newRow("coupon, pending") << "coupon" << PosJson::order(40) << "请先下单送厨再核销优惠券";
+        QTest::newRow("verify, no order") << "verify" << none << "请先选择桌台开台";
+        QTest::newRow("verify, blank code") << "verify-blank" << PosJson::order(40) << "请输入优惠券码";
+        QTest::newRow("points, no order") << "points" << none << "请先选择桌台开台";
+        QTest::newRow("points, no member before the status gate") << "points" << PosJson::order(40)
+                                                                  << "请先给本单挂上会员，再使用积分抵扣";
+        QTest::newRow("points, pending") << "points" << PosJson::order(40, {{"member", kMember}}) << "请先下单送厨再使用积分抵扣";
+        QTest::newRow("room, no order") << "room" << none << "请先选择桌台开台";
+        QTest::newRow("room, zero") << "room-zero" << confirmed() << "挂账金额需大于 0";
+        QTest::newRow("grant to nobody") << "grant" << none << "请先选择会员";
+        QTest::newRow("voucher, blank code") << "lookup" << none << "请输入券码";
+        QTest::newRow("dine-in voucher without a table") << "redeem" << none << "该券码需指定堂食桌台";
+    }
+    void gates()
+    {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, current);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        if (!current.isEmpty())
+            rig.adopt(current);
+        if (action == "card")
+            QVERIFY(!finish(rig.pos->chargeCard(std::nullopt, card(), "138")));
+        else if (action == "coupon")
+            QVERIFY(!finish(rig.pos->redeemCoupon(3)));
+        else if (action == "verify")
+            QVERIFY(!finish(rig.pos->verifyCoupon("C1")));
+        else if (action == "verify-blank")
+            QVERIFY(!finish(rig.pos->verifyCoupon("  ")));
+        else if (action == "points")
+            QVERIFY(!finish(rig.pos->deductPoints(100)));
+        else if (action == "room")
+            QVERIFY(!finish(rig.pos->roomCharge(room(), 20)));
+        else if (action == "room-zero")
+            QVERIFY(!finish(rig.pos->roomCharge(room(), 0.001)));
+        else if (action == "grant")
+            QVERIFY(!finish(rig.pos->batchSendCoupon(3, {})));
+        else if (action == "lookup")
+            QVERIFY(!finish(rig.pos->lookupVoucher(" ", "internal")));
+        else
+            QVERIFY(!finish(rig.pos->redeemVoucher(voucher("DishOrder", true), std::nullopt)));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.backend.requests().size(), 0);
+        QVERIFY(!rig.pos->state().busy);
+    }
+
+    // What each write sends and says, and that it re-reads the order and the held orders.
+    void orderWrites_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("card charge") << "card" << "/card_charge" << QJsonObject{{"not_pay", "12.5"}}
+                                     << "已核销「午餐次卡」，本单待收 12.50 元";
+        QTest::newRow("coupon") << "coupon" << "/redeem_coupon" << QJsonObject{{"discount_amount", 5}}
+                                << "优惠券已核销，本单优惠 5.00 元";
+        QTest::newRow("points") << "points" << "/deduct_points" << QJsonObject{{"points_deducted", 100}, {"not_pay", 19}}
+                                << "已抵扣 100 积分，本单待收 19.00 元";
+        QTest::newRow("points cancelled") << "points" << "/deduct_points" << QJsonObject{{"points_deducted", 0}, {"not_pay", 20}}
+                                          << "已取消积分抵扣";
+        QTest::newRow("room charge") << "room" << "/room_charge" << QJsonObject{{"amount", 20}} << "已挂「808」房账 20.00 元";
+        QTest::newRow("a figure that is no number reads 0") << "card" << "/card_charge" << QJsonObject{{"not_pay", "nan"}}
+                                                            << "已核销「午餐次卡」，本单待收 0.00 元";
+    }
+    void orderWrites()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(confirmed({{"member", kMember}}));
+        rig.backend.enqueue("POST", order(40, path), FakeAnswer::ok(answer).after(60));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        auto running = [&]() -> QCoro::Task<bool> {
+            if (action == "card")
+                co_return co_await rig.pos->chargeCard(std::nullopt, card(), "13800000000");
+            if (action == "coupon")
+                co_return co_await rig.pos->redeemCoupon(3);
+            if (action == "points")
+                co_return (co_await rig.pos->deductPoints(100)).has_value();
+            co_return co_await rig.pos->roomCharge(room(), 20);
+        }();
+        QTRY_VERIFY(rig.pos->state().busy);
+        QVERIFY(finish(std::move(running)));
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40" + path, "GET /dish_orders/40", "GET /dish_orders"}));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order->lockVersion, 9);
+        if (action == "card")
+            QVERIFY(!rig.backend.requests().at(0).json().contains("amount"));
+    }
+
+    void writeRefusedByTheBackEnd()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(confirmed());
+        rig.backend.enqueue("POST", order(40, "/card_charge"), FakeAnswer::envelope(1, "余额不足"));
+        QVERIFY(!finish(rig.pos->chargeCard(15.0, card(), "138")));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("余额不足"));
+        QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.backend.requests().at(0).json().value("amount").toDouble(), 15.0);
+    }
+
+    void verifyCoupon()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"not_pay", 48}}));
+        rig.backend.enqueue("POST", base + "/coupons/verify", FakeAnswer::ok(QJsonObject{{"coupon_id", 3}, {"name", "满40减5"}}));
+        const auto preview = finish(rig.pos->verifyCoupon(" C1 "));
+        QVERIFY(preview);
+        QCOMPARE(preview->couponId, 3);
+        QCOMPARE(rig.backend.last().json().value("coupon_code").toString(), "C1");
+        QCOMPARE(rig.backend.last().json().value("order_amount").toDouble(), 48.0);
+        QCOMPARE(rig.log().size(), 1);
+    }
+
+    void batchSendCoupon_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("the back-end's words") << "已发放 2 张" << "已发放 2 张";
+        QTest::newRow("no words") << "" << "发放成功";
+    }
+    void batchSendCoupon()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("POST", base + "/coupon_templates/3/batch_send", FakeAnswer::ok(QJsonObject{{"msg", words}}));
+        rig.backend.enqueue("GET", base + "/coupon_templates", FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 3}}}));
+        const auto text = finish(rig.pos->batchSendCoupon(3, {501, 502}));
+        QCOMPARE(text, toast);
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.log(), QStringList({"POST /coupon_templates/3/batch_send", "GET /coupon_templates"}));
+        QCOMPARE(rig.pos->state().couponTemplates.size(), 1);
+    }
+
+    void redeemVoucher_data()
+    {
+        QTest::addColumn<QString>("orderType");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<qint64>("current");
+        QTest::newRow("creates an order: it becomes current, tables and held orders reload")
+            << "DishOrder" << QJsonObject{{"order_id", 77}, {"total_fee", 39}}
+            << QStringList{"POST /redemption_records", "GET /dish_orders/77", "GET /dining_tables", "GET /dish_orders"}
+            << qint64(77);
+        QTest::newRow("no order: the current one stays")
+            << "Coupon" << QJsonObject{{"order_id", 77}, {"total_fee", 39}} << QStringList{"POST /redemption_records"} << qint64(40);
+        QTest::newRow("order id not a number") << "DishOrder" << QJsonObject{{"order_id", "77"}, {"total_fee", 39}}
+                                               << QStringList{"POST /redemption_records"} << qint64(40);
+    }
+    void redeemVoucher()
+    {
+        QFETCH(QString, orderType);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QStringList, log);
+        QFETCH(qint64, current);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", base + "/redemption_records", FakeAnswer::ok(answer));
+        rig.backend.enqueue("GET", order(77), FakeAnswer::ok(PosJson::order(77)));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        QVERIFY(finish(rig.pos->redeemVoucher(voucher(orderType, true), 3)));
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().order->id, current);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("券码已核销，生成订单 39.00 元"));
+        const QJsonObject body = rig.backend.requests().at(0).json();
+        QCOMPARE(body.value("voucher_code").toString(), "MT123");
+        QCOMPARE(body.value("redemption_template_id").toInt(), 6);
+        QCOMPARE(body.value("source").toString(), "meituan");
+        QCOMPARE(body.value("dining_table_id").toInt(), 3);
+    }
+
+    void lookupVoucher()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("POST", base + "/redemption_records/lookup",
+                            FakeAnswer::ok(QJsonObject{{"voucher_code", "MT123"},
+                                                       {"template", QJsonObject{{"id", 6}}},
+                                                       {"preview", QJsonObject{{"order_type", "DishOrder"}}}}));
+        const auto preview = finish(rig.pos->lookupVoucher(" MT123 ", "meituan"));
+        QVERIFY(preview);
+        QCOMPARE(preview->templateId, 6);
+        QCOMPARE(rig.backend.last().json().value("voucher_code").toString(), "MT123");
+        QVERIFY(!rig.pos->state().order);
+    }
+};
+
+QTEST_GUILESS_MAIN(PosMembersTest)
+#include "tst_pos_members.moc"

@@ -1,0 +1,432 @@
+#include "pos_money_rig.h"
+
+#include <limits>
+
+using namespace PosPaths;
+
+Q_DECLARE_METATYPE(FakeAnswer)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+QJsonObject scanAnswer(const QString &status, qint64 recordId = 77)
+{
+    return {{"pay_record_id", recordId}, {"pay_record_status", status}, {"message", "用户支付中"}};
+}
+
+} // namespace
+
+class PosPaymentsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pay_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("paid: order and held orders read again")
+            << "confirmed" << FakeAnswer::ok()
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"} << "收款 12.00 元成功";
+        QTest::newRow("checked-out orders still take money")
+            << "checkouted" << FakeAnswer::ok()
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"} << "收款 12.00 元成功";
+        QTest::newRow("back-end refusal: message only, nothing re-read")
+            << "pending" << FakeAnswer::envelope(1, "金额超出待收") << QStringList{"POST /dish_order_pay_records"}
+            << "金额超出待收";
+        QTest::newRow("cancelled order: refused before sending")
+            << "cancel" << FakeAnswer::ok() << QStringList{} << "已取消的订单不能收款";
+        QTest::newRow("refunded order: refused before sending")
+            << "refunded" << FakeAnswer::ok() << QStringList{} << "已退款的订单不能收款";
+    }
+    void pay()
+    {
+        QFETCH(QString, status);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QStringList, log);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        finish(rig.pos->pay("cash", 12));
+        QCOMPARE(rig.backend.requests().size(), 0); // no current order: silent
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.adopt(PosJson::order(40, {{"status", status}}));
+        rig.backend.enqueue("POST", payRecords, answer.after(60));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}, {"lock_version", 8}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(41)}));
+        auto running = rig.pos->pay("cash", 12);
+        QCOMPARE(rig.pos->state().busy, !log.isEmpty());
+        finish(std::move(running));
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
+        if (log.size() == 3) {
+            const QByteArray body = rig.backend.requests().at(0).body;
+            QVERIFY2(body.contains("\"amount\":12.0"), body.constData());
+            QCOMPARE(rig.backend.requests().at(0).json().value("payment_method").toString(), "cash");
+            QCOMPARE(rig.backend.requests().at(0).json().value("dish_order_id").toInt(), 40);
+            QCOMPARE(rig.pos->state().order->lockVersion, 8);
+            QCOMPARE(rig.pos->state().holds.size(), 1);
+        } else {
+            QCOMPARE(rig.pos->state().order->lockVersion, 5);
+        }
+    }
+
+    // The scanner gun's payment reports through its attempt only: no busy flag, no message.
+    void scanPay_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("paid at once: order and held orders read again")
+            << FakeAnswer::ok(scanAnswer("success")) << "success" << ""
+            << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"};
+        QTest::newRow("customer still confirming: nothing read")
+            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << ""
+            << QStringList{"POST /dish_orders/40/scan_pay"};
+        QTest::newRow("refused: the attempt carries the reason")
+            << FakeAnswer::envelope(1, "付款码已过期") << "" << "付款码已过期" << QStringList{"POST /dish_orders/40/scan_pay"};
+    }
+    void scanPay()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, status);
+        QFETCH(QString, error);
+        QFETCH(QStringList, log);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        const ScanPayAttempt none = finish(rig.pos->scanPay("134567890123456789", 20));
+        QCOMPARE(none.error.value_or(QString()), "当前没有选中的订单");
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), answer.after(60));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        auto running = rig.pos->scanPay("134567890123456789", 20);
+        QVERIFY(!rig.pos->state().busy);
+        const ScanPayAttempt attempt = finish(std::move(running));
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(attempt.error.value_or(QString()), error);
+        QCOMPARE(attempt.result.has_value(), error.isEmpty());
+        if (attempt.result)
+            QCOMPARE(attempt.result->payRecordStatus, status);
+        QVERIFY(!rig.pos->state().toast);
+        QCOMPARE(rig.backend.requests().at(0).json().value("auth_code").toString(), "134567890123456789");
+        QCOMPARE(rig.pos->state().order->status, log.size() == 3 ? "checkouted" : "confirmed");
+    }
+
+    // The money is in even when the order cannot be read again: the sheet still learns so.
+    void scanPaySucceedsWhenTheReReadFails()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::envelope(1, "订单读取失败"));
+        const ScanPayAttempt attempt = finish(rig.pos->scanPay("134567890123456789", 20));
+        QVERIFY(attempt.result);
+        QVERIFY(attempt.result->isSuccess());
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("订单读取失败"));
+    }
+
+    void queryScanPay_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no current order: closed") << false << FakeAnswer::ok() << "failed" << "订单已关闭" << QStringList{};
+        QTest::newRow("poll fails: reads as pending")
+            << true << FakeAnswer::envelope(1, "网关超时") << "pending" << "" << QStringList{"GET /dish_orders/40/scan_pay/status"};
+        QTest::newRow("still paying") << true << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << "用户支付中"
+                                      << QStringList{"GET /dish_orders/40/scan_pay/status"};
+        QTest::newRow("paid: order and held orders read again")
+            << true << FakeAnswer::ok(scanAnswer("success")) << "success" << "用户支付中"
+            << QStringList{"GET /dish_orders/40/scan_pay/status", "GET /dish_orders/40", "GET /dish_orders"};
+    }
+    void queryScanPay()
+    {
+        QFETCH(bool, current);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        QFETCH(QStringList, log);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        if (current)
+            rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("GET", order(40, "/scan_pay/status"), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        const ScanPayResult result = finish(rig.pos->queryScanPay(77));
+        QCOMPARE(result.payRecordStatus, status);
+        QCOMPARE(result.message, message);
+        QCOMPARE(rig.log(), log);
+        QVERIFY(!rig.pos->state().toast);
+        if (!log.isEmpty())
+            QCOMPARE(rig.backend.requests().at(0).queryValue("pay_record_id"), "77");
+    }
+
+    void cancelScanPay()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        QVERIFY(!finish(rig.pos->cancelScanPay(77)));
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(QJsonObject{}));
+        QVERIFY(finish(rig.pos->cancelScanPay(77)));
+        QCOMPARE(rig.backend.last().json().value("pay_record_id").toInt(), 77);
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::envelope(1, "支付已完成，无法撤销"));
+        QVERIFY(!finish(rig.pos->cancelScanPay(77)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("支付已完成，无法撤销"));
+    }
+
+    void startWechatScanPay()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.adopt(PosJson::order(40, {{"status", "cancel"}}));
+        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已取消的订单不能收款"));
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/wechat_pay"),
+                            FakeAnswer::ok(QJsonObject{{"pay_record_id", 91}, {"code_url", "weixin://wxpay/x"}}).after(60));
+        auto running = rig.pos->startWechatScanPay(30);
+        QVERIFY(rig.pos->state().busy);
+        const auto started = finish(std::move(running));
+        QVERIFY(!rig.pos->state().busy);
+        QVERIFY(started);
+        QCOMPARE(started->payRecordId, 91);
+        QVERIFY(rig.backend.last().body.contains("\"amount\":30.0"));
+
+        rig.backend.enqueue("POST", order(40, "/wechat_pay"), FakeAnswer::envelope(1, "商户未开通"));
+        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("商户未开通"));
+    }
+
+    void queryWechatScanPay_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no current order") << false << FakeAnswer::ok() << "not_found" << QStringList{};
+        QTest::newRow("poll fails: pending") << true << FakeAnswer::envelope(1, "网关超时") << "pending"
+                                             << QStringList{"GET /dish_orders/40/wechat_pay/status"};
+        QTest::newRow("not yet") << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}) << "pending"
+                                 << QStringList{"GET /dish_orders/40/wechat_pay/status"};
+        QTest::newRow("paid") << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}) << "success"
+                              << QStringList{"GET /dish_orders/40/wechat_pay/status", "GET /dish_orders/40", "GET /dish_orders"};
+    }
+    void queryWechatScanPay()
+    {
+        QFETCH(bool, current);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, status);
+        QFETCH(QStringList, log);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        if (current)
+            rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        auto running = rig.pos->queryWechatScanPay(91);
+        QVERIFY(!rig.pos->state().busy);
+        const WechatScanPayStatus result = finish(std::move(running));
+        QCOMPARE(result.payRecordStatus, status);
+        QCOMPARE(rig.log(), log);
+        QVERIFY(!rig.pos->state().toast);
+        if (status == "success")
+            QCOMPARE(rig.pos->state().order->status, "checkouted");
+    }
+
+    // A payment record of the current order re-reads it; of another order only the held orders.
+    void deletePayRecord_data()
+    {
+        QTest::addColumn<qint64>("orderId");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("current order") << qint64(40)
+                                       << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders/40", "GET /dish_orders"};
+        QTest::newRow("another order") << qint64(55) << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders"};
+    }
+    void deletePayRecord()
+    {
+        QFETCH(qint64, orderId);
+        QFETCH(QStringList, log);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        QVERIFY(finish(rig.pos->deletePayRecord(orderId, 9)));
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已撤销该笔收款"));
+        QCOMPARE(rig.pos->state().order->notPay, orderId == 40 ? 12.0 : 0.0);
+
+        rig.backend.clear();
+        rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::envelope(1, "该笔收款已结算"));
+        QVERIFY(!finish(rig.pos->deletePayRecord(orderId, 9)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("该笔收款已结算"));
+        QCOMPARE(rig.log().size(), 1);
+    }
+
+    void applyOrderDiscount_data()
+    {
+        QTest::addColumn<std::optional<QString>>("type");
+        QTest::addColumn<std::optional<double>>("value");
+        QTest::addColumn<QJsonObject>("reread");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("removed") << std::optional<QString>() << std::optional<double>() << PosJson::order(40)
+                                 << "已取消整单折扣";
+        QTest::newRow("percent") << std::optional<QString>("percent") << std::optional<double>(90)
+                                 << PosJson::order(40, {{"order_discount_type", "percent"}, {"total_fee", 88.5}})
+                                 << "已打折，应收 ¥88.50";
+    }
+    void applyOrderDiscount()
+    {
+        QFETCH(std::optional<QString>, type);
+        QFETCH(std::optional<double>, value);
+        QFETCH(QJsonObject, reread);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        QVERIFY(!finish(rig.pos->applyOrderDiscount(type, value)));
+        QCOMPARE(rig.backend.requests().size(), 0);
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/order_discount"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(reread));
+        QVERIFY(finish(rig.pos->applyOrderDiscount(type, value)));
+        // Neither the discount nor the round-off reads the held orders.
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/order_discount", "GET /dish_orders/40"}));
+        QCOMPARE(rig.backend.requests().at(0).json().value("type").toString(), type.value_or(QString()));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order->totalFee, reread.value("total_fee").toDouble());
+    }
+
+    void applyRoundOff_data()
+    {
+        QTest::addColumn<std::optional<QString>>("mode");
+        QTest::addColumn<QJsonObject>("reread");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("removed") << std::optional<QString>() << PosJson::order(40) << "已取消抹零";
+        QTest::newRow("to the yuan")
+            << std::optional<QString>("yuan")
+            << PosJson::order(40, {{"round_off_mode", "yuan"}, {"round_off_fee", 0.6}, {"total_fee", 88}})
+            << "已抹零 ¥0.60，应收 ¥88.00";
+    }
+    void applyRoundOff()
+    {
+        QFETCH(std::optional<QString>, mode);
+        QFETCH(QJsonObject, reread);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        QVERIFY(!finish(rig.pos->applyRoundOff(mode)));
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/round_off"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(reread));
+        QVERIFY(finish(rig.pos->applyRoundOff(mode)));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/round_off", "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, toast);
+
+        rig.backend.clear();
+        rig.backend.enqueue("POST", order(40, "/round_off"), FakeAnswer::envelope(1, "已结账不能抹零"));
+        QVERIFY(!finish(rig.pos->applyRoundOff(mode)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已结账不能抹零"));
+        QCOMPARE(rig.log().size(), 1);
+    }
+
+    void refundToast_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("WeChat at once and cash")
+            << QJsonObject{{"refund_amount", 30}, {"wx_refund", 20}, {"wx_refund_status", "SUCCESS"}, {"offline_refund", 10},
+                           {"not_pay", 0}}
+            << "已退款 30.00 元（微信原路退回 20.00 元，需线下退给顾客 10.00 元），待收 0.00 元";
+        QTest::newRow("WeChat accepted, not yet back")
+            << QJsonObject{{"refund_amount", 5}, {"wx_refund", 5}, {"wx_refund_status", "PROCESSING"}, {"not_pay", 5}}
+            << "已退款 5.00 元（微信退款已受理 5.00 元，到账以微信为准），待收 5.00 元";
+        QTest::newRow("neither part") << QJsonObject{{"refund_amount", 8}, {"not_pay", 2.5}} << "已退款 8.00 元，待收 2.50 元";
+    }
+    void refundToast()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, text);
+        QCOMPARE(PosNotifier::refundToast(RefundResult::fromJson(answer)), text);
+    }
+
+    void refundOrder_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("orderId");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("toast");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("zero") << 0.0 << qint64(40) << QStringList{} << "退款金额需大于 0";
+        QTest::newRow("negative") << -3.0 << qint64(40) << QStringList{} << "退款金额需大于 0";
+        QTest::newRow("less than a fen") << 0.004 << qint64(40) << QStringList{} << "退款金额需大于 0";
+        QTest::newRow("not a number") << nan << qint64(40) << QStringList{} << "退款金额需大于 0";
+        QTest::newRow("current order")
+            << 8.0 << qint64(40) << QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40", "GET /dish_orders"}
+            << "已退款 8.00 元，待收 0.00 元";
+        QTest::newRow("another order") << 8.0 << qint64(55) << QStringList{"POST /dish_orders/55/refund", "GET /dish_orders"}
+                                       << "已退款 8.00 元，待收 0.00 元";
+    }
+    void refundOrder()
+    {
+        QFETCH(double, amount);
+        QFETCH(qint64, orderId);
+        QFETCH(QStringList, log);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
+        rig.backend.enqueue("POST", order(orderId, "/refund"), FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        auto running = rig.pos->refundOrder(orderId, amount);
+        QCOMPARE(rig.pos->state().busy, !log.isEmpty());
+        const auto result = finish(std::move(running));
+        QCOMPARE(result.has_value(), !log.isEmpty());
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order->status, orderId == 40 && !log.isEmpty() ? "refunded" : "checkouted");
+    }
+
+    void refundRefusedByTheBackEnd()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
+        rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::envelope(1, "退款金额超过已收"));
+        QVERIFY(!finish(rig.pos->refundOrder(40, 500)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("退款金额超过已收"));
+        QCOMPARE(rig.log().size(), 1);
+        QVERIFY(!rig.pos->state().busy);
+    }
+};
+
+QTEST_GUILESS_MAIN(PosPaymentsTest)
+#include "tst_pos_payments.moc"

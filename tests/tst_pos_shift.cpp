@@ -1,0 +1,180 @@
+#include "pos_money_rig.h"
+
+#include <limits>
+
+using namespace PosPaths;
+
+Q_DECLARE_METATYPE(FakeAnswer)
+
+namespace {
+
+QJsonObject activeShift(qint64 id = 12)
+{
+    return {{"has_active_shift", true},
+            {"shift", QJsonObject{{"id", id}, {"status", "open"}, {"admin_name", "小林"}}},
+            {"summary", QJsonObject{{"order_count", 3}, {"opening_cash", 200}}}};
+}
+
+} // namespace
+
+class PosShiftTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The sheet's loader: its own flag, never `busy`; a failure keeps what was shown.
+    void loadShift()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()).after(60));
+        auto running = rig.pos->loadShift();
+        QVERIFY(rig.pos->state().loadingShift);
+        QVERIFY(!rig.pos->state().busy);
+        finish(std::move(running));
+        QVERIFY(!rig.pos->state().loadingShift);
+        QVERIFY(rig.pos->state().shiftInfo->hasActiveShift);
+        QCOMPARE(rig.pos->state().shiftInfo->shift->id, 12);
+        QVERIFY(!rig.pos->state().toast);
+
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "无权查看班次"));
+        finish(rig.pos->loadShift());
+        QVERIFY(!rig.pos->state().loadingShift);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("无权查看班次"));
+        QCOMPARE(rig.pos->state().shiftInfo->shift->id, 12);
+    }
+
+    void openShift_data()
+    {
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no float is allowed") << 0.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true
+                                             << "已开班";
+        QTest::newRow("a float") << 200.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true << "已开班";
+        QTest::newRow("negative") << -1.0 << QStringList{} << false << "备用金不能为负";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringList{} << false << "备用金不能为负";
+    }
+    void openShift()
+    {
+        QFETCH(double, cash);
+        QFETCH(QStringList, log);
+        QFETCH(bool, opened);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}).after(60));
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
+        auto running = rig.pos->openShift(QStringLiteral("  早班 "), cash);
+        QCOMPARE(rig.pos->state().busy, opened);
+        QCOMPARE(finish(std::move(running)), opened);
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().shiftInfo.has_value(), opened);
+        if (opened) {
+            const QJsonObject body = rig.backend.requests().at(0).json();
+            QCOMPARE(body.value("opening_cash").toDouble(), cash);
+            QCOMPARE(body.value("notes").toString(), "早班");
+        }
+    }
+
+    // Opened is opened: a failing re-read shows its message and keeps the shift shown before.
+    void openShiftWhoseReReadFails()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}));
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "班次读取失败"));
+        QVERIFY(finish(rig.pos->openShift(std::nullopt, 100)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("班次读取失败"));
+        QVERIFY(!rig.pos->state().shiftInfo);
+
+        rig.backend.clear();
+        rig.backend.enqueue("POST", shiftRecords, FakeAnswer::envelope(1, "已有进行中的班次"));
+        QVERIFY(!finish(rig.pos->openShift(std::nullopt, 100)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已有进行中的班次"));
+        QCOMPARE(rig.log(), QStringList{"POST /shift_records"});
+    }
+
+    void closeShift_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("with a difference")
+            << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}},
+                           {"summary", QJsonObject{{"cash_difference", -3.5}}}}
+            << "交班成功，现金差异 -3.50 元";
+        QTest::newRow("without a summary") << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}}}
+                                           << "交班成功，现金差异 0.00 元";
+        QTest::newRow("summary without a difference")
+            << QJsonObject{{"summary", QJsonObject{{"order_count", 4}}}} << "交班成功，现金差异 0.00 元";
+    }
+    void closeShift()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, toast);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
+        finish(rig.pos->loadShift());
+        rig.backend.clear();
+
+        rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::ok(answer).after(60));
+        auto running = rig.pos->closeShift(QStringLiteral("交接"), 12, 496.5);
+        QVERIFY(rig.pos->state().busy);
+        const auto closed = finish(std::move(running));
+        QVERIFY(!rig.pos->state().busy);
+        QVERIFY(closed);
+        QCOMPARE(*closed, CurrentShift::fromJson(answer));
+        QCOMPARE(rig.log(), QStringList{"POST /shift_records/12/close"});
+        QCOMPARE(rig.backend.requests().at(0).json().value("closing_cash").toDouble(), 496.5);
+        QCOMPARE(rig.pos->state().toast, toast);
+        // The sheet now shows no active shift.
+        QVERIFY(!rig.pos->state().shiftInfo->hasActiveShift);
+        QVERIFY(!rig.pos->state().shiftInfo->shift);
+        QVERIFY(!rig.pos->state().shiftInfo->summary);
+    }
+
+    void closeShiftRefused()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
+        finish(rig.pos->loadShift());
+        rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::envelope(1, "班次已交接"));
+        QVERIFY(!finish(rig.pos->closeShift(std::nullopt, 12, 0)));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("班次已交接"));
+        QVERIFY(rig.pos->state().shiftInfo->hasActiveShift);
+    }
+
+    void loadDailyReport()
+    {
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.backend.enqueue("GET", dailyReport,
+                            FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{{"order_count", 9}}}})
+                                .after(60));
+        auto running = rig.pos->loadDailyReport();
+        QVERIFY(rig.pos->state().loadingReport);
+        QVERIFY(!rig.pos->state().busy);
+        finish(std::move(running));
+        QVERIFY(!rig.pos->state().loadingReport);
+        // The back-end chose the day; the request named none.
+        QVERIFY(!rig.backend.last().rawQuery.contains("date"));
+        QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-15"));
+        QCOMPARE(rig.pos->state().dailyReport->summary.orderCount, 9);
+
+        rig.backend.enqueue("GET", dailyReport, FakeAnswer::envelope(1, "报表生成中"));
+        finish(rig.pos->loadDailyReport(QStringLiteral("2026-12-01")));
+        QCOMPARE(rig.backend.last().queryValue("date"), "2026-12-01");
+        QVERIFY(!rig.pos->state().loadingReport);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("报表生成中"));
+        // The earlier day's report stays on screen.
+        QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-15"));
+        QCOMPARE(rig.pos->state().dailyReport->summary.orderCount, 9);
+    }
+};
+
+QTEST_GUILESS_MAIN(PosShiftTest)
+#include "tst_pos_shift.moc"
