@@ -288,6 +288,9 @@ private:
     QCoro::Task<> _reloadPaidOrder(qint64 orderId);
     // The order read again when it is the current one; otherwise nothing.
     QCoro::Task<> _rereadIfCurrent(qint64 orderId);
+    // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
+    template<typename T>
+    QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
     // away or a later start-up load superseded this one. A back-end error adds its message.

@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_feature_repository.h"
@@ -40,27 +41,12 @@ const QString kNoOrder = QStringLiteral("请先选择桌台开台");
 
 QCoro::Task<> PosNotifier::searchMembers(QString text)
 {
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) { s.searchingMembers = true; });
-    QList<CanteenMember> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.orders->searchMembers(text);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.searchingMembers = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
+    co_await _sheetLoad<QList<CanteenMember>>(
+        m_repositories.orders->searchMembers(text), [](PosState &s) { s.searchingMembers = true; },
+        [](PosState &s, std::optional<QList<CanteenMember>> found) {
             s.searchingMembers = false;
-            s.members = std::move(found);
-        },
-        failure);
+            s.members = found.value_or(QList<CanteenMember>());
+        });
 }
 
 QCoro::Task<> PosNotifier::searchCards(QString phone)
@@ -70,30 +56,16 @@ QCoro::Task<> PosNotifier::searchCards(QString phone)
         _toast(QStringLiteral("请输入会员手机号"));
         co_return;
     }
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) {
-        s.queryingCards = true;
-        s.cardResult = std::nullopt;
-    });
-    std::optional<CardQueryResult> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.features->searchCardUsers(trimmed);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.queryingCards = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
-            s.queryingCards = false;
-            s.cardResult = found;
+    co_await _sheetLoad<CardQueryResult>(
+        m_repositories.features->searchCardUsers(trimmed),
+        [](PosState &s) {
+            s.queryingCards = true;
+            s.cardResult = std::nullopt;
         },
-        failure);
+        [](PosState &s, std::optional<CardQueryResult> found) {
+            s.queryingCards = false;
+            s.cardResult = std::move(found);
+        });
 }
 
 void PosNotifier::clearCardResult()
@@ -103,52 +75,22 @@ void PosNotifier::clearCardResult()
 
 QCoro::Task<> PosNotifier::loadCouponTemplates()
 {
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) { s.loadingCouponTemplates = true; });
-    QList<CouponTemplate> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.features->couponTemplates();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.loadingCouponTemplates = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
+    co_await _sheetLoad<QList<CouponTemplate>>(
+        m_repositories.features->couponTemplates(), [](PosState &s) { s.loadingCouponTemplates = true; },
+        [](PosState &s, std::optional<QList<CouponTemplate>> found) {
             s.loadingCouponTemplates = false;
-            s.couponTemplates = std::move(found);
-        },
-        failure);
+            s.couponTemplates = found.value_or(QList<CouponTemplate>());
+        });
 }
 
 QCoro::Task<> PosNotifier::refreshRooms()
 {
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) { s.loadingRooms = true; });
-    QList<RoomOption> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.features->searchRooms();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.loadingRooms = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
+    co_await _sheetLoad<QList<RoomOption>>(
+        m_repositories.features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
+        [](PosState &s, std::optional<QList<RoomOption>> found) {
             s.loadingRooms = false;
-            s.rooms = std::move(found);
-        },
-        failure);
+            s.rooms = found.value_or(QList<RoomOption>());
+        });
 }
 
 // ---- Members on the order -------------------------------------------------------------------

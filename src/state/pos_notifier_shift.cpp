@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_settlement_repository.h"
@@ -9,28 +10,14 @@
 
 QCoro::Task<> PosNotifier::loadShift()
 {
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) { s.loadingShift = true; });
-    std::optional<CurrentShift> shift;
-    std::optional<QString> failure;
-    try {
-        shift = co_await m_repositories.settlement->currentShift();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.loadingShift = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
+    // A failed read keeps the shift shown before.
+    co_await _sheetLoad<CurrentShift>(
+        m_repositories.settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
+        [](PosState &s, std::optional<CurrentShift> shift) {
             s.loadingShift = false;
             if (shift)
-                s.shiftInfo = *shift;
-        },
-        failure);
+                s.shiftInfo = std::move(shift);
+        });
 }
 
 QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double openingCash)
@@ -77,28 +64,14 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
 
 QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
 {
-    QPointer<PosNotifier> self(this);
-    _update([](PosState &s) { s.loadingReport = true; });
-    std::optional<DailyReport> report;
-    std::optional<QString> failure;
-    try {
-        report = co_await m_repositories.settlement->dailyReport(date);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self)
-            _update([](PosState &s) { s.loadingReport = false; });
-        throw;
-    }
-    if (!self)
-        co_return;
-    _update(
-        [&](PosState &s) {
+    // A failed read keeps the earlier day's report on screen.
+    co_await _sheetLoad<DailyReport>(
+        m_repositories.settlement->dailyReport(date), [](PosState &s) { s.loadingReport = true; },
+        [](PosState &s, std::optional<DailyReport> report) {
             s.loadingReport = false;
             if (report) {
                 s.reportDate = report->date;
-                s.dailyReport = std::move(*report);
+                s.dailyReport = std::move(report);
             }
-        },
-        failure);
+        });
 }

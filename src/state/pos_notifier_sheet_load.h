@@ -1,0 +1,33 @@
+#pragma once
+
+// Internal to the workbench's operation files: the loader that fills one sheet's data.
+
+#include "core/api/api_exception.h"
+#include "state/pos_notifier.h"
+
+#include <QPointer>
+
+// begin sets the sheet's loading flag (and clears what it replaces); end clears the flag and takes
+// the answer, or none after a failure. An ApiException's message becomes the toast; other errors
+// pass on once the flag is cleared. `busy` is never touched.
+template<typename T>
+QCoro::Task<> PosNotifier::_sheetLoad(QCoro::Task<T> read, Change begin,
+                                      std::function<void(PosState &, std::optional<T>)> end)
+{
+    QPointer<PosNotifier> self(this);
+    _update(begin);
+    std::optional<T> answer;
+    std::optional<QString> failure;
+    try {
+        answer = co_await std::move(read);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self)
+            _update([&](PosState &s) { end(s, std::nullopt); });
+        throw;
+    }
+    if (!self)
+        co_return;
+    _update([&](PosState &s) { end(s, std::move(answer)); }, failure);
+}
