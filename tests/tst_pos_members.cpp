@@ -2,8 +2,6 @@
 
 using namespace PosPaths;
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 namespace {
 
 const QJsonObject kMember{{"id", 501}, {"nick_name", "阿明"}};

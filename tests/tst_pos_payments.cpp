@@ -4,7 +4,6 @@
 
 using namespace PosPaths;
 
-Q_DECLARE_METATYPE(FakeAnswer)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<double>)
 

@@ -4,8 +4,6 @@
 
 using namespace PosPaths;
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 namespace {
 
 QJsonObject activeShift(qint64 id = 12)
