@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("not a number counts as settled") << true << std::numeric_limits<double>::quiet_NaN() << false << true;
         QTest::newRow("money owed") << true << 0.5 << false << false;
         QTest::newRow("one fen owed") << true << 0.01 << false << false;
+        QTest::newRow("more owed than fen can count") << true << 1e300 << false << false;
         QTest::newRow("owed but charged to a room") << true << 30.0 << true << true;
     }
     void autoCheckoutIfSettled()

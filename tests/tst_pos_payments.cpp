@@ -387,6 +387,8 @@ private slots:
         QTest::newRow("negative") << -3.0 << qint64(40) << QStringList{} << "退款金额需大于 0";
         QTest::newRow("less than a fen") << 0.004 << qint64(40) << QStringList{} << "退款金额需大于 0";
         QTest::newRow("not a number") << nan << qint64(40) << QStringList{} << "退款金额需大于 0";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(40) << QStringList{}
+                                  << "退款金额需大于 0";
         QTest::newRow("current order")
             << 8.0 << qint64(40) << QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40", "GET /dish_orders"}
             << "已退款 8.00 元，待收 0.00 元";

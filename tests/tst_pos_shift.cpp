@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("a float") << 200.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true << "已开班";
         QTest::newRow("negative") << -1.0 << QStringList{} << false << "备用金不能为负";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringList{} << false << "备用金不能为负";
+        QTest::newRow("far below zero") << -1e300 << QStringList{} << false << "备用金不能为负";
     }
     void openShift()
     {

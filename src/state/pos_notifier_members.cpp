@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_amounts.h"
 #include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
@@ -8,30 +9,10 @@
 #include <QJsonValue>
 #include <QPointer>
 
-#include <cmath>
+using JsonRead::twoDecimals;
+using PosAmounts::answerYuan;
 
 namespace {
-
-QString twoDecimals(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
-
-// An amount as an answer map gives it: a number as it is, else the number its text gives; a
-// text that is no number (or not a finite one) counts as 0.
-QString answerYuan(const QJsonValue &value)
-{
-    double amount = 0.0;
-    if (value.isDouble()) {
-        amount = value.toDouble();
-    } else {
-        bool ok = false;
-        const double read = value.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(read))
-            amount = read;
-    }
-    return twoDecimals(amount);
-}
 
 const QString kNoOrder = QStringLiteral("请先选择桌台开台");
 
@@ -129,12 +110,8 @@ QCoro::Task<> PosNotifier::detachMember()
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->detachMember(orderId);
-        if (!self)
-            co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已摘除会员"));
+        if (self)
+            co_await _showOrderAgain(orderId, QStringLiteral("已摘除会员"));
     });
 }
 
@@ -158,12 +135,10 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
         charged = true;
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; },
-                QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay"))));
-        co_await refreshHolds();
+        const QString text =
+            QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
+        if (co_await _showOrderAgain(orderId, text))
+            co_await refreshHolds();
     });
     co_return charged;
 }
@@ -205,12 +180,10 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
         redeemed = true;
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; },
-                QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount"))));
-        co_await refreshHolds();
+        const QString text =
+            QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
+        if (co_await _showOrderAgain(orderId, text))
+            co_await refreshHolds();
     });
     co_return redeemed;
 }
@@ -237,15 +210,12 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint
         deducted = answer;
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
         const QString text = answer.pointsDeducted != 0
                                  ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
                                        .arg(QString::number(answer.pointsDeducted), twoDecimals(answer.notPay))
                                  : QStringLiteral("已取消积分抵扣");
-        _update([&](PosState &s) { s.order = fresh; }, text);
-        co_await refreshHolds();
+        if (co_await _showOrderAgain(orderId, text))
+            co_await refreshHolds();
     });
     co_return deducted;
 }
@@ -310,11 +280,8 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
             _toast(text);
             co_return;
         }
-        DishOrder fresh = co_await _readOrder(static_cast<qint64>(createdId.toDouble()));
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, text);
-        co_await _syncAfterWrite();
+        if (co_await _showOrderAgain(static_cast<qint64>(createdId.toDouble()), text))
+            co_await _syncAfterWrite();
     });
     co_return redeemed;
 }
@@ -326,7 +293,7 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
         co_return false;
     }
     // Counted in fen; a figure that is not a number is no amount.
-    if (!std::isfinite(amount) || std::llround(amount * 100.0) <= 0) {
+    if (!PosAmounts::enteredAmountOk(amount)) {
         _toast(QStringLiteral("挂账金额需大于 0"));
         co_return false;
     }
@@ -338,12 +305,10 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
         charged = true;
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; },
-                QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount"))));
-        co_await refreshHolds();
+        const QString text =
+            QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
+        if (co_await _showOrderAgain(orderId, text))
+            co_await refreshHolds();
     });
     co_return charged;
 }

@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_amounts.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_order_repository.h"
@@ -6,19 +7,9 @@
 
 #include <QPointer>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kStaleLockVersion = 3;
-
-// What is still owed, in fen; a figure that is not a number counts as nothing owed.
-qint64 owedFen(double notPay)
-{
-    if (!std::isfinite(notPay))
-        return 0;
-    return std::llround(notPay * 100.0);
-}
 
 } // namespace
 
@@ -108,7 +99,8 @@ QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
     if (!m_state.order || !m_state.features.posAutoCheckout)
         co_return;
     const DishOrder &order = *m_state.order;
-    if (owedFen(order.notPay) > 0 && !order.chargeToRoom)
+    // Owed in fen: a residue such as 1e-12 or a figure that is not a number is settled.
+    if (PosAmounts::atLeastOneFen(order.notPay) && !order.chargeToRoom)
         co_return;
     co_await checkout();
 }

@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_amounts.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_order_repository.h"
@@ -7,13 +8,11 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 QString yuanText(double amount)
 {
-    return QString::number(amount, 'f', 2);
+    return JsonRead::twoDecimals(amount);
 }
 
 // The order takes money in its present status; otherwise why not.
@@ -22,12 +21,6 @@ std::optional<QString> payRefusal(const DishOrder &order)
     if (order.canManualDiscount())
         return std::nullopt;
     return order.statusZh() + QStringLiteral("的订单不能收款");
-}
-
-// An amount the cashier typed that is at least one fen; a figure that is not a number is none.
-bool atLeastOneFen(double amount)
-{
-    return std::isfinite(amount) && std::llround(amount * 100.0) > 0;
 }
 
 ScanPayResult scanPayStatusOnly(const QString &status, const QString &message = QString())
@@ -59,14 +52,8 @@ QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
     co_await _guard([&, this]() -> QCoro::Task<> {
         QPointer<PosNotifier> self(this);
         co_await m_repositories.orders->pay(orderId, methodKey, amount);
-        if (!self)
-            co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; },
-                QStringLiteral("收款 %1 元成功").arg(yuanText(amount)));
-        co_await refreshHolds();
+        if (self && co_await _showOrderAgain(orderId, QStringLiteral("收款 %1 元成功").arg(yuanText(amount))))
+            co_await refreshHolds();
     });
 }
 
@@ -252,7 +239,7 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
 
 QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId, double amount)
 {
-    if (!atLeastOneFen(amount)) {
+    if (!PosAmounts::enteredAmountOk(amount)) {
         _toast(QStringLiteral("退款金额需大于 0"));
         co_return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "state/pos_notifier.h"
+#include "state/pos_amounts.h"
 #include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
@@ -24,7 +25,7 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
 {
     // Counted in fen: a float of zero is allowed, anything below is not (nor a figure that is
     // not a number).
-    if (!std::isfinite(openingCash) || std::llround(openingCash * 100.0) < 0) {
+    if (!std::isfinite(openingCash) || PosAmounts::belowZero(openingCash)) {
         _toast(QStringLiteral("备用金不能为负"));
         co_return false;
     }
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
         if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
             difference = *answer.summary->cashDifference;
         _update([](PosState &s) { s.shiftInfo = CurrentShift{}; },
-                QStringLiteral("交班成功，现金差异 %1 元").arg(QString::number(difference, 'f', 2)));
+                QStringLiteral("交班成功，现金差异 %1 元").arg(JsonRead::twoDecimals(difference)));
     });
     co_return closed;
 }
