@@ -1,6 +1,7 @@
 #include "data/models/json_read.h"
 
-#include <QJsonDocument>
+#include "json_fixture.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -12,11 +13,7 @@ namespace {
 // The value under key "v" of a one-line JSON object; "{}" gives a missing value.
 QJsonValue valueOf(const QByteArray &objectJson)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(objectJson, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        qFatal("bad fixture: %s", objectJson.constData());
-    return document.object().value(QLatin1String("v"));
+    return jsonObject(objectJson).value(QLatin1String("v"));
 }
 
 // Minimal record for the list and nested readers.
