@@ -51,6 +51,12 @@ private slots:
         QTest::newRow("text whole number") << QByteArray(R"({"v": "7"})") << qint64(7);
         QTest::newRow("text negative") << QByteArray(R"({"v": "-12"})") << qint64(-12);
         QTest::newRow("text with blanks") << QByteArray(R"({"v": " 12 "})") << qint64(12);
+        QTest::newRow("text with plus sign") << QByteArray(R"({"v": "+12"})") << qint64(12);
+        QTest::newRow("text sign alone") << QByteArray(R"({"v": "-"})") << qint64(0);
+        QTest::newRow("text two signs") << QByteArray(R"({"v": "+-12"})") << qint64(0);
+        QTest::newRow("text just above the largest") << QByteArray(R"({"v": "9223372036854775808"})") << qint64(0);
+        QTest::newRow("text largest") << QByteArray(R"({"v": "9223372036854775807"})")
+                                      << std::numeric_limits<qint64>::max();
         QTest::newRow("text 7.0") << QByteArray(R"({"v": "7.0"})") << qint64(0);
         QTest::newRow("text 3.5") << QByteArray(R"({"v": "3.5"})") << qint64(0);
         QTest::newRow("text abc") << QByteArray(R"({"v": "abc"})") << qint64(0);

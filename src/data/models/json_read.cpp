@@ -3,7 +3,6 @@
 #include <QJsonDocument>
 
 #include <cmath>
-#include <limits>
 
 namespace JsonRead {
 namespace {
@@ -39,36 +38,21 @@ QString kindName(const QJsonValue &value)
                              .arg(field, expected, kindName(value)));
 }
 
-// A whole decimal number: optional blanks around, an optional sign, ASCII digits only.
+// A whole decimal number: optional blanks around, an optional sign, ASCII digits only (QString's own
+// parser would take full-width digits too); none when it does not fit a qint64.
 std::optional<qint64> parseWhole(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < trimmed.size() && (trimmed[i] == u'-' || trimmed[i] == u'+')) {
-        negative = trimmed[i] == u'-';
-        ++i;
-    }
-    if (i == trimmed.size())
+    const qsizetype digitsFrom = trimmed.startsWith(u'-') || trimmed.startsWith(u'+') ? 1 : 0;
+    if (digitsFrom == trimmed.size())
         return std::nullopt;
-    // Accumulate negatively so the smallest qint64 fits as well.
-    qint64 result = 0;
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    for (; i < trimmed.size(); ++i) {
-        const char16_t c = trimmed[i].unicode();
-        if (c < u'0' || c > u'9')
+    for (qsizetype i = digitsFrom; i < trimmed.size(); ++i) {
+        if (trimmed[i] < u'0' || trimmed[i] > u'9')
             return std::nullopt;
-        const int digit = int(c - u'0');
-        if (result < (lowest + digit) / 10)
-            return std::nullopt;
-        result = result * 10 - digit;
     }
-    if (!negative) {
-        if (result == lowest)
-            return std::nullopt;
-        result = -result;
-    }
-    return result;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 std::optional<double> parseDecimal(const QString &text)
