@@ -3,6 +3,7 @@
 #include "core/api/api_list.h"
 #include "core/api/json_writer.h"
 #include "core/api/query.h"
+#include "data/models/json_read.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,17 +52,12 @@ QJsonObject objectOrEmpty(const QJsonValue &data, const QString &what);
 // "data" read as an optional object: an object, none for null or missing; any other kind throws.
 std::optional<QJsonObject> optionalObject(const QJsonValue &data, const QString &what);
 
-// The records of a list answer: its JSON-object entries read by T::fromJson, others skipped.
+// The records of a list answer: its JSON-object entries read by T::fromJson, others skipped (the
+// models' own list reader; an array never fails it).
 template<typename T>
 QList<T> records(const QJsonArray &entries)
 {
-    QList<T> out;
-    out.reserve(entries.size());
-    for (const QJsonValue &entry : entries) {
-        if (entry.isObject())
-            out.append(T::fromJson(entry.toObject()));
-    }
-    return out;
+    return JsonRead::toList<T>(entries, QString());
 }
 
 } // namespace RepositorySupport
