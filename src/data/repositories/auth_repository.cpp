@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/storage/session_store.h"
 #include "data/models/json_read.h"
+#include "data/repositories/repository_support.h"
 
 #include <exception>
 
@@ -36,7 +37,8 @@ QCoro::Task<> AuthRepository::logout()
 
 QCoro::Task<AdminSession> AuthRepository::fetchProfile()
 {
-    const QJsonValue data = co_await m_api->getData(QStringLiteral("/api/merchant/common/v1/admins/info"));
+    const QJsonValue data =
+        co_await m_api->getData(QLatin1String(RepositorySupport::kCommonBase) + QStringLiteral("/admins/info"));
     if (!data.isObject())
         throw ApiException(QStringLiteral("获取账号信息失败"));
     co_return AdminSession::fromJson(data.toObject());

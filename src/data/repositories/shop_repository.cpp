@@ -2,6 +2,9 @@
 
 #include "core/api/api_client.h"
 #include "data/models/json_read.h"
+#include "data/repositories/repository_support.h"
+
+using namespace RepositorySupport;
 
 ShopRepository::ShopRepository(ApiClient *api)
     : m_api(api ? api : ApiClient::instance())
@@ -10,13 +13,13 @@ ShopRepository::ShopRepository(ApiClient *api)
 
 QCoro::Task<QList<ShopOption>> ShopRepository::shops()
 {
-    const ApiList list = co_await m_api->getList(QStringLiteral("/api/merchant/common/v1/shops"));
+    const ApiList list = co_await m_api->getList(QLatin1String(kCommonBase) + QStringLiteral("/shops"));
     co_return JsonRead::toList<ShopOption>(list.data, QStringLiteral("shops"));
 }
 
 QCoro::Task<SubShopSelection> ShopRepository::subShops()
 {
-    const QJsonValue data = co_await m_api->getData(QStringLiteral("/api/merchant/canteen/v1/sub_shops"));
+    const QJsonValue data = co_await m_api->getData(canteenPath(QStringLiteral("/sub_shops")));
     if (!data.isObject())
         co_return SubShopSelection::empty();
     const QJsonObject object = data.toObject();
@@ -32,12 +35,12 @@ QCoro::Task<> ShopRepository::switchSubShop(std::optional<qint64> subShopId)
 {
     JsonBody body;
     body.set(QStringLiteral("sub_shop_id"), BodyValue::optional(subShopId));
-    co_await m_api->postData(QStringLiteral("/api/merchant/canteen/v1/sub_shops/switch"), std::move(body));
+    co_await m_api->postData(canteenPath(QStringLiteral("/sub_shops/switch")), std::move(body));
 }
 
 QCoro::Task<> ShopRepository::switchShop(qint64 shopId)
 {
     JsonBody body;
     body.set(QStringLiteral("shop_id"), shopId);
-    co_await m_api->postData(QStringLiteral("/api/merchant/common/v1/sessions/switch_shop"), std::move(body));
+    co_await m_api->postData(QLatin1String(kCommonBase) + QStringLiteral("/sessions/switch_shop"), std::move(body));
 }
