@@ -44,9 +44,18 @@ QString paymentMethodLabel(const QString &method, const QString &fallback)
     return labels.value(method, fallback);
 }
 
+namespace {
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+} // namespace
+
 QString stamp(const QDateTime &time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    return time.isValid() ? time.toString(kStampFormat) : QString();
+}
+
+QDateTime timeOf(const QJsonValue &value)
+{
+    return QDateTime::fromString(value.toString().trimmed(), kStampFormat);
 }
 
 void refuse(const QString &message, int code)

@@ -27,7 +27,10 @@ QString yuanText(Fen fen);
 QString paymentMethodLabel(const QString &method, const QString &fallback = QString());
 
 inline QString canteenPath(const QString &tail) { return QStringLiteral("/api/merchant/canteen/v1") + tail; }
+// A time as the back-end writes it ("2026-12-15 08:05:00"), and read back from such a text
+// (surrounding blanks ignored); an invalid time for anything else.
 QString stamp(const QDateTime &time);
+QDateTime timeOf(const QJsonValue &value);
 
 // A refusal raised by a handler: answered as the envelope {"code": code, "msg": message}.
 struct DevRefusal

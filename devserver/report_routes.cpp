@@ -86,11 +86,6 @@ QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime 
     };
 }
 
-QDateTime timeOf(const QJsonValue &value)
-{
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QJsonObject shiftSummary(const DevShop &shop, const QJsonObject &shift)
 {
     const QDateTime end = shift.value(QStringLiteral("status")).toString() == QLatin1String("open")

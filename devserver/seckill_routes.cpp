@@ -3,11 +3,6 @@
 
 namespace {
 
-QDateTime timeOf(const QJsonValue &value)
-{
-    return QDateTime::fromString(value.toString().trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // The stored event with its status as of now: a disabled event stays disabled, any other follows
 // its period.
 QJsonObject eventJson(const DevShop &shop, const QJsonObject &event)
