@@ -21,15 +21,6 @@ void requireFeature(const DevShop &shop, const QString &key, const QString &name
         refuse(QStringLiteral("本店未开启%1").arg(name));
 }
 
-std::optional<double> numberOf(const QJsonValue &value)
-{
-    bool ok = value.isDouble();
-    double number = value.toDouble();
-    if (value.isString())
-        number = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
 DevResponse orderDiscount(DevShop &shop, const DevCall &call)
 {
     DevOrder &order = shop.order(call.pathId());

@@ -15,17 +15,19 @@ Fen toFen(double yuan)
     return std::isfinite(yuan) ? Fen(std::llround(yuan * 100.0)) : 0;
 }
 
+std::optional<double> numberOf(const QJsonValue &value)
+{
+    bool ok = value.isDouble();
+    double number = value.toDouble();
+    if (value.isString())
+        number = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
 std::optional<Fen> fenOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return std::isfinite(value.toDouble()) ? std::optional<Fen>(toFen(value.toDouble())) : std::nullopt;
-    if (value.isString()) {
-        bool ok = false;
-        const double number = value.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(number))
-            return toFen(number);
-    }
-    return std::nullopt;
+    const auto number = numberOf(value);
+    return number ? std::optional<Fen>(toFen(*number)) : std::nullopt;
 }
 
 QString yuanText(Fen fen)

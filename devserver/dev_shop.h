@@ -20,7 +20,9 @@
 using Fen = qint64;
 double yuan(Fen fen);
 Fen toFen(double yuan);
-// A JSON number or numeric text in yuan, as fen; none for anything else.
+// A JSON number or numeric text (blanks around it ignored), finite; none for anything else.
+std::optional<double> numberOf(const QJsonValue &value);
+// numberOf in yuan, as fen.
 std::optional<Fen> fenOf(const QJsonValue &value);
 QString yuanText(Fen fen);
 // The label of a payment method key, or fallback for a key the shop does not know.
