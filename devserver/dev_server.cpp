@@ -68,6 +68,11 @@ DevResponse DevResponse::http(int status, const QString &msg)
     return make(status, envelope(status, msg, QJsonValue::Null));
 }
 
+DevResponse DevResponse::unauthorized()
+{
+    return http(401, QStringLiteral("登录已失效，请重新登录"));
+}
+
 DevResponse DevResponse::raw(int status, const QByteArray &body, const QByteArray &contentType)
 {
     DevResponse response = make(status, body);

@@ -38,6 +38,8 @@ struct DevResponse {
     // {"code":code,"msg":msg,"data":null} with HTTP 200, as the back-end reports business errors.
     static DevResponse fail(int code, const QString &msg);
     static DevResponse http(int status, const QString &msg);
+    // HTTP 401 in the envelope: the request's token is missing, unknown or signed out.
+    static DevResponse unauthorized();
     static DevResponse raw(int status, const QByteArray &body, const QByteArray &contentType);
 };
 

@@ -186,7 +186,7 @@ void shopRoute(DevServer &server, const QByteArray &method, const QString &path,
     server.route(method, path, [handler = std::move(handler)](DevServer &server, const DevRequest &request) {
         const QString account = server.accountOf(request);
         if (account.isEmpty())
-            return DevResponse::http(401, QStringLiteral("登录已失效，请重新登录"));
+            return DevResponse::unauthorized();
         try {
             return handler(DevShop::of(server), DevCall(request, account));
         } catch (const DevRefusal &refusal) {

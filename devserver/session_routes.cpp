@@ -42,18 +42,13 @@ QByteArray newToken()
     return bytes.toHex();
 }
 
-DevResponse unauthorized()
-{
-    return DevResponse::http(401, QStringLiteral("登录已失效，请重新登录"));
-}
-
 // Runs handler for a signed-in request only.
 DevHandler signedIn(std::function<DevResponse(DevServer &, const DevRequest &, QJsonObject &)> handler)
 {
     return [handler](DevServer &server, const DevRequest &request) {
         const QString username = server.accountOf(request);
         if (username.isEmpty())
-            return unauthorized();
+            return DevResponse::unauthorized();
         return handler(server, request, liveAccount(server, username));
     };
 }
@@ -140,7 +135,7 @@ DevResponse switchShop(DevServer &, const DevRequest &request, QJsonObject &acco
 DevResponse logout(DevServer &server, const DevRequest &request)
 {
     if (server.accountOf(request).isEmpty())
-        return unauthorized();
+        return DevResponse::unauthorized();
     server.sessions().remove(request.bearer);
     return DevResponse::ok();
 }
