@@ -6,12 +6,17 @@
 
 namespace {
 
-// Cards, coupons and points need an order that went to the kitchen.
+// Cards, coupons, points and room charges need an order that went to the kitchen.
+void requireSent(const DevOrder &order, const QString &what)
+{
+    if (order.status != QLatin1String("confirmed") && order.status != QLatin1String("checkouted"))
+        refuse(QStringLiteral("请先下单送厨再%1").arg(what));
+}
+
 DevOrder &sentOrder(DevShop &shop, const DevCall &call, const QString &what)
 {
     DevOrder &order = shop.order(call.pathId());
-    if (order.status != QLatin1String("confirmed") && order.status != QLatin1String("checkouted"))
-        refuse(QStringLiteral("请先下单送厨再%1").arg(what));
+    requireSent(order, what);
     return order;
 }
 
@@ -133,8 +138,7 @@ DevResponse deductPoints(DevShop &shop, const DevCall &call)
     DevOrder &order = shop.order(call.pathId());
     if (!order.memberId)
         refuse(QStringLiteral("请先给本单挂上会员，再使用积分抵扣"));
-    if (order.status != QLatin1String("confirmed") && order.status != QLatin1String("checkouted"))
-        refuse(QStringLiteral("请先下单送厨再使用积分抵扣"));
+    requireSent(order, QStringLiteral("使用积分抵扣"));
     const qint64 points = call.requireInt(QStringLiteral("points"));
     if (points < 0)
         refuse(QStringLiteral("积分不能为负"));
@@ -210,9 +214,7 @@ DevResponse cardCharge(DevShop &shop, const DevCall &call)
 DevResponse roomCharge(DevShop &shop, const DevCall &call)
 {
     requireFeature(shop, QStringLiteral("room_charge_enabled"), QStringLiteral("挂房账"));
-    DevOrder &order = shop.order(call.pathId());
-    if (order.status != QLatin1String("confirmed") && order.status != QLatin1String("checkouted"))
-        refuse(QStringLiteral("请先下单送厨再挂房账"));
+    DevOrder &order = sentOrder(shop, call, QStringLiteral("挂房账"));
     if (order.chargeToRoom)
         refuse(QStringLiteral("本单已挂过房账"));
     const Fen notPay = shop.totals(order).notPay;
