@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double yuan(Fen fen)
 {
@@ -100,7 +101,8 @@ std::optional<qint64> DevCall::queryInt(const QString &key) const
 
 int DevCall::page() const
 {
-    return int(std::max<qint64>(1, queryInt(QStringLiteral("page")).value_or(1)));
+    // Kept within int, so a page past every list stays past it instead of wrapping to a negative one.
+    return int(std::clamp<qint64>(queryInt(QStringLiteral("page")).value_or(1), 1, std::numeric_limits<int>::max()));
 }
 
 int DevCall::perPage(const QString &key, int fallback) const

@@ -1,7 +1,10 @@
 // The frame of canteen-devserver, as a developer and the end-to-end tests start it: listening on
-// 127.0.0.1, answering in the envelope, logging each request on standard output, refusing a bad
-// seed file.
+// 127.0.0.1, answering in the envelope, logging each request on standard output, paging lists,
+// refusing a bad seed file.
 
+#include "dev_server_process.h"
+
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -23,9 +26,9 @@ private:
         int status = 0;
         QJsonObject body;
     };
-    Answer get(QNetworkAccessManager &nam, const QUrl &url)
+    Answer get(QNetworkAccessManager &nam, const QUrl &url) { return finish(nam.get(QNetworkRequest(url))); }
+    Answer finish(QNetworkReply *reply)
     {
-        QNetworkReply *reply = nam.get(QNetworkRequest(url));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         [&] { QVERIFY(finished.wait(10000)); }();
         Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
@@ -73,6 +76,45 @@ private slots:
 
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
+    }
+
+    // A page number past the end of a list, even one beyond any integer the server counts in, is an
+    // empty page; one below 1 is the first page.
+    void pagesOutsideTheListAreEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("past the last table") << QByteArray("99") << true;
+        QTest::newRow("just beyond 32 bits signed") << QByteArray("2147483648") << true;
+        QTest::newRow("beyond 32 bits") << QByteArray("4294967296") << true;
+        QTest::newRow("largest 64-bit number") << QByteArray("9223372036854775807") << true;
+        QTest::newRow("zero") << QByteArray("0") << false;
+        QTest::newRow("negative") << QByteArray("-3") << false;
+    }
+    void pagesOutsideTheListAreEmpty()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(bool, empty);
+        DevServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QJsonObject account = server.seed().value(QStringLiteral("accounts")).toArray().first().toObject();
+
+        QNetworkAccessManager nam;
+        QNetworkRequest signIn(QUrl(server.baseUrl() + QStringLiteral("/api/merchant/v1/sessions")));
+        signIn.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        const QJsonObject credentials{{"username", account.value("username")}, {"password", account.value("password")}};
+        const Answer session = finish(nam.post(signIn, QJsonDocument(credentials).toJson()));
+        const QByteArray token = session.body.value("data").toObject().value("token").toString().toLatin1();
+        QVERIFY(!token.isEmpty());
+
+        QNetworkRequest tables(QUrl(server.baseUrl() + QStringLiteral("/api/merchant/canteen/v1/dining_tables?per=5&page=")
+                                    + QString::fromLatin1(page)));
+        tables.setRawHeader("Authorization", "Bearer " + token);
+        const Answer answer = finish(nam.get(tables));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body.value("code").toInt(-1), 0);
+        QVERIFY(answer.body.value("data").isArray());
+        QCOMPARE(answer.body.value("data").toArray().isEmpty(), empty);
     }
 
     void refusesAnUnreadableSeed_data()
