@@ -44,7 +44,7 @@ static DevRoutes updateRoutes([](DevServer &server) {
         const QList<quint16> ports = server.serverPorts();
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(ports.isEmpty() ? 0 : ports.first());
         QJsonObject data;
-        for (const QString key : {QStringLiteral("latest_version_name"), QStringLiteral("latest_version_code"),
+        for (const QString &key : {QStringLiteral("latest_version_name"), QStringLiteral("latest_version_code"),
                                   QStringLiteral("min_supported_version_code"), QStringLiteral("force_update"),
                                   QStringLiteral("changelog")})
             if (version.contains(key))
