@@ -68,6 +68,19 @@ void refuse(const QString &message, int code)
 
 // ---- DevCall ----
 
+namespace {
+
+// A whole number that fits a qint64 (a cast of any other double is undefined); none otherwise.
+std::optional<qint64> integerOf(double number)
+{
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(number) || number != std::floor(number) || number < -kLimit || number >= kLimit)
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace
+
 DevCall::DevCall(const DevRequest &request, QString account)
     : request(request)
     , account(std::move(account))
@@ -126,10 +139,10 @@ std::optional<qint64> DevCall::bodyInt(const QString &key) const
     const QJsonValue v = value(key);
     if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    const double number = v.toDouble(std::nan(""));
-    if (!v.isDouble() || !std::isfinite(number) || number != std::floor(number))
+    const auto number = v.isDouble() ? integerOf(v.toDouble()) : std::nullopt;
+    if (!number)
         refuse(QStringLiteral("参数 %1 应为整数").arg(key));
-    return qint64(number);
+    return *number;
 }
 
 qint64 DevCall::requireInt(const QString &key) const
@@ -174,9 +187,10 @@ QList<qint64> DevCall::bodyIds(const QString &key) const
     if (!v.isArray())
         refuse(QStringLiteral("参数 %1 应为整数列表").arg(key));
     for (const QJsonValue &entry : v.toArray()) {
-        if (!entry.isDouble() || entry.toDouble() != std::floor(entry.toDouble()))
+        const auto id = entry.isDouble() ? integerOf(entry.toDouble()) : std::nullopt;
+        if (!id)
             refuse(QStringLiteral("参数 %1 应为整数列表").arg(key));
-        ids.append(qint64(entry.toDouble()));
+        ids.append(*id);
     }
     return ids;
 }

@@ -37,6 +37,25 @@ private:
         return answer;
     }
 
+    // A request to the server's path carrying the token, with a JSON body type.
+    QNetworkRequest signedRequest(const DevServerProcess &server, const QByteArray &token, const QByteArray &path)
+    {
+        QNetworkRequest request(QUrl(server.baseUrl() + QString::fromLatin1(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token);
+        return request;
+    }
+    // Signs in as the seed's first account; the token, empty when that failed.
+    QByteArray signIn(QNetworkAccessManager &nam, const DevServerProcess &server)
+    {
+        const QJsonObject account = server.seed().value(QStringLiteral("accounts")).toArray().first().toObject();
+        const QJsonObject credentials{{"username", account.value("username")}, {"password", account.value("password")}};
+        const Answer session = finish(nam.post(signedRequest(server, QByteArray(), "/api/merchant/v1/sessions"),
+                                               QJsonDocument(credentials).toJson()));
+        return session.body.value("data").toObject().value("token").toString().toLatin1();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -97,24 +116,48 @@ private slots:
         QFETCH(bool, empty);
         DevServerProcess server;
         QVERIFY2(server.start(), qPrintable(server.error()));
-        const QJsonObject account = server.seed().value(QStringLiteral("accounts")).toArray().first().toObject();
-
         QNetworkAccessManager nam;
-        QNetworkRequest signIn(QUrl(server.baseUrl() + QStringLiteral("/api/merchant/v1/sessions")));
-        signIn.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-        const QJsonObject credentials{{"username", account.value("username")}, {"password", account.value("password")}};
-        const Answer session = finish(nam.post(signIn, QJsonDocument(credentials).toJson()));
-        const QByteArray token = session.body.value("data").toObject().value("token").toString().toLatin1();
+        const QByteArray token = signIn(nam, server);
         QVERIFY(!token.isEmpty());
 
-        QNetworkRequest tables(QUrl(server.baseUrl() + QStringLiteral("/api/merchant/canteen/v1/dining_tables?per=5&page=")
-                                    + QString::fromLatin1(page)));
-        tables.setRawHeader("Authorization", "Bearer " + token);
-        const Answer answer = finish(nam.get(tables));
+        const Answer answer = finish(nam.get(
+            signedRequest(server, token, "/api/merchant/canteen/v1/dining_tables?per=5&page=" + page)));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body.value("code").toInt(-1), 0);
         QVERIFY(answer.body.value("data").isArray());
         QCOMPARE(answer.body.value("data").toArray().isEmpty(), empty);
+    }
+
+    // An integer field of a body holding a number no integer can hold is refused, not read as some
+    // other number.
+    void outOfRangeIntegersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("people");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a diner count") << QByteArray("4") << 0 << "ok";
+        QTest::newRow("far beyond 64 bits") << QByteArray("1e300") << 1 << "参数 people_count 应为整数";
+        QTest::newRow("far below") << QByteArray("-1e300") << 1 << "参数 people_count 应为整数";
+        QTest::newRow("just beyond 64 bits") << QByteArray("18446744073709551616") << 1 << "参数 people_count 应为整数";
+    }
+    void outOfRangeIntegersAreRefused()
+    {
+        QFETCH(QByteArray, people);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        DevServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QNetworkAccessManager nam;
+        const QByteArray token = signIn(nam, server);
+        QVERIFY(!token.isEmpty());
+
+        // Table 101 of the seed is free, at its first lock version.
+        const Answer answer = finish(nam.post(signedRequest(server, token, "/api/merchant/canteen/v1/dish_orders"),
+                                              R"({"dining_table_id":101,"people_count":)" + people
+                                                  + R"(,"remark":"","lock_version":1})"));
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body.value("code").toInt(-1), code);
+        QCOMPARE(answer.body.value("msg").toString(), message);
     }
 
     void refusesAnUnreadableSeed_data()
