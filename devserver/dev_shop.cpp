@@ -717,12 +717,9 @@ QJsonObject DevShop::orderJson(const DevOrder &order, bool full) const
     };
     if (order.memberId && members.contains(*order.memberId)) {
         const QJsonObject &m = members[*order.memberId];
-        QString name = m.value(QStringLiteral("real_name")).toString().trimmed();
-        if (name.isEmpty())
-            name = m.value(QStringLiteral("nickname")).toString().trimmed();
         json.insert(QStringLiteral("member"), QJsonObject{
             {QStringLiteral("id"), *order.memberId},
-            {QStringLiteral("display_name"), name},
+            {QStringLiteral("display_name"), memberName(m)},
             {QStringLiteral("phone"), m.value(QStringLiteral("phone"))},
             {QStringLiteral("level_name"), m.value(QStringLiteral("dish_member_level_name"))},
             {QStringLiteral("member_point"), m.value(QStringLiteral("member_point"))},
@@ -813,6 +810,12 @@ QJsonObject DevShop::dishJson(const QJsonObject &dish) const
 QJsonObject DevShop::memberJson(const QJsonObject &member) const
 {
     return member;
+}
+
+QString DevShop::memberName(const QJsonObject &member)
+{
+    const QString realName = member.value(QStringLiteral("real_name")).toString().trimmed();
+    return realName.isEmpty() ? member.value(QStringLiteral("nickname")).toString().trimmed() : realName;
 }
 
 DevLine DevShop::priceLine(const QJsonObject &dish, const QList<qint64> &valueIds, const QJsonArray &comboSelections) const

@@ -237,6 +237,8 @@ public:
     QJsonObject tableJson(const QJsonObject &table) const;
     QJsonObject dishJson(const QJsonObject &dish) const;
     QJsonObject memberJson(const QJsonObject &member) const;
+    // The member's real name, else the nickname (trimmed); empty when it has neither.
+    static QString memberName(const QJsonObject &member);
 
     // Checks and prices one order line from the dish and the chosen values and set-meal picks.
     DevLine priceLine(const QJsonObject &dish, const QList<qint64> &valueIds, const QJsonArray &comboSelections) const;

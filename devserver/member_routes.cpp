@@ -54,9 +54,8 @@ DevResponse searchCardUsers(DevShop &shop, const DevCall &call)
         for (const QJsonObject &card : shop.userCards)
             if (card.value(QStringLiteral("user_id")).toInteger() == id)
                 cards.append(userCardJson(shop, card));
-        QString name = member.value(QStringLiteral("real_name")).toString().trimmed();
         return DevResponse::ok(QJsonObject{
-            {QStringLiteral("user_name"), name.isEmpty() ? member.value(QStringLiteral("nickname")).toString() : name},
+            {QStringLiteral("user_name"), DevShop::memberName(member)},
             {QStringLiteral("phone"), phone},
             {QStringLiteral("user_id"), id},
             {QStringLiteral("cards"), cards},

@@ -350,9 +350,7 @@ DevResponse attachMember(DevShop &shop, const DevCall &call)
     shop.touch(order);
     const DevTotals t = shop.totals(order);
     const QString level = member.value(QStringLiteral("dish_member_level_name")).toString();
-    QString name = member.value(QStringLiteral("real_name")).toString().trimmed();
-    if (name.isEmpty())
-        name = member.value(QStringLiteral("nickname")).toString().trimmed();
+    QString name = DevShop::memberName(member);
     if (name.isEmpty())
         name = member.value(QStringLiteral("phone")).toString();
     return DevResponse::ok(QJsonObject{
