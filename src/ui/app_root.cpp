@@ -3,7 +3,6 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
-#include "core/registry/registry.h"
 #include "features/update/update_prompt.h"
 #include "state/session.h"
 
@@ -26,8 +25,7 @@ AppRoot::AppRoot(QObject *parent)
 
     m_silentCheck = appClock()->createTimer(this);
     m_silentCheck->setSingleShot(true);
-    connect(m_silentCheck, &ClockTimer::timeout, this,
-            [] { launchTask(UpdatePrompt::silentCheck(Registry::instance()), QStringLiteral("silent update check")); });
+    connect(m_silentCheck, &ClockTimer::timeout, UpdatePrompt::instance(), &UpdatePrompt::startSilentCheck);
     m_silentCheck->start(silentCheckDelay);
 }
 
