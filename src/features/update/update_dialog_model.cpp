@@ -140,7 +140,8 @@ void UpdateDialogModel::trigger(Action action)
         _cancelDownload();
         break;
     case Action::Retry:
-        _launch(m_apkPath ? _install(++m_run) : _start(++m_run));
+        // Without a verified package the install step downloads first.
+        _launch(_install(++m_run));
         break;
     }
 }
