@@ -7,6 +7,8 @@
 #include "features/update/update_prompt.h"
 #include "state/session.h"
 
+#include <QScopeGuard>
+
 LoginForm::LoginForm(QObject *parent)
     : QObject(parent)
     , m_session(sessionProvider())
@@ -86,19 +88,14 @@ void LoginForm::checkForUpdate()
 QCoro::Task<> LoginForm::_check()
 {
     QPointer<LoginForm> self = this;
-    auto done = [self] {
+    // However the check ends, the button is usable again (if the page is still there).
+    const auto done = qScopeGuard([self] {
         if (self && self->m_checking) {
             self->m_checking = false;
             emit self->checkingChanged();
         }
-    };
-    try {
-        co_await runManualUpdateCheck(self, Registry::instance());
-    } catch (...) {
-        done();
-        throw;
-    }
-    done();
+    });
+    co_await runManualUpdateCheck(self, Registry::instance());
 }
 
 void LoginForm::_setError(const QString &error)
