@@ -71,12 +71,22 @@ QList<DialogRequest *> DialogService::openRequests() const
     return list;
 }
 
+namespace {
+
+// The overlay is made by the toolkit, not by QML: its context (and engine) is the window's.
+QQmlContext *contextOf(QQuickItem *overlay)
+{
+    if (QQmlContext *context = qmlContext(overlay))
+        return context;
+    return overlay->window() ? qmlContext(static_cast<QObject *>(overlay->window())) : nullptr;
+}
+
+} // namespace
+
 QQmlComponent *DialogService::_component(const QString &type, QQuickItem *overlay)
 {
-    // The overlay is made by the toolkit, not by QML: the engine is the window's.
-    QQmlEngine *engine = qmlEngine(overlay);
-    if (!engine && overlay->window())
-        engine = qmlEngine(static_cast<QObject *>(overlay->window()));
+    QQmlContext *context = contextOf(overlay);
+    QQmlEngine *engine = context ? context->engine() : nullptr;
     if (!engine) {
         qCWarning(lcDialogs) << "no QML engine behind the window for" << type;
         return nullptr;
@@ -104,10 +114,7 @@ bool DialogService::_present(DialogRequest *request, QQuickItem *overlay)
     QVariantMap initial = request->properties();
     initial.insert(QStringLiteral("request"), QVariant::fromValue(request));
     initial.insert(QStringLiteral("parent"), QVariant::fromValue(overlay));
-    QQmlContext *context = qmlContext(overlay);
-    if (!context && overlay->window())
-        context = qmlContext(static_cast<QObject *>(overlay->window()));
-    QObject *popup = component->createWithInitialProperties(initial, context);
+    QObject *popup = component->createWithInitialProperties(initial, contextOf(overlay));
     if (!popup) {
         qCWarning(lcDialogs).noquote() << "cannot make dialog" << request->type() << component->errorString();
         return false;
