@@ -13,20 +13,25 @@ WorkbenchFrameModel::WorkbenchFrameModel(QObject *parent)
 
 QString WorkbenchFrameModel::shopName() const
 {
-    const auto &admin = m_session ? m_session->state().admin : std::nullopt;
+    const AdminSession *admin = _admin();
     return admin ? admin->currentShopName : QString();
 }
 
 QString WorkbenchFrameModel::subShopName() const
 {
-    const auto &admin = m_session ? m_session->state().admin : std::nullopt;
+    const AdminSession *admin = _admin();
     return admin ? admin->currentSubShopName : QString();
 }
 
 QString WorkbenchFrameModel::accountName() const
 {
-    const auto &admin = m_session ? m_session->state().admin : std::nullopt;
+    const AdminSession *admin = _admin();
     return admin ? admin->displayName() : QString();
+}
+
+const AdminSession *WorkbenchFrameModel::_admin() const
+{
+    return m_session && m_session->state().admin ? &*m_session->state().admin : nullptr;
 }
 
 void WorkbenchFrameModel::signOut()

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 class SessionNotifier;
+struct AdminSession;
 
 // The signed-in frame: the shop, the account and sign-out after a confirmation.
 class WorkbenchFrameModel : public QObject
@@ -32,5 +33,8 @@ signals:
     void profileChanged();
 
 private:
+    // The signed-in profile, or null.
+    const AdminSession *_admin() const;
+
     QPointer<SessionNotifier> m_session;
 };
