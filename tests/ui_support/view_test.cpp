@@ -71,25 +71,7 @@ void prepareEngine(QQmlEngine &engine)
 QQuickWindow *createThemedWindow(QQmlEngine &engine)
 {
     QQmlComponent component(&engine);
-    component.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import CanteenDesk
-
-ApplicationWindow {
-    width: 1280
-    height: 800
-    visible: true
-    color: AppTheme.background
-    Material.theme: Material.Light
-    Material.primary: AppTheme.primary
-    Material.accent: AppTheme.primary
-    Component.onCompleted: AppNavigatorKey.overlay = Overlay.overlay
-    SnackBarHost {}
-}
-)",
-                      QUrl(QStringLiteral("qrc:/view-test/ThemedWindow.qml")));
+    component.setData("import CanteenDesk\nAppWindow {}\n", QUrl(QStringLiteral("qrc:/view-test/ThemedWindow.qml")));
     QObject *object = component.create();
     if (!object)
         qWarning().noquote() << component.errorString();

@@ -32,8 +32,8 @@ public:
 // Adds the module's import path to engine (the QML module is a static plugin).
 void prepareEngine(QQmlEngine &engine);
 
-// A bare application window of the desk's theme with the overlay anchor and snack bar host
-// installed, as the root window does it; for tests of dialogs, sheets and widgets.
+// A bare application window of the desk (AppWindow: its theme, the overlay anchor and the snack
+// bar host, as the root window has them); for tests of dialogs, sheets and widgets.
 QQuickWindow *createThemedWindow(QQmlEngine &engine);
 
 // The first visible item below root (inclusive, by the visual tree) with that objectName.

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// The desk's application window: its size, the theme applied to the Material style, the overlay
+// anchor of every dialog and sheet (AppNavigatorKey), and the snack bar above everything. The root
+// window is one; so are the windows the view tests show dialogs and widgets in.
+ApplicationWindow {
+    width: 1280
+    height: 800
+    visible: true
+    color: AppTheme.background
+
+    Material.theme: Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    Material.foreground: AppTheme.onSurface
+
+    Component.onCompleted: AppNavigatorKey.overlay = Overlay.overlay
+
+    SnackBarHost {}
+}
