@@ -84,7 +84,7 @@ private slots:
 
         QQuickItem *accept = waitForItem(QStringLiteral("confirmAccept"));
         QVERIFY(accept);
-        QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("confirmTitle"))->property("text").toString(),
+        QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("dialogTitle"))->property("text").toString(),
                  QStringLiteral("退出登录"));
         QCOMPARE(accept->property("text").toString(), QStringLiteral("确认"));
         QCOMPARE(ViewTest::findItem(m_window.get(), QStringLiteral("confirmCancel"))->property("text").toString(),
@@ -112,6 +112,7 @@ private slots:
         QVERIFY(accept);
         QCOMPARE(accept->property("text").toString(), QStringLiteral("退出"));
         QCOMPARE(accept->property("tone").value<QColor>(), QColor::fromRgba(0xFFDC2626));
+        ViewTest::saveScreenshot(m_window.get(), QStringLiteral("confirm-danger"));
         ViewTest::click(accept);
         QTRY_COMPARE(result, std::optional<bool>(true));
     }

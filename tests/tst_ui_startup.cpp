@@ -102,7 +102,7 @@ private slots:
         ViewTest::click(findItem(m_app->window(), QStringLiteral("signOutButton")));
         QTRY_VERIFY(findItem(m_app->window(), QStringLiteral("confirmCancel")));
         QTRY_VERIFY(ViewTest::popupsSettled(m_app->window()));
-        QCOMPARE(findItem(m_app->window(), QStringLiteral("confirmTitle"))->property("text").toString(),
+        QCOMPARE(findItem(m_app->window(), QStringLiteral("dialogTitle"))->property("text").toString(),
                  QStringLiteral("退出登录"));
         ViewTest::click(findItem(m_app->window(), QStringLiteral("confirmCancel")));
         QTRY_VERIFY(openDialogs().isEmpty());

@@ -551,7 +551,7 @@ private slots:
             QQuickItem *found = item(name);
             return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
         };
-        QCOMPARE(text("updateTitle"), QStringLiteral("发现新版本 1.4.0"));
+        QCOMPARE(text("dialogTitle"), QStringLiteral("发现新版本 1.4.0"));
         QCOMPARE(text("updateVersionLine"), QStringLiteral("当前版本 1.3.0(25)  ·  安装包 12.5MB"));
         QCOMPARE(text("updateForceNotice"), QStringLiteral("此版本为强制更新，更新前无法继续收银"));
         QVERIFY(!ViewTest::findItem(window.get(), "updateButton_稍后再说"));

@@ -8,58 +8,22 @@ import CanteenDesk
 // The update dialog: draws what its UpdateDialogModel says (stage texts, progress, buttons) and
 // forwards taps. Tapping outside never closes it; the back action closes it only when the model
 // allows.
-Dialog {
+AppDialog {
     id: dialog
 
-    property DialogRequest request
     property UpdateDialogModel model
 
-    modal: true
     closePolicy: model && model.canClose ? Popup.CloseOnEscape : Popup.NoAutoClose
-    anchors.centerIn: parent
-    width: Math.min(480, parent ? parent.width - 48 : 480)
+    maxWidth: 480
     topPadding: 12
-    leftPadding: 24
-    rightPadding: 24
-    bottomPadding: 8
+    title: model ? model.title : ""
+    iconName: "system_update"
+    buttonsShown: model && model.buttons.length > 0
 
     Connections {
         target: dialog.model
         function onCloseRequested(result) {
-            if (dialog.request)
-                dialog.request.finish(result)
-            else
-                dialog.close()
-        }
-    }
-
-    background: Rectangle {
-        radius: AppTheme.radiusExtraLarge
-        color: AppTheme.surface
-    }
-
-    header: RowLayout {
-        spacing: 10
-
-        Item { implicitWidth: 14 }
-
-        AppIcon {
-            Layout.topMargin: 24
-            name: "system_update"
-            color: AppTheme.primary
-            size: 26
-        }
-
-        Label {
-            objectName: "updateTitle"
-            Layout.fillWidth: true
-            Layout.topMargin: 24
-            Layout.rightMargin: 24
-            text: dialog.model ? dialog.model.title : ""
-            wrapMode: Text.Wrap
-            font.pixelSize: 20
-            font.weight: Font.Bold
-            color: AppTheme.onSurface
+            dialog.answer(result)
         }
     }
 
@@ -174,43 +138,30 @@ Dialog {
         }
     }
 
-    footer: Control {
-        leftPadding: 24
-        rightPadding: 24
-        topPadding: 8
-        bottomPadding: 20
-        visible: dialog.model && dialog.model.buttons.length > 0
+    // The main action (filled) comes last in the model's list.
+    buttons: [
+        Repeater {
+            model: dialog.model ? dialog.model.buttons : []
 
-        // The main action (filled) comes last in the model's list.
-        contentItem: RowLayout {
-            spacing: 12
-
-            Item { Layout.fillWidth: true }
-
-            Repeater {
-                model: dialog.model ? dialog.model.buttons : []
-
-                delegate: OutlinedButton {
-                    required property var modelData
-                    visible: !modelData.filled
-                    objectName: "updateButton_" + modelData.text
-                    text: modelData.text
-                    tone: AppTheme.onSurfaceVariant
-                    onClicked: dialog.model.triggerAction(modelData.action)
-                }
+            delegate: OutlinedButton {
+                required property var modelData
+                visible: !modelData.filled
+                objectName: "updateButton_" + modelData.text
+                text: modelData.text
+                tone: AppTheme.onSurfaceVariant
+                onClicked: dialog.model.triggerAction(modelData.action)
             }
+        },
+        Repeater {
+            model: dialog.model ? dialog.model.buttons : []
 
-            Repeater {
-                model: dialog.model ? dialog.model.buttons : []
-
-                delegate: FilledButton {
-                    required property var modelData
-                    visible: modelData.filled
-                    objectName: "updateButton_" + modelData.text
-                    text: modelData.text
-                    onClicked: dialog.model.triggerAction(modelData.action)
-                }
+            delegate: FilledButton {
+                required property var modelData
+                visible: modelData.filled
+                objectName: "updateButton_" + modelData.text
+                text: modelData.text
+                onClicked: dialog.model.triggerAction(modelData.action)
             }
         }
-    }
+    ]
 }

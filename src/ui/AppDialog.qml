@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The centred dialog of the desk: modal, rounded, on the surface colour, at most maxWidth wide;
+// the bold title (after an optional icon in the brand colour) and the buttons at the right of the
+// footer, the main one last. A dialog opened by the dialog service answers with answer(value).
+//
+//   AppDialog {
+//       id: dialog
+//       title: "退出登录"
+//       contentItem: Label { text: "确认退出当前账号？" }
+//       buttons: [
+//           FilledButton { text: "确认"; onClicked: dialog.answer(true) }
+//       ]
+//   }
+Dialog {
+    id: dialog
+
+    property DialogRequest request
+    property string iconName
+    property real maxWidth: 440
+    property alias buttons: buttonRow.data
+    property bool buttonsShown: true
+
+    // Completes the request with value (the service then closes the dialog); without a request
+    // the dialog just closes.
+    function answer(value: var) {
+        if (request)
+            request.finish(value)
+        else
+            close()
+    }
+
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(maxWidth, parent ? parent.width - 48 : maxWidth)
+    topPadding: 16
+    leftPadding: 24
+    rightPadding: 24
+    bottomPadding: 8
+
+    background: Rectangle {
+        radius: AppTheme.radiusExtraLarge
+        color: AppTheme.surface
+    }
+
+    header: RowLayout {
+        visible: dialog.title.length > 0
+        spacing: 10
+
+        AppIcon {
+            id: headerIcon
+            visible: dialog.iconName.length > 0
+            Layout.leftMargin: 24
+            Layout.topMargin: 24
+            name: dialog.iconName
+            color: AppTheme.primary
+            size: 26
+        }
+
+        Label {
+            objectName: "dialogTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: headerIcon.visible ? 0 : 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 24
+            text: dialog.title
+            wrapMode: Text.Wrap
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: AppTheme.onSurface
+        }
+    }
+
+    footer: Item {
+        visible: dialog.buttonsShown
+        implicitWidth: buttonRow.implicitWidth + 48
+        implicitHeight: buttonRow.implicitHeight + 28
+
+        RowLayout {
+            id: buttonRow
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            spacing: 12
+        }
+    }
+}
