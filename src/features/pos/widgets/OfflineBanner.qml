@@ -26,7 +26,7 @@ Item {
     Rectangle {
         objectName: "offlineBar"
         anchors.fill: parent
-        color: "#DC2626"
+        color: AppTheme.error
 
         RowLayout {
             id: row
