@@ -39,14 +39,7 @@ private:
         answer = co_await showConfirmDialog(QStringLiteral("退出登录"), QStringLiteral("确定要退出当前账号吗？"), options);
     }
 
-    // The item once it shows and every popup has finished opening; null after 3 s.
-    QQuickItem *waitForItem(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        QTest::qWaitFor([&] { return (item = ViewTest::findItem(m_window.get(), name)) != nullptr; }, 3000);
-        QTest::qWaitFor([&] { return ViewTest::popupsSettled(m_window.get()); }, 3000);
-        return item;
-    }
+    QQuickItem *waitForItem(const QString &name) { return ViewTest::waitForItem(m_window.get(), name); }
 
 private slots:
     void init()

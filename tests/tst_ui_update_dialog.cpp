@@ -541,12 +541,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !DialogService::instance()->openRequests().isEmpty(); }, 3000));
         auto *model = DialogService::instance()->openRequests().last()->properties().value("model").value<UpdateDialogModel *>();
         QVERIFY(model);
-        auto item = [&](const QString &name) {
-            QQuickItem *found = nullptr;
-            QTest::qWaitFor([&] { return (found = ViewTest::findItem(window.get(), name)) != nullptr; }, 3000);
-            QTest::qWaitFor([&] { return ViewTest::popupsSettled(window.get()); }, 3000);
-            return found;
-        };
+        auto item = [&](const QString &name) { return ViewTest::waitForItem(window.get(), name); };
         auto text = [&](const QString &name) {
             QQuickItem *found = item(name);
             return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
@@ -561,7 +556,7 @@ private slots:
         rig.service.downloads.last()->progress(5 * 1024 * 1024, offer().fileSize);
         QCOMPARE(text("updateProgressText"), QStringLiteral("正在下载 5.0MB / 12.5MB  40%"));
         QVERIFY(item("updateButton_取消下载"));
-        saveScreenshot(window.get(), "update-dialog-downloading.png");
+        QVERIFY(ViewTest::saveScreenshot(window.get(), QStringLiteral("update-dialog-downloading")));
 
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
@@ -571,7 +566,7 @@ private slots:
         }
         QCOMPARE(text("updateErrorText"), QStringLiteral("下载超时，请检查网络后重试"));
         QVERIFY(item("updateButton_暂时跳过"));
-        saveScreenshot(window.get(), "update-dialog-error.png");
+        QVERIFY(ViewTest::saveScreenshot(window.get(), QStringLiteral("update-dialog-error")));
 
         // Escape (the back action) does nothing on a forced offer; "暂时跳过" closes it.
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -584,15 +579,6 @@ private slots:
         QCOMPARE(warnings.warnings(), QStringList());
     }
 
-private:
-    void saveScreenshot(QQuickWindow *window, const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("CANTEEN_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(400); // let the popup's transitions finish
-        QVERIFY(window->grabWindow().save(dir + QLatin1Char('/') + name));
-    }
 };
 
 QTEST_MAIN(UpdateDialogTest)

@@ -78,7 +78,7 @@ QQuickWindow *createThemedWindow(QQmlEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (window) {
         QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-        QTest::qWaitForWindowExposed(window);
+        (void)QTest::qWaitForWindowExposed(window);
     }
     return window;
 }
@@ -100,6 +100,14 @@ QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
     return window ? findItem(window->contentItem(), objectName) : nullptr;
 }
 
+QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int timeoutMs)
+{
+    QQuickItem *item = nullptr;
+    (void)QTest::qWaitFor([&] { return (item = findItem(window, objectName)) != nullptr; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return popupsSettled(window); }, timeoutMs);
+    return item;
+}
+
 void click(QQuickItem *item)
 {
     if (!item || !item->window())
@@ -114,13 +122,16 @@ void typeText(QQuickWindow *window, const QString &text)
         QTest::keyClick(window, c.toLatin1());
 }
 
-void saveScreenshot(QQuickWindow *window, const QString &name)
+bool saveScreenshot(QQuickWindow *window, const QString &name)
 {
     const QString dir = qEnvironmentVariable("CANTEEN_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !window)
-        return;
+    if (dir.isEmpty())
+        return true;
+    if (!window)
+        return false;
+    (void)QTest::qWaitFor([&] { return popupsSettled(window); }, 3000);
     QDir().mkpath(dir);
-    window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 bool popupsSettled(QQuickWindow *window)

@@ -40,15 +40,20 @@ QQuickWindow *createThemedWindow(QQmlEngine &engine);
 QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 
+// The item with that objectName once it shows and every popup of the window has finished
+// opening; null when it does not show within timeoutMs.
+QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int timeoutMs = 3000);
+
 // A left click in the middle of item, through the window like a real tap.
 void click(QQuickItem *item);
 
 // Types text into whatever has the focus, key by key.
 void typeText(QQuickWindow *window, const QString &text);
 
-// Writes the window's picture to $CANTEEN_SCREENSHOT_DIR/<name>.png when that is set (run the view
-// tests under xvfb-run for pictures meant for a person: offscreen drops some backgrounds).
-void saveScreenshot(QQuickWindow *window, const QString &name);
+// Writes the window's picture to $CANTEEN_SCREENSHOT_DIR/<name>.png when that is set, once every
+// popup has finished opening (run the view tests under xvfb-run for pictures meant for a person:
+// offscreen drops some backgrounds). False only when a picture was asked for and not written.
+bool saveScreenshot(QQuickWindow *window, const QString &name);
 
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);
