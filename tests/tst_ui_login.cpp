@@ -1,6 +1,7 @@
 // The sign-in page in the real root window, offscreen, driven by keys and taps against the fake
 // back-end.
 
+#include "account_paths.h"
 #include "app_harness.h"
 #include "view_test.h"
 
@@ -15,10 +16,8 @@
 using ViewTest::AppHarness;
 using ViewTest::findItem;
 
-namespace {
-const QString kLogin = QStringLiteral("/api/merchant/v1/sessions");
-const QString kProfile = QStringLiteral("/api/merchant/common/v1/admins/info");
-} // namespace
+using AccountPaths::kProfile;
+using AccountPaths::kSessions;
 
 class LoginPageTest : public QObject
 {
@@ -108,7 +107,7 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Return);
 
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
-        QCOMPARE(m_app->backend.count("POST", kLogin), 1);
+        QCOMPARE(m_app->backend.count("POST", kSessions), 1);
         const QJsonObject body = m_app->backend.requests().first().json();
         QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("cashier"));
         QCOMPARE(body.value(QStringLiteral("password")).toString(), QStringLiteral(" p w "));
@@ -132,9 +131,9 @@ private slots:
         if (offline)
             m_app->connectivity.setOnline(false);
         if (profile.isEmpty()) {
-            m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
+            m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
         } else {
-            m_app->backend.enqueue("POST", kLogin, FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}));
+            m_app->backend.enqueue("POST", kSessions, FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}));
             m_app->backend.enqueue("GET", kProfile,
                                    FakeAnswer::raw(200, R"({"code":0,"msg":"ok","data":)" + profile.toUtf8() + "}"));
         }
@@ -146,7 +145,7 @@ private slots:
         QVERIFY2(error().startsWith(expected), qPrintable(error()));
         if (!profile.isEmpty())
             QVERIFY(error().size() > expected.size());
-        QCOMPARE(m_app->backend.count("POST", kLogin), offline ? 0 : 1);
+        QCOMPARE(m_app->backend.count("POST", kSessions), offline ? 0 : 1);
         // The fields keep what was typed and the button is usable again.
         QCOMPARE(item("usernameField")->property("text").toString(), QStringLiteral("cashier"));
         QVERIFY(item("loginButton")->isEnabled());
@@ -158,13 +157,13 @@ private slots:
     // A new attempt clears the old error as soon as it starts; while it runs the button spins.
     void newAttemptClearsTheError()
     {
-        m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
+        m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
         fill("usernameField", QStringLiteral("cashier"));
         fill("passwordField", QStringLiteral("wrong"));
         ViewTest::click(item("loginButton"));
         QTRY_COMPARE(error(), QStringLiteral("账号或密码错误"));
 
-        m_app->backend.enqueue("POST", kLogin, FakeAnswer::envelope(1, QStringLiteral("账号已停用")).after(800));
+        m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号已停用")).after(800));
         ViewTest::click(item("loginButton"));
         QTRY_VERIFY(!item("errorLine"));
         QVERIFY(item("loginButton")->property("busy").toBool());

@@ -1,6 +1,7 @@
 // Start-up of the whole desk against the fake back-end: the waiting page, the restore of a stored
 // session, the silent update check at 3 s on the driven clock, and signing out.
 
+#include "account_paths.h"
 #include "app_harness.h"
 #include "view_test.h"
 
@@ -16,7 +17,7 @@ using ViewTest::AppHarness;
 using ViewTest::findItem;
 
 namespace {
-const QString kProfile = QStringLiteral("/api/merchant/common/v1/admins/info");
+using AccountPaths::kProfile;
 const QString kVersion = QStringLiteral("/api/app/version");
 
 QStringList openDialogs()
@@ -108,14 +109,14 @@ private slots:
         QTRY_VERIFY(openDialogs().isEmpty());
         QCOMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
 
-        m_app->backend.enqueue("POST", QStringLiteral("/api/merchant/v1/sessions/logout"), FakeAnswer::ok());
+        m_app->backend.enqueue("POST", AccountPaths::kLogout, FakeAnswer::ok());
         ViewTest::click(findItem(m_app->window(), QStringLiteral("signOutButton")));
         QTRY_VERIFY(findItem(m_app->window(), QStringLiteral("confirmAccept")));
         QTRY_VERIFY(ViewTest::popupsSettled(m_app->window()));
         ViewTest::click(findItem(m_app->window(), QStringLiteral("confirmAccept")));
 
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QCOMPARE(m_app->backend.count("POST", QStringLiteral("/api/merchant/v1/sessions/logout")), 1);
+        QCOMPARE(m_app->backend.count("POST", AccountPaths::kLogout), 1);
         QCOMPARE(m_app->homes().last(), QStringLiteral("loginPage"));
     }
 };

@@ -1,5 +1,6 @@
 #include "app_harness.h"
 
+#include "account_paths.h"
 #include "view_test.h"
 
 #include "app/app_setup.h"
@@ -133,16 +134,16 @@ void AppHarness::enqueueUpdateOffer()
 
 void AppHarness::enqueueProfile()
 {
-    backend.enqueue("GET", QStringLiteral("/api/merchant/common/v1/admins/info"), FakeAnswer::ok(profile()));
-    backend.enqueue("GET", QStringLiteral("/api/merchant/common/v1/shops"),
+    backend.enqueue("GET", AccountPaths::kProfile, FakeAnswer::ok(profile()));
+    backend.enqueue("GET", AccountPaths::kShops,
                     FakeAnswer::ok(QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("禾岚记一号店")}}}));
-    backend.enqueue("GET", QStringLiteral("/api/merchant/canteen/v1/sub_shops"),
+    backend.enqueue("GET", AccountPaths::kSubShops,
                     FakeAnswer::ok(QJsonObject{{QStringLiteral("list"), QJsonArray{}}}));
 }
 
 void AppHarness::enqueueSignIn(const QString &token)
 {
-    backend.enqueue("POST", QStringLiteral("/api/merchant/v1/sessions"),
+    backend.enqueue("POST", AccountPaths::kSessions,
                     FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), token}}));
     enqueueProfile();
 }
