@@ -6,11 +6,10 @@
 #include "app/app_setup.h"
 #include "core/api/api_client.h"
 #include "core/network/network_monitor.h"
-#include "core/platform/host_channel.h"
-#include "core/update/update_service.h"
-#include "ui/desktop_package_opener.h"
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
+#include "core/update/update_service.h"
+#include "features/update/update_service_provider.h"
 #include "state/session.h"
 
 #include <QJsonArray>
@@ -38,9 +37,7 @@ AppHarness::AppHarness()
     client = std::make_unique<ApiClient>(ApiTransportSettings{backend.baseUrl()}, store.get(), monitor.get(),
                                          Clock::system());
     session = std::make_unique<SessionNotifier>(client.get(), store.get());
-    static DesktopPackageOpener opener;
-    update = std::make_unique<UpdateService>(client->transport(), store.get(), Clock::system(),
-                                             hostChannel(QStringLiteral("vantok/installer")), &opener);
+    update.reset(createUpdateService(client->transport(), store.get(), Clock::system()));
     auto &registry = Registry::instance();
     registry.put(QStringLiteral("updateServiceProvider"), Registry::Scope::Process, update.get());
     registry.put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);

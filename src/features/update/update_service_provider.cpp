@@ -8,12 +8,16 @@
 #include "core/update/update_service.h"
 #include "ui/desktop_package_opener.h"
 
+UpdateService *createUpdateService(ApiTransport *transport, SessionStore *session, Clock *clock)
+{
+    static DesktopPackageOpener opener;
+    return new UpdateService(transport, session, clock, hostChannel(QStringLiteral("vantok/installer")), &opener);
+}
+
 UpdateService *updateServiceProvider(Registry &registry)
 {
     return registry.get<UpdateService>(QStringLiteral("updateServiceProvider"), Registry::Scope::Process, [] {
-        static DesktopPackageOpener opener;
-        return new UpdateService(ApiClient::instance()->transport(), SessionStore::instance(), appClock(),
-                                 hostChannel(QStringLiteral("vantok/installer")), &opener);
+        return createUpdateService(ApiClient::instance()->transport(), SessionStore::instance(), appClock());
     });
 }
 
