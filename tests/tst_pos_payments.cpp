@@ -416,6 +416,44 @@ private slots:
         QCOMPARE(rig.pos->state().order->status, orderId == 40 && !log.isEmpty() ? "refunded" : "checkouted");
     }
 
+    // The order is read again after a write on it; when the cashier has moved to another order
+    // before that read is in, the other order stays shown.
+    void reReadDoesNotReplaceAnOrderPickedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("refund") << "refund" << "POST /dish_orders/40/refund";
+        QTest::newRow("revoked payment") << "revoke" << "DELETE /dish_order_pay_records/9";
+        QTest::newRow("reopened order") << "reopen" << "POST /dish_orders/40/return_to_order";
+    }
+    void reReadDoesNotReplaceAnOrderPickedMeanwhile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, write);
+        PosMoneyRig rig;
+        rig.startedWithSettlement();
+        rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
+        rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}));
+        rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
+        rig.backend.enqueue("POST", order(40, "/return_to_order"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}})).after(150));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        auto running = [&]() -> QCoro::Task<bool> {
+            if (action == "refund")
+                co_return (co_await rig.pos->refundOrder(40, 8)).has_value();
+            if (action == "revoke")
+                co_return co_await rig.pos->deletePayRecord(40, 9);
+            co_return co_await rig.pos->returnToOrder(40);
+        }();
+        QTRY_COMPARE(rig.backend.count("GET", order(40)), 1);
+        rig.adopt(PosJson::order(41, {{"status", "confirmed"}}));
+        QVERIFY(finish(std::move(running)));
+        QCOMPARE(rig.log().first(), write);
+        QCOMPARE(rig.pos->state().order->id, 41);
+        QVERIFY(rig.pos->state().toast);
+    }
+
     void refundRefusedByTheBackEnd()
     {
         PosMoneyRig rig;

@@ -286,7 +286,8 @@ private:
 
     // Payments: after a WeChat payment succeeded, the order and the held orders read again.
     QCoro::Task<> _reloadPaidOrder(qint64 orderId);
-    // The order read again when it is the current one; otherwise nothing.
+    // The order read again when it is the current one, shown when it still is once read;
+    // otherwise nothing.
     QCoro::Task<> _rereadIfCurrent(qint64 orderId);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
     template<typename T>

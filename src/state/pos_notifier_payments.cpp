@@ -187,8 +187,13 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
         co_return;
     QPointer<PosNotifier> self(this);
     DishOrder fresh = co_await _readOrder(orderId);
-    if (self)
-        _update([&](PosState &s) { s.order = fresh; });
+    if (!self)
+        co_return;
+    // Only when it is still the current order after the read.
+    _update([&](PosState &s) {
+        if (s.order && s.order->id == orderId)
+            s.order = std::move(fresh);
+    });
 }
 
 QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
