@@ -93,6 +93,21 @@ QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QSt
     co_return true;
 }
 
+QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
+{
+    if (!m_state.order || m_state.order->id != orderId)
+        co_return;
+    QPointer<PosNotifier> self(this);
+    DishOrder fresh = co_await _readOrder(orderId);
+    if (!self)
+        co_return;
+    // Only when it is still the current order after the read.
+    _update([&](PosState &s) {
+        if (s.order && s.order->id == orderId)
+            s.order = std::move(fresh);
+    });
+}
+
 template<typename T>
 QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
                                  QStringList *errors)

@@ -281,14 +281,14 @@ private:
     // Reads the order again and makes it current, with the message when given; false when the
     // holder went away meanwhile.
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
+    // The order read again when it is the current one, shown when it still is once read;
+    // otherwise nothing.
+    QCoro::Task<> _rereadIfCurrent(qint64 orderId);
     // Sends one print request for the current order and says so.
     QCoro::Task<> _print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done);
 
     // Payments: after a WeChat payment succeeded, the order and the held orders read again.
     QCoro::Task<> _reloadPaidOrder(qint64 orderId);
-    // The order read again when it is the current one, shown when it still is once read;
-    // otherwise nothing.
-    QCoro::Task<> _rereadIfCurrent(qint64 orderId);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
     template<typename T>
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);

@@ -129,16 +129,9 @@ QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
         if (!self)
             co_return;
         reopened = true;
-        if (m_state.order && m_state.order->id == orderId) {
-            DishOrder fresh = co_await _readOrder(orderId);
-            if (!self)
-                co_return;
-            // Only when it is still the current order after the read.
-            _update([&](PosState &s) {
-                if (s.order && s.order->id == orderId)
-                    s.order = fresh;
-            });
-        }
+        co_await _rereadIfCurrent(orderId);
+        if (!self)
+            co_return;
         _toast(QStringLiteral("已撤回结账，可修改收款后重新结账"));
         co_await _syncAfterWrite();
     });

@@ -181,21 +181,6 @@ QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordI
     co_return revoked;
 }
 
-QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
-{
-    if (!m_state.order || m_state.order->id != orderId)
-        co_return;
-    QPointer<PosNotifier> self(this);
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!self)
-        co_return;
-    // Only when it is still the current order after the read.
-    _update([&](PosState &s) {
-        if (s.order && s.order->id == orderId)
-            s.order = std::move(fresh);
-    });
-}
-
 QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
 {
     if (!m_state.order)
