@@ -287,8 +287,10 @@ private:
     // Sends one print request for the current order and says so.
     QCoro::Task<> _print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done);
 
-    // Payments: after a WeChat payment succeeded, the order and the held orders read again.
-    QCoro::Task<> _reloadPaidOrder(qint64 orderId);
+    // Payments: the answer to a WeChat payment request on the order; once it says paid, the order
+    // and the held orders are read again. An ApiException of the request passes on.
+    template<typename Answer>
+    QCoro::Task<Answer> _paymentAnswer(qint64 orderId, QCoro::Task<Answer> request);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
     template<typename T>
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);

@@ -40,6 +40,27 @@ WechatScanPayStatus wechatStatusOnly(const QString &status)
 
 } // namespace
 
+// The money is in once the answer says so: a failed re-read must not turn the payment's answer
+// into an error, so its message is shown and the sheet still gets the success.
+template<typename Answer>
+QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
+{
+    QPointer<PosNotifier> self(this);
+    Answer answer = co_await std::move(request);
+    if (!self || !answer.isSuccess())
+        co_return answer;
+    std::optional<QString> failure;
+    try {
+        if (co_await _showOrderAgain(orderId))
+            co_await refreshHolds();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (self && failure)
+        _toast(*failure);
+    co_return answer;
+}
+
 QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
 {
     if (!m_state.order)
@@ -61,16 +82,13 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
 {
     if (!m_state.order)
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     ScanPayResult answer;
     try {
-        answer = co_await m_repositories.orders->scanPay(orderId, authCode, amount);
+        answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
         co_return ScanPayAttempt::failed(e.message());
     }
-    if (self && answer.isSuccess())
-        co_await _reloadPaidOrder(orderId);
     co_return ScanPayAttempt::answered(answer);
 }
 
@@ -78,18 +96,13 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
 {
     if (!m_state.order)
         co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
-    ScanPayResult answer;
     try {
-        answer = co_await m_repositories.orders->scanPayStatus(orderId, payRecordId);
+        co_return co_await _paymentAnswer(orderId, m_repositories.orders->scanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         // The sheet keeps asking; a failed poll shows nothing.
         co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
-    if (self && answer.isSuccess())
-        co_await _reloadPaidOrder(orderId);
-    co_return answer;
 }
 
 QCoro::Task<bool> PosNotifier::cancelScanPay(qint64 payRecordId)
@@ -128,39 +141,12 @@ QCoro::Task<WechatScanPayStatus> PosNotifier::queryWechatScanPay(qint64 payRecor
 {
     if (!m_state.order)
         co_return wechatStatusOnly(QStringLiteral("not_found"));
-    QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
-    WechatScanPayStatus answer;
     try {
-        answer = co_await m_repositories.orders->wechatScanPayStatus(orderId, payRecordId);
+        co_return co_await _paymentAnswer(orderId, m_repositories.orders->wechatScanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         co_return wechatStatusOnly(QStringLiteral("pending"));
     }
-    if (self && answer.isSuccess())
-        co_await _reloadPaidOrder(orderId);
-    co_return answer;
-}
-
-// The money is in: a failed re-read must not turn the payment's answer into an error, so its
-// message is shown and the sheet still gets the success.
-QCoro::Task<> PosNotifier::_reloadPaidOrder(qint64 orderId)
-{
-    QPointer<PosNotifier> self(this);
-    std::optional<DishOrder> fresh;
-    std::optional<QString> failure;
-    try {
-        fresh = co_await _readOrder(orderId);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        _toast(*failure);
-        co_return;
-    }
-    _update([&](PosState &s) { s.order = *fresh; });
-    co_await refreshHolds();
 }
 
 QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
