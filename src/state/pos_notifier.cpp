@@ -85,10 +85,17 @@ QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 
 QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
 {
+    return _showOrderAgain(orderId, [toast](const DishOrder &) { return toast; });
+}
+
+QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId,
+                                               std::function<std::optional<QString>(const DishOrder &)> toastOf)
+{
     QPointer<PosNotifier> self(this);
     DishOrder fresh = co_await _readOrder(orderId);
     if (!self)
         co_return false;
+    const std::optional<QString> toast = toastOf(fresh);
     _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
     co_return true;
 }

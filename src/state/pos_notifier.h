@@ -281,6 +281,8 @@ private:
     // Reads the order again and makes it current, with the message when given; false when the
     // holder went away meanwhile.
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
+    // The same with the message made from the order as read (none for no message).
+    QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::function<std::optional<QString>(const DishOrder &)> toastOf);
     // The order read again when it is the current one, shown when it still is once read;
     // otherwise nothing.
     QCoro::Task<> _rereadIfCurrent(qint64 orderId);

@@ -49,19 +49,17 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
             _toast(openedHere ? QStringLiteral("外带单已开，但「%1」没加上：").arg(dish.name) + *failure : *failure);
             co_return;
         }
-        DishOrder fresh = co_await _readOrder(order.id);
-        if (!self)
-            co_return;
-        std::optional<QString> text;
-        if (stale) {
-            text = QStringLiteral("这张单刚被其他终端改过，已刷新，请重新加菜");
-        } else if (openedHere) {
+        const auto said = [&](const DishOrder &fresh) -> std::optional<QString> {
+            if (stale)
+                return QStringLiteral("这张单刚被其他终端改过，已刷新，请重新加菜");
+            if (!openedHere)
+                return std::nullopt;
             QString opened = QStringLiteral("已开外带单");
             if (!fresh.pickupNo.isEmpty())
                 opened += QStringLiteral("（取餐号 ") + fresh.pickupNo + QStringLiteral("）");
-            text = opened + QStringLiteral("，已加入「") + dish.name + QStringLiteral("」");
-        }
-        _update([&](PosState &s) { s.order = fresh; }, text);
+            return opened + QStringLiteral("，已加入「") + dish.name + QStringLiteral("」");
+        };
+        co_await _showOrderAgain(order.id, said);
     });
 }
 

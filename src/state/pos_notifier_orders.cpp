@@ -146,10 +146,9 @@ void PosNotifier::closeOrder()
 QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
 {
     co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        DishOrder fresh = co_await _readOrder(hold.id);
-        if (!self)
-            co_return;
-        _update([&](PosState &s) { s.order = fresh; }, QStringLiteral("已取单「%1」").arg(fresh.tableLabel()));
+        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+            return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());
+        };
+        co_await _showOrderAgain(hold.id, said);
     });
 }

@@ -178,14 +178,11 @@ QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, s
         co_await m_repositories.orders->setOrderDiscount(orderId, type, value);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        const QString text = fresh.orderDiscountType
-                                 ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
-                                 : QStringLiteral("已取消整单折扣");
-        _update([&](PosState &s) { s.order = fresh; }, text);
-        applied = true;
+        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+            return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
+                                           : QStringLiteral("已取消整单折扣");
+        };
+        applied = co_await _showOrderAgain(orderId, said);
     });
     co_return applied;
 }
@@ -201,14 +198,12 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
         co_await m_repositories.orders->setRoundOff(orderId, mode);
         if (!self)
             co_return;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
-            co_return;
-        const QString text = fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
-                                                      .arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
-                                                : QStringLiteral("已取消抹零");
-        _update([&](PosState &s) { s.order = fresh; }, text);
-        applied = true;
+        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+            return fresh.roundOffMode
+                       ? QStringLiteral("已抹零 ¥%1，应收 ¥%2").arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
+                       : QStringLiteral("已取消抹零");
+        };
+        applied = co_await _showOrderAgain(orderId, said);
     });
     co_return applied;
 }
