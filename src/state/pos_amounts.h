@@ -34,18 +34,8 @@ inline bool enteredAmountOk(double yuan)
 // text gives; a text that is no number (or not a finite one) counts as 0.
 inline QString answerYuan(const QJsonValue &value)
 {
-    double amount = 0.0;
-    if (value.isDouble()) {
-        amount = value.toDouble();
-    } else {
-        bool ok = false;
-        const double read = value.toString().trimmed().toDouble(&ok);
-        if (ok)
-            amount = read;
-    }
-    if (!std::isfinite(amount))
-        amount = 0.0;
-    return JsonRead::twoDecimals(amount);
+    const double amount = JsonRead::toMoney(value);
+    return JsonRead::twoDecimals(std::isfinite(amount) ? amount : 0.0);
 }
 
 } // namespace PosAmounts
