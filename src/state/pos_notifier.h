@@ -248,6 +248,9 @@ signals:
     void toastRaised(const QString &text);
 
 private:
+    // The back-end's business code for a write whose lock version was stale.
+    static constexpr int kStaleLockVersion = 3;
+
     using Change = std::function<void(PosState &)>;
     using Body = std::function<QCoro::Task<>()>;
 

@@ -6,12 +6,6 @@
 
 #include <QPointer>
 
-namespace {
-
-constexpr int kStaleLockVersion = 3;
-
-} // namespace
-
 QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, QList<ComboSelection> comboSelections)
 {
     if (const std::optional<QString> reason = m_state.addDishBlockedReason()) {

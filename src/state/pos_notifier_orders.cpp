@@ -7,12 +7,6 @@
 
 #include <QPointer>
 
-namespace {
-
-constexpr int kStaleLockVersion = 3;
-
-} // namespace
-
 QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
 {
     if (!m_state.order)

@@ -9,9 +9,8 @@
 
 namespace {
 
-// Business codes of the back-end on writes that can collide.
+// The back-end's business code for an order opened on a table that already has one.
 constexpr int kTableHasOrder = 2;
-constexpr int kStaleLockVersion = 3;
 
 const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店铺 → 订单类型」勾选「自取」");
 
