@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/api/api_client.h"
-#include "core/platform/memory_secure_store.h"
-#include "core/storage/session_store.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "state/pos_notifier.h"
 
-#include "fake_backend.h"
-#include "manual_clock.h"
+#include "repository_rig.h"
 #include "task_wait.h"
 
 #include <QElapsedTimer>
@@ -21,8 +17,6 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(FakeAnswer)
 
 // Paths of the back-end as the workbench uses them.
 namespace PosPaths {
@@ -66,14 +60,9 @@ inline QJsonObject dish(qint64 id, const QString &name, qint64 categoryId = 1)
 }
 } // namespace PosJson
 
-// A workbench over its own client against a fresh fake back-end (no network monitor: online).
-struct PosRig
+// A workbench over the rig's own client against a fresh fake back-end (no network monitor: online).
+struct PosRig : RepositoryRig
 {
-    FakeBackend backend;
-    ManualClock clock;
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ApiClient client{ApiTransportSettings{backend.baseUrl()}, &session, nullptr, &clock};
     CanteenRepository catalog{&client};
     CanteenOrderRepository orders{&client};
     CanteenFeatureRepository features{&client};
