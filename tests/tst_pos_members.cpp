@@ -1,4 +1,4 @@
-#include "pos_money_rig.h"
+#include "pos_rig.h"
 
 using namespace PosPaths;
 
@@ -64,8 +64,8 @@ private slots:
         QFETCH(QString, loader);
         QFETCH(QString, path);
         QFETCH(QJsonValue, data);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         auto run = [&] {
             if (loader == "members")
                 return rig.pos->searchMembers(" 阿明 ");
@@ -112,8 +112,8 @@ private slots:
     {
         QFETCH(QJsonObject, answer);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         const CanteenMember member = CanteenMember::fromJson(kMember);
         finish(rig.pos->attachMember(member));
         QCOMPARE(rig.backend.requests().size(), 0);
@@ -133,8 +133,8 @@ private slots:
 
     void detachMember()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"member", kMember}}));
         rig.backend.enqueue("POST", order(40, "/detach_member"), FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
@@ -145,8 +145,8 @@ private slots:
 
     void searchCards()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("GET", base + "/dish_orders/search_card_users",
                             FakeAnswer::ok(QJsonObject{{"user_name", "阿明"}, {"cards", QJsonArray{QJsonObject{{"id", 8}}}}}).after(60));
         auto running = rig.pos->searchCards(" 13800000000 ");
@@ -196,8 +196,8 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QJsonObject, current);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         if (!current.isEmpty())
             rig.adopt(current);
         if (action == "card")
@@ -250,8 +250,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QJsonObject, answer);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(confirmed({{"member", kMember}}));
         rig.backend.enqueue("POST", order(40, path), FakeAnswer::ok(answer).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}})));
@@ -277,8 +277,8 @@ private slots:
 
     void writeRefusedByTheBackEnd()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(confirmed());
         rig.backend.enqueue("POST", order(40, "/card_charge"), FakeAnswer::envelope(1, "余额不足"));
         QVERIFY(!finish(rig.pos->chargeCard(15.0, card(), "138")));
@@ -289,8 +289,8 @@ private slots:
 
     void verifyCoupon()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"not_pay", 48}}));
         rig.backend.enqueue("POST", base + "/coupons/verify", FakeAnswer::ok(QJsonObject{{"coupon_id", 3}, {"name", "满40减5"}}));
         const auto preview = finish(rig.pos->verifyCoupon(" C1 "));
@@ -312,8 +312,8 @@ private slots:
     {
         QFETCH(QString, words);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("POST", base + "/coupon_templates/3/batch_send", FakeAnswer::ok(QJsonObject{{"msg", words}}));
         rig.backend.enqueue("GET", base + "/coupon_templates", FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 3}}}));
         const auto text = finish(rig.pos->batchSendCoupon(3, {501, 502}));
@@ -344,8 +344,8 @@ private slots:
         QFETCH(QJsonObject, answer);
         QFETCH(QStringList, log);
         QFETCH(qint64, current);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", base + "/redemption_records", FakeAnswer::ok(answer));
         rig.backend.enqueue("GET", order(77), FakeAnswer::ok(PosJson::order(77)));
@@ -364,8 +364,8 @@ private slots:
 
     void lookupVoucher()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("POST", base + "/redemption_records/lookup",
                             FakeAnswer::ok(QJsonObject{{"voucher_code", "MT123"},
                                                        {"template", QJsonObject{{"id", 6}}},

@@ -1,4 +1,4 @@
-#include "pos_money_rig.h"
+#include "pos_rig.h"
 
 #include <limits>
 
@@ -46,8 +46,8 @@ private slots:
         QFETCH(FakeAnswer, answer);
         QFETCH(QStringList, log);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         finish(rig.pos->pay("cash", 12));
         QCOMPARE(rig.backend.requests().size(), 0); // no current order: silent
         QVERIFY(!rig.pos->state().toast);
@@ -96,8 +96,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, error);
         QFETCH(QStringList, log);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         const ScanPayAttempt none = finish(rig.pos->scanPay("134567890123456789", 20));
         QCOMPARE(none.error.value_or(QString()), "当前没有选中的订单");
         QCOMPARE(rig.backend.requests().size(), 0);
@@ -122,8 +122,8 @@ private slots:
     // The money is in even when the order cannot be read again: the sheet still learns so.
     void scanPaySucceedsWhenTheReReadFails()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
         rig.backend.enqueue("GET", order(40), FakeAnswer::envelope(1, "订单读取失败"));
@@ -156,8 +156,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, message);
         QFETCH(QStringList, log);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         if (current)
             rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("GET", order(40, "/scan_pay/status"), answer);
@@ -174,8 +174,8 @@ private slots:
 
     void cancelScanPay()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         QVERIFY(!finish(rig.pos->cancelScanPay(77)));
         QCOMPARE(rig.backend.requests().size(), 0);
 
@@ -192,8 +192,8 @@ private slots:
 
     void startWechatScanPay()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
         QVERIFY(!rig.pos->state().toast);
 
@@ -238,8 +238,8 @@ private slots:
         QFETCH(FakeAnswer, answer);
         QFETCH(QString, status);
         QFETCH(QStringList, log);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         if (current)
             rig.adopt(PosJson::order(40));
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), answer);
@@ -268,8 +268,8 @@ private slots:
     {
         QFETCH(qint64, orderId);
         QFETCH(QStringList, log);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
@@ -304,8 +304,8 @@ private slots:
         QFETCH(std::optional<double>, value);
         QFETCH(QJsonObject, reread);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         QVERIFY(!finish(rig.pos->applyOrderDiscount(type, value)));
         QCOMPARE(rig.backend.requests().size(), 0);
         QVERIFY(!rig.pos->state().toast);
@@ -337,8 +337,8 @@ private slots:
         QFETCH(std::optional<QString>, mode);
         QFETCH(QJsonObject, reread);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         QVERIFY(!finish(rig.pos->applyRoundOff(mode)));
         QCOMPARE(rig.backend.requests().size(), 0);
 
@@ -401,8 +401,8 @@ private slots:
         QFETCH(qint64, orderId);
         QFETCH(QStringList, log);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
         rig.backend.enqueue("POST", order(orderId, "/refund"), FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
@@ -430,8 +430,8 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(QString, write);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
         rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}));
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
@@ -456,8 +456,8 @@ private slots:
 
     void refundRefusedByTheBackEnd()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
         rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::envelope(1, "退款金额超过已收"));
         QVERIFY(!finish(rig.pos->refundOrder(40, 500)));

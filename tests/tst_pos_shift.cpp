@@ -1,4 +1,4 @@
-#include "pos_money_rig.h"
+#include "pos_rig.h"
 
 #include <limits>
 
@@ -22,8 +22,8 @@ private slots:
     // The sheet's loader: its own flag, never `busy`; a failure keeps what was shown.
     void loadShift()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()).after(60));
         auto running = rig.pos->loadShift();
         QVERIFY(rig.pos->state().loadingShift);
@@ -60,8 +60,8 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(bool, opened);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}).after(60));
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
         auto running = rig.pos->openShift(QStringLiteral("  早班 "), cash);
@@ -81,8 +81,8 @@ private slots:
     // Opened is opened: a failing re-read shows its message and keeps the shift shown before.
     void openShiftWhoseReReadFails()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}));
         rig.backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "班次读取失败"));
         QVERIFY(finish(rig.pos->openShift(std::nullopt, 100)));
@@ -113,8 +113,8 @@ private slots:
     {
         QFETCH(QJsonObject, answer);
         QFETCH(QString, toast);
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
         finish(rig.pos->loadShift());
         rig.backend.clear();
@@ -137,8 +137,8 @@ private slots:
 
     void closeShiftRefused()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
         finish(rig.pos->loadShift());
         rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::envelope(1, "班次已交接"));
@@ -149,8 +149,8 @@ private slots:
 
     void loadDailyReport()
     {
-        PosMoneyRig rig;
-        rig.startedWithSettlement();
+        PosRig rig;
+        rig.started();
         rig.backend.enqueue("GET", dailyReport,
                             FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{{"order_count", 9}}}})
                                 .after(60));

@@ -3,6 +3,7 @@
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "data/repositories/canteen_settlement_repository.h"
 #include "state/pos_notifier.h"
 
 #include "repository_rig.h"
@@ -29,6 +30,10 @@ inline const QString features = base + QStringLiteral("/shop_features");
 // GET: held orders and a table's active order; POST: opening an order.
 inline const QString orders = base + QStringLiteral("/dish_orders");
 inline const QString items = base + QStringLiteral("/dish_order_items");
+inline const QString payRecords = base + QStringLiteral("/dish_order_pay_records");
+inline const QString currentShift = base + QStringLiteral("/shift_records/current");
+inline const QString shiftRecords = base + QStringLiteral("/shift_records");
+inline const QString dailyReport = base + QStringLiteral("/reports/daily");
 inline QString order(qint64 id, const QString &tail = QString())
 {
     return orders + u'/' + QString::number(id) + tail;
@@ -66,9 +71,10 @@ struct PosRig : RepositoryRig
     CanteenRepository catalog{&client};
     CanteenOrderRepository orders{&client};
     CanteenFeatureRepository features{&client};
+    CanteenSettlementRepository settlement{&client};
     std::unique_ptr<PosNotifier> pos;
 
-    PosRepositories repositories() { return PosRepositories{&catalog, &orders, nullptr, &features, nullptr}; }
+    PosRepositories repositories() { return PosRepositories{&catalog, &orders, &settlement, &features, nullptr}; }
 
     // Answers for one start-up load (empty lists and default features unless given).
     void queueBoot(const QJsonArray &tables = {}, const QJsonArray &dishes = {}, const QJsonArray &holds = {},
