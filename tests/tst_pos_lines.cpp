@@ -15,10 +15,7 @@ const QJsonObject kSpecDish{{"id", 9},
 
 QJsonObject line(qint64 id, qint64 quantity, const QJsonObject &extra = {})
 {
-    QJsonObject o{{"id", id}, {"dish_id", 7}, {"dish_name", "宫保鸡丁"}, {"quantity", quantity}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    return PosJson::with({{"id", id}, {"dish_id", 7}, {"dish_name", "宫保鸡丁"}, {"quantity", quantity}}, extra);
 }
 
 // Every value `busy` took, in order, starting with the value at the call.

@@ -8,10 +8,7 @@ const QJsonObject kMember{{"id", 501}, {"nick_name", "阿明"}};
 
 QJsonObject confirmed(const QJsonObject &extra = {})
 {
-    QJsonObject o = PosJson::order(40, {{"status", "confirmed"}});
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    return PosJson::with(PosJson::order(40, {{"status", "confirmed"}}), extra);
 }
 
 UserCardOption card()

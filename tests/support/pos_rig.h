@@ -51,13 +51,18 @@ inline QJsonObject table(qint64 id, const QString &name, const QString &status =
 {
     return {{"id", id}, {"name", name}, {"status", status}, {"lock_version", lockVersion}};
 }
+// The record with the extra fields set over its own.
+inline QJsonObject with(QJsonObject record, const QJsonObject &extra)
+{
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        record.insert(it.key(), it.value());
+    return record;
+}
 inline QJsonObject order(qint64 id, const QJsonObject &extra = {})
 {
-    QJsonObject o{{"id", id}, {"status", "pending"}, {"order_type", "hall_food"}, {"lock_version", 5},
-                  {"dining_table_id", 3}, {"dining_table_name", "A1"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        o.insert(it.key(), it.value());
-    return o;
+    return with({{"id", id}, {"status", "pending"}, {"order_type", "hall_food"}, {"lock_version", 5},
+                 {"dining_table_id", 3}, {"dining_table_name", "A1"}},
+                extra);
 }
 inline QJsonObject dish(qint64 id, const QString &name, qint64 categoryId = 1)
 {
