@@ -17,16 +17,13 @@
 #include "fake_backend.h"
 #include "manual_clock.h"
 #include "scripted_connectivity_source.h"
+#include "task_outcome.h"
 
 #include <QSet>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
 
-#include <exception>
-#include <memory>
-#include <optional>
-#include <type_traits>
 #include <utility>
 
 // Memory storage whose writes of the named keys fail, like a keychain that refuses.
@@ -41,59 +38,6 @@ public:
         co_await MemorySecureStore::write(std::move(key), std::move(value));
     }
 };
-
-// What a started task ended with.
-template<typename T>
-struct TaskOutcome
-{
-    bool done = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-
-    std::optional<ApiException> apiError() const { return errorAs<ApiException>(); }
-
-    template<typename E>
-    std::optional<E> errorAs() const
-    {
-        if (!error)
-            return std::nullopt;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E &e) {
-            return e;
-        } catch (...) {
-        }
-        return std::nullopt;
-    }
-};
-
-namespace detail {
-template<typename T, typename V>
-QCoro::Task<> captureTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<V>> out)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            out->value = V{};
-        } else {
-            out->value = co_await std::move(task);
-        }
-    } catch (...) {
-        out->error = std::current_exception();
-    }
-    out->done = true;
-}
-} // namespace detail
-
-// Starts task (QCoro tasks run at once) and gives where its outcome will be.
-template<typename T>
-auto startTask(QCoro::Task<T> task)
-{
-    using V = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
-    auto out = std::make_shared<TaskOutcome<V>>();
-    [[maybe_unused]] auto runner = detail::captureTask<T, V>(std::move(task), out);
-    return out;
-}
 
 template<typename Store = MemorySecureStore>
 struct BasicClientRig

@@ -6,6 +6,9 @@
 //   auto out = startTask(service.downloadAndVerify(info));
 //   QVERIFY(QTest::qWaitFor([&] { return out->done; }));
 //   QCOMPARE(out->errorText(), "下载超时，请检查网络后重试");
+//   QCOMPARE(out->apiError()->message(), ...);
+
+#include "core/api/api_exception.h"
 
 #include <QString>
 
@@ -37,19 +40,29 @@ struct TaskOutcome
         }
     }
 
+    // What it raised, when that was an E.
+    template<typename E>
+    std::optional<E> errorAs() const
+    {
+        if (!error)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E &e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+
+    std::optional<ApiException> apiError() const { return errorAs<ApiException>(); }
+
     // True when it raised an E that satisfies check.
     template<typename E, typename Check>
     bool raised(Check check) const
     {
-        if (!error)
-            return false;
-        try {
-            std::rethrow_exception(error);
-        } catch (const E &e) {
-            return check(e);
-        } catch (...) {
-            return false;
-        }
+        const std::optional<E> e = errorAs<E>();
+        return e && check(*e);
     }
 };
 
