@@ -2,12 +2,13 @@
 
 #include "core/api/api_client.h"
 #include "core/network/network_monitor.h"
-#include "core/platform/connectivity_source.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
 
 #include "fake_backend.h"
 #include "manual_clock.h"
+#include "scripted_connectivity_source.h"
+#include "task_outcome.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -25,45 +26,6 @@
 Q_DECLARE_METATYPE(FakeAnswer)
 
 namespace {
-
-class ScriptedConnectivity : public ConnectivitySource
-{
-public:
-    QCoro::Task<std::optional<bool>> current() override { co_return std::optional<bool>(true); }
-    void report(bool online) { emit changed(online); }
-};
-
-// What a started operation ended with, filled in when it completes.
-template<typename T>
-struct Outcome
-{
-    bool done = false;
-    std::optional<T> value;
-    std::optional<ApiException> error;
-    std::optional<TransportError> transportError;
-};
-
-template<typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out)
-{
-    try {
-        out->value = co_await std::move(task);
-    } catch (const ApiException &e) {
-        out->error = e;
-    } catch (const TransportError &e) {
-        out->transportError = e;
-    }
-    out->done = true;
-}
-
-// Starts task at once (QCoro tasks run eagerly) and hands back where its outcome will be.
-template<typename T>
-auto start(QCoro::Task<T> task)
-{
-    auto out = std::make_shared<Outcome<T>>();
-    [[maybe_unused]] auto runner = capture(std::move(task), out);
-    return out;
-}
 
 QVariant none()
 {
@@ -84,7 +46,7 @@ struct Rig
     ManualClock clock;
     MemorySecureStore storage;
     SessionStore session{&storage};
-    ScriptedConnectivity connectivity;
+    ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor{&connectivity};
     std::unique_ptr<ApiClient> client;
 
@@ -99,26 +61,17 @@ struct Rig
 
     void signIn(const QString &token) { QCoro::waitFor(session.save(token)); }
 
-    std::shared_ptr<Outcome<QJsonValue>> run(Op op, const QString &path)
+    std::shared_ptr<TaskOutcome<QJsonValue>> run(Op op, const QString &path)
     {
         switch (op) {
-        case Op::GetData: return start(client->getData(path));
-        case Op::PostData: return start(client->postData(path, JsonBody{{"id", 1}}));
-        case Op::PutData: return start(client->putData(path, JsonBody{{"id", 1}}));
-        case Op::DeleteData: {
-            auto out = std::make_shared<Outcome<QJsonValue>>();
-            [[maybe_unused]] auto runner = [](ApiClient *client, QString path,
-                                              std::shared_ptr<Outcome<QJsonValue>> out) -> QCoro::Task<> {
-                try {
-                    co_await client->deleteData(path);
-                    out->value = QJsonValue();
-                } catch (const ApiException &e) {
-                    out->error = e;
-                }
-                out->done = true;
-            }(client.get(), path, out);
-            return out;
-        }
+        case Op::GetData: return startTask(client->getData(path));
+        case Op::PostData: return startTask(client->postData(path, JsonBody{{"id", 1}}));
+        case Op::PutData: return startTask(client->putData(path, JsonBody{{"id", 1}}));
+        case Op::DeleteData:
+            return startTask([](ApiClient *client, QString path) -> QCoro::Task<QJsonValue> {
+                co_await client->deleteData(path);
+                co_return QJsonValue();
+            }(client.get(), path));
         }
         return {};
     }
@@ -248,14 +201,14 @@ void TestApiClient::answers()
 
     QCOMPARE(rig.backend.count(methodOf(op), "/api/merchant/canteen/v1/thing"), 1);
     if (message.isEmpty()) {
-        QVERIFY2(!out->error, out->error ? qPrintable(out->error->message()) : "");
+        QVERIFY2(!out->error, qPrintable(out->errorText()));
         QCOMPARE(*out->value, data);
     } else {
-        QVERIFY(out->error);
-        QCOMPARE(out->error->message(), message);
-        QCOMPARE(out->error->statusCode(), optionalInt(statusCode));
-        QCOMPARE(out->error->code(), optionalInt(code));
-        QCOMPARE(QString::fromUtf8(out->error->what()), message);
+        QVERIFY(out->apiError());
+        QCOMPARE(out->apiError()->message(), message);
+        QCOMPARE(out->apiError()->statusCode(), optionalInt(statusCode));
+        QCOMPARE(out->apiError()->code(), optionalInt(code));
+        QCOMPARE(QString::fromUtf8(out->apiError()->what()), message);
     }
 }
 
@@ -372,12 +325,12 @@ void TestApiClient::retries()
     if (sent >= 0)
         QCOMPARE(rig.backend.count(methodOf(op), path), sent);
     if (message.isEmpty()) {
-        QVERIFY2(!out->error, out->error ? qPrintable(out->error->message()) : "");
+        QVERIFY2(!out->error, qPrintable(out->errorText()));
         QCOMPARE(*out->value, QJsonValue(42));
     } else {
-        QVERIFY(out->error);
-        QCOMPARE(out->error->message(), message);
-        QCOMPARE(out->error->statusCode(), optionalInt(statusCode));
+        QVERIFY(out->apiError());
+        QCOMPARE(out->apiError()->message(), message);
+        QCOMPARE(out->apiError()->statusCode(), optionalInt(statusCode));
     }
 }
 
@@ -399,10 +352,10 @@ void TestApiClient::offlineRefusal()
     rig.connectivity.report(false);
     auto out = rig.run(op, "/api/merchant/canteen/v1/orders");
     QTRY_VERIFY(out->done);
-    QVERIFY(out->error);
-    QCOMPARE(out->error->message(), message);
-    QCOMPARE(out->error->statusCode(), std::nullopt);
-    QCOMPARE(out->error->code(), std::nullopt);
+    QVERIFY(out->apiError());
+    QCOMPARE(out->apiError()->message(), message);
+    QCOMPARE(out->apiError()->statusCode(), std::nullopt);
+    QCOMPARE(out->apiError()->code(), std::nullopt);
     QTest::qWait(20);
     QVERIFY(rig.backend.requests().isEmpty());
 }
@@ -420,8 +373,8 @@ void TestApiClient::goingOfflineDuringRetryWaitSendsNothingMore()
     rig.connectivity.report(false);
     rig.clock.advance(400);
     QTRY_VERIFY(out->done);
-    QVERIFY(out->error);
-    QCOMPARE(out->error->message(), QStringLiteral("网络已断开，请检查网络后重试"));
+    QVERIFY(out->apiError());
+    QCOMPARE(out->apiError()->message(), QStringLiteral("网络已断开，请检查网络后重试"));
     QTest::qWait(20);
     QCOMPARE(rig.backend.requests().size(), 1);
 }
@@ -452,7 +405,7 @@ void TestApiClient::listTotals()
     QFETCH(int, total);
     Rig rig;
     rig.backend.enqueue("GET", "/api/merchant/canteen/v1/orders", FakeAnswer::raw(200, body));
-    auto out = start(rig.client->getList("/api/merchant/canteen/v1/orders", {{"page", 1}}));
+    auto out = startTask(rig.client->getList("/api/merchant/canteen/v1/orders", {{"page", 1}}));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
     QCOMPARE(out->value->data.size(), entries);
@@ -484,8 +437,8 @@ void TestApiClient::bearerHeader()
     const QString path = QStringLiteral("/pkg/desk.exe");
     rig.backend.enqueue("GET", path, FakeAnswer::ok(1));
 
-    std::shared_ptr<Outcome<TransportResponse>> out;
-    std::shared_ptr<Outcome<QJsonValue>> read;
+    std::shared_ptr<TaskOutcome<TransportResponse>> out;
+    std::shared_ptr<TaskOutcome<QJsonValue>> read;
     if (where == QLatin1String("path")) {
         read = rig.run(Op::GetData, path);
         QTRY_VERIFY(read->done);
@@ -498,7 +451,7 @@ void TestApiClient::bearerHeader()
                                 FakeAnswer::raw(302, "").withHeader("Location", url.toEncoded()));
             url = QUrl(rig.backend.baseUrl() + "/download");
         }
-        out = start(rig.client->transport()->get(url));
+        out = startTask(rig.client->transport()->get(url));
         QTRY_VERIFY(out->done);
         QVERIFY(out->value);
         QCOMPARE(out->value->status, 200);
@@ -514,7 +467,7 @@ void TestApiClient::queryValuesAreStrictlyEncoded()
 {
     Rig rig;
     rig.backend.enqueue("GET", "/api/merchant/v1/members", FakeAnswer::ok(QJsonArray{}));
-    auto out = start(rig.client->getData("/api/merchant/v1/members",
+    auto out = startTask(rig.client->getData("/api/merchant/v1/members",
                                          {{"keyword", "A+B &=中"}, {"page", 2}, {"phone", "+86 138"}}));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
@@ -528,7 +481,7 @@ void TestApiClient::bodyGoesOutAsWritten()
 {
     Rig rig;
     rig.backend.enqueue("POST", "/api/merchant/canteen/v1/dish_order_items", FakeAnswer::ok());
-    auto out = start(rig.client->postData("/api/merchant/canteen/v1/dish_order_items",
+    auto out = startTask(rig.client->postData("/api/merchant/canteen/v1/dish_order_items",
                                           JsonBody{{"order_id", 12}, {"price", BodyValue::money(12)}, {"qty", 2}}));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
@@ -556,18 +509,18 @@ void TestApiClient::connectTimeout()
     ManualClock clock;
     MemorySecureStore storage;
     SessionStore session(&storage);
-    ScriptedConnectivity connectivity;
+    ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor(&connectivity);
     ApiClient client(ApiTransportSettings{QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())},
                      &session, &monitor, &clock);
-    auto out = start(client.postData("/api/merchant/canteen/v1/orders"));
+    auto out = startTask(client.postData("/api/merchant/canteen/v1/orders"));
     QTest::qWait(50);
     clock.advance(9'999);
     QVERIFY(!out->done);
     clock.advance(1);
     QTRY_VERIFY(out->done);
-    QVERIFY(out->error);
-    QCOMPARE(out->error->message(), QStringLiteral("请求超时，请检查网络"));
+    QVERIFY(out->apiError());
+    QCOMPARE(out->apiError()->message(), QStringLiteral("请求超时，请检查网络"));
 }
 
 void TestApiClient::requestLogMasksSecrets()
@@ -583,7 +536,7 @@ void TestApiClient::requestLogMasksSecrets()
     Rig rig(true);
     rig.signIn(QStringLiteral("secret-token-9"));
     rig.backend.enqueue("POST", "/api/merchant/v1/login", FakeAnswer::ok(QJsonObject{{"token", "t"}}));
-    auto out = start(rig.client->postData(
+    auto out = startTask(rig.client->postData(
         "/api/merchant/v1/login", JsonBody{{"account", "cashier01"}, {"password", "hunter2"}, {"shop_id", 3}}));
     QTRY_VERIFY(out->done);
     const qsizetype logged = lines.size();
@@ -591,7 +544,7 @@ void TestApiClient::requestLogMasksSecrets()
         // With a production address the log is off.
         Rig quiet(false);
         quiet.backend.enqueue("GET", "/api/merchant/v1/me", FakeAnswer::ok());
-        auto read = start(quiet.client->getData("/api/merchant/v1/me"));
+        auto read = startTask(quiet.client->getData("/api/merchant/v1/me"));
         QTRY_VERIFY(read->done);
     }
     qInstallMessageHandler(previous);
@@ -620,7 +573,7 @@ void TestApiClient::downloadStreamsIntoTheSink()
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     QList<std::pair<qint64, qint64>> progress;
-    auto out = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/desk-1.2.exe"), &sink,
+    auto out = startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/desk-1.2.exe"), &sink,
                                                        [&](qint64 received, qint64 total) {
                                                            progress.append({received, total});
                                                        }));
@@ -641,12 +594,12 @@ void TestApiClient::downloadErrorKeepsTheSinkEmpty()
     rig.backend.enqueue("GET", "/pkg/missing.exe", FakeAnswer::ok());
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
-    auto out = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/missing.exe"), &sink));
+    auto out = startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/missing.exe"), &sink));
     QTRY_VERIFY(out->done);
-    QVERIFY(out->transportError);
-    QCOMPARE(out->transportError->kind(), TransportFailure::BadResponse);
-    QCOMPARE(out->transportError->status(), 404);
-    QVERIFY(out->transportError->body().contains("msg"));
+    QVERIFY(out->errorAs<TransportError>());
+    QCOMPARE(out->errorAs<TransportError>()->kind(), TransportFailure::BadResponse);
+    QCOMPARE(out->errorAs<TransportError>()->status(), 404);
+    QVERIFY(out->errorAs<TransportError>()->body().contains("msg"));
     QVERIFY(sink.data().isEmpty());
     QCOMPARE(rig.backend.count("GET", "/pkg/missing.exe"), 1); // no retry
 }
@@ -659,7 +612,7 @@ void TestApiClient::receiveTimeoutCountsFromTheLastData()
     rig.backend.enqueue("GET", "/pkg/stalled.exe", FakeAnswer::raw(200, QByteArray(3000, 'y')).stallAfter(100));
     QBuffer slowSink;
     slowSink.open(QIODevice::WriteOnly);
-    auto slow = start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/slow.exe"), &slowSink));
+    auto slow = startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/slow.exe"), &slowSink));
     QTRY_VERIFY(slowSink.data().size() >= 1000);
     rig.clock.advance(15'000);
     QTRY_VERIFY(slowSink.data().size() >= 2000 || slow->done);
@@ -671,14 +624,14 @@ void TestApiClient::receiveTimeoutCountsFromTheLastData()
     QBuffer stalledSink;
     stalledSink.open(QIODevice::WriteOnly);
     auto stalled =
-        start(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/stalled.exe"), &stalledSink));
+        startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/stalled.exe"), &stalledSink));
     QTRY_COMPARE(stalledSink.data().size(), 100);
     rig.clock.advance(19'999);
     QVERIFY(!stalled->done);
     rig.clock.advance(1);
     QTRY_VERIFY(stalled->done);
-    QVERIFY(stalled->transportError);
-    QCOMPARE(stalled->transportError->kind(), TransportFailure::ReceiveTimeout);
+    QVERIFY(stalled->errorAs<TransportError>());
+    QCOMPARE(stalled->errorAs<TransportError>()->kind(), TransportFailure::ReceiveTimeout);
 }
 
 void TestApiClient::cancelIsToldApartFromTimeout()
@@ -686,17 +639,17 @@ void TestApiClient::cancelIsToldApartFromTimeout()
     Rig rig;
     rig.backend.enqueue("GET", "/api/app/version", FakeAnswer::hang());
     TransportCancel cancel;
-    auto out = start(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
+    auto out = startTask(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
     QVERIFY(rig.backend.waitForRequests(1));
     cancel.cancel();
     rig.clock.advance(30'000); // a time-out now must not change the reason
     QTRY_VERIFY(out->done);
-    QVERIFY(out->transportError);
-    QCOMPARE(out->transportError->kind(), TransportFailure::Cancelled);
+    QVERIFY(out->errorAs<TransportError>());
+    QCOMPARE(out->errorAs<TransportError>()->kind(), TransportFailure::Cancelled);
 
-    auto again = start(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
+    auto again = startTask(rig.client->transport()->get(QUrl(rig.backend.baseUrl() + "/api/app/version"), &cancel));
     QTRY_VERIFY(again->done);
-    QCOMPARE(again->transportError->kind(), TransportFailure::Cancelled);
+    QCOMPARE(again->errorAs<TransportError>()->kind(), TransportFailure::Cancelled);
     QCOMPARE(rig.backend.requests().size(), 1); // a cancelled switch sends nothing more
 }
 
