@@ -4,6 +4,7 @@
 #include "core/network/network_monitor.h"
 #include "core/platform/clock.h"
 #include "core/storage/session_store.h"
+#include "core/utils/number_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -158,7 +159,7 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
         if (const auto integer = jsonInt(total)) {
             list.total = *integer;
         } else {
-            const auto parsed = SessionStore::parseWholeNumber(textOf(total));
+            const auto parsed = parseWholeNumber(textOf(total));
             if (parsed && *parsed >= std::numeric_limits<int>::min() && *parsed <= std::numeric_limits<int>::max())
                 list.total = static_cast<int>(*parsed);
         }

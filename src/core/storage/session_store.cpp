@@ -1,5 +1,7 @@
 #include "core/storage/session_store.h"
 
+#include "core/utils/number_text.h"
+
 namespace {
 QString key(const char *name)
 {
@@ -22,23 +24,6 @@ SessionStore *SessionStore::instance()
 bool SessionStore::isLoggedIn() const
 {
     return m_token.has_value() && !m_token->isEmpty();
-}
-
-std::optional<qint64> SessionStore::parseWholeNumber(const QString &text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    int start = (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')) ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (int i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 QCoro::Task<> SessionStore::load()

@@ -51,9 +51,6 @@ public:
     QCoro::Task<std::optional<qint64>> ignoredUpdateCode();
     QCoro::Task<> saveIgnoredUpdateCode(qint64 code);
 
-    // A whole decimal number, or none for anything else (empty, blanks, fractions, letters).
-    static std::optional<qint64> parseWholeNumber(const QString &text);
-
 private:
     SecureStore *m_storage;
     std::optional<QString> m_token;

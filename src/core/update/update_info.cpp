@@ -1,6 +1,7 @@
 #include "core/update/update_info.h"
 
 #include "core/update/version_compare.h"
+#include "core/utils/number_text.h"
 
 #include <QJsonValue>
 #include <QLocale>
@@ -37,17 +38,6 @@ std::optional<QString> textOf(const QJsonValue &value)
     return text;
 }
 
-bool isWholeDecimal(const QString &text)
-{
-    const qsizetype start = (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
-    if (start == text.size())
-        return false;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // An integer: a JSON number (truncated), or a trimmed text of a whole decimal number; none
 // otherwise.
 std::optional<qint64> integerOf(const QJsonValue &value)
@@ -59,14 +49,8 @@ std::optional<qint64> integerOf(const QJsonValue &value)
             return std::nullopt;
         return qint64(number);
     }
-    if (value.isString()) {
-        const QString text = value.toString().trimmed();
-        if (!isWholeDecimal(text))
-            return std::nullopt;
-        bool ok = false;
-        const qint64 number = text.toLongLong(&ok, 10);
-        return ok ? std::optional<qint64>(number) : std::nullopt;
-    }
+    if (value.isString())
+        return parseWholeNumber(value.toString().trimmed());
     return std::nullopt;
 }
 

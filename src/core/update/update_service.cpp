@@ -7,6 +7,7 @@
 #include "core/storage/session_store.h"
 #include "core/update/package_opener.h"
 #include "core/update/update_exception.h"
+#include "core/utils/number_text.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,20 +90,16 @@ QString downloadFailureText(TransportFailure kind)
     }
 }
 
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    for (const QChar c : trimmed)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 } // namespace
+
+qint64 InstalledVersion::code() const
+{
+    // A build number carries no sign.
+    const QString digits = buildNumber.trimmed();
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
+        return 0;
+    return parseWholeNumber(digits).value_or(0);
+}
 
 InstalledVersion InstalledVersion::fromBuild()
 {
@@ -160,7 +157,7 @@ const InstalledVersion &UpdateService::versionInfo()
 QString UpdateService::currentVersionLabel()
 {
     const InstalledVersion &version = versionInfo();
-    return versionLabel(version.name, wholeNumber(version.buildNumber).value_or(0));
+    return versionLabel(version.name, version.code());
 }
 
 QCoro::Task<UpdateCheckResult> UpdateService::checkUpdate()
@@ -168,7 +165,7 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkUpdate()
     const InstalledVersion version = versionInfo();
     UpdateCheckResult result;
     result.currentName = version.name;
-    result.currentCode = wholeNumber(version.buildNumber).value_or(0);
+    result.currentCode = version.code();
     result.failed = true;
 
     QPointer<UpdateService> self(this);

@@ -24,7 +24,10 @@ class QUrl;
 struct InstalledVersion
 {
     QString name;
-    QString buildNumber; // as text; read as a whole number where a code is needed
+    QString buildNumber; // as text
+
+    // The build number as a version code: 0 unless it is written in digits alone.
+    qint64 code() const;
 
     // AppConfig::versionName() and AppConfig::buildNumber().
     static InstalledVersion fromBuild();
