@@ -4,7 +4,6 @@
 #include "core/utils/number_text.h"
 
 #include <QJsonValue>
-#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -19,13 +18,9 @@ std::optional<QString> textOf(const QJsonValue &value)
     case QJsonValue::String:
         text = value.toString();
         break;
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        text = (std::trunc(number) == number && std::abs(number) < 9.0e15)
-            ? QString::number(qint64(number))
-            : QString::number(number, 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Double:
+        text = numberText(value.toDouble());
         break;
-    }
     case QJsonValue::Bool:
         text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         break;

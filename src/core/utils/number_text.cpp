@@ -1,5 +1,9 @@
 #include "core/utils/number_text.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 std::optional<qint64> parseWholeNumber(const QString &text)
 {
     const qsizetype start = (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) ? 1 : 0;
@@ -13,4 +17,11 @@ std::optional<qint64> parseWholeNumber(const QString &text)
     bool ok = false;
     const qint64 value = text.toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString numberText(double number)
+{
+    if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e15)
+        return QString::number(static_cast<qint64>(number));
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
