@@ -3,7 +3,8 @@
 #include "core/update/update_info.h"
 #include "core/update/version_compare.h"
 
-#include <QJsonDocument>
+#include "json_fixture.h"
+
 #include <QJsonObject>
 #include <QTest>
 
@@ -12,7 +13,7 @@ namespace {
 // JSON written with single quotes, which keeps the tables readable.
 QJsonObject json(const char *text)
 {
-    return QJsonDocument::fromJson(QByteArray(text).replace('\'', '"')).object();
+    return jsonObject(QByteArray(text).replace('\'', '"'));
 }
 
 } // namespace
