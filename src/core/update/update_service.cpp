@@ -168,7 +168,6 @@ QCoro::Task<UpdateCheckResult> UpdateService::checkUpdate()
     result.currentCode = version.code();
     result.failed = true;
 
-    QPointer<UpdateService> self(this);
     const ApiQuery query{{QStringLiteral("client_type"), "canteen"},
                          {QStringLiteral("platform"), "ios"},
                          {QStringLiteral("version_code"), result.currentCode},
