@@ -161,7 +161,8 @@ struct ApiTransport::Call
     std::optional<JsonBody> body;
     QIODevice *sink = nullptr;
     Progress progress;
-    QPointer<TransportCancel> cancel;    std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt;
+    QPointer<TransportCancel> cancel;
+    std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt;
 };
 
 namespace {
