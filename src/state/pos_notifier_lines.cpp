@@ -72,7 +72,7 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
             break;
         }
     }
-    if (item.dishType == QLatin1String("combo") && !item.canRestoreComboSelection()) {
+    if (item.isCombo() && !item.canRestoreComboSelection()) {
         _toast(QStringLiteral("「%1」这行没有套餐选择信息，请删除后重新选择套餐").arg(item.dishName));
         co_return;
     }

@@ -78,8 +78,8 @@ QCoro::Task<> PosNotifier::checkout()
         if (!self)
             co_return;
         const QString label = order.tableLabel();
-        _toast(order.orderType == QLatin1String("hall_food") ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
-                                                              : label + QStringLiteral("单已结账"));
+        _toast(order.needsDiningTable() ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
+                                        : label + QStringLiteral("单已结账"));
         // The order stays shown while the tables and held orders reload.
         co_await _syncAfterWrite();
         if (!self)

@@ -14,9 +14,9 @@ std::optional<QString> PosState::addDishBlockedReason() const
 {
     if (!order)
         return std::nullopt;
-    if (order->status != QLatin1String("pending") && order->status != QLatin1String("confirmed"))
+    if (!order->canEditDishes())
         return QStringLiteral("该订单已结账，不能加菜");
-    if (order->orderType == QLatin1String("hall_food") && !order->diningTableId)
+    if (order->needsDiningTable() && !order->diningTableId)
         return QStringLiteral("该订单没有绑定桌台");
     return std::nullopt;
 }
