@@ -1,6 +1,8 @@
 #include "core/platform/host_channel.h"
 #include "core/window/fullscreen_controller.h"
 
+#include "scripted_host_channel.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,29 +10,17 @@
 
 namespace {
 
-// A host window channel that records its calls; it can play a missing or a failing host.
-class FakeWindowChannel : public HostChannel
+using Host = ScriptedHostChannel::Host;
+
+// The host's window channel, playing a present, a missing or a failing host.
+struct FakeWindowChannel : ScriptedHostChannel
 {
-public:
-    enum class Host { Present, Missing, Failing };
     explicit FakeWindowChannel(Host host)
-        : HostChannel(QStringLiteral("vantok/window"))
-        , host(host)
+        : ScriptedHostChannel(QStringLiteral("vantok/window"), host)
     {
+        errorCode = QStringLiteral("WINDOW");
+        errorMessage = QStringLiteral("窗口不可用");
     }
-
-    QCoro::Task<QVariant> invoke(const QString &method, const QVariant &argument) override
-    {
-        calls.append(method + QLatin1Char('=') + argument.toString());
-        if (host == Host::Missing)
-            throw HostChannelMissing(name());
-        if (host == Host::Failing)
-            throw HostChannelError(QStringLiteral("WINDOW"), QStringLiteral("窗口不可用"));
-        co_return QVariant();
-    }
-
-    Host host;
-    QStringList calls;
 };
 
 class RecordingSystemUi : public SystemUi
@@ -48,7 +38,7 @@ class FullscreenControllerTest : public QObject
 private slots:
     void hostIsAskedOncePerChange()
     {
-        FakeWindowChannel channel(FakeWindowChannel::Host::Present);
+        FakeWindowChannel channel(Host::Present);
         RecordingSystemUi systemUi;
         FullscreenController controller(&channel, &systemUi);
         QSignalSpy changed(&controller, &FullscreenController::enabledChanged);
@@ -58,7 +48,7 @@ private slots:
         QCoro::waitFor(controller.setEnabled(true));
         QCoro::waitFor(controller.toggle());
 
-        QCOMPARE(channel.calls, QStringList({QStringLiteral("setFullscreen=true"), QStringLiteral("setFullscreen=false")}));
+        QCOMPARE(channel.callTexts(), QStringList({QStringLiteral("setFullscreen=true"), QStringLiteral("setFullscreen=false")}));
         QCOMPARE(changed.count(), 2);
         QVERIFY(!controller.enabled());
         QVERIFY(systemUi.modes.isEmpty());
@@ -66,7 +56,7 @@ private slots:
 
     void missingChannelSetsSystemUiMode()
     {
-        FakeWindowChannel channel(FakeWindowChannel::Host::Missing);
+        FakeWindowChannel channel(Host::Missing);
         RecordingSystemUi systemUi;
         FullscreenController controller(&channel, &systemUi);
 
@@ -79,7 +69,7 @@ private slots:
 
     void flagChangesBeforeTheHostAnswersAndStaysOnFailure()
     {
-        FakeWindowChannel channel(FakeWindowChannel::Host::Failing);
+        FakeWindowChannel channel(Host::Failing);
         RecordingSystemUi systemUi;
         FullscreenController controller(&channel, &systemUi);
         bool seenDuringCall = false;

@@ -3,6 +3,7 @@
 
 #include "fake_backend.h"
 #include "manual_clock.h"
+#include "scripted_host_channel.h"
 #include "task_outcome.h"
 
 #include "core/api/api_transport.h"
@@ -31,33 +32,6 @@ namespace {
 
 constexpr qint64 kReceiveTimeoutMs = 20'000;
 const QString kPackageRoute = QStringLiteral("/files/canteen.apk");
-
-// The host's installer channel as a test scripts it.
-class ScriptedInstaller : public HostChannel
-{
-public:
-    enum class Mode { Missing, Succeed, Fail };
-
-    ScriptedInstaller()
-        : HostChannel(QStringLiteral("vantok/installer"))
-    {
-    }
-
-    QCoro::Task<QVariant> invoke(const QString &method, const QVariant &argument) override
-    {
-        calls.append({method, argument.toMap()});
-        if (mode == Mode::Missing)
-            throw HostChannelMissing(name());
-        if (mode == Mode::Fail)
-            throw HostChannelError(errorCode, errorMessage);
-        co_return QVariant(true);
-    }
-
-    Mode mode = Mode::Missing;
-    QString errorCode;
-    QString errorMessage;
-    QList<std::pair<QString, QVariantMap>> calls;
-};
 
 class ScriptedOpener : public PackageOpener
 {
@@ -94,7 +68,7 @@ struct Rig
     MemorySecureStore storage;
     SessionStore session{&storage};
     ApiTransport transport;
-    ScriptedInstaller installer;
+    ScriptedHostChannel installer{QStringLiteral("vantok/installer")};
     ScriptedOpener opener;
     QTemporaryDir temp;
     std::unique_ptr<UpdateService> service;
@@ -483,9 +457,9 @@ private slots:
         QTest::addColumn<QString>("openerFailure"); // "" opens fine
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("opened");
-        const int missing = int(ScriptedInstaller::Mode::Missing);
-        const int succeed = int(ScriptedInstaller::Mode::Succeed);
-        const int fail = int(ScriptedInstaller::Mode::Fail);
+        const int missing = int(ScriptedHostChannel::Host::Missing);
+        const int succeed = int(ScriptedHostChannel::Host::Present);
+        const int fail = int(ScriptedHostChannel::Host::Failing);
         QTest::newRow("host installs") << succeed << "" << "" << "" << "" << false;
         QTest::newRow("host fails with a message") << fail << "E1" << "权限不足" << "" << "无法调起安装器：权限不足" << false;
         QTest::newRow("host fails with a code only") << fail << "E2" << "" << "" << "无法调起安装器：E2" << false;
@@ -500,7 +474,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(bool, opened);
         Rig rig;
-        rig.installer.mode = ScriptedInstaller::Mode(mode);
+        rig.installer.host = ScriptedHostChannel::Host(mode);
         QFETCH(QString, code);
         QFETCH(QString, message);
         rig.installer.errorCode = code;
@@ -516,7 +490,7 @@ private slots:
             QVERIFY(out->raised<UpdateException>([&](const UpdateException &e) { return e.message() == error; }));
         QCOMPARE(rig.installer.calls.size(), 1);
         QCOMPARE(rig.installer.calls.first().first, QStringLiteral("installApk"));
-        QCOMPARE(rig.installer.calls.first().second, (QVariantMap{{"path", path}}));
+        QCOMPARE(rig.installer.calls.first().second.toMap(), (QVariantMap{{"path", path}}));
         QCOMPARE(rig.opener.opened, opened ? QStringList{path} : QStringList());
     }
 };
