@@ -334,6 +334,10 @@ private slots:
             << "Coupon" << QJsonObject{{"order_id", 77}, {"total_fee", 39}} << QStringList{"POST /redemption_records"} << qint64(40);
         QTest::newRow("order id not a number") << "DishOrder" << QJsonObject{{"order_id", "77"}, {"total_fee", 39}}
                                                << QStringList{"POST /redemption_records"} << qint64(40);
+        QTest::newRow("order id a fraction") << "DishOrder" << QJsonObject{{"order_id", 77.5}, {"total_fee", 39}}
+                                             << QStringList{"POST /redemption_records"} << qint64(40);
+        QTest::newRow("order id beyond the id range") << "DishOrder" << QJsonObject{{"order_id", 1e300}, {"total_fee", 39}}
+                                                      << QStringList{"POST /redemption_records"} << qint64(40);
     }
     void redeemVoucher()
     {

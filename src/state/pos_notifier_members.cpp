@@ -272,15 +272,16 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
         redeemed = true;
         if (!self)
             co_return;
-        const QJsonValue createdId = answer.value(u"order_id");
-        const bool created = preview.orderType == QLatin1String("DishOrder") && createdId.isDouble();
+        // Only a whole number names an order: a fraction or a figure beyond the id range names none.
+        const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
+        const bool created = preview.orderType == QLatin1String("DishOrder") && createdId.has_value();
         const QString text =
             QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
         if (!created) {
             _toast(text);
             co_return;
         }
-        if (co_await _showOrderAgain(static_cast<qint64>(createdId.toDouble()), text))
+        if (co_await _showOrderAgain(*createdId, text))
             co_await _syncAfterWrite();
     });
     co_return redeemed;
