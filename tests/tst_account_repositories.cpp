@@ -12,8 +12,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 namespace {
 using namespace AccountPaths;
 } // namespace

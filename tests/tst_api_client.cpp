@@ -23,8 +23,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 namespace {
 
 QVariant none()

@@ -15,8 +15,6 @@
 #include <QTcpServer>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 namespace {
 using namespace AccountPaths;
 const QString kOrders = QStringLiteral("/api/test/orders");

@@ -128,8 +128,10 @@ private slots:
         QFETCH(bool, offline);
         QFETCH(QString, profile);
         QFETCH(QString, expected);
-        if (offline)
-            m_app->connectivity.setOnline(false);
+        if (offline) {
+            m_app->connectivity.setReading(ScriptedConnectivitySource::Reading::Offline);
+            m_app->connectivity.report(false);
+        }
         if (profile.isEmpty()) {
             m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
         } else {

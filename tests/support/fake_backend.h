@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,9 @@ struct FakeAnswer
     FakeAnswer &inChunks(int parts, int gapMs);
     FakeAnswer &stallAfter(int bytes);
 };
+
+// Answers travel in Qt Test data rows.
+Q_DECLARE_METATYPE(FakeAnswer)
 
 // One request as the fake back-end received it.
 struct FakeRequest

@@ -22,8 +22,6 @@
 #include <functional>
 #include <optional>
 
-Q_DECLARE_METATYPE(FakeAnswer)
-
 // A client against a fresh fake back-end, with its own session store (no network monitor: always
 // online). Repositories under test are built over `client`.
 struct RepositoryRig

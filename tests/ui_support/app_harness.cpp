@@ -21,14 +21,6 @@
 
 namespace ViewTest {
 
-void ScriptedConnectivity::setOnline(bool online)
-{
-    if (online == m_online)
-        return;
-    m_online = online;
-    emit changed(online);
-}
-
 AppHarness::AppHarness()
 {
     store = std::make_unique<SessionStore>(&storage);

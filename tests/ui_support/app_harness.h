@@ -6,8 +6,8 @@
 
 #include "fake_backend.h"
 #include "manual_clock.h"
+#include "scripted_connectivity_source.h"
 
-#include "core/platform/connectivity_source.h"
 #include "core/platform/memory_secure_store.h"
 
 #include <QJsonObject>
@@ -25,18 +25,6 @@ class SessionStore;
 class UpdateService;
 
 namespace ViewTest {
-
-// Connectivity the test switches by hand.
-class ScriptedConnectivity : public ConnectivitySource
-{
-    Q_OBJECT
-public:
-    QCoro::Task<std::optional<bool>> current() override { co_return m_online; }
-    void setOnline(bool online);
-
-private:
-    bool m_online = true;
-};
 
 // Notes every home the root's Loader shows, as soon as it shows it.
 class HomeWatcher : public QObject
@@ -73,7 +61,7 @@ public:
     FakeBackend backend;
     ManualClock clock;
     MemorySecureStore storage;
-    ScriptedConnectivity connectivity;
+    ScriptedConnectivitySource connectivity;
     std::unique_ptr<SessionStore> store;
     std::unique_ptr<NetworkMonitor> monitor;
     std::unique_ptr<ApiClient> client;

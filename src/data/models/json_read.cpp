@@ -1,5 +1,7 @@
 #include "data/models/json_read.h"
 
+#include "core/utils/number_text.h"
+
 #include <QJsonDocument>
 
 #include <cmath>
@@ -42,17 +44,7 @@ QString kindName(const QJsonValue &value)
 // parser would take full-width digits too); none when it does not fit a qint64.
 std::optional<qint64> parseWhole(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    const qsizetype digitsFrom = trimmed.startsWith(u'-') || trimmed.startsWith(u'+') ? 1 : 0;
-    if (digitsFrom == trimmed.size())
-        return std::nullopt;
-    for (qsizetype i = digitsFrom; i < trimmed.size(); ++i) {
-        if (trimmed[i] < u'0' || trimmed[i] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return parseWholeNumber(text.trimmed());
 }
 
 std::optional<double> parseDecimal(const QString &text)
