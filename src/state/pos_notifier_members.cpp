@@ -274,7 +274,7 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
             co_return;
         // Only a whole number names an order: a fraction or a figure beyond the id range names none.
         const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
-        const bool created = preview.orderType == QLatin1String("DishOrder") && createdId.has_value();
+        const bool created = preview.createsOrder() && createdId.has_value();
         const QString text =
             QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
         if (!created) {

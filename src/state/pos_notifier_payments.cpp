@@ -235,7 +235,7 @@ QString PosNotifier::refundToast(const RefundResult &result)
     const QString head = QStringLiteral("已退款 %1 元").arg(yuanText(result.refundAmount));
     QStringList notes;
     if (result.wxRefund > 0) {
-        notes << (result.wxRefundStatus == QLatin1String("SUCCESS")
+        notes << (result.wxRefundDone()
                       ? QStringLiteral("微信原路退回 %1 元").arg(yuanText(result.wxRefund))
                       : QStringLiteral("微信退款已受理 %1 元，到账以微信为准").arg(yuanText(result.wxRefund)));
     }

@@ -249,6 +249,9 @@ public:
     // "template" and "preview" must each be an object or null; anything else throws ModelReadError.
     static RedemptionPreview fromJson(const QJsonObject &json);
 
+    // Redeeming the code opens an order of its own.
+    Q_INVOKABLE bool createsOrder() const { return orderType == QLatin1String("DishOrder"); }
+
     friend bool operator==(const RedemptionPreview &, const RedemptionPreview &) = default;
 };
 

@@ -125,6 +125,9 @@ public:
 
     static RefundResult fromJson(const QJsonObject &json);
 
+    // The WeChat part is already back with the customer (not merely accepted).
+    Q_INVOKABLE bool wxRefundDone() const { return wxRefundStatus == QLatin1String("SUCCESS"); }
+
     friend bool operator==(const RefundResult &, const RefundResult &) = default;
 };
 
