@@ -353,16 +353,16 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
         }
     };
     for (const QJsonValue &entry : seed.value(QStringLiteral("open_orders")).toArray()) {
-        const QJsonObject spec = entry.toObject();
+        const QJsonObject seeded = entry.toObject();
         DevOrder &order = newOrder(QStringLiteral("hall_food"));
-        const QJsonObject &t = table(spec.value(QStringLiteral("dining_table_id")).toInteger());
+        const QJsonObject &t = table(seeded.value(QStringLiteral("dining_table_id")).toInteger());
         order.tableId = t.value(QStringLiteral("id")).toInteger();
         order.tableName = t.value(QStringLiteral("name")).toString();
-        order.peopleCount = spec.value(QStringLiteral("people_count")).toInt();
-        order.remark = spec.value(QStringLiteral("remark")).toString();
-        order.createdAt = start.addSecs(-60 * spec.value(QStringLiteral("minutes_ago")).toInt());
-        addLines(order, spec.value(QStringLiteral("items")).toArray());
-        if (spec.value(QStringLiteral("status")).toString() == QLatin1String("confirmed")) {
+        order.peopleCount = seeded.value(QStringLiteral("people_count")).toInt();
+        order.remark = seeded.value(QStringLiteral("remark")).toString();
+        order.createdAt = start.addSecs(-60 * seeded.value(QStringLiteral("minutes_ago")).toInt());
+        addLines(order, seeded.value(QStringLiteral("items")).toArray());
+        if (seeded.value(QStringLiteral("status")).toString() == QLatin1String("confirmed")) {
             order.status = QStringLiteral("confirmed");
             sendToKitchen(order);
             order.confirmedAt = order.createdAt.addSecs(120);
@@ -370,15 +370,15 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
         touchTable(order.tableId);
     }
     for (const QJsonValue &entry : seed.value(QStringLiteral("takeout_orders")).toArray()) {
-        const QJsonObject spec = entry.toObject();
+        const QJsonObject seeded = entry.toObject();
         DevOrder &order = newOrder(QStringLiteral("takeout"));
-        order.customerName = spec.value(QStringLiteral("name")).toString();
-        order.customerPhone = spec.value(QStringLiteral("phone")).toString();
-        order.deliveryAddress = spec.value(QStringLiteral("delivery_address")).toString();
-        order.remark = spec.value(QStringLiteral("remark")).toString();
+        order.customerName = seeded.value(QStringLiteral("name")).toString();
+        order.customerPhone = seeded.value(QStringLiteral("phone")).toString();
+        order.deliveryAddress = seeded.value(QStringLiteral("delivery_address")).toString();
+        order.remark = seeded.value(QStringLiteral("remark")).toString();
         order.deliveryStatus = QStringLiteral("pending");
-        order.createdAt = start.addSecs(-60 * spec.value(QStringLiteral("minutes_ago")).toInt());
-        addLines(order, spec.value(QStringLiteral("items")).toArray());
+        order.createdAt = start.addSecs(-60 * seeded.value(QStringLiteral("minutes_ago")).toInt());
+        addLines(order, seeded.value(QStringLiteral("items")).toArray());
         DevPay &pay = addPay(order, totals(order).total, QStringLiteral("wxpay"), QStringLiteral("scan"));
         pay.methodZh = QStringLiteral("微信（外卖平台）");
         pay.createdAt = order.createdAt;
