@@ -44,23 +44,23 @@ DevResponse toggleSoldOut(DevShop &shop, const DevCall &call)
     // Putting a dish back on sale with no stock left would sell it out again at once.
     if (!soldOut && dish.contains(QStringLiteral("stock")) && dish.value(QStringLiteral("stock")).toInt() <= 0)
         dish.insert(QStringLiteral("stock"), 99);
-    return DevResponse::ok(QJsonObject{{QStringLiteral("id"), dish.value(QStringLiteral("id"))},
-                                       {QStringLiteral("sold_out"), soldOut}});
+    return DevResponse::ok(
+        QJsonObject{{QStringLiteral("id"), dish.value(QStringLiteral("id"))}, {QStringLiteral("sold_out"), soldOut}});
 }
 
 } // namespace
 
 static DevRoutes catalogueRoutes([](DevServer &server) {
     shopRoute(server, "GET", canteenPath(QStringLiteral("/dining_tables")), tables);
-    shopRoute(server, "GET", canteenPath(QStringLiteral("/dining_table_categories")), [](DevShop &shop, const DevCall &call) {
-        return pageOf(rowsOf(shop.tableCategories), call.page(), call.perPage(QStringLiteral("per"), 200));
-    });
+    shopRoute(server, "GET", canteenPath(QStringLiteral("/dining_table_categories")),
+              [](DevShop &shop, const DevCall &call) {
+                  return pageOf(rowsOf(shop.tableCategories), call.page(), call.perPage(QStringLiteral("per"), 200));
+              });
     shopRoute(server, "GET", canteenPath(QStringLiteral("/dishes")), dishes);
     shopRoute(server, "GET", canteenPath(QStringLiteral("/dish_categories")), [](DevShop &shop, const DevCall &call) {
         return pageOf(rowsOf(shop.dishCategories), call.page(), call.perPage(QStringLiteral("per"), 200));
     });
     shopRoute(server, "POST", canteenPath(QStringLiteral("/dishes/:id/toggle_sold_out")), toggleSoldOut);
-    shopRoute(server, "GET", canteenPath(QStringLiteral("/shop_features")), [](DevShop &shop, const DevCall &) {
-        return DevResponse::ok(shop.features);
-    });
+    shopRoute(server, "GET", canteenPath(QStringLiteral("/shop_features")),
+              [](DevShop &shop, const DevCall &) { return DevResponse::ok(shop.features); });
 });

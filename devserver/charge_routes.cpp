@@ -72,7 +72,8 @@ Fen couponDiscount(const DevShop &shop, const QJsonObject &coupon, Fen orderAmou
     const QJsonObject tpl = shop.couponTemplates.value(coupon.value(QStringLiteral("template_id")).toInteger());
     if (coupon.value(QStringLiteral("status")).toString() == QLatin1String("used"))
         refuse(QStringLiteral("该优惠券已使用"));
-    const QDate expires = QDate::fromString(coupon.value(QStringLiteral("expires_at")).toString().left(10), Qt::ISODate);
+    const QDate expires =
+        QDate::fromString(coupon.value(QStringLiteral("expires_at")).toString().left(10), Qt::ISODate);
     if (expires.isValid() && expires < QDate::currentDate())
         refuse(QStringLiteral("该优惠券已过期"));
     const Fen threshold = fenOf(tpl.value(QStringLiteral("threshold"))).value_or(0);
@@ -156,7 +157,8 @@ DevResponse deductPoints(DevShop &shop, const DevCall &call)
                             QStringLiteral("订单 %1 取消积分抵扣").arg(order.tradeNo));
     order.pointsDeducted = int(points);
     if (points > 0)
-        shop.addPointRecord(memberId, QStringLiteral("spend"), -int(points), QStringLiteral("订单 %1 积分抵扣").arg(order.tradeNo));
+        shop.addPointRecord(memberId, QStringLiteral("spend"), -int(points),
+                            QStringLiteral("订单 %1 积分抵扣").arg(order.tradeNo));
     shop.touch(order);
     shop.settle(order);
     return DevResponse::ok(QJsonObject{{QStringLiteral("points_deducted"), order.pointsDeducted},

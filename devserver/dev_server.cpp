@@ -134,11 +134,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
 
     const Route *route = _match(dev.method, dev.path.split(QLatin1Char('/'), Qt::SkipEmptyParts), &dev.params);
-    DevResponse response = route ? route->handler(*this, dev)
-                                  : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
+    DevResponse response =
+        route ? route->handler(*this, dev) : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
 
-    QTextStream(stdout) << dev.method << ' ' << request.url().toString(QUrl::FullyEncoded | QUrl::RemoveScheme
-                                                                      | QUrl::RemoveAuthority)
+    QTextStream(stdout) << dev.method << ' '
+                        << request.url().toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority)
                         << " -> " << response.status << Qt::endl;
 
     QHttpServerResponder responder = makeResponder(request, socket);

@@ -13,19 +13,21 @@
 
 #include <functional>
 
-struct DevRequest {
-    QByteArray method;                 // "GET", "POST", ...
-    QString path;                      // decoded path, e.g. /api/merchant/canteen/v1/dish_orders/12
-    QUrlQuery query;                   // decoded query
-    QHash<QString, QString> params;    // ":name" segments of the matched route
-    QJsonValue body;                   // the JSON body, or undefined when none or unreadable
-    QByteArray bearer;                 // token of the "Authorization: Bearer ..." header, if any
+struct DevRequest
+{
+    QByteArray method; // "GET", "POST", ...
+    QString path; // decoded path, e.g. /api/merchant/canteen/v1/dish_orders/12
+    QUrlQuery query; // decoded query
+    QHash<QString, QString> params; // ":name" segments of the matched route
+    QJsonValue body; // the JSON body, or undefined when none or unreadable
+    QByteArray bearer; // token of the "Authorization: Bearer ..." header, if any
 
     QJsonObject bodyObject() const { return body.toObject(); }
     qint64 paramId(const QString &name) const { return params.value(name).toLongLong(); }
 };
 
-struct DevResponse {
+struct DevResponse
+{
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
@@ -74,7 +76,8 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    struct Route {
+    struct Route
+    {
         QByteArray method;
         QStringList segments;
         DevHandler handler;

@@ -42,7 +42,7 @@ QString paymentMethodLabel(const QString &method, const QString &fallback)
         {QStringLiteral("cash"), QStringLiteral("现金")},      {QStringLiteral("abpay"), QStringLiteral("AB 支付")},
         {QStringLiteral("wxpay"), QStringLiteral("微信")},     {QStringLiteral("alipay"), QStringLiteral("支付宝")},
         {QStringLiteral("bankpay"), QStringLiteral("银行卡")}, {QStringLiteral("card"), QStringLiteral("储值卡")},
-        {QStringLiteral("coupon"), QStringLiteral("券")},       {QStringLiteral("room"), QStringLiteral("挂房账")},
+        {QStringLiteral("coupon"), QStringLiteral("券")},      {QStringLiteral("room"), QStringLiteral("挂房账")},
     };
     return labels.value(method, fallback);
 }
@@ -280,7 +280,8 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
     // Expiry dates are seeded relative to today, in days.
     const auto inDays = [](QJsonObject &record, const QString &from, const QString &to) {
         if (record.contains(from))
-            record.insert(to, stamp(QDateTime(QDate::currentDate().addDays(record.take(from).toInt()), QTime(23, 59, 59))));
+            record.insert(to,
+                          stamp(QDateTime(QDate::currentDate().addDays(record.take(from).toInt()), QTime(23, 59, 59))));
     };
     for (QJsonObject &coupon : coupons)
         inDays(coupon, QStringLiteral("expires_in_days"), QStringLiteral("expires_at"));
@@ -292,8 +293,10 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
     seckillEvents = byId(seed.value(QStringLiteral("seckill_events")));
     for (QJsonObject &event : seckillEvents) { // periods are seeded relative to now, in hours
         const QDateTime hour = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), 0));
-        event.insert(QStringLiteral("start_time"), stamp(hour.addSecs(3600 * event.take(QStringLiteral("starts_in_hours")).toInt())));
-        event.insert(QStringLiteral("end_time"), stamp(hour.addSecs(3600 * event.take(QStringLiteral("ends_in_hours")).toInt())));
+        event.insert(QStringLiteral("start_time"),
+                     stamp(hour.addSecs(3600 * event.take(QStringLiteral("starts_in_hours")).toInt())));
+        event.insert(QStringLiteral("end_time"),
+                     stamp(hour.addSecs(3600 * event.take(QStringLiteral("ends_in_hours")).toInt())));
     }
     pointsPerYuan = std::max(1, seed.value(QStringLiteral("points_per_yuan")).toInt(100));
 
@@ -301,7 +304,8 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
     for (const QJsonValue &entry : seed.value(QStringLiteral("point_records")).toArray()) {
         QJsonObject record = entry.toObject();
         const int daysAgo = record.take(QStringLiteral("days_ago")).toInt();
-        record.insert(QStringLiteral("created_at"), stamp(start.addDays(-daysAgo).addSecs(-3600 * (pointRecords.size() + 1))));
+        record.insert(QStringLiteral("created_at"),
+                      stamp(start.addDays(-daysAgo).addSecs(-3600 * (pointRecords.size() + 1))));
         pointRecords.append(record);
     }
     std::sort(pointRecords.begin(), pointRecords.end(), [](const QJsonObject &a, const QJsonObject &b) {
@@ -322,7 +326,8 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
     }
     for (const QJsonValue &entry : seed.value(QStringLiteral("past_reports")).toArray()) {
         QJsonObject report = entry.toObject();
-        const QString date = QDate::currentDate().addDays(-report.take(QStringLiteral("days_ago")).toInt()).toString(Qt::ISODate);
+        const QString date =
+            QDate::currentDate().addDays(-report.take(QStringLiteral("days_ago")).toInt()).toString(Qt::ISODate);
         report.insert(QStringLiteral("date"), date);
         QJsonArray reportShifts;
         for (const QJsonValue &s : report.value(QStringLiteral("shifts")).toArray()) {
@@ -339,14 +344,15 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
     const auto addLines = [this](DevOrder &order, const QJsonArray &items) {
         for (const QJsonValue &entry : items) {
             const QJsonObject item = entry.toObject();
-            DevLine line = priceLine(dish(item.value(QStringLiteral("dish_id")).toInteger()),
-                                     [&] {
-                                         QList<qint64> ids;
-                                         for (const QJsonValue &id : item.value(QStringLiteral("attribute_value_ids")).toArray())
-                                             ids.append(id.toInteger());
-                                         return ids;
-                                     }(),
-                                     item.value(QStringLiteral("combo_selections")).toArray());
+            DevLine line = priceLine(
+                dish(item.value(QStringLiteral("dish_id")).toInteger()),
+                [&] {
+                    QList<qint64> ids;
+                    for (const QJsonValue &id : item.value(QStringLiteral("attribute_value_ids")).toArray())
+                        ids.append(id.toInteger());
+                    return ids;
+                }(),
+                item.value(QStringLiteral("combo_selections")).toArray());
             line.id = nextId();
             line.quantity = std::max(1, item.value(QStringLiteral("quantity")).toInt(1));
             order.lines.append(line);
@@ -452,7 +458,8 @@ DevOrder &DevShop::newOrder(const QString &orderType)
     order.orderType = orderType;
     order.createdAt = now();
     const int sequence = int(orders.size()) + 1;
-    order.tradeNo = order.createdAt.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
+    order.tradeNo = order.createdAt.toString(QStringLiteral("yyyyMMdd"))
+                    + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
     if (orderType != QLatin1String("hall_food"))
         order.pickupNo = QString::number(nextPickupNo++);
     return orders.insert(order.id, order).value();
@@ -509,8 +516,8 @@ DevTotals DevShop::totals(const DevOrder &order) const
 void DevShop::settle(DevOrder &order)
 {
     const DevTotals t = totals(order);
-    const bool refunded = std::any_of(order.pays.cbegin(), order.pays.cend(),
-                                      [](const DevPay &p) { return p.counts() && p.amount < 0; });
+    const bool refunded =
+        std::any_of(order.pays.cbegin(), order.pays.cend(), [](const DevPay &p) { return p.counts() && p.amount < 0; });
     if ((order.status == QLatin1String("checkouted") || order.status == QLatin1String("completed")) && refunded
         && t.paidNet <= 0) {
         order.status = QStringLiteral("refunded");
@@ -628,7 +635,8 @@ void DevShop::earnPoints(DevOrder &order)
         return;
     const int earned = int(totals(order).paidNet / 100); // one point per yuan paid
     if (earned > 0)
-        addPointRecord(*order.memberId, QStringLiteral("earn"), earned, QStringLiteral("订单 %1 消费").arg(order.tradeNo));
+        addPointRecord(*order.memberId, QStringLiteral("earn"), earned,
+                       QStringLiteral("订单 %1 消费").arg(order.tradeNo));
 }
 
 // ---- wire forms ----
@@ -692,9 +700,12 @@ QJsonObject DevShop::orderJson(const DevOrder &order, bool full) const
         {QStringLiteral("coupon_discount_fee"), yuan(t.coupon)},
         {QStringLiteral("points_deducted"), order.pointsDeducted},
         {QStringLiteral("points_discount_fee"), yuan(t.points)},
-        {QStringLiteral("order_discount_type"), order.discountType.isEmpty() ? QJsonValue() : QJsonValue(order.discountType)},
-        {QStringLiteral("order_discount_value"), order.discountType.isEmpty() ? QJsonValue() : QJsonValue(order.discountValue)},
-        {QStringLiteral("round_off_mode"), order.roundOffMode.isEmpty() ? QJsonValue() : QJsonValue(order.roundOffMode)},
+        {QStringLiteral("order_discount_type"),
+         order.discountType.isEmpty() ? QJsonValue() : QJsonValue(order.discountType)},
+        {QStringLiteral("order_discount_value"),
+         order.discountType.isEmpty() ? QJsonValue() : QJsonValue(order.discountValue)},
+        {QStringLiteral("round_off_mode"),
+         order.roundOffMode.isEmpty() ? QJsonValue() : QJsonValue(order.roundOffMode)},
         {QStringLiteral("paid_amount"), yuan(t.paidNet)},
         {QStringLiteral("not_pay"), yuan(t.notPay)},
         {QStringLiteral("wechat_refundable"), yuan(t.wechatRefundable)},
@@ -717,13 +728,14 @@ QJsonObject DevShop::orderJson(const DevOrder &order, bool full) const
     };
     if (order.memberId && members.contains(*order.memberId)) {
         const QJsonObject &m = members[*order.memberId];
-        json.insert(QStringLiteral("member"), QJsonObject{
-            {QStringLiteral("id"), *order.memberId},
-            {QStringLiteral("display_name"), memberName(m)},
-            {QStringLiteral("phone"), m.value(QStringLiteral("phone"))},
-            {QStringLiteral("level_name"), m.value(QStringLiteral("dish_member_level_name"))},
-            {QStringLiteral("member_point"), m.value(QStringLiteral("member_point"))},
-        });
+        json.insert(QStringLiteral("member"),
+                    QJsonObject{
+                        {QStringLiteral("id"), *order.memberId},
+                        {QStringLiteral("display_name"), memberName(m)},
+                        {QStringLiteral("phone"), m.value(QStringLiteral("phone"))},
+                        {QStringLiteral("level_name"), m.value(QStringLiteral("dish_member_level_name"))},
+                        {QStringLiteral("member_point"), m.value(QStringLiteral("member_point"))},
+                    });
     } else {
         json.insert(QStringLiteral("member"), QJsonValue());
     }
@@ -790,8 +802,10 @@ QJsonObject DevShop::dishJson(const QJsonObject &dish) const
                 QJsonObject item = i.toObject();
                 const qint64 id = item.value(QStringLiteral("dish_id")).toInteger();
                 const bool known = dishes.contains(id);
-                item.insert(QStringLiteral("name"), known ? dishes[id].value(QStringLiteral("name")).toString() : QString());
-                item.insert(QStringLiteral("available"), known && !dishes[id].value(QStringLiteral("sold_out")).toBool());
+                item.insert(QStringLiteral("name"),
+                            known ? dishes[id].value(QStringLiteral("name")).toString() : QString());
+                item.insert(QStringLiteral("available"),
+                            known && !dishes[id].value(QStringLiteral("sold_out")).toBool());
                 if (!item.contains(QStringLiteral("quantity")))
                     item.insert(QStringLiteral("quantity"), 1);
                 items.append(item);
@@ -818,7 +832,8 @@ QString DevShop::memberName(const QJsonObject &member)
     return realName.isEmpty() ? member.value(QStringLiteral("nickname")).toString().trimmed() : realName;
 }
 
-DevLine DevShop::priceLine(const QJsonObject &dish, const QList<qint64> &valueIds, const QJsonArray &comboSelections) const
+DevLine DevShop::priceLine(const QJsonObject &dish, const QList<qint64> &valueIds,
+                           const QJsonArray &comboSelections) const
 {
     const QString name = dish.value(QStringLiteral("name")).toString();
     if (dish.value(QStringLiteral("status")).toString(QStringLiteral("enable")) != QLatin1String("enable"))
@@ -914,7 +929,8 @@ DevLine DevShop::priceLine(const QJsonObject &dish, const QList<qint64> &valueId
                 refuse(QStringLiteral("「%1」的套餐内容已变更，请重新选择").arg(name));
             const QJsonObject part = dishes.value(dishId);
             if (part.isEmpty() || part.value(QStringLiteral("sold_out")).toBool())
-                refuse(QStringLiteral("套餐里的「%1」已沽清，请换一个").arg(part.value(QStringLiteral("name")).toString()));
+                refuse(QStringLiteral("套餐里的「%1」已沽清，请换一个")
+                           .arg(part.value(QStringLiteral("name")).toString()));
             line.comboExtraFee += fenOf(item.value(QStringLiteral("extra_price"))).value_or(0);
             line.comboItems.append(QJsonObject{
                 {QStringLiteral("dish_id"), dishId},

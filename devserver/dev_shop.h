@@ -28,7 +28,10 @@ QString yuanText(Fen fen);
 // The label of a payment method key, or fallback for a key the shop does not know.
 QString paymentMethodLabel(const QString &method, const QString &fallback = QString());
 
-inline QString canteenPath(const QString &tail) { return QStringLiteral("/api/merchant/canteen/v1") + tail; }
+inline QString canteenPath(const QString &tail)
+{
+    return QStringLiteral("/api/merchant/canteen/v1") + tail;
+}
 // A time as the back-end writes it ("2026-12-15 08:05:00"), and read back from such a text
 // (surrounding blanks ignored); an invalid time for anything else.
 QString stamp(const QDateTime &time);
@@ -100,7 +103,7 @@ struct DevPay
     QString method;
     QString methodZh;
     bool online = false;
-    QString kind;                              // manual, scan, qrcode, card, room, voucher, refund
+    QString kind; // manual, scan, qrcode, card, room, voucher, refund
     QString status = QStringLiteral("success"); // pending, user_paying, success, failed, closed
     QString outTradeNo;
     QString transactionId;
@@ -193,7 +196,7 @@ public:
     QMap<qint64, QJsonObject> rooms;
     QMap<qint64, QJsonObject> seckillEvents;
     QList<QJsonObject> pointRecords; // newest last
-    QList<QJsonObject> shifts;       // the shop's cash-drawer shifts, newest last
+    QList<QJsonObject> shifts; // the shop's cash-drawer shifts, newest last
     QMap<QString, QJsonObject> pastReports; // seeded daily reports by date
     QMap<qint64, DevOrder> orders;
     int pointsPerYuan = 100;

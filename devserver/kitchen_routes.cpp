@@ -131,7 +131,8 @@ DevResponse pickUpOrder(DevShop &shop, const DevCall &call)
         refuse(QStringLiteral("这单已经出齐了"));
     shop.touch(order);
     const QString pickupNo = afterHandOut(shop, order);
-    return DevResponse::ok(QJsonObject{{QStringLiteral("picked_up_count"), count}, {QStringLiteral("pickup_no"), pickupNo}});
+    return DevResponse::ok(
+        QJsonObject{{QStringLiteral("picked_up_count"), count}, {QStringLiteral("pickup_no"), pickupNo}});
 }
 
 DevOrder &takeoutOrder(DevShop &shop, const DevCall &call)

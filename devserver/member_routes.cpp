@@ -39,7 +39,8 @@ QJsonObject userCardJson(const DevShop &shop, const QJsonObject &card)
     const QJsonObject product = shop.cardProducts.value(card.value(QStringLiteral("card_id")).toInteger());
     QJsonObject json = card;
     json.insert(QStringLiteral("card_name"), product.value(QStringLiteral("name")));
-    json.insert(QStringLiteral("card_type"), product.value(QStringLiteral("card_type")).toString(QStringLiteral("amount")));
+    json.insert(QStringLiteral("card_type"),
+                product.value(QStringLiteral("card_type")).toString(QStringLiteral("amount")));
     return json;
 }
 
@@ -85,7 +86,8 @@ DevResponse sendIssueCode(DevShop &shop, const DevCall &call)
         refuse(QStringLiteral("不支持的验证码类型"));
     const qint64 userId = call.requireInt(QStringLiteral("user_id"));
     const QJsonObject &member = shop.member(userId);
-    const QString code = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+    const QString code =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
     issueCodes().insert(userId, IssueCode{code, shop.now().addSecs(300)});
     QTextStream(stdout) << "[sms] " << member.value(QStringLiteral("phone")).toString() << " 开卡验证码 " << code
                         << Qt::endl;
@@ -109,7 +111,8 @@ DevResponse issueCard(DevShop &shop, const DevCall &call)
     const QJsonObject product = shop.cardProducts[cardId];
     const QString type = product.value(QStringLiteral("card_type")).toString(QStringLiteral("amount"));
     if (type != QLatin1String("duration") && bonus <= 0)
-        refuse(type == QLatin1String("times") ? QStringLiteral("充值次数需大于 0") : QStringLiteral("充值金额需大于 0"));
+        refuse(type == QLatin1String("times") ? QStringLiteral("充值次数需大于 0")
+                                              : QStringLiteral("充值金额需大于 0"));
     issueCodes().remove(userId);
     const int days = product.value(QStringLiteral("duration_days")).toInt();
     QJsonObject card{
@@ -117,7 +120,9 @@ DevResponse issueCard(DevShop &shop, const DevCall &call)
         {QStringLiteral("user_id"), userId},
         {QStringLiteral("card_id"), cardId},
         {QStringLiteral("bonus"), type == QLatin1String("amount") ? yuan(bonus) : 0.0},
-        {QStringLiteral("remaining"), type == QLatin1String("times") ? yuan(bonus) : type == QLatin1String("duration") ? 1.0 : 0.0},
+        {QStringLiteral("remaining"), type == QLatin1String("times")      ? yuan(bonus)
+                                      : type == QLatin1String("duration") ? 1.0
+                                                                          : 0.0},
         {QStringLiteral("end_at"), type == QLatin1String("duration") && days > 0
                                        ? stamp(QDateTime(QDate::currentDate().addDays(days), QTime(23, 59, 59)))
                                        : product.value(QStringLiteral("end_at")).toString()},
@@ -154,19 +159,22 @@ DevResponse batchSend(DevShop &shop, const DevCall &call)
     const int validDays = std::max(1, tpl.value(QStringLiteral("valid_days")).toInt(30));
     for (qint64 id : memberIds) {
         const qint64 couponId = shop.nextId();
-        shop.coupons.insert(couponId, QJsonObject{
-            {QStringLiteral("id"), couponId},
-            {QStringLiteral("code"), QStringLiteral("CP%1").arg(couponId)},
-            {QStringLiteral("template_id"), templateId},
-            {QStringLiteral("user_weixin_id"), id},
-            {QStringLiteral("status"), QStringLiteral("unused")},
-            {QStringLiteral("expires_at"), stamp(QDateTime(QDate::currentDate().addDays(validDays), QTime(23, 59, 59)))},
-        });
+        shop.coupons.insert(couponId,
+                            QJsonObject{
+                                {QStringLiteral("id"), couponId},
+                                {QStringLiteral("code"), QStringLiteral("CP%1").arg(couponId)},
+                                {QStringLiteral("template_id"), templateId},
+                                {QStringLiteral("user_weixin_id"), id},
+                                {QStringLiteral("status"), QStringLiteral("unused")},
+                                {QStringLiteral("expires_at"),
+                                 stamp(QDateTime(QDate::currentDate().addDays(validDays), QTime(23, 59, 59)))},
+                            });
     }
     tpl.insert(QStringLiteral("sent_count"), sent + int(memberIds.size()));
-    return DevResponse::ok(QJsonObject{{QStringLiteral("msg"), QStringLiteral("已向 %1 位会员发放「%2」")
-                                                                   .arg(memberIds.size())
-                                                                   .arg(tpl.value(QStringLiteral("name")).toString())}});
+    return DevResponse::ok(
+        QJsonObject{{QStringLiteral("msg"), QStringLiteral("已向 %1 位会员发放「%2」")
+                                                .arg(memberIds.size())
+                                                .arg(tpl.value(QStringLiteral("name")).toString())}});
 }
 
 DevResponse pointRecords(DevShop &shop, const DevCall &call)
@@ -228,19 +236,22 @@ DevResponse lookupVoucher(DevShop &shop, const DevCall &call)
         {QStringLiteral("source"), source},
         {QStringLiteral("template"), QJsonObject{{QStringLiteral("id"), tpl.value(QStringLiteral("id"))},
                                                  {QStringLiteral("name"), tpl.value(QStringLiteral("name"))}}},
-        {QStringLiteral("preview"), QJsonObject{{QStringLiteral("order_type"), QStringLiteral("DishOrder")},
-                                                {QStringLiteral("total_fee"), yuan(total)},
-                                                {QStringLiteral("need_dining_table"), tpl.value(QStringLiteral("need_dining_table")).toBool()},
-                                                {QStringLiteral("items"), items}}},
+        {QStringLiteral("preview"),
+         QJsonObject{{QStringLiteral("order_type"), QStringLiteral("DishOrder")},
+                     {QStringLiteral("total_fee"), yuan(total)},
+                     {QStringLiteral("need_dining_table"), tpl.value(QStringLiteral("need_dining_table")).toBool()},
+                     {QStringLiteral("items"), items}}},
     });
 }
 
 // Redeeming a voucher makes an order of its dishes, paid by the voucher, and sends it to the kitchen.
 DevResponse redeemVoucher(DevShop &shop, const DevCall &call)
 {
-    QJsonObject &voucher = voucherOf(shop, call.bodyText(QStringLiteral("voucher_code")), call.bodyText(QStringLiteral("source")));
+    QJsonObject &voucher =
+        voucherOf(shop, call.bodyText(QStringLiteral("voucher_code")), call.bodyText(QStringLiteral("source")));
     const qint64 templateId = call.requireInt(QStringLiteral("redemption_template_id"));
-    if (voucher.value(QStringLiteral("template_id")).toInteger() != templateId || !shop.voucherTemplates.contains(templateId))
+    if (voucher.value(QStringLiteral("template_id")).toInteger() != templateId
+        || !shop.voucherTemplates.contains(templateId))
         refuse(QStringLiteral("券码与核销模板不符"));
     const QJsonObject tpl = shop.voucherTemplates[templateId];
     const auto tableId = call.bodyInt(QStringLiteral("dining_table_id"));

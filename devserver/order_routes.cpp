@@ -146,8 +146,9 @@ DevResponse addItem(DevShop &shop, const DevCall &call)
     line.status = order.status == QLatin1String("confirmed") ? QStringLiteral("cooking") : QStringLiteral("pending");
     // The same dish with the same choices, not yet sent to the kitchen, grows by the quantity.
     for (DevLine &existing : order.lines) {
-        if (line.status == QLatin1String("pending") && existing.status == line.status && existing.dishId == line.dishId && existing.price == line.price
-            && existing.attributeValueIds == line.attributeValueIds && existing.comboItems == line.comboItems) {
+        if (line.status == QLatin1String("pending") && existing.status == line.status && existing.dishId == line.dishId
+            && existing.price == line.price && existing.attributeValueIds == line.attributeValueIds
+            && existing.comboItems == line.comboItems) {
             existing.quantity += quantity;
             shop.touch(order);
             shop.settle(order);
@@ -188,7 +189,8 @@ DevResponse takeBack(DevShop &shop, const DevCall &call, bool afterPayment)
     DevLine *line = nullptr;
     DevOrder &order = shop.orderOfLine(call.pathId(), &line);
     if (afterPayment ? order.status != QLatin1String("checkouted") : !order.canEditDishes())
-        refuse(afterPayment ? QStringLiteral("只有已收款的订单可以退菜退款") : QStringLiteral("该订单当前状态不能退菜"));
+        refuse(afterPayment ? QStringLiteral("只有已收款的订单可以退菜退款")
+                            : QStringLiteral("该订单当前状态不能退菜"));
     if (!line->active())
         refuse(QStringLiteral("「%1」已经退过了").arg(line->dishName));
     shop.returnStock(*line);
@@ -243,7 +245,8 @@ DevResponse confirm(DevShop &shop, const DevCall &call)
     order.status = QStringLiteral("confirmed");
     shop.touch(order);
     shop.settle(order);
-    printed(QStringLiteral("厨单 %1（%2）").arg(order.tradeNo, order.tableName.isEmpty() ? order.pickupNo : order.tableName));
+    printed(QStringLiteral("厨单 %1（%2）")
+                .arg(order.tradeNo, order.tableName.isEmpty() ? order.pickupNo : order.tableName));
     return DevResponse::ok();
 }
 
@@ -271,7 +274,8 @@ DevResponse voidOrder(DevShop &shop, const DevCall &call)
     if (order.couponId && shop.coupons.contains(*order.couponId))
         shop.coupons[*order.couponId].insert(QStringLiteral("status"), QStringLiteral("unused"));
     if (order.memberId && order.pointsDeducted > 0)
-        shop.addPointRecord(*order.memberId, QStringLiteral("refund"), order.pointsDeducted, QStringLiteral("订单作废，积分退回"));
+        shop.addPointRecord(*order.memberId, QStringLiteral("refund"), order.pointsDeducted,
+                            QStringLiteral("订单作废，积分退回"));
     order.couponId.reset();
     order.couponFee = 0;
     order.pointsDeducted = 0;
@@ -375,7 +379,8 @@ DevResponse detachMember(DevShop &shop, const DevCall &call)
     if (!order.memberId)
         refuse(QStringLiteral("本单没有挂会员"));
     if (order.pointsDeducted > 0) {
-        shop.addPointRecord(*order.memberId, QStringLiteral("refund"), order.pointsDeducted, QStringLiteral("摘除会员，积分退回"));
+        shop.addPointRecord(*order.memberId, QStringLiteral("refund"), order.pointsDeducted,
+                            QStringLiteral("摘除会员，积分退回"));
         order.pointsDeducted = 0;
     }
     order.memberId.reset();

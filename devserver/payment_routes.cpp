@@ -11,8 +11,8 @@
 
 namespace {
 
-const QStringList kManualMethods{QStringLiteral("cash"),    QStringLiteral("abpay"), QStringLiteral("wxpay"),
-                                 QStringLiteral("alipay"),  QStringLiteral("bankpay"), QStringLiteral("card"),
+const QStringList kManualMethods{QStringLiteral("cash"),   QStringLiteral("abpay"),   QStringLiteral("wxpay"),
+                                 QStringLiteral("alipay"), QStringLiteral("bankpay"), QStringLiteral("card"),
                                  QStringLiteral("coupon")};
 
 DevOrder &payableOrder(DevShop &shop, qint64 orderId)
@@ -55,14 +55,10 @@ QJsonObject scanResult(DevShop &shop, const DevOrder &order, const DevPay &pay)
 {
     const DevTotals t = shop.totals(order);
     return QJsonObject{
-        {QStringLiteral("pay_record_id"), pay.id},
-        {QStringLiteral("out_trade_no"), pay.outTradeNo},
-        {QStringLiteral("pay_record_status"), pay.status},
-        {QStringLiteral("message"), pay.message},
-        {QStringLiteral("amount"), yuan(pay.amount)},
-        {QStringLiteral("transaction_id"), pay.transactionId},
-        {QStringLiteral("dish_order_status"), order.status},
-        {QStringLiteral("paid_amount"), yuan(t.paidNet)},
+        {QStringLiteral("pay_record_id"), pay.id},           {QStringLiteral("out_trade_no"), pay.outTradeNo},
+        {QStringLiteral("pay_record_status"), pay.status},   {QStringLiteral("message"), pay.message},
+        {QStringLiteral("amount"), yuan(pay.amount)},        {QStringLiteral("transaction_id"), pay.transactionId},
+        {QStringLiteral("dish_order_status"), order.status}, {QStringLiteral("paid_amount"), yuan(t.paidNet)},
         {QStringLiteral("not_pay"), yuan(t.notPay)},
     };
 }
@@ -203,7 +199,8 @@ DevResponse refund(DevShop &shop, const DevCall &call)
         back.methodZh = QStringLiteral("微信退款");
     }
     if (offline > 0)
-        shop.addPay(order, -offline, QStringLiteral("cash"), QStringLiteral("refund")).methodZh = QStringLiteral("线下退款");
+        shop.addPay(order, -offline, QStringLiteral("cash"), QStringLiteral("refund")).methodZh =
+            QStringLiteral("线下退款");
     shop.touch(order);
     shop.settle(order);
     return DevResponse::ok(QJsonObject{

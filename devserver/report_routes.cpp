@@ -16,7 +16,8 @@ QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime 
 {
     const auto inside = [&](const QDateTime &t) { return t.isValid() && t >= from && t < to; };
     int orderCount = 0, refundCount = 0, roomCount = 0, returnCount = 0, discountOps = 0;
-    Fen revenue = 0, received = 0, refunds = 0, room = 0, returned = 0, member = 0, orderDiscount = 0, roundOff = 0, cash = 0;
+    Fen revenue = 0, received = 0, refunds = 0, room = 0, returned = 0, member = 0, orderDiscount = 0, roundOff = 0,
+        cash = 0;
     QList<QString> methods;
     QMap<QString, Fen> byMethod;
     for (const DevOrder &order : shop.orders) {
@@ -155,7 +156,8 @@ DevResponse dailyReport(DevShop &shop, const DevCall &call)
 
 QJsonObject *openShift(DevShop &shop)
 {
-    if (!shop.shifts.isEmpty() && shop.shifts.last().value(QStringLiteral("status")).toString() == QLatin1String("open"))
+    if (!shop.shifts.isEmpty()
+        && shop.shifts.last().value(QStringLiteral("status")).toString() == QLatin1String("open"))
         return &shop.shifts.last();
     return nullptr;
 }

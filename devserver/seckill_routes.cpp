@@ -9,7 +9,8 @@ QJsonObject eventJson(const DevShop &shop, const QJsonObject &event)
 {
     QJsonObject json = event;
     json.remove(QStringLiteral("disabled"));
-    const QString name = shop.dishes.value(event.value(QStringLiteral("dish_id")).toInteger()).value(QStringLiteral("name")).toString();
+    const QString name =
+        shop.dishes.value(event.value(QStringLiteral("dish_id")).toInteger()).value(QStringLiteral("name")).toString();
     json.insert(QStringLiteral("dish_name"), name);
     QString status = QStringLiteral("active");
     const QDateTime start = timeOf(event.value(QStringLiteral("start_time")));
@@ -45,7 +46,8 @@ void apply(DevShop &shop, QJsonObject &event, const QJsonObject &changes)
             continue;
         const int value = changes.value(name).toInt(-1);
         if (value < 1)
-            refuse(name == QLatin1String("stock") ? QStringLiteral("库存需至少 1 份") : QStringLiteral("每人限购需至少 1 份"));
+            refuse(name == QLatin1String("stock") ? QStringLiteral("库存需至少 1 份")
+                                                  : QStringLiteral("每人限购需至少 1 份"));
         event.insert(name, value);
     }
     for (const char *key : {"start_time", "end_time"}) {
@@ -65,7 +67,8 @@ void apply(DevShop &shop, QJsonObject &event, const QJsonObject &changes)
     }
     if (timeOf(event.value(QStringLiteral("start_time"))) >= timeOf(event.value(QStringLiteral("end_time"))))
         refuse(QStringLiteral("结束时间需晚于开始时间"));
-    if (event.value(QStringLiteral("seckill_price")).toDouble() >= event.value(QStringLiteral("origin_price")).toDouble())
+    if (event.value(QStringLiteral("seckill_price")).toDouble()
+        >= event.value(QStringLiteral("origin_price")).toDouble())
         refuse(QStringLiteral("秒杀价需低于原价"));
 }
 

@@ -23,7 +23,8 @@ QJsonObject shopOf(DevServer &server, qint64 id)
 
 QJsonObject shopJson(const QJsonObject &shop)
 {
-    return {{"id", shop.value("id")}, {"name", shop.value("name")}, {"business_modules", shop.value("business_modules")}};
+    return {
+        {"id", shop.value("id")}, {"name", shop.value("name")}, {"business_modules", shop.value("business_modules")}};
 }
 
 // The live record of an account: the seed's, with the current shop and sub-shop as switched.

@@ -24,8 +24,11 @@ QByteArray packageBytes(qint64 size)
 
 const QByteArray &package(const DevServer &server)
 {
-    static const QByteArray bytes =
-        packageBytes(server.seed().value(QStringLiteral("app_version")).toObject().value(QStringLiteral("package_size")).toInteger(262144));
+    static const QByteArray bytes = packageBytes(server.seed()
+                                                     .value(QStringLiteral("app_version"))
+                                                     .toObject()
+                                                     .value(QStringLiteral("package_size"))
+                                                     .toInteger(262144));
     return bytes;
 }
 
@@ -45,13 +48,14 @@ static DevRoutes updateRoutes([](DevServer &server) {
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(ports.isEmpty() ? 0 : ports.first());
         QJsonObject data;
         for (const QString &key : {QStringLiteral("latest_version_name"), QStringLiteral("latest_version_code"),
-                                  QStringLiteral("min_supported_version_code"), QStringLiteral("force_update"),
-                                  QStringLiteral("changelog")})
+                                   QStringLiteral("min_supported_version_code"), QStringLiteral("force_update"),
+                                   QStringLiteral("changelog")})
             if (version.contains(key))
                 data.insert(key, version.value(key));
         data.insert(QStringLiteral("download_url"), base + QStringLiteral("/api/app/package/") + packageName(version));
         data.insert(QStringLiteral("file_size"), bytes.size());
-        data.insert(QStringLiteral("md5"), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+        data.insert(QStringLiteral("md5"),
+                    QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
         data.insert(QStringLiteral("sha256"),
                     QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
         return DevResponse::ok(data);

@@ -12,23 +12,23 @@ private slots:
     void profileReading_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::addColumn<qint64>("shopId");        // -1: none
+        QTest::addColumn<qint64>("shopId"); // -1: none
         QTest::addColumn<QString>("shopName");
         QTest::addColumn<QStringList>("modules");
-        QTest::addColumn<qint64>("subShopId");     // -1: none
+        QTest::addColumn<qint64>("subShopId"); // -1: none
         QTest::addColumn<QString>("subShopName");
 
-        QTest::newRow("full profile")
-            << QByteArray(R"({"id": 1, "nickname": "小王", "name": "王芳", "role": {"name": "店长"},
+        QTest::newRow("full profile") << QByteArray(
+            R"({"id": 1, "nickname": "小王", "name": "王芳", "role": {"name": "店长"},
                 "current_shop": {"id": 9007199254740993, "name": "一号店", "business_modules": ["canteen"]},
                 "current_sub_shop": {"id": 5, "name": "二楼"}})")
-            << qint64(9007199254740993LL) << QStringLiteral("一号店") << QStringList{"canteen"} << qint64(5)
-            << QStringLiteral("二楼");
+                                      << qint64(9007199254740993LL) << QStringLiteral("一号店")
+                                      << QStringList{"canteen"} << qint64(5) << QStringLiteral("二楼");
         QTest::newRow("nested objects null")
-            << QByteArray(R"({"id": null, "role": null, "current_shop": null, "current_sub_shop": null})")
-            << qint64(-1) << QString() << QStringList() << qint64(-1) << QString();
-        QTest::newRow("nested objects missing") << QByteArray(R"({})") << qint64(-1) << QString() << QStringList()
-                                                << qint64(-1) << QString();
+            << QByteArray(R"({"id": null, "role": null, "current_shop": null, "current_sub_shop": null})") << qint64(-1)
+            << QString() << QStringList() << qint64(-1) << QString();
+        QTest::newRow("nested objects missing")
+            << QByteArray(R"({})") << qint64(-1) << QString() << QStringList() << qint64(-1) << QString();
         QTest::newRow("ids null, names numbers")
             << QByteArray(R"({"current_shop": {"id": null, "name": 12}, "current_sub_shop": {"id": null, "name": 3}})")
             << qint64(-1) << QStringLiteral("12") << QStringList() << qint64(-1) << QStringLiteral("3");
@@ -79,20 +79,20 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("listPresent");
-        QTest::addColumn<bool>("mayRead");   // "report.read"
+        QTest::addColumn<bool>("mayRead"); // "report.read"
         QTest::addColumn<bool>("mayCreate"); // "dish_order.create"
 
         QTest::newRow("missing allows all") << QByteArray(R"({})") << false << true << true;
         QTest::newRow("null allows all") << QByteArray(R"({"permissions": null})") << false << true << true;
-        QTest::newRow("not a list allows all") << QByteArray(R"({"permissions": "report.read"})") << false << true
-                                               << true;
-        QTest::newRow("object allows all") << QByteArray(R"({"permissions": {"report.read": true}})") << false
-                                           << true << true;
+        QTest::newRow("not a list allows all")
+            << QByteArray(R"({"permissions": "report.read"})") << false << true << true;
+        QTest::newRow("object allows all")
+            << QByteArray(R"({"permissions": {"report.read": true}})") << false << true << true;
         QTest::newRow("empty list refuses all") << QByteArray(R"({"permissions": []})") << true << false << false;
-        QTest::newRow("only the listed key") << QByteArray(R"({"permissions": ["report.read"]})") << true << true
-                                             << false;
-        QTest::newRow("exact match only") << QByteArray(R"({"permissions": ["report", "REPORT.READ", " report.read"]})")
-                                          << true << false << false;
+        QTest::newRow("only the listed key")
+            << QByteArray(R"({"permissions": ["report.read"]})") << true << true << false;
+        QTest::newRow("exact match only")
+            << QByteArray(R"({"permissions": ["report", "REPORT.READ", " report.read"]})") << true << false << false;
         QTest::newRow("super admin allows all")
             << QByteArray(R"({"is_super_admin": true, "permissions": []})") << true << true << true;
         QTest::newRow("super admin as text does not count")
@@ -118,13 +118,13 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
         QTest::newRow("name wins") << QByteArray(R"({"name": "王芳", "nickname": "小王"})") << QStringLiteral("王芳");
-        QTest::newRow("empty name falls back") << QByteArray(R"({"name": "", "nickname": "小王"})")
-                                               << QStringLiteral("小王");
-        QTest::newRow("null name falls back") << QByteArray(R"({"name": null, "nickname": "小王"})")
-                                              << QStringLiteral("小王");
+        QTest::newRow("empty name falls back")
+            << QByteArray(R"({"name": "", "nickname": "小王"})") << QStringLiteral("小王");
+        QTest::newRow("null name falls back")
+            << QByteArray(R"({"name": null, "nickname": "小王"})") << QStringLiteral("小王");
         QTest::newRow("both empty") << QByteArray(R"({"name": ""})") << QString();
-        QTest::newRow("blank name is kept") << QByteArray(R"({"name": " ", "nickname": "小王"})")
-                                            << QStringLiteral(" ");
+        QTest::newRow("blank name is kept")
+            << QByteArray(R"({"name": " ", "nickname": "小王"})") << QStringLiteral(" ");
     }
     void displayName()
     {
@@ -142,14 +142,14 @@ private slots:
         QTest::newRow("full") << QByteArray(R"({"id": 3, "name": "一号店", "business_modules": ["retail", "canteen"]})")
                               << qint64(3) << QStringLiteral("一号店") << true;
         QTest::newRow("id as text reads leniently") << QByteArray(R"({"id": "5"})") << qint64(5) << QString() << false;
-        QTest::newRow("unreadable id is 0") << QByteArray(R"({"id": "五", "name": null})") << qint64(0) << QString()
-                                            << false;
-        QTest::newRow("modules with a number") << QByteArray(R"({"id": 2.7, "business_modules": [1, "canteen"]})")
-                                               << qint64(2) << QString() << true;
+        QTest::newRow("unreadable id is 0")
+            << QByteArray(R"({"id": "五", "name": null})") << qint64(0) << QString() << false;
+        QTest::newRow("modules with a number")
+            << QByteArray(R"({"id": 2.7, "business_modules": [1, "canteen"]})") << qint64(2) << QString() << true;
         QTest::newRow("modules as text") << QByteArray(R"({"business_modules": "canteen"})") << qint64(0) << QString()
                                          << false;
-        QTest::newRow("no canteen module") << QByteArray(R"({"business_modules": ["retail", "Canteen"]})")
-                                           << qint64(0) << QString() << false;
+        QTest::newRow("no canteen module")
+            << QByteArray(R"({"business_modules": ["retail", "Canteen"]})") << qint64(0) << QString() << false;
     }
     void shopOption()
     {

@@ -23,14 +23,15 @@ private slots:
     void loginReadsTheToken_data()
     {
         QTest::addColumn<FakeAnswer>("answer");
-        QTest::addColumn<QString>("token");  // empty: the sign-in fails
+        QTest::addColumn<QString>("token"); // empty: the sign-in fails
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QVariant>("code");   // of the failure; invalid: none
+        QTest::addColumn<QVariant>("code"); // of the failure; invalid: none
 
         const QString noToken = QStringLiteral("登录失败：未获取到凭证");
-        QTest::newRow("text token") << FakeAnswer::ok(QJsonObject{{"token", "t-123"}}) << "t-123" << "" << QVariant();
-        QTest::newRow("numeric token as text") << FakeAnswer::ok(QJsonObject{{"token", 987654}}) << "987654" << ""
-                                               << QVariant();
+        QTest::newRow("text token") << FakeAnswer::ok(QJsonObject{{"token", "t-123"}}) << "t-123"
+                                    << "" << QVariant();
+        QTest::newRow("numeric token as text") << FakeAnswer::ok(QJsonObject{{"token", 987654}}) << "987654"
+                                               << "" << QVariant();
         QTest::newRow("empty token") << FakeAnswer::ok(QJsonObject{{"token", ""}}) << "" << noToken << QVariant();
         QTest::newRow("null token") << FakeAnswer::ok(QJsonObject{{"token", QJsonValue::Null}}) << "" << noToken
                                     << QVariant();
@@ -219,10 +220,11 @@ private slots:
                                           << QList<qint64>{11, 12} << QVariant(12);
         QTest::newRow("current as text") << FakeAnswer::ok(QJsonObject{{"list", list}, {"current_sub_shop_id", "3"}})
                                          << QList<qint64>{11, 12} << QVariant();
-        QTest::newRow("current null") << FakeAnswer::ok(QJsonObject{{"list", list}, {"current_sub_shop_id", QJsonValue::Null}})
+        QTest::newRow("current null") << FakeAnswer::ok(
+            QJsonObject{{"list", list}, {"current_sub_shop_id", QJsonValue::Null}})
                                       << QList<qint64>{11, 12} << QVariant();
-        QTest::newRow("list not an array") << FakeAnswer::ok(QJsonObject{{"list", "x"}, {"current_sub_shop_id", 4}})
-                                           << QList<qint64>{} << QVariant(4);
+        QTest::newRow("list not an array")
+            << FakeAnswer::ok(QJsonObject{{"list", "x"}, {"current_sub_shop_id", 4}}) << QList<qint64>{} << QVariant(4);
         QTest::newRow("data is an array") << FakeAnswer::ok(list) << QList<qint64>{} << QVariant();
         QTest::newRow("no data") << FakeAnswer::noContent() << QList<qint64>{} << QVariant();
     }
@@ -270,7 +272,7 @@ private slots:
         QCoro::waitFor(rig.session.saveSubShopId(77));
         rig.backend.enqueue("POST", path, FakeAnswer::ok(QJsonObject{{"ignored", true}}));
         ShopRepository shops(&rig.api);
-        auto out = startTask(operation == "shop"        ? shops.switchShop(3)
+        auto out = startTask(operation == "shop"      ? shops.switchShop(3)
                              : operation == "subShop" ? shops.switchSubShop(12)
                                                       : shops.switchSubShop(std::nullopt));
         QVERIFY(rig.settle(*out));

@@ -35,7 +35,12 @@ std::optional<int> optionalInt(const QVariant &value)
     return value.isValid() ? std::optional<int>(value.toInt()) : std::nullopt;
 }
 
-enum class Op { GetData, PostData, PutData, DeleteData };
+enum class Op {
+    GetData,
+    PostData,
+    PutData,
+    DeleteData
+};
 
 // Everything one client needs, wired to a fresh fake back-end and a driven clock.
 struct Rig
@@ -128,16 +133,14 @@ void TestApiClient::answers_data()
 
     const QJsonObject order{{"id", 7}, {"amount", 12.5}};
     const QString none_;
-    QTest::newRow("code 0 gives data") << Op::GetData << FakeAnswer::ok(order) << QJsonValue(order) << none_
-                                       << none() << none();
+    QTest::newRow("code 0 gives data") << Op::GetData << FakeAnswer::ok(order) << QJsonValue(order) << none_ << none()
+                                       << none();
     QTest::newRow("code absent is success")
         << Op::GetData << FakeAnswer::json(QJsonObject{{"data", 5}}) << QJsonValue(5) << none_ << none() << none();
-    QTest::newRow("code null is success")
-        << Op::PostData << FakeAnswer::raw(200, R"({"code":null,"data":"x"})") << QJsonValue("x") << none_ << none()
-        << none();
+    QTest::newRow("code null is success") << Op::PostData << FakeAnswer::raw(200, R"({"code":null,"data":"x"})")
+                                          << QJsonValue("x") << none_ << none() << none();
     QTest::newRow("data missing is null")
-        << Op::PutData << FakeAnswer::raw(200, R"({"code":0,"msg":"ok"})") << QJsonValue() << none_ << none()
-        << none();
+        << Op::PutData << FakeAnswer::raw(200, R"({"code":0,"msg":"ok"})") << QJsonValue() << none_ << none() << none();
     QTest::newRow("204 with empty body is null data")
         << Op::PostData << FakeAnswer::noContent() << QJsonValue() << none_ << none() << none();
     QTest::newRow("delete checks the envelope too")
@@ -150,12 +153,11 @@ void TestApiClient::answers_data()
     QTest::newRow("envelope code 401") << Op::GetData << FakeAnswer::envelope(401, QStringLiteral("登录已失效"))
                                        << QJsonValue() << QStringLiteral("登录已失效") << QVariant(401)
                                        << QVariant(401);
-    QTest::newRow("code 3.0 counts as integer")
-        << Op::GetData << FakeAnswer::raw(200, R"({"code":3.0,"msg":"m"})") << QJsonValue() << QStringLiteral("m")
-        << QVariant(3) << QVariant(3);
+    QTest::newRow("code 3.0 counts as integer") << Op::GetData << FakeAnswer::raw(200, R"({"code":3.0,"msg":"m"})")
+                                                << QJsonValue() << QStringLiteral("m") << QVariant(3) << QVariant(3);
     QTest::newRow("code text 0 without msg fails with empty codes")
-        << Op::GetData << FakeAnswer::raw(200, R"({"code":"0","data":1})") << QJsonValue()
-        << QStringLiteral("请求失败") << none() << none();
+        << Op::GetData << FakeAnswer::raw(200, R"({"code":"0","data":1})") << QJsonValue() << QStringLiteral("请求失败")
+        << none() << none();
     QTest::newRow("code 5 with msg null") << Op::GetData << FakeAnswer::raw(200, R"({"code":5,"msg":null})")
                                           << QJsonValue() << QStringLiteral("请求失败") << QVariant(5) << QVariant(5);
     QTest::newRow("array body") << Op::GetData << FakeAnswer::json(QJsonArray{1, 2}) << QJsonValue()
@@ -224,9 +226,8 @@ void TestApiClient::retries_data()
     const FakeAnswer unavailable = FakeAnswer::raw(503, "");
     const FakeAnswer silent = FakeAnswer::hang();
     const QString success;
-    QTest::newRow("read: 503 twice, then data")
-        << Op::GetData << QList<FakeAnswer>{unavailable, unavailable, ok} << 3 << QList<qint64>{400, 800} << success
-        << none();
+    QTest::newRow("read: 503 twice, then data") << Op::GetData << QList<FakeAnswer>{unavailable, unavailable, ok} << 3
+                                                << QList<qint64>{400, 800} << success << none();
     QTest::newRow("read: receive time-out twice, then data")
         << Op::GetData << QList<FakeAnswer>{silent, silent, ok} << 3 << QList<qint64>{400, 800} << success << none();
     QTest::newRow("read: three 503 report the third")
@@ -241,9 +242,8 @@ void TestApiClient::retries_data()
     QTest::newRow("read: dropped connections, then data")
         << Op::GetData << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop(), ok} << -1
         << QList<qint64>{400, 800} << success << none();
-    QTest::newRow("read: 404 is not retried")
-        << Op::GetData << QList<FakeAnswer>{FakeAnswer::raw(404, ""), ok} << 1 << QList<qint64>{}
-        << QStringLiteral("请求失败(404)") << QVariant(404);
+    QTest::newRow("read: 404 is not retried") << Op::GetData << QList<FakeAnswer>{FakeAnswer::raw(404, ""), ok} << 1
+                                              << QList<qint64>{} << QStringLiteral("请求失败(404)") << QVariant(404);
     QTest::newRow("read: envelope failure is not retried")
         << Op::GetData << QList<FakeAnswer>{FakeAnswer::envelope(500, QStringLiteral("内部错误")), ok} << 1
         << QList<qint64>{} << QStringLiteral("内部错误") << QVariant(500);
@@ -258,11 +258,12 @@ void TestApiClient::retries_data()
         << QStringLiteral("无法连接服务器，请检查网络") << none();
     QTest::newRow("write: 503 is sent once") << Op::PostData << QList<FakeAnswer>{unavailable, ok} << 1
                                              << QList<qint64>{} << QStringLiteral("请求失败(503)") << QVariant(503);
-    QTest::newRow("write: time-out is sent once") << Op::PutData << QList<FakeAnswer>{silent, ok} << 1
-                                                  << QList<qint64>{} << QStringLiteral("请求超时，请检查网络") << none();
-    QTest::newRow("write: delete time-out is sent once") << Op::DeleteData << QList<FakeAnswer>{silent, ok} << 1
-                                                         << QList<qint64>{} << QStringLiteral("请求超时，请检查网络")
-                                                         << none();
+    QTest::newRow("write: time-out is sent once")
+        << Op::PutData << QList<FakeAnswer>{silent, ok} << 1 << QList<qint64>{}
+        << QStringLiteral("请求超时，请检查网络") << none();
+    QTest::newRow("write: delete time-out is sent once")
+        << Op::DeleteData << QList<FakeAnswer>{silent, ok} << 1 << QList<qint64>{}
+        << QStringLiteral("请求超时，请检查网络") << none();
 }
 
 void TestApiClient::retries()
@@ -296,7 +297,7 @@ void TestApiClient::retries()
         // Every retry wait is followed by one more attempt: the latest must have reached the server.
         const qsizetype received = rig.backend.requests().size();
         return received == waited.size() + 1 && received <= answers.size()
-            && answers.at(received - 1).kind == FakeAnswer::Kind::Hang && due == 20'000;
+               && answers.at(received - 1).kind == FakeAnswer::Kind::Hang && due == 20'000;
     };
     while (!out->done) {
         QVERIFY(QTest::qWaitFor(idleOnClock, 15'000));
@@ -382,8 +383,7 @@ void TestApiClient::listTotals_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("total");
-    QTest::newRow("total_count") << QByteArray(R"({"code":0,"data":[{"id":1}],"total_count":40,"total":9})") << 1
-                                 << 40;
+    QTest::newRow("total_count") << QByteArray(R"({"code":0,"data":[{"id":1}],"total_count":40,"total":9})") << 1 << 40;
     QTest::newRow("total when total_count is null")
         << QByteArray(R"({"code":0,"data":[{"id":1},{"id":2}],"total_count":null,"total":9})") << 2 << 9;
     QTest::newRow("total_count as text 12") << QByteArray(R"({"data":[1,2,3],"total_count":"12"})") << 3 << 12;
@@ -414,7 +414,7 @@ void TestApiClient::listTotals()
 void TestApiClient::bearerHeader_data()
 {
     QTest::addColumn<QVariant>("token"); // invalid: never signed in
-    QTest::addColumn<QString>("where");  // "path", "same host", "other host", "redirect away"
+    QTest::addColumn<QString>("where"); // "path", "same host", "other host", "redirect away"
     QTest::addColumn<QByteArray>("authorization");
     QTest::newRow("no token") << QVariant() << "path" << QByteArray();
     QTest::newRow("empty token") << QVariant(QString()) << "path" << QByteArray();
@@ -443,10 +443,9 @@ void TestApiClient::bearerHeader()
         QVERIFY(read->value);
     } else {
         QUrl url(where == QLatin1String("same host") ? rig.backend.baseUrl() + path
-                                                      : rig.backend.urlOn(QStringLiteral("localhost"), path));
+                                                     : rig.backend.urlOn(QStringLiteral("localhost"), path));
         if (where == QLatin1String("redirect away")) {
-            rig.backend.enqueue("GET", "/download",
-                                FakeAnswer::raw(302, "").withHeader("Location", url.toEncoded()));
+            rig.backend.enqueue("GET", "/download", FakeAnswer::raw(302, "").withHeader("Location", url.toEncoded()));
             url = QUrl(rig.backend.baseUrl() + "/download");
         }
         out = startTask(rig.client->transport()->get(url));
@@ -465,8 +464,8 @@ void TestApiClient::queryValuesAreStrictlyEncoded()
 {
     Rig rig;
     rig.backend.enqueue("GET", "/api/merchant/v1/members", FakeAnswer::ok(QJsonArray{}));
-    auto out = startTask(rig.client->getData("/api/merchant/v1/members",
-                                         {{"keyword", "A+B &=中"}, {"page", 2}, {"phone", "+86 138"}}));
+    auto out = startTask(
+        rig.client->getData("/api/merchant/v1/members", {{"keyword", "A+B &=中"}, {"page", 2}, {"phone", "+86 138"}}));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
     const FakeRequest request = rig.backend.last();
@@ -480,7 +479,7 @@ void TestApiClient::bodyGoesOutAsWritten()
     Rig rig;
     rig.backend.enqueue("POST", "/api/merchant/canteen/v1/dish_order_items", FakeAnswer::ok());
     auto out = startTask(rig.client->postData("/api/merchant/canteen/v1/dish_order_items",
-                                          JsonBody{{"order_id", 12}, {"price", BodyValue::money(12)}, {"qty", 2}}));
+                                              JsonBody{{"order_id", 12}, {"price", BodyValue::money(12)}, {"qty", 2}}));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
     const FakeRequest request = rig.backend.last();
@@ -509,8 +508,8 @@ void TestApiClient::connectTimeout()
     SessionStore session(&storage);
     ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor(&connectivity);
-    ApiClient client(ApiTransportSettings{QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())},
-                     &session, &monitor, &clock);
+    ApiClient client(ApiTransportSettings{QStringLiteral("http://127.0.0.1:%1").arg(stalled.serverPort())}, &session,
+                     &monitor, &clock);
     auto out = startTask(client.postData("/api/merchant/canteen/v1/orders"));
     QTest::qWait(50);
     clock.advance(9'999);
@@ -525,11 +524,11 @@ void TestApiClient::requestLogMasksSecrets()
 {
     static QStringList lines;
     lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context,
-                                                                 const QString &message) {
-        if (QByteArray(context.category) == "canteen.http")
-            lines.append(message);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (QByteArray(context.category) == "canteen.http")
+                lines.append(message);
+        });
 
     Rig rig(true);
     rig.signIn(QStringLiteral("secret-token-9"));
@@ -572,9 +571,9 @@ void TestApiClient::downloadStreamsIntoTheSink()
     sink.open(QIODevice::WriteOnly);
     QList<std::pair<qint64, qint64>> progress;
     auto out = startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/desk-1.2.exe"), &sink,
-                                                       [&](qint64 received, qint64 total) {
-                                                           progress.append({received, total});
-                                                       }));
+                                                           [&](qint64 received, qint64 total) {
+                                                               progress.append({received, total});
+                                                           }));
     QTRY_VERIFY(out->done);
     QVERIFY(out->value);
     QCOMPARE(out->value->status, 200);

@@ -75,13 +75,13 @@ void TestCanteenOrderRepository::operations_data()
     const Op pickupRemark{[](Repo &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("order %1").arg((co_await r.openPickup(QStringLiteral(" 少辣 "))).id);
     }};
-    row("openPickup: remark trimmed; a text as data is malformed", pickupRemark, post, orders,
-        FakeAnswer::ok("7"), R"({"order_type":"pickup","remark":"少辣"})", QStringLiteral("ModelReadError"),
-        QVariant());
+    row("openPickup: remark trimmed; a text as data is malformed", pickupRemark, post, orders, FakeAnswer::ok("7"),
+        R"({"order_type":"pickup","remark":"少辣"})", QStringLiteral("ModelReadError"), QVariant());
 
     // Lines.
-    row("addItem: plain dish, no table, no lock version", doneOp<Repo>([](Repo &r) { return r.addItem(7, std::nullopt, 21); }),
-        post, items, FakeAnswer::ok(), R"({"dish_order_id":7,"dish_id":21,"quantity":1})", QStringLiteral("done"));
+    row("addItem: plain dish, no table, no lock version",
+        doneOp<Repo>([](Repo &r) { return r.addItem(7, std::nullopt, 21); }), post, items, FakeAnswer::ok(),
+        R"({"dish_order_id":7,"dish_id":21,"quantity":1})", QStringLiteral("done"));
     const Op addFull = doneOp<Repo>([](Repo &r) {
         return r.addItem(7, 5, 21, {31, 32}, {ComboSelection{1, {41, 42}}, ComboSelection{2, {}}}, 4, 2);
     });
@@ -102,8 +102,8 @@ void TestCanteenOrderRepository::operations_data()
         {}, QStringLiteral("map {}"));
     row("cancelItem: a text as data is malformed", cancelItem, post, item + QStringLiteral("/cancel"),
         FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
-    row("returnItem", doneOp<Repo>([](Repo &r) { return r.returnItem(9); }), post, item + QStringLiteral("/return_item"),
-        FakeAnswer::ok(), {}, QStringLiteral("done"));
+    row("returnItem", doneOp<Repo>([](Repo &r) { return r.returnItem(9); }), post,
+        item + QStringLiteral("/return_item"), FakeAnswer::ok(), {}, QStringLiteral("done"));
     row("reprintKitchenItem", doneOp<Repo>([](Repo &r) { return r.reprintKitchenItem(9); }), post,
         item + QStringLiteral("/reprint_kitchen"), FakeAnswer::ok(), {}, QStringLiteral("done"));
 
@@ -130,8 +130,11 @@ void TestCanteenOrderRepository::operations_data()
             .arg(a.memberDiscountFee);
     }};
     row("attachMember: the member's discount", attach, post, order + QStringLiteral("/attach_member"),
-        FakeAnswer::ok(QJsonObject{{"eligible", true}, {"member_name", "王芳"}, {"level_name", "金卡"},
-                                   {"member_discount_fee", "8.5"}, {"total_fee", 76.5}}),
+        FakeAnswer::ok(QJsonObject{{"eligible", true},
+                                   {"member_name", "王芳"},
+                                   {"level_name", "金卡"},
+                                   {"member_discount_fee", "8.5"},
+                                   {"total_fee", 76.5}}),
         R"({"user_weixin_id":88})", QStringLiteral("eligible 王芳 金卡 8.5"));
     row("attachMember: null data is malformed", attach, post, order + QStringLiteral("/attach_member"),
         FakeAnswer::ok(), R"({"user_weixin_id":88})", QStringLiteral("ModelReadError"));
@@ -198,14 +201,14 @@ void TestCanteenOrderRepository::operations_data()
     row("startWechatScanPay", qrPay, post, order + QStringLiteral("/wechat_pay"),
         FakeAnswer::ok(QJsonObject{{"pay_record_id", 124}, {"code_url", "weixin://wxpay/1"}}), R"({"amount":12.5})",
         QStringLiteral("record 124 weixin://wxpay/1"));
-    const Op qrStatus{[](Repo &r) -> QCoro::Task<QString> {
-        co_return (co_await r.wechatScanPayStatus(7, 124)).payRecordStatus;
-    }};
+    const Op qrStatus{
+        [](Repo &r) -> QCoro::Task<QString> { co_return (co_await r.wechatScanPayStatus(7, 124)).payRecordStatus; }};
     row("wechatScanPayStatus", qrStatus, "GET", order + QStringLiteral("/wechat_pay/status"),
         FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}), {}, QStringLiteral("success"), QVariant(12),
         "pay_record_id=124");
-    row("wechatScanPayStatus: a list as data is malformed", qrStatus, "GET", order + QStringLiteral("/wechat_pay/status"),
-        FakeAnswer::ok(QJsonArray{}), {}, QStringLiteral("ModelReadError"), QVariant(12), "pay_record_id=124");
+    row("wechatScanPayStatus: a list as data is malformed", qrStatus, "GET",
+        order + QStringLiteral("/wechat_pay/status"), FakeAnswer::ok(QJsonArray{}), {},
+        QStringLiteral("ModelReadError"), QVariant(12), "pay_record_id=124");
     const QString discount = order + QStringLiteral("/order_discount");
     row("setOrderDiscount: a whole value as text with a fraction part",
         doneOp<Repo>([](Repo &r) { return r.setOrderDiscount(7, QStringLiteral("percent"), 8.0); }), post, discount,
@@ -226,9 +229,8 @@ void TestCanteenOrderRepository::operations_data()
     const Op search{[](Repo &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("members ") + idsOf(co_await r.searchMembers(QStringLiteral(" 138 ")));
     }};
-    row("searchMembers: trimmed key", search, "GET", members,
-        FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 88}}, 5}), {}, QStringLiteral("members 88"), QVariant(12),
-        "search_key=138&page=1&per=20");
+    row("searchMembers: trimmed key", search, "GET", members, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 88}}, 5}),
+        {}, QStringLiteral("members 88"), QVariant(12), "search_key=138&page=1&per=20");
     const Op searchAll{[](Repo &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("members ") + idsOf(co_await r.searchMembers(QString()));
     }};
@@ -240,8 +242,8 @@ void TestCanteenOrderRepository::operations_data()
     }};
     const QString boardPath = orders + QStringLiteral("/kds_board");
     row("kdsBoard: literal route, scope then sub-shop", board, "GET", boardPath,
-        FakeAnswer::ok(QJsonObject{{"todo_order_count", 2}, {"orders", QJsonArray{QJsonObject{{"order_id", 7}}}}}),
-        {}, QStringLiteral("todo 2, 1 orders"), QVariant(12), "scope=todo&sub_shop_id=12");
+        FakeAnswer::ok(QJsonObject{{"todo_order_count", 2}, {"orders", QJsonArray{QJsonObject{{"order_id", 7}}}}}), {},
+        QStringLiteral("todo 2, 1 orders"), QVariant(12), "scope=todo&sub_shop_id=12");
     row("kdsBoard: null data is malformed", board, "GET", boardPath, FakeAnswer::ok(), {},
         QStringLiteral("ModelReadError"), QVariant(), "scope=todo");
     const Op increment{[](Repo &r) -> QCoro::Task<QString> {
@@ -253,8 +255,8 @@ void TestCanteenOrderRepository::operations_data()
             .arg(o.pickupNo);
     }};
     row("incrementItem: the line read from the answer itself", increment, post, item + QStringLiteral("/increment"),
-        FakeAnswer::ok(QJsonObject{{"id", 9}, {"quantity", 3}, {"completed_quantity", 2}, {"pickup_no", " A12 "}}),
-        {}, QStringLiteral("item 9 2/3 A12"));
+        FakeAnswer::ok(QJsonObject{{"id", 9}, {"quantity", 3}, {"completed_quantity", 2}, {"pickup_no", " A12 "}}), {},
+        QStringLiteral("item 9 2/3 A12"));
     const Op pickUpItem{[](Repo &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("item %1").arg((co_await r.pickUpItem(9)).item.id);
     }};

@@ -68,7 +68,8 @@ void TestCanteenRepository::operations_data()
         const auto found = co_await r.activeOrderOfTable(5);
         co_return found ? QStringLiteral("order %1").arg(found->id) : QStringLiteral("none");
     }};
-    const QByteArray activeQuery("status=pending%2Cconfirmed%2Ccheckouted&dining_table_id=5&sub_shop_id=12&page=1&per=1");
+    const QByteArray activeQuery(
+        "status=pending%2Cconfirmed%2Ccheckouted&dining_table_id=5&sub_shop_id=12&page=1&per=1");
     QTest::newRow("activeOrderOfTable: the first order")
         << activeOrder << QVariant(12) << get << kOrders << FakeAnswer::ok(QJsonArray{order(7), order(8)})
         << activeQuery << noBody << QStringLiteral("order 7");
@@ -84,17 +85,16 @@ void TestCanteenRepository::operations_data()
     QTest::newRow("order: by id, never with the sub-shop")
         << oneOrder << QVariant(12) << get << orderPath << FakeAnswer::ok(order(7)) << QByteArray() << noBody
         << QStringLiteral("order 7 v2");
-    QTest::newRow("order: null data is malformed")
-        << oneOrder << QVariant(12) << get << orderPath << FakeAnswer::ok() << QByteArray() << noBody
-        << QStringLiteral("ModelReadError");
+    QTest::newRow("order: null data is malformed") << oneOrder << QVariant(12) << get << orderPath << FakeAnswer::ok()
+                                                   << QByteArray() << noBody << QStringLiteral("ModelReadError");
     QTest::newRow("order: a list as data is malformed")
         << oneOrder << QVariant(12) << get << orderPath << FakeAnswer::ok(QJsonArray{order(7)}) << QByteArray()
         << noBody << QStringLiteral("ModelReadError");
 
     const Op takeoutPage{[](CanteenRepository &r) -> QCoro::Task<QString> {
-        const OrderPage page = co_await r.orderPage(QStringLiteral("pending"), 20, 2, QStringLiteral("takeout"),
-                                                    QStringLiteral(" T2026 "), QStringLiteral("2026-12-01"),
-                                                    QStringLiteral("2026-12-15"));
+        const OrderPage page =
+            co_await r.orderPage(QStringLiteral("pending"), 20, 2, QStringLiteral("takeout"), QStringLiteral(" T2026 "),
+                                 QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15"));
         co_return QStringLiteral("page %1 of %2").arg(idsOf(page.items)).arg(page.total);
     }};
     QTest::newRow("orderPage: every key in order, the back-end's total")
@@ -147,8 +147,7 @@ void TestCanteenRepository::operations_data()
         co_return QStringLiteral("categories ") + idsOf(co_await r.tableCategories());
     }};
     QTest::newRow("tableCategories: never with the sub-shop")
-        << tableCategories << QVariant(12) << get
-        << QStringLiteral("/api/merchant/canteen/v1/dining_table_categories")
+        << tableCategories << QVariant(12) << get << QStringLiteral("/api/merchant/canteen/v1/dining_table_categories")
         << FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 4}}}) << QByteArray("page=1&per=200") << noBody
         << QStringLiteral("categories 4");
 }

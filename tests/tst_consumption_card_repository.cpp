@@ -46,8 +46,8 @@ void TestConsumptionCardRepository::operations_data()
         co_return QStringLiteral("done");
     }};
     QTest::newRow("sendIssueVcode ignores data")
-        << sendVcode << QVariant(12) << QByteArray("POST") << vcodes << FakeAnswer::ok("sent")
-        << QByteArray() << QByteArray(R"({"type":"user_cards","user_id":41})") << QStringLiteral("done");
+        << sendVcode << QVariant(12) << QByteArray("POST") << vcodes << FakeAnswer::ok("sent") << QByteArray()
+        << QByteArray(R"({"type":"user_cards","user_id":41})") << QStringLiteral("done");
 
     const Op issueAmount{[](ConsumptionCardRepository &r) -> QCoro::Task<QString> {
         co_await r.issueCard(41, 3, 200, QStringLiteral("8812"));

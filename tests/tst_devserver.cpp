@@ -22,7 +22,8 @@ private:
     QString server() const { return qEnvironmentVariable("CANTEEN_DEVSERVER"); }
     QString seed() const { return qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"); }
 
-    struct Answer {
+    struct Answer
+    {
         int status = 0;
         QJsonObject body;
     };
@@ -70,7 +71,8 @@ private slots:
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString first = QString::fromUtf8(process.readLine()).trimmed();
-        const auto listening = QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:\\d+)$")).match(first);
+        const auto listening =
+            QRegularExpression(QStringLiteral("^listening on (http://127\\.0\\.0\\.1:\\d+)$")).match(first);
         QVERIFY2(listening.hasMatch(), qPrintable(first));
         const QString base = listening.captured(1);
 
@@ -120,8 +122,8 @@ private slots:
         const QByteArray token = signIn(nam, server);
         QVERIFY(!token.isEmpty());
 
-        const Answer answer = finish(nam.get(
-            signedRequest(server, token, "/api/merchant/canteen/v1/dining_tables?per=5&page=" + page)));
+        const Answer answer =
+            finish(nam.get(signedRequest(server, token, "/api/merchant/canteen/v1/dining_tables?per=5&page=" + page)));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body.value("code").toInt(-1), 0);
         QVERIFY(answer.body.value("data").isArray());
@@ -152,9 +154,9 @@ private slots:
         QVERIFY(!token.isEmpty());
 
         // Table 101 of the seed is free, at its first lock version.
-        const Answer answer = finish(nam.post(signedRequest(server, token, "/api/merchant/canteen/v1/dish_orders"),
-                                              R"({"dining_table_id":101,"people_count":)" + people
-                                                  + R"(,"remark":"","lock_version":1})"));
+        const Answer answer = finish(
+            nam.post(signedRequest(server, token, "/api/merchant/canteen/v1/dish_orders"),
+                     R"({"dining_table_id":101,"people_count":)" + people + R"(,"remark":"","lock_version":1})"));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.body.value("code").toInt(-1), code);
         QCOMPARE(answer.body.value("msg").toString(), message);
@@ -175,7 +177,8 @@ private slots:
         file.close();
 
         QProcess process;
-        process.start(server(), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), file.fileName()});
+        process.start(server(),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), file.fileName()});
         QVERIFY(process.waitForFinished(10000));
         QVERIFY(process.exitCode() != 0);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("seed")));

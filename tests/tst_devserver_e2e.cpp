@@ -30,8 +30,7 @@ namespace {
 
 // The business or HTTP code of the ApiException a task raised; none when it raised nothing or
 // something else.
-template<typename T>
-std::optional<int> apiCodeOf(QCoro::Task<T> &&task, std::optional<int> *status = nullptr)
+template<typename T> std::optional<int> apiCodeOf(QCoro::Task<T> &&task, std::optional<int> *status = nullptr)
 {
     const std::exception_ptr failure = waitForFailure(std::move(task));
     if (!failure)
@@ -155,9 +154,8 @@ void DevServerEndToEnd::wholeOrderByHand()
     const auto specDish = std::find_if(dishes.begin(), dishes.end(), [](const Dish &d) {
         return !d.isCombo() && d.needsSpec() && !d.soldOut && d.specGroups().size() >= 2;
     });
-    const auto setMeal = std::find_if(dishes.begin(), dishes.end(), [](const Dish &d) {
-        return d.isCombo() && d.orderable() && !d.soldOut;
-    });
+    const auto setMeal = std::find_if(dishes.begin(), dishes.end(),
+                                      [](const Dish &d) { return d.isCombo() && d.orderable() && !d.soldOut; });
     QVERIFY(specDish != dishes.end());
     QVERIFY(setMeal != dishes.end());
     QList<DishAttributeValue> chosen;
@@ -225,16 +223,16 @@ void DevServerEndToEnd::staleOrderLockVersionIsRefused()
     const DishOrder seenBySecond = QCoro::waitFor(second->catalogue.order(opened.id));
 
     const QList<Dish> dishes = QCoro::waitFor(first->catalogue.dishes());
-    const auto plain = std::find_if(dishes.begin(), dishes.end(), [](const Dish &d) {
-        return !d.isCombo() && !d.needsSpec() && !d.soldOut;
-    });
+    const auto plain = std::find_if(dishes.begin(), dishes.end(),
+                                    [](const Dish &d) { return !d.isCombo() && !d.needsSpec() && !d.soldOut; });
     QVERIFY(plain != dishes.end());
     QCoro::waitFor(first->orders.addItem(opened.id, table.id, plain->id, {}, {}, opened.lockVersion));
 
     QCOMPARE(apiCodeOf(second->orders.addItem(seenBySecond.id, table.id, plain->id, {}, {}, seenBySecond.lockVersion)),
              std::optional<int>(3));
-    QCOMPARE(apiCodeOf(second->orders.updateOrder(seenBySecond.id, 6, QStringLiteral("加两位"), seenBySecond.lockVersion)),
-             std::optional<int>(3));
+    QCOMPARE(
+        apiCodeOf(second->orders.updateOrder(seenBySecond.id, 6, QStringLiteral("加两位"), seenBySecond.lockVersion)),
+        std::optional<int>(3));
 
     // After reading again the second desk's write goes through, and only the first line is there.
     const DishOrder fresh = QCoro::waitFor(second->catalogue.order(opened.id));
@@ -297,7 +295,8 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
 
     // Half by the customer's WeChat payment code, the rest in cash: paid in full, off to the kitchen.
     const double half = std::round(order.totalFee * 50) / 100;
-    const ScanPayResult scanned = QCoro::waitFor(desk->orders.scanPay(order.id, QStringLiteral("134567890123456781"), half));
+    const ScanPayResult scanned =
+        QCoro::waitFor(desk->orders.scanPay(order.id, QStringLiteral("134567890123456781"), half));
     QVERIFY(scanned.isSuccess());
     QCoro::waitFor(desk->orders.pay(order.id, QStringLiteral("cash"), scanned.notPay));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
@@ -305,14 +304,16 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
     QVERIFY(near(order.wechatRefundable, half));
 
     const KdsBoard todo = QCoro::waitFor(desk->orders.kdsBoard(QStringLiteral("todo")));
-    const auto card = std::find_if(todo.orders.begin(), todo.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; });
+    const auto card =
+        std::find_if(todo.orders.begin(), todo.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; });
     QVERIFY(card != todo.orders.end());
     QCOMPARE(card->totalQuantity, 2);
     const QJsonObject handedOut = QCoro::waitFor(desk->orders.pickUpOrder(order.id));
     QCOMPARE(handedOut.value(QStringLiteral("picked_up_count")).toInt(), 2);
     QCOMPARE(handedOut.value(QStringLiteral("pickup_no")).toString(), order.pickupNo);
     const KdsBoard done = QCoro::waitFor(desk->orders.kdsBoard(QStringLiteral("done")));
-    QVERIFY(std::any_of(done.orders.begin(), done.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; }));
+    QVERIFY(
+        std::any_of(done.orders.begin(), done.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; }));
 
     // A full refund goes back through WeChat as far as it came that way, the rest by hand.
     const RefundResult refund = QCoro::waitFor(desk->settlement.refund(order.id, order.paidAmount));

@@ -55,8 +55,7 @@ struct Desk
     {
     }
 
-    template<typename T>
-    auto run(QCoro::Task<T> task)
+    template<typename T> auto run(QCoro::Task<T> task)
     {
         auto out = startTask(std::move(task));
         [&] { QVERIFY(QTest::qWaitFor([&] { return out->done; }, 10000)); }();

@@ -114,10 +114,10 @@ private slots:
         QTest::newRow("combo sellable") << QByteArray(R"({"dish_type": "combo", "combo_sellable": true})") << true
                                         << true;
         QTest::newRow("combo without the key") << QByteArray(R"({"dish_type": "combo"})") << true << true;
-        QTest::newRow("combo not sellable") << QByteArray(R"({"dish_type": "combo", "combo_sellable": false})")
-                                            << true << false;
-        QTest::newRow("combo sellable null") << QByteArray(R"({"dish_type": "combo", "combo_sellable": null})")
-                                             << true << true;
+        QTest::newRow("combo not sellable")
+            << QByteArray(R"({"dish_type": "combo", "combo_sellable": false})") << true << false;
+        QTest::newRow("combo sellable null")
+            << QByteArray(R"({"dish_type": "combo", "combo_sellable": null})") << true << true;
     }
     void orderable()
     {
@@ -137,19 +137,18 @@ private slots:
         QTest::newRow("enabled group with an enabled value")
             << QByteArray(R"({"dish_attributes": [{"id": 1, "dish_attribute_values": [{"id": 9}]}]})")
             << QList<qint64>{1};
-        QTest::newRow("disabled group")
-            << QByteArray(R"({"dish_attributes": [{"id": 1, "status": "disable", "dish_attribute_values": [{"id": 9}]}]})")
-            << QList<qint64>();
-        QTest::newRow("group without enabled values")
-            << QByteArray(R"({"dish_attributes": [{"id": 1, "dish_attribute_values": [{"id": 9, "status": "disable"}]}]})")
-            << QList<qint64>();
+        QTest::newRow("disabled group") << QByteArray(
+            R"({"dish_attributes": [{"id": 1, "status": "disable", "dish_attribute_values": [{"id": 9}]}]})")
+                                        << QList<qint64>();
+        QTest::newRow("group without enabled values") << QByteArray(
+            R"({"dish_attributes": [{"id": 1, "dish_attribute_values": [{"id": 9, "status": "disable"}]}]})")
+                                                      << QList<qint64>();
         QTest::newRow("group without values") << QByteArray(R"({"dish_attributes": [{"id": 1}]})") << QList<qint64>();
-        QTest::newRow("only needed groups, in order")
-            << QByteArray(R"({"dish_attributes": [
+        QTest::newRow("only needed groups, in order") << QByteArray(R"({"dish_attributes": [
                    {"id": 3, "dish_attribute_values": [{"id": 1, "status": "disable"}, {"id": 2}]},
                    {"id": 1, "status": "off", "dish_attribute_values": [{"id": 3}]},
                    {"id": 2, "dish_attribute_values": [{"id": 4}]}]})")
-            << QList<qint64>{3, 2};
+                                                      << QList<qint64>{3, 2};
     }
     void specGroups()
     {

@@ -48,7 +48,8 @@ private slots:
         QCoro::waitFor(controller.setEnabled(true));
         QCoro::waitFor(controller.toggle());
 
-        QCOMPARE(channel.callTexts(), QStringList({QStringLiteral("setFullscreen=true"), QStringLiteral("setFullscreen=false")}));
+        QCOMPARE(channel.callTexts(),
+                 QStringList({QStringLiteral("setFullscreen=true"), QStringLiteral("setFullscreen=false")}));
         QCOMPARE(changed.count(), 2);
         QVERIFY(!controller.enabled());
         QVERIFY(systemUi.modes.isEmpty());

@@ -232,10 +232,10 @@ private slots:
         QTest::newRow("fraction") << QByteArray(R"({"v": 12.5})") << QString() << QStringLiteral("12.5") << true;
         QTest::newRow("true") << QByteArray(R"({"v": true})") << QString() << QStringLiteral("true") << true;
         QTest::newRow("false") << QByteArray(R"({"v": false})") << QString() << QStringLiteral("false") << true;
-        QTest::newRow("null with default") << QByteArray(R"({"v": null})") << QStringLiteral("pending")
-                                           << QStringLiteral("pending") << false;
-        QTest::newRow("missing with default") << QByteArray(R"({})") << QStringLiteral("pending")
-                                              << QStringLiteral("pending") << false;
+        QTest::newRow("null with default")
+            << QByteArray(R"({"v": null})") << QStringLiteral("pending") << QStringLiteral("pending") << false;
+        QTest::newRow("missing with default")
+            << QByteArray(R"({})") << QStringLiteral("pending") << QStringLiteral("pending") << false;
         QTest::newRow("missing") << QByteArray(R"({})") << QString() << QString() << false;
         QTest::newRow("object") << QByteArray(R"({"v": {"a": 1}})") << QString() << QStringLiteral(R"({"a":1})")
                                 << true;
@@ -299,10 +299,10 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("non-objects skipped") << QByteArray(R"({"v": [1, {"id": 3}, "x", {"id": "4"}]})") << false
-                                             << QList<qint64>{3, 4};
-        QTest::newRow("nested arrays skipped") << QByteArray(R"({"v": [[{"id": 1}], null]})") << false
-                                               << QList<qint64>();
+        QTest::newRow("non-objects skipped")
+            << QByteArray(R"({"v": [1, {"id": 3}, "x", {"id": "4"}]})") << false << QList<qint64>{3, 4};
+        QTest::newRow("nested arrays skipped")
+            << QByteArray(R"({"v": [[{"id": 1}], null]})") << false << QList<qint64>();
         QTest::newRow("empty array") << QByteArray(R"({"v": []})") << false << QList<qint64>();
         QTest::newRow("null") << QByteArray(R"({"v": null})") << false << QList<qint64>();
         QTest::newRow("missing") << QByteArray(R"({})") << false << QList<qint64>();

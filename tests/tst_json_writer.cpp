@@ -29,22 +29,23 @@ void TestJsonWriter::bodies_data()
     QTest::addColumn<JsonBody>("body");
     QTest::addColumn<QByteArray>("json");
 
-    QTest::newRow("whole amount keeps .0") << JsonBody{{"amount", BodyValue::money(12)}} << QByteArray(R"({"amount":12.0})");
-    QTest::newRow("amount with fraction") << JsonBody{{"amount", BodyValue::money(12.5)}}
-                                          << QByteArray(R"({"amount":12.5})");
-    QTest::newRow("shortest form of 0.1") << JsonBody{{"amount", BodyValue::money(0.1)}}
-                                          << QByteArray(R"({"amount":0.1})");
+    QTest::newRow("whole amount keeps .0")
+        << JsonBody{{"amount", BodyValue::money(12)}} << QByteArray(R"({"amount":12.0})");
+    QTest::newRow("amount with fraction")
+        << JsonBody{{"amount", BodyValue::money(12.5)}} << QByteArray(R"({"amount":12.5})");
+    QTest::newRow("shortest form of 0.1")
+        << JsonBody{{"amount", BodyValue::money(0.1)}} << QByteArray(R"({"amount":0.1})");
     QTest::newRow("computed fen amount") << JsonBody{{"amount", BodyValue::money(0.1 + 0.2)}}
                                          << QByteArray(R"({"amount":0.30000000000000004})");
     QTest::newRow("negative and zero amounts")
         << JsonBody{{"a", BodyValue::money(-3)}, {"b", BodyValue::money(0)}} << QByteArray(R"({"a":-3.0,"b":0.0})");
-    QTest::newRow("large amount in fixed notation") << JsonBody{{"amount", BodyValue::money(1e8)}}
-                                                    << QByteArray(R"({"amount":100000000.0})");
+    QTest::newRow("large amount in fixed notation")
+        << JsonBody{{"amount", BodyValue::money(1e8)}} << QByteArray(R"({"amount":100000000.0})");
     QTest::newRow("ids and counts stay integers")
         << JsonBody{{"dish_id", qint64(9007199254740993)}, {"quantity", 2}, {"lock_version", 0}}
         << QByteArray(R"({"dish_id":9007199254740993,"quantity":2,"lock_version":0})");
-    QTest::newRow("keys in insertion order") << JsonBody{{"z", 1}, {"a", 2}, {"m", 3}}
-                                             << QByteArray(R"({"z":1,"a":2,"m":3})");
+    QTest::newRow("keys in insertion order")
+        << JsonBody{{"z", 1}, {"a", 2}, {"m", 3}} << QByteArray(R"({"z":1,"a":2,"m":3})");
     QTest::newRow("text, null and flags")
         << JsonBody{{"remark", "少辣"}, {"member_id", nullptr}, {"force_new", true}, {"print", false}}
         << QByteArray(R"({"remark":"少辣","member_id":null,"force_new":true,"print":false})");
@@ -94,10 +95,12 @@ void TestJsonWriter::logFormMasksPasswords()
 
 void TestJsonWriter::amountMustBeFinite()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             JsonBody({{"amount", BodyValue::money(std::numeric_limits<double>::quiet_NaN())}}).toJson());
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             JsonBody({{"amount", BodyValue::money(std::numeric_limits<double>::infinity())}}).toJson());
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        JsonBody({{"amount", BodyValue::money(std::numeric_limits<double>::quiet_NaN())}}).toJson());
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        JsonBody({{"amount", BodyValue::money(std::numeric_limits<double>::infinity())}}).toJson());
 }
 
 QTEST_GUILESS_MAIN(TestJsonWriter)

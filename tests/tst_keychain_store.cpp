@@ -58,15 +58,15 @@ public:
 
 } // namespace
 
-#define REQUIRE_SECRET_SERVICE()                                                                                \
-    do {                                                                                                        \
-        const QString problem = keychainProblem();                                                              \
-        if (!problem.isEmpty()) {                                                                               \
-            if (expectedService() == "1")                                                                       \
-                QFAIL(qPrintable(QStringLiteral("the wrapper started a secret service, yet: ") + problem));      \
-            QSKIP(qPrintable(QStringLiteral("no secret service can be reached here (") + problem                \
-                             + QStringLiteral("); run under tests/with_secret_service.sh")));                  \
-        }                                                                                                       \
+#define REQUIRE_SECRET_SERVICE()                                                                                       \
+    do {                                                                                                               \
+        const QString problem = keychainProblem();                                                                     \
+        if (!problem.isEmpty()) {                                                                                      \
+            if (expectedService() == "1")                                                                              \
+                QFAIL(qPrintable(QStringLiteral("the wrapper started a secret service, yet: ") + problem));            \
+            QSKIP(qPrintable(QStringLiteral("no secret service can be reached here (") + problem                       \
+                             + QStringLiteral("); run under tests/with_secret_service.sh")));                          \
+        }                                                                                                              \
     } while (false)
 
 class KeychainStoreTest : public QObject
@@ -80,7 +80,7 @@ private slots:
         const QString key = QStringLiteral("auth_token");
 
         QCOMPARE(QCoro::waitFor(keychain.read(key)), std::nullopt); // missing is none, not a failure
-        QVERIFY(!waitForFailure(keychain.remove(key)));             // so is removing what is missing
+        QVERIFY(!waitForFailure(keychain.remove(key))); // so is removing what is missing
 
         const QString token = QStringLiteral("Bearer-ish 令牌 +/=&\"'");
         QVERIFY(!waitForFailure(keychain.write(key, token)));
@@ -99,7 +99,8 @@ private slots:
 
         QVERIFY(!waitForFailure(keychain.remove(key)));
         QCOMPARE(QCoro::waitFor(keychain.read(key)), std::nullopt);
-        QCOMPARE(QCoro::waitFor(keychain.read(QStringLiteral("shop_id"))), std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(QCoro::waitFor(keychain.read(QStringLiteral("shop_id"))),
+                 std::optional<QString>(QStringLiteral("12")));
         QVERIFY(!waitForFailure(keychain.remove(QStringLiteral("shop_id"))));
     }
 

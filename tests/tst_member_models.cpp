@@ -15,16 +15,19 @@ private slots:
         QTest::addColumn<QString>("displayName");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<qint64>("points");
-        QTest::newRow("real name trimmed") << QByteArray(R"({"real_name": " 王芳 ", "nickname": "小王", "phone": "138"})")
-                                           << "王芳" << "138" << qint64(0);
-        QTest::newRow("blank real name, nickname") << QByteArray(R"({"real_name": "  ", "nickname": "小王 ", "phone": "138"})")
-                                                   << "小王" << "138" << qint64(0);
+        QTest::newRow("real name trimmed")
+            << QByteArray(R"({"real_name": " 王芳 ", "nickname": "小王", "phone": "138"})") << "王芳"
+            << "138" << qint64(0);
+        QTest::newRow("blank real name, nickname")
+            << QByteArray(R"({"real_name": "  ", "nickname": "小王 ", "phone": "138"})") << "小王"
+            << "138" << qint64(0);
         QTest::newRow("no names, phone untrimmed")
             << QByteArray(R"({"real_name": null, "nickname": "", "phone": " 138 ", "member_point": "120"})") << " 138 "
             << " 138 " << qint64(120);
-        QTest::newRow("numeric phone") << QByteArray(R"({"phone": 13800000000, "member_point": 9.9})")
-                                       << "13800000000" << "13800000000" << qint64(9);
-        QTest::newRow("nothing") << QByteArray(R"({})") << "" << "" << qint64(0);
+        QTest::newRow("numeric phone") << QByteArray(R"({"phone": 13800000000, "member_point": 9.9})") << "13800000000"
+                                       << "13800000000" << qint64(9);
+        QTest::newRow("nothing") << QByteArray(R"({})") << ""
+                                 << "" << qint64(0);
     }
     void memberReading()
     {
@@ -40,7 +43,8 @@ private slots:
 
     void memberFields()
     {
-        const CanteenMember member = CanteenMember::fromJson(jsonObject(R"({"id": "42", "dish_member_level_name": "金卡",
+        const CanteenMember member =
+            CanteenMember::fromJson(jsonObject(R"({"id": "42", "dish_member_level_name": "金卡",
             "dish_member_discount_type": "percent", "dish_member_discount_value": "85", "level_name": "银卡"})"));
         QCOMPARE(member.id, 42);
         QCOMPARE(member.levelName, QStringLiteral("金卡"));
@@ -55,16 +59,26 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no level") << "" << "percent" << 85.0 << "未开卡";
-        QTest::newRow("percent 85") << "金卡" << "percent" << 85.0 << "金卡 · 8.5 折";
-        QTest::newRow("percent 90") << "金卡" << "percent" << 90.0 << "金卡 · 9 折";
-        QTest::newRow("percent 0") << "金卡" << "percent" << 0.0 << "金卡 · 0 折";
-        QTest::newRow("percent negative") << "金卡" << "percent" << -5.0 << "金卡 · 0 折";
-        QTest::newRow("percent 88.8") << "金卡" << "percent" << 88.8 << "金卡 · 8.88 折";
-        QTest::newRow("fixed 5") << "银卡" << "fixed" << 5.0 << "银卡 · 减 5 元";
-        QTest::newRow("fixed 2.5") << "银卡" << "fixed" << 2.5 << "银卡 · 减 2.5 元";
-        QTest::newRow("other type") << "银卡" << "amount" << 5.0 << "银卡";
-        QTest::newRow("empty type") << "银卡" << "" << 5.0 << "银卡";
+        QTest::newRow("no level") << ""
+                                  << "percent" << 85.0 << "未开卡";
+        QTest::newRow("percent 85") << "金卡"
+                                    << "percent" << 85.0 << "金卡 · 8.5 折";
+        QTest::newRow("percent 90") << "金卡"
+                                    << "percent" << 90.0 << "金卡 · 9 折";
+        QTest::newRow("percent 0") << "金卡"
+                                   << "percent" << 0.0 << "金卡 · 0 折";
+        QTest::newRow("percent negative") << "金卡"
+                                          << "percent" << -5.0 << "金卡 · 0 折";
+        QTest::newRow("percent 88.8") << "金卡"
+                                      << "percent" << 88.8 << "金卡 · 8.88 折";
+        QTest::newRow("fixed 5") << "银卡"
+                                 << "fixed" << 5.0 << "银卡 · 减 5 元";
+        QTest::newRow("fixed 2.5") << "银卡"
+                                   << "fixed" << 2.5 << "银卡 · 减 2.5 元";
+        QTest::newRow("other type") << "银卡"
+                                    << "amount" << 5.0 << "银卡";
+        QTest::newRow("empty type") << "银卡"
+                                    << "" << 5.0 << "银卡";
     }
     void discountText()
     {
@@ -101,17 +115,20 @@ private slots:
         QTest::addColumn<bool>("needsQuantity");
         QTest::addColumn<QString>("quantityLabel");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("amount, no end, never issued") << "amount" << qint64(0) << "" << qint64(0) << true
-                                                      << "充值金额（元）" << "金额卡 · 长期有效 · 未发行";
-        QTest::newRow("times with end date") << "times" << qint64(0) << "2026-12-31" << qint64(5) << true
-                                             << "充值次数" << "次卡 · 有效期至 2026-12-31 · 已发行 5 张";
+        QTest::newRow("amount, no end, never issued")
+            << "amount" << qint64(0) << "" << qint64(0) << true << "充值金额（元）"
+            << "金额卡 · 长期有效 · 未发行";
+        QTest::newRow("times with end date") << "times" << qint64(0) << "2026-12-31" << qint64(5) << true << "充值次数"
+                                             << "次卡 · 有效期至 2026-12-31 · 已发行 5 张";
         QTest::newRow("duration 30 days ignores the end date")
             << "duration" << qint64(30) << "2026-12-31" << qint64(1) << false << "充值金额（元）"
             << "时长卡 · 30 天有效 · 已发行 1 张";
-        QTest::newRow("duration without days") << "duration" << qint64(0) << "" << qint64(0) << false
-                                               << "充值金额（元）" << "时长卡 · 长期有效 · 未发行";
-        QTest::newRow("days on an amount card ignored") << "amount" << qint64(30) << "" << qint64(0) << true
-                                                        << "充值金额（元）" << "金额卡 · 长期有效 · 未发行";
+        QTest::newRow("duration without days")
+            << "duration" << qint64(0) << "" << qint64(0) << false << "充值金额（元）"
+            << "时长卡 · 长期有效 · 未发行";
+        QTest::newRow("days on an amount card ignored")
+            << "amount" << qint64(30) << "" << qint64(0) << true << "充值金额（元）"
+            << "金额卡 · 长期有效 · 未发行";
         QTest::newRow("unknown type") << "gift" << qint64(0) << "" << qint64(-1) << true << "充值金额（元）"
                                       << "消费卡 · 长期有效 · 未发行";
     }
@@ -198,13 +215,13 @@ private slots:
         QTest::addColumn<bool>("soldOut");
         QTest::addColumn<QString>("qtyText");
         QTest::newRow("some left") << qint64(100) << qint64(30) << qint64(70) << false << "已发 30 / 100 张";
-        QTest::newRow("over-sent is sold out") << qint64(100) << qint64(120) << qint64(0) << true
-                                               << "已发 120 / 100 张";
+        QTest::newRow("over-sent is sold out")
+            << qint64(100) << qint64(120) << qint64(0) << true << "已发 120 / 100 张";
         QTest::newRow("exactly sold out") << qint64(5) << qint64(5) << qint64(0) << true << "已发 5 / 5 张";
         QTest::newRow("negative sent capped") << qint64(5) << qint64(-3) << qint64(5) << false << "已发 -3 / 5 张";
         QTest::newRow("unlimited") << qint64(0) << qint64(8) << qint64(-1) << false << "不限量 · 已发 8 张";
-        QTest::newRow("negative total is unlimited") << qint64(-1) << qint64(0) << qint64(-1) << false
-                                                     << "不限量 · 已发 0 张";
+        QTest::newRow("negative total is unlimited")
+            << qint64(-1) << qint64(0) << qint64(-1) << false << "不限量 · 已发 0 张";
     }
     void couponTemplateQuantity()
     {
@@ -227,9 +244,10 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("rate coupon") << QByteArray(R"({"coupon_type": "discount", "discount": "8.8"})") << "8.8 折" << true;
-        QTest::newRow("rate coupon without rate") << QByteArray(R"({"coupon_type": "discount", "threshold": 50})")
-                                                  << "折扣券" << true;
+        QTest::newRow("rate coupon") << QByteArray(R"({"coupon_type": "discount", "discount": "8.8"})") << "8.8 折"
+                                     << true;
+        QTest::newRow("rate coupon without rate")
+            << QByteArray(R"({"coupon_type": "discount", "threshold": 50})") << "折扣券" << true;
         QTest::newRow("threshold and reduction")
             << QByteArray(R"({"coupon_type": "amount", "threshold": 50, "reduce_amount": 5, "status": "enabled"})")
             << "满 50 元 减 5 元" << true;

@@ -38,8 +38,7 @@ private slots:
         QTest::newRow("zero") << qint64(0) << QStringLiteral("0.00");
         QTest::newRow("negative whole") << qint64(-300) << QStringLiteral("-3.00");
         QTest::newRow("negative fen") << qint64(-5) << QStringLiteral("-0.05");
-        QTest::newRow("most negative")
-            << std::numeric_limits<qint64>::min() << QStringLiteral("-92233720368547758.08");
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << QStringLiteral("-92233720368547758.08");
     }
     void text()
     {

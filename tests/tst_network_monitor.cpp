@@ -34,7 +34,8 @@ private slots:
 
         QTest::newRow("first reading online") << Reading::Online << QList<bool>{} << true << QList<bool>{};
         QTest::newRow("first reading offline") << Reading::Offline << QList<bool>{} << false << QList<bool>{false};
-        QTest::newRow("unknown or no backend keeps online") << Reading::Unknown << QList<bool>{} << true << QList<bool>{};
+        QTest::newRow("unknown or no backend keeps online")
+            << Reading::Unknown << QList<bool>{} << true << QList<bool>{};
         QTest::newRow("unknown, then reports")
             << Reading::Unknown << QList<bool>{false, true} << true << QList<bool>{false, true};
         QTest::newRow("duplicates notify once")

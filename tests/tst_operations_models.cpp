@@ -86,8 +86,7 @@ private slots:
                               "items": [{"id": 5, "dish_name": "鱼香肉丝", "spec": "大份,少辣", "quantity": 2,
                                          "completed_quantity": 1, "status": "cooking"}, 7, "x",
                                         {"id": 6, "dish_name": "米饭", "quantity": 1}]})")
-            << full
-            << QList<KdsItem>{{5, "鱼香肉丝", "大份,少辣", 2, 1, "cooking"}, {6, "米饭", "", 1, 0, ""}};
+            << full << QList<KdsItem>{{5, "鱼香肉丝", "大份,少辣", 2, 1, "cooking"}, {6, "米饭", "", 1, 0, ""}};
         KdsOrder texts = kdsOrder(31, "42", "7", "", "", "", "808", "");
         texts.elapsedMinutes = 12;
         texts.totalQuantity = 3;
@@ -148,24 +147,27 @@ private slots:
         QTest::addColumn<KdsOrder>("order");
         QTest::addColumn<QString>("displayNo");
         QTest::addColumn<QString>("sourceLabel");
-        QTest::newRow("dine-in at a table")
-            << kdsOrder(9, "T0123", "", "", "hall_food", "堂食", "A1", "") << "0123" << "堂食 · 桌 A1";
-        QTest::newRow("dine-in without table") << kdsOrder(9, "12", "", "", "hall_food", "", "", "") << "9" << "堂食";
+        QTest::newRow("dine-in at a table") << kdsOrder(9, "T0123", "", "", "hall_food", "堂食", "A1", "") << "0123"
+                                            << "堂食 · 桌 A1";
+        QTest::newRow("dine-in without table") << kdsOrder(9, "12", "", "", "hall_food", "", "", "") << "9"
+                                               << "堂食";
         QTest::newRow("room service in its room")
-            << kdsOrder(9, "ABCD", "", "", "room_service", "送房", "A1", "808") << "ABCD" << "送房 · 808";
-        QTest::newRow("room service by its table name")
-            << kdsOrder(9, "", "", "", "room_service", "", "808", "") << "9" << "送房 · 808";
+            << kdsOrder(9, "ABCD", "", "", "room_service", "送房", "A1", "808") << "ABCD"
+            << "送房 · 808";
+        QTest::newRow("room service by its table name") << kdsOrder(9, "", "", "", "room_service", "", "808", "") << "9"
+                                                        << "送房 · 808";
         QTest::newRow("room service with neither") << kdsOrder(9, "", "", "", "room_service", "", "", "") << "9"
                                                    << "送房";
-        QTest::newRow("takeout with its label") << kdsOrder(9, "T1", "A12", "B3", "takeout", "外卖", "A1", "")
-                                                << "A12" << "外卖";
+        QTest::newRow("takeout with its label") << kdsOrder(9, "T1", "A12", "B3", "takeout", "外卖", "A1", "") << "A12"
+                                                << "外卖";
         QTest::newRow("takeout without label") << kdsOrder(9, "T1", "", "B3", "takeout", "", "", "") << "B3"
                                                << "自取";
         QTest::newRow("pickup without label") << kdsOrder(9, "20261201", "", "", "pickup", "", "", "") << "1201"
                                               << "自取";
         QTest::newRow("unknown type with label") << kdsOrder(9, "123", "", "", "delivery_x", "配送", "", "") << "9"
                                                  << "配送";
-        QTest::newRow("no type") << kdsOrder(0, "", "", "", "", "", "A1", "") << "0" << "自取";
+        QTest::newRow("no type") << kdsOrder(0, "", "", "", "", "", "A1", "") << "0"
+                                 << "自取";
     }
     void kdsOrderLabels()
     {
@@ -185,11 +187,18 @@ private slots:
         QTest::addColumn<QString>("pickedUpAt");
         QTest::addColumn<QString>("elapsedText");
         QTest::addColumn<QString>("pickedUpTime");
-        QTest::newRow("full stamp") << qint64(12) << "2026-03-09 18:42:10" << "已等 12 分钟" << "18:42";
-        QTest::newRow("stamp without seconds") << qint64(1) << "2026-03-09 18:42" << "已等 1 分钟" << "18:42";
-        QTest::newRow("fifteen characters shown whole") << qint64(0) << "2026-03-09 18:4" << "刚下单"
+        QTest::newRow("full stamp") << qint64(12) << "2026-03-09 18:42:10"
+                                    << "已等 12 分钟"
+                                    << "18:42";
+        QTest::newRow("stamp without seconds") << qint64(1) << "2026-03-09 18:42"
+                                               << "已等 1 分钟"
+                                               << "18:42";
+        QTest::newRow("fifteen characters shown whole") << qint64(0) << "2026-03-09 18:4"
+                                                        << "刚下单"
                                                         << "2026-03-09 18:4";
-        QTest::newRow("empty") << qint64(-3) << "" << "刚下单" << "";
+        QTest::newRow("empty") << qint64(-3) << ""
+                               << "刚下单"
+                               << "";
     }
     void kdsTimes()
     {
@@ -209,12 +218,24 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("spec");
         QTest::addColumn<QString>("specText");
-        QTest::newRow("pending") << "pending" << "大份" << "大份";
-        QTest::newRow("cooking") << "cooking" << " 大份 , 少辣 ,, " << "大份 · 少辣";
-        QTest::newRow("pick_up") << "pick_up" << "" << "";
-        QTest::newRow("completed") << "completed" << ",," << "";
-        QTest::newRow("cancel") << "cancel" << "大份，少辣" << "大份，少辣";
-        QTest::newRow("unknown") << "COOKING" << "a,b,c" << "a · b · c";
+        QTest::newRow("pending") << "pending"
+                                 << "大份"
+                                 << "大份";
+        QTest::newRow("cooking") << "cooking"
+                                 << " 大份 , 少辣 ,, "
+                                 << "大份 · 少辣";
+        QTest::newRow("pick_up") << "pick_up"
+                                 << ""
+                                 << "";
+        QTest::newRow("completed") << "completed"
+                                   << ",,"
+                                   << "";
+        QTest::newRow("cancel") << "cancel"
+                                << "大份，少辣"
+                                << "大份，少辣";
+        QTest::newRow("unknown") << "COOKING"
+                                 << "a,b,c"
+                                 << "a · b · c";
     }
     void kdsItemLabels()
     {
@@ -252,14 +273,22 @@ private slots:
         QTest::addColumn<qint64>("points");
         QTest::addColumn<QString>("typeText");
         QTest::addColumn<QString>("signedPoints");
-        QTest::newRow("earn") << "earn" << qint64(15) << "消费获得" << "+15";
-        QTest::newRow("spend") << "spend" << qint64(-8) << "积分抵扣" << "-8";
-        QTest::newRow("refund") << "refund" << qint64(1) << "退款返还" << "+1";
-        QTest::newRow("expire") << "expire" << qint64(-100) << "过期作废" << "-100";
-        QTest::newRow("adjust") << "adjust" << qint64(0) << "人工调整" << "0";
-        QTest::newRow("unknown") << "gift" << qint64(5) << "积分变动" << "+5";
-        QTest::newRow("capitals are unknown") << "EARN" << qint64(5) << "积分变动" << "+5";
-        QTest::newRow("empty") << "" << qint64(0) << "积分变动" << "0";
+        QTest::newRow("earn") << "earn" << qint64(15) << "消费获得"
+                              << "+15";
+        QTest::newRow("spend") << "spend" << qint64(-8) << "积分抵扣"
+                               << "-8";
+        QTest::newRow("refund") << "refund" << qint64(1) << "退款返还"
+                                << "+1";
+        QTest::newRow("expire") << "expire" << qint64(-100) << "过期作废"
+                                << "-100";
+        QTest::newRow("adjust") << "adjust" << qint64(0) << "人工调整"
+                                << "0";
+        QTest::newRow("unknown") << "gift" << qint64(5) << "积分变动"
+                                 << "+5";
+        QTest::newRow("capitals are unknown") << "EARN" << qint64(5) << "积分变动"
+                                              << "+5";
+        QTest::newRow("empty") << "" << qint64(0) << "积分变动"
+                               << "0";
     }
     void pointRecordLabels()
     {
@@ -304,8 +333,8 @@ private slots:
         QTest::addColumn<QDateTime>("expected"); // invalid: none
         QTest::newRow("blank-separated stamp") << QByteArray(R"("2026-03-09 08:05:41")") << local(2026, 3, 9, 8, 5, 41);
         QTest::newRow("ISO with T") << QByteArray(R"("2026-03-09T08:05:00")") << local(2026, 3, 9, 8, 5);
-        QTest::newRow("surrounding blanks trimmed") << QByteArray(R"("  2026-03-09 08:05:00 ")")
-                                                    << local(2026, 3, 9, 8, 5);
+        QTest::newRow("surrounding blanks trimmed")
+            << QByteArray(R"("  2026-03-09 08:05:00 ")") << local(2026, 3, 9, 8, 5);
         QTest::newRow("UTC zone named") << QByteArray(R"("2026-03-09 00:05:00Z")") << local(2026, 3, 9, 8, 5);
         QTest::newRow("offset named") << QByteArray(R"("2026-03-09T09:05:00+09:00")") << local(2026, 3, 9, 8, 5);
         QTest::newRow("date only") << QByteArray(R"("2026-03-09")") << local(2026, 3, 9, 0, 0);
@@ -327,7 +356,8 @@ private slots:
         QCOMPARE(event.startTime.has_value(), expected.isValid());
         if (expected.isValid()) {
             QCOMPARE(*event.startTime, expected);
-            QCOMPARE(event.periodZh(), expected.toString(QStringLiteral("M-dd HH:mm")) + QStringLiteral(" ~ 3-09 20:00"));
+            QCOMPARE(event.periodZh(),
+                     expected.toString(QStringLiteral("M-dd HH:mm")) + QStringLiteral(" ~ 3-09 20:00"));
         } else {
             QCOMPARE(event.periodZh(), QStringLiteral("未设置时间"));
         }
@@ -360,8 +390,8 @@ private slots:
         QTest::addColumn<QString>("subtitle");
         QTest::newRow("pending, same regular price") << "pending" << 9.9 << 9.9 << "¥9.90 · 已售 3 / 50";
         QTest::newRow("active, whole prices") << "active" << 12.0 << 18.0 << "¥12 · 原价 ¥18 · 已售 3 / 50";
-        QTest::newRow("finished, regular price with fen") << "finished" << 9.9 << 12.5
-                                                          << "¥9.90 · 原价 ¥12.50 · 已售 3 / 50";
+        QTest::newRow("finished, regular price with fen")
+            << "finished" << 9.9 << 12.5 << "¥9.90 · 原价 ¥12.50 · 已售 3 / 50";
         QTest::newRow("disabled, no regular price") << "disabled" << 0.0 << 0.0 << "¥0 · 已售 3 / 50";
         QTest::newRow("unknown, regular below sale price") << "paused" << 10.0 << 8.0 << "¥10 · 已售 3 / 50";
         QTest::newRow("capitals are unknown, half fen") << "ACTIVE" << 0.125 << 0.0 << "¥0.13 · 已售 3 / 50";

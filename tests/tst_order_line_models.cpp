@@ -57,13 +57,20 @@ private slots:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<bool>("cooking");
         QTest::addColumn<bool>("pickedUp");
-        QTest::newRow("pending") << "pending" << "待下厨" << false << false << false;
-        QTest::newRow("cooking") << "cooking" << "制作中" << false << true << false;
-        QTest::newRow("pick_up") << "pick_up" << "已出餐" << false << false << true;
-        QTest::newRow("completed") << "completed" << "已完成" << false << false << false;
-        QTest::newRow("cancel") << "cancel" << "已退菜" << true << false << false;
-        QTest::newRow("unknown") << "returned" << "returned" << false << false << false;
-        QTest::newRow("empty") << "" << "" << false << false << false;
+        QTest::newRow("pending") << "pending"
+                                 << "待下厨" << false << false << false;
+        QTest::newRow("cooking") << "cooking"
+                                 << "制作中" << false << true << false;
+        QTest::newRow("pick_up") << "pick_up"
+                                 << "已出餐" << false << false << true;
+        QTest::newRow("completed") << "completed"
+                                   << "已完成" << false << false << false;
+        QTest::newRow("cancel") << "cancel"
+                                << "已退菜" << true << false << false;
+        QTest::newRow("unknown") << "returned"
+                                 << "returned" << false << false << false;
+        QTest::newRow("empty") << ""
+                               << "" << false << false << false;
     }
     void lineStatus()
     {
@@ -108,8 +115,8 @@ private slots:
         QTest::addColumn<QList<qint64>>("ids");
         QTest::addColumn<QString>("specText");
         QTest::addColumn<bool>("hasSpec");
-        QTest::newRow("trimmed, empty pieces dropped") << " 大份 ,少辣,, 加蛋 " << QList<qint64>{1, 2, 3}
-                                                       << "大份 · 少辣 · 加蛋" << true;
+        QTest::newRow("trimmed, empty pieces dropped")
+            << " 大份 ,少辣,, 加蛋 " << QList<qint64>{1, 2, 3} << "大份 · 少辣 · 加蛋" << true;
         QTest::newRow("names without ids") << "大份" << QList<qint64>() << "大份" << true;
         QTest::newRow("ids without names") << "" << QList<qint64>{4} << "" << true;
         QTest::newRow("only commas and blanks") << " , ," << QList<qint64>() << "" << false;
@@ -182,16 +189,36 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("ownLabel");
         QTest::addColumn<QString>("label");
-        QTest::newRow("cash") << "cash" << "" << "现金";
-        QTest::newRow("abpay") << "abpay" << "" << "AB 支付";
-        QTest::newRow("wxpay") << "wxpay" << "" << "微信";
-        QTest::newRow("alipay") << "alipay" << "" << "支付宝";
-        QTest::newRow("bankpay") << "bankpay" << "" << "银行卡";
-        QTest::newRow("card") << "card" << "" << "储值卡";
-        QTest::newRow("coupon") << "coupon" << "" << "券";
-        QTest::newRow("back-end label wins") << "wxpay" << "微信扫码" << "微信扫码";
-        QTest::newRow("unknown key") << "points" << "" << "points";
-        QTest::newRow("unknown key with label") << "points" << "积分抵扣" << "积分抵扣";
+        QTest::newRow("cash") << "cash"
+                              << ""
+                              << "现金";
+        QTest::newRow("abpay") << "abpay"
+                               << ""
+                               << "AB 支付";
+        QTest::newRow("wxpay") << "wxpay"
+                               << ""
+                               << "微信";
+        QTest::newRow("alipay") << "alipay"
+                                << ""
+                                << "支付宝";
+        QTest::newRow("bankpay") << "bankpay"
+                                 << ""
+                                 << "银行卡";
+        QTest::newRow("card") << "card"
+                              << ""
+                              << "储值卡";
+        QTest::newRow("coupon") << "coupon"
+                                << ""
+                                << "券";
+        QTest::newRow("back-end label wins") << "wxpay"
+                                             << "微信扫码"
+                                             << "微信扫码";
+        QTest::newRow("unknown key") << "points"
+                                     << ""
+                                     << "points";
+        QTest::newRow("unknown key with label") << "points"
+                                                << "积分抵扣"
+                                                << "积分抵扣";
     }
     void methodLabel()
     {

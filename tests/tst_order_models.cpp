@@ -90,12 +90,13 @@ private slots:
         QTest::newRow("nulls") << QByteArray(R"({"order_discount_type": null, "order_discount_value": null,
                                                  "round_off_mode": null})")
                                << false << 0.0 << false;
-        QTest::newRow("unparsable value is 0, not none") << QByteArray(R"({"order_discount_value": "abc"})") << true
-                                                         << 0.0 << false;
-        QTest::newRow("value as text") << QByteArray(R"({"order_discount_type": "percent", "order_discount_value": "90"})")
+        QTest::newRow("unparsable value is 0, not none")
+            << QByteArray(R"({"order_discount_value": "abc"})") << true << 0.0 << false;
+        QTest::newRow("value as text") << QByteArray(
+            R"({"order_discount_type": "percent", "order_discount_value": "90"})")
                                        << true << 90.0 << true;
-        QTest::newRow("empty discount type still counts") << QByteArray(R"({"order_discount_type": ""})") << false
-                                                          << 0.0 << true;
+        QTest::newRow("empty discount type still counts")
+            << QByteArray(R"({"order_discount_type": ""})") << false << 0.0 << true;
         QTest::newRow("round-off only") << QByteArray(R"({"round_off_mode": "yuan"})") << false << 0.0 << true;
     }
     void optionalDiscountFields()
@@ -121,7 +122,8 @@ private slots:
         QTest::newRow("list") << QByteArray(R"({"member": [{"id": 7}]})") << false << QString();
         QTest::newRow("null") << QByteArray(R"({"member": null})") << false << QString();
         QTest::newRow("blank display name falls back to the phone")
-            << QByteArray(R"({"member": {"display_name": "   ", "phone": " 138 "}})") << true << QStringLiteral(" 138 ");
+            << QByteArray(R"({"member": {"display_name": "   ", "phone": " 138 "}})") << true
+            << QStringLiteral(" 138 ");
         QTest::newRow("member answer keys are not read here")
             << QByteArray(R"({"member": {"real_name": "王芳", "nickname": "小王", "phone": "138"}})") << true
             << QStringLiteral("138");
@@ -145,15 +147,20 @@ private slots:
         QTest::addColumn<QString>("taskStatus");
         QTest::newRow("flat keys") << QByteArray(R"({"rider_name": "李师傅", "rider": {"name": "张"},
                                                      "delivery_task_status": "accepted", "delivery_task": {"status": "pending"}})")
-                                   << "李师傅" << "accepted";
-        QTest::newRow("empty flat, inner object")
-            << QByteArray(R"({"rider_name": "", "rider": {"name": "张师傅"}, "delivery_task": {"status": "picked_up"}})")
-            << "张师傅" << "picked_up";
-        QTest::newRow("null flat, inner number") << QByteArray(R"({"rider_name": null, "rider": {"name": 5}})") << "5" << "";
+                                   << "李师傅"
+                                   << "accepted";
+        QTest::newRow("empty flat, inner object") << QByteArray(
+            R"({"rider_name": "", "rider": {"name": "张师傅"}, "delivery_task": {"status": "picked_up"}})")
+                                                  << "张师傅"
+                                                  << "picked_up";
+        QTest::newRow("null flat, inner number") << QByteArray(R"({"rider_name": null, "rider": {"name": 5}})") << "5"
+                                                 << "";
         QTest::newRow("object key is a text") << QByteArray(R"({"rider": "张师傅", "delivery_task": "pending"})") << ""
                                               << "";
-        QTest::newRow("inner key missing") << QByteArray(R"({"rider": {}, "delivery_task": {"state": "x"}})") << "" << "";
-        QTest::newRow("nothing") << QByteArray(R"({})") << "" << "";
+        QTest::newRow("inner key missing") << QByteArray(R"({"rider": {}, "delivery_task": {"state": "x"}})") << ""
+                                           << "";
+        QTest::newRow("nothing") << QByteArray(R"({})") << ""
+                                 << "";
     }
     void fallbackKeys()
     {
@@ -188,23 +195,28 @@ private slots:
         // Flags in order: closed, editDishes, manualDiscount, chargeCard.
         QTest::addColumn<QList<bool>>("flags");
         QTest::addColumn<QString>("memberLock"); // "" when a member may be attached
-        QTest::newRow("pending") << "pending" << "待下单" << QList<bool>{false, true, true, false} << "";
-        QTest::newRow("confirmed") << "confirmed" << "已下单" << QList<bool>{false, true, true, true} << "";
-        QTest::newRow("checkouted") << "checkouted" << "已收款" << QList<bool>{false, false, true, true}
-                                    << "已收款，不能挂会员";
-        QTest::newRow("delivery") << "delivery" << "配送中" << QList<bool>{false, false, false, false}
+        QTest::newRow("pending") << "pending"
+                                 << "待下单" << QList<bool>{false, true, true, false} << "";
+        QTest::newRow("confirmed") << "confirmed"
+                                   << "已下单" << QList<bool>{false, true, true, true} << "";
+        QTest::newRow("checkouted") << "checkouted"
+                                    << "已收款" << QList<bool>{false, false, true, true} << "已收款，不能挂会员";
+        QTest::newRow("delivery") << "delivery"
+                                  << "配送中" << QList<bool>{false, false, false, false}
                                   << "当前状态（配送中）不能挂会员";
-        QTest::newRow("completed") << "completed" << "已完成" << QList<bool>{false, false, false, false}
-                                   << "已结账，不能挂会员";
-        QTest::newRow("cancel") << "cancel" << "已取消" << QList<bool>{true, false, false, false}
-                                << "订单已取消，不能挂会员";
-        QTest::newRow("refunding") << "refunding" << "退款中" << QList<bool>{true, false, false, false}
-                                   << "退款中，不能挂会员";
-        QTest::newRow("refunded") << "refunded" << "已退款" << QList<bool>{true, false, false, false}
-                                  << "订单已退款，不能挂会员";
-        QTest::newRow("unknown") << "archived" << "archived" << QList<bool>{false, false, false, false}
+        QTest::newRow("completed") << "completed"
+                                   << "已完成" << QList<bool>{false, false, false, false} << "已结账，不能挂会员";
+        QTest::newRow("cancel") << "cancel"
+                                << "已取消" << QList<bool>{true, false, false, false} << "订单已取消，不能挂会员";
+        QTest::newRow("refunding") << "refunding"
+                                   << "退款中" << QList<bool>{true, false, false, false} << "退款中，不能挂会员";
+        QTest::newRow("refunded") << "refunded"
+                                  << "已退款" << QList<bool>{true, false, false, false} << "订单已退款，不能挂会员";
+        QTest::newRow("unknown") << "archived"
+                                 << "archived" << QList<bool>{false, false, false, false}
                                  << "当前状态（archived）不能挂会员";
-        QTest::newRow("empty") << "" << "" << QList<bool>{false, false, false, false} << "当前状态（）不能挂会员";
+        QTest::newRow("empty") << ""
+                               << "" << QList<bool>{false, false, false, false} << "当前状态（）不能挂会员";
     }
     void statusVocabulary()
     {
@@ -234,13 +246,34 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("label");
-        QTest::newRow("table name wins") << "room_service" << "A1" << "8201" << "A1";
-        QTest::newRow("room name next") << "room_service" << "" << "8201" << "8201";
-        QTest::newRow("hall_food") << "hall_food" << "" << "" << "堂食";
-        QTest::newRow("takeout") << "takeout" << "" << "" << "外卖";
-        QTest::newRow("pickup") << "pickup" << "" << "" << "外带";
-        QTest::newRow("room_service") << "room_service" << "" << "" << "送餐到房";
-        QTest::newRow("unknown") << "buffet" << "" << "" << "buffet";
+        QTest::newRow("table name wins") << "room_service"
+                                         << "A1"
+                                         << "8201"
+                                         << "A1";
+        QTest::newRow("room name next") << "room_service"
+                                        << ""
+                                        << "8201"
+                                        << "8201";
+        QTest::newRow("hall_food") << "hall_food"
+                                   << ""
+                                   << ""
+                                   << "堂食";
+        QTest::newRow("takeout") << "takeout"
+                                 << ""
+                                 << ""
+                                 << "外卖";
+        QTest::newRow("pickup") << "pickup"
+                                << ""
+                                << ""
+                                << "外带";
+        QTest::newRow("room_service") << "room_service"
+                                      << ""
+                                      << ""
+                                      << "送餐到房";
+        QTest::newRow("unknown") << "buffet"
+                                 << ""
+                                 << ""
+                                 << "buffet";
     }
     void tableLabel()
     {
@@ -263,14 +296,22 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("pending") << "pending" << "待接单" << false;
-        QTest::newRow("pending_prepare") << "pending_prepare" << "待制作" << false;
-        QTest::newRow("preparing") << "preparing" << "制作中" << true;
-        QTest::newRow("prepared") << "prepared" << "待取餐" << true;
-        QTest::newRow("delivering") << "delivering" << "配送中" << true;
-        QTest::newRow("delivered") << "delivered" << "已送达" << true;
-        QTest::newRow("unknown") << "lost" << "" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("pending") << "pending"
+                                 << "待接单" << false;
+        QTest::newRow("pending_prepare") << "pending_prepare"
+                                         << "待制作" << false;
+        QTest::newRow("preparing") << "preparing"
+                                   << "制作中" << true;
+        QTest::newRow("prepared") << "prepared"
+                                  << "待取餐" << true;
+        QTest::newRow("delivering") << "delivering"
+                                    << "配送中" << true;
+        QTest::newRow("delivered") << "delivered"
+                                   << "已送达" << true;
+        QTest::newRow("unknown") << "lost"
+                                 << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
     void deliveryStatusLabels()
     {
@@ -287,16 +328,26 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
-        QTest::newRow("pending") << "pending" << "待骑手接单";
-        QTest::newRow("accepted") << "accepted" << "骑手已接单";
-        QTest::newRow("picking_up") << "picking_up" << "骑手取货中";
-        QTest::newRow("picked_up") << "picked_up" << "骑手已取货";
-        QTest::newRow("delivering") << "delivering" << "配送中";
-        QTest::newRow("delivered") << "delivered" << "已送达";
-        QTest::newRow("completed") << "completed" << "配送完成";
-        QTest::newRow("cancelled") << "cancelled" << "配送已取消";
-        QTest::newRow("unknown") << "failed" << "";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("pending") << "pending"
+                                 << "待骑手接单";
+        QTest::newRow("accepted") << "accepted"
+                                  << "骑手已接单";
+        QTest::newRow("picking_up") << "picking_up"
+                                    << "骑手取货中";
+        QTest::newRow("picked_up") << "picked_up"
+                                   << "骑手已取货";
+        QTest::newRow("delivering") << "delivering"
+                                    << "配送中";
+        QTest::newRow("delivered") << "delivered"
+                                   << "已送达";
+        QTest::newRow("completed") << "completed"
+                                   << "配送完成";
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "配送已取消";
+        QTest::newRow("unknown") << "failed"
+                                 << "";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void riderTaskLabels()
     {
@@ -315,18 +366,46 @@ private slots:
         QTest::addColumn<QString>("taskStatus");
         QTest::addColumn<bool>("canAccept");
         QTest::addColumn<bool>("canCallRider");
-        QTest::newRow("new takeout") << "takeout" << "pending" << "pending" << "" << true << false;
-        QTest::newRow("paid, waiting to be made") << "takeout" << "checkouted" << "pending_prepare" << "" << true << true;
-        QTest::newRow("preparing can no longer be accepted") << "takeout" << "checkouted" << "preparing" << "" << false
-                                                             << true;
-        QTest::newRow("delivery without rider task") << "takeout" << "delivery" << "delivering" << "" << false << true;
-        QTest::newRow("rider task exists") << "takeout" << "delivery" << "delivering" << "accepted" << false << false;
-        QTest::newRow("cancelled rider task still blocks a call") << "takeout" << "checkouted" << "prepared"
+        QTest::newRow("new takeout") << "takeout"
+                                     << "pending"
+                                     << "pending"
+                                     << "" << true << false;
+        QTest::newRow("paid, waiting to be made") << "takeout"
+                                                  << "checkouted"
+                                                  << "pending_prepare"
+                                                  << "" << true << true;
+        QTest::newRow("preparing can no longer be accepted") << "takeout"
+                                                             << "checkouted"
+                                                             << "preparing"
+                                                             << "" << false << true;
+        QTest::newRow("delivery without rider task") << "takeout"
+                                                     << "delivery"
+                                                     << "delivering"
+                                                     << "" << false << true;
+        QTest::newRow("rider task exists") << "takeout"
+                                           << "delivery"
+                                           << "delivering"
+                                           << "accepted" << false << false;
+        QTest::newRow("cancelled rider task still blocks a call") << "takeout"
+                                                                  << "checkouted"
+                                                                  << "prepared"
                                                                   << "cancelled" << false << false;
-        QTest::newRow("confirmed cannot call a rider") << "takeout" << "confirmed" << "" << "" << true << false;
-        QTest::newRow("closed order") << "takeout" << "refunding" << "" << "" << false << false;
-        QTest::newRow("cancelled order") << "takeout" << "cancel" << "pending" << "" << false << false;
-        QTest::newRow("not a takeout order") << "pickup" << "checkouted" << "" << "" << false << false;
+        QTest::newRow("confirmed cannot call a rider") << "takeout"
+                                                       << "confirmed"
+                                                       << ""
+                                                       << "" << true << false;
+        QTest::newRow("closed order") << "takeout"
+                                      << "refunding"
+                                      << ""
+                                      << "" << false << false;
+        QTest::newRow("cancelled order") << "takeout"
+                                         << "cancel"
+                                         << "pending"
+                                         << "" << false << false;
+        QTest::newRow("not a takeout order") << "pickup"
+                                             << "checkouted"
+                                             << ""
+                                             << "" << false << false;
     }
     void takeoutActions()
     {
@@ -463,10 +542,14 @@ private slots:
         QTest::addColumn<bool>("chargedToRoom");
         QTest::addColumn<QString>("taskStatus");
         QTest::addColumn<QString>("reason"); // "" when the order may be voided
-        QTest::newRow("pending, nothing paid") << "pending" << 0.0 << false << "" << "";
-        QTest::newRow("confirmed, nothing paid") << "confirmed" << 0.0 << false << "" << "";
-        QTest::newRow("already voided") << "cancel" << 10.0 << true << "accepted" << "该订单已作废，无需重复操作";
-        QTest::newRow("completed") << "completed" << 10.0 << false << "" << "已结账：先用「反结账」撤回，再作废";
+        QTest::newRow("pending, nothing paid") << "pending" << 0.0 << false << ""
+                                               << "";
+        QTest::newRow("confirmed, nothing paid") << "confirmed" << 0.0 << false << ""
+                                                 << "";
+        QTest::newRow("already voided") << "cancel" << 10.0 << true << "accepted"
+                                        << "该订单已作废，无需重复操作";
+        QTest::newRow("completed") << "completed" << 10.0 << false << ""
+                                   << "已结账：先用「反结账」撤回，再作废";
         QTest::newRow("checked out") << "checkouted" << 0.0 << false << ""
                                      << "已收款：先在「收款记录」里撤销收款，再作废";
         QTest::newRow("pending with 0.01 paid") << "pending" << 0.01 << false << ""
@@ -475,9 +558,12 @@ private slots:
                                    << "当前状态不允许作废，仅未下单或已确认的订单可作废";
         QTest::newRow("unknown status") << "delivery" << 0.0 << false << ""
                                         << "当前状态不允许作废，仅未下单或已确认的订单可作废";
-        QTest::newRow("room-charged") << "confirmed" << 0.0 << true << "" << "已挂房账：先在客房账单中处理";
-        QTest::newRow("rider called") << "confirmed" << 0.0 << false << "pending" << "已呼叫骑手：先处理配送任务";
-        QTest::newRow("rider task cancelled") << "confirmed" << 0.0 << false << "cancelled" << "";
+        QTest::newRow("room-charged") << "confirmed" << 0.0 << true << ""
+                                      << "已挂房账：先在客房账单中处理";
+        QTest::newRow("rider called") << "confirmed" << 0.0 << false << "pending"
+                                      << "已呼叫骑手：先处理配送任务";
+        QTest::newRow("rider task cancelled") << "confirmed" << 0.0 << false << "cancelled"
+                                              << "";
         QTest::newRow("room charge before rider") << "pending" << 0.0 << true << "accepted"
                                                   << "已挂房账：先在客房账单中处理";
     }
@@ -508,8 +594,8 @@ private slots:
         QCOMPARE(meta.property(meta.indexOfProperty("tradeNo")).readOnGadget(&o), QVariant(QStringLiteral("T1")));
         QCOMPARE(meta.property(meta.indexOfProperty("id")).readOnGadget(&o), QVariant(9007199254740993LL));
         QString label;
-        QVERIFY(meta.method(meta.indexOfMethod("statusZh()")).invokeOnGadget(const_cast<DishOrder *>(&o),
-                                                                            Q_RETURN_ARG(QString, label)));
+        QVERIFY(meta.method(meta.indexOfMethod("statusZh()"))
+                    .invokeOnGadget(const_cast<DishOrder *>(&o), Q_RETURN_ARG(QString, label)));
         QCOMPARE(label, QStringLiteral("已退款"));
 
         const DishOrderItem &line = o.dishOrderItems.first();

@@ -15,8 +15,10 @@ private slots:
     void startUpLoadFillsEveryField()
     {
         PosRig rig;
-        rig.backend.enqueue("GET", tableCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}, {"name", "大厅"}}}));
-        rig.backend.enqueue("GET", dishCategories, FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 7}, {"name", "热菜"}}}));
+        rig.backend.enqueue("GET", tableCategories,
+                            FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}, {"name", "大厅"}}}));
+        rig.backend.enqueue("GET", dishCategories,
+                            FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 7}, {"name", "热菜"}}}));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(3, "A1")}));
         rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{PosJson::dish(9, "宫保鸡丁", 7)}));
         rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonObject{{"pos_auto_checkout", true}}));

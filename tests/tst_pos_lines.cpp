@@ -2,16 +2,15 @@
 
 using namespace PosPaths;
 
-
 namespace {
 
-const QJsonObject kSpecDish{{"id", 9},
-                            {"name", "奶茶"},
-                            {"dish_attributes",
-                             QJsonArray{QJsonObject{{"id", 1},
-                                                    {"name", "甜度"},
-                                                    {"dish_attribute_values",
-                                                     QJsonArray{QJsonObject{{"id", 11}, {"name", "少糖"}}}}}}}};
+const QJsonObject kSpecDish{
+    {"id", 9},
+    {"name", "奶茶"},
+    {"dish_attributes",
+     QJsonArray{QJsonObject{{"id", 1},
+                            {"name", "甜度"},
+                            {"dish_attribute_values", QJsonArray{QJsonObject{{"id", 11}, {"name", "少糖"}}}}}}}};
 
 QJsonObject line(qint64 id, qint64 quantity, const QJsonObject &extra = {})
 {
@@ -46,8 +45,9 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        const QJsonObject opened = PosJson::order(50, {{"order_type", "pickup"}, {"pickup_no", "A012"},
-                                                       {"dining_table_id", QJsonValue()}, {"lock_version", 2}});
+        const QJsonObject opened = PosJson::order(
+            50,
+            {{"order_type", "pickup"}, {"pickup_no", "A012"}, {"dining_table_id", QJsonValue()}, {"lock_version", 2}});
         rig.backend.enqueue("POST", orders, FakeAnswer::ok(opened));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{opened}));
@@ -72,8 +72,8 @@ private slots:
 
     void addDish_data()
     {
-        QTest::addColumn<QJsonObject>("current");   // empty: no current order
-        QTest::addColumn<FakeAnswer>("open");       // answer to opening a takeaway order
+        QTest::addColumn<QJsonObject>("current"); // empty: no current order
+        QTest::addColumn<FakeAnswer>("open"); // answer to opening a takeaway order
         QTest::addColumn<FakeAnswer>("add");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
@@ -123,8 +123,7 @@ private slots:
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("POST", items, add);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}})));
-        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {11, 12},
-                                {ComboSelection{3, {21, 22}}}));
+        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {11, 12}, {ComboSelection{3, {21, 22}}}));
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.pos->state().order ? rig.pos->state().order->id : 0, orderAfter);
@@ -146,22 +145,23 @@ private slots:
         QTest::addColumn<QJsonObject>("item");
         QTest::addColumn<int>("change");
         QTest::addColumn<QStringList>("log");
-        QTest::addColumn<int>("addedQuantity");    // quantity of the POST, 0 when none
+        QTest::addColumn<int>("addedQuantity"); // quantity of the POST, 0 when none
         QTest::addColumn<QString>("toast");
 
         const QJsonObject open = PosJson::order(40);
         const QStringList plusLog{"POST /dish_order_items", "GET /dish_orders/40"};
         QTest::newRow("plus adds one more, no lock version") << open << line(70, 2) << 1 << plusLog << 1 << "";
-        QTest::newRow("minus at 1 only deletes") << open << line(70, 1) << -1
-                                                 << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"}
-                                                 << 0 << "";
+        QTest::newRow("minus at 1 only deletes")
+            << open << line(70, 1) << -1 << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"} << 0
+            << "";
         QTest::newRow("minus at 3 deletes and adds 2")
             << open << line(70, 3, {{"attribute_value_ids", QJsonArray{11}}}) << -1
             << QStringList{"DELETE /dish_order_items/70", "POST /dish_order_items", "GET /dish_orders/40"} << 2 << "";
         QTest::newRow("set meal keeps its choices")
             << open
-            << line(70, 1, {{"dish_type", "combo"},
-                            {"combo_items", QJsonArray{QJsonObject{{"dish_id", 21}, {"group_id", 3}, {"quantity", 1}}}}})
+            << line(70, 1,
+                    {{"dish_type", "combo"},
+                     {"combo_items", QJsonArray{QJsonObject{{"dish_id", 21}, {"group_id", 3}, {"quantity", 1}}}}})
             << 1 << plusLog << 1 << "";
         QTest::newRow("line without option values, dish needs them")
             << open << line(70, 3, {{"dish_id", 9}, {"dish_name", "奶茶"}}) << -1 << QStringList{} << 0
@@ -169,8 +169,8 @@ private slots:
         QTest::newRow("set meal without its choices")
             << open << line(70, 1, {{"dish_type", "combo"}}) << 1 << QStringList{} << 0
             << "「宫保鸡丁」这行没有套餐选择信息，请删除后重新选择套餐";
-        QTest::newRow("checked-out order: silent") << PosJson::order(40, {{"status", "checkouted"}}) << line(70, 2)
-                                                   << 1 << QStringList{} << 0 << "";
+        QTest::newRow("checked-out order: silent")
+            << PosJson::order(40, {{"status", "checkouted"}}) << line(70, 2) << 1 << QStringList{} << 0 << "";
     }
     void changeQuantity()
     {
@@ -213,9 +213,10 @@ private slots:
         rig.backend.enqueue("POST", items, FakeAnswer::envelope(1, "菜品已下架"));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
         finish(rig.pos->changeQuantity(DishOrderItem::fromJson(line(70, 3)), -1));
-        QCOMPARE(rig.log(), QStringList({"DELETE /dish_order_items/70", "POST /dish_order_items",
-                                         "GET /dish_orders/40"}));
-        QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已删除，但改成 2 份没加上：菜品已下架，请重新加菜"));
+        QCOMPARE(rig.log(),
+                 QStringList({"DELETE /dish_order_items/70", "POST /dish_order_items", "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast,
+                 QStringLiteral("「宫保鸡丁」已删除，但改成 2 份没加上：菜品已下架，请重新加菜"));
         QVERIFY(rig.pos->state().order->dishOrderItems.isEmpty()); // the order as it is now
         QVERIFY(!rig.pos->state().busy);
     }
@@ -223,21 +224,23 @@ private slots:
     void lineActions_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("status");    // of the current order
+        QTest::addColumn<QString>("status"); // of the current order
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("remove") << "remove" << "pending"
-                                << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"}
+        QTest::newRow("remove") << "remove"
+                                << "pending" << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"}
                                 << "已删除 宫保鸡丁";
-        QTest::newRow("cancel on an open order") << "cancel" << "confirmed"
-                                                 << QStringList{"POST /dish_order_items/70/cancel", "GET /dish_orders/40"}
-                                                 << "已退菜：宫保鸡丁";
-        QTest::newRow("cancel on a checked-out order returns")
-            << "cancel" << "checkouted" << QStringList{"POST /dish_order_items/70/return_item", "GET /dish_orders/40"}
+        QTest::newRow("cancel on an open order")
+            << "cancel"
+            << "confirmed" << QStringList{"POST /dish_order_items/70/cancel", "GET /dish_orders/40"}
             << "已退菜：宫保鸡丁";
-        QTest::newRow("reprint, no re-read") << "reprint" << "confirmed"
-                                             << QStringList{"POST /dish_order_items/70/reprint_kitchen"}
-                                             << "已补打「宫保鸡丁」厨单";
+        QTest::newRow("cancel on a checked-out order returns")
+            << "cancel"
+            << "checkouted" << QStringList{"POST /dish_order_items/70/return_item", "GET /dish_orders/40"}
+            << "已退菜：宫保鸡丁";
+        QTest::newRow("reprint, no re-read")
+            << "reprint"
+            << "confirmed" << QStringList{"POST /dish_order_items/70/reprint_kitchen"} << "已补打「宫保鸡丁」厨单";
     }
     void lineActions()
     {

@@ -72,11 +72,15 @@ private slots:
         };
         auto flag = [&] {
             const PosState &s = rig.pos->state();
-            return loader == "members" ? s.searchingMembers : loader == "templates" ? s.loadingCouponTemplates : s.loadingRooms;
+            return loader == "members"     ? s.searchingMembers
+                   : loader == "templates" ? s.loadingCouponTemplates
+                                           : s.loadingRooms;
         };
         auto count = [&] {
             const PosState &s = rig.pos->state();
-            return loader == "members" ? s.members.size() : loader == "templates" ? s.couponTemplates.size() : s.rooms.size();
+            return loader == "members"     ? s.members.size()
+                   : loader == "templates" ? s.couponTemplates.size()
+                                           : s.rooms.size();
         };
         rig.backend.enqueue("GET", path, FakeAnswer::ok(data).after(60));
         auto running = run();
@@ -98,9 +102,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("discount applies")
-            << QJsonObject{{"eligible", true}, {"member_name", "阿明"}, {"level_name", "金卡"}, {"member_discount_fee", 5}}
-            << "已挂「阿明」金卡，优惠 5.00 元";
+        QTest::newRow("discount applies") << QJsonObject{{"eligible", true},
+                                                         {"member_name", "阿明"},
+                                                         {"level_name", "金卡"},
+                                                         {"member_discount_fee", 5}}
+                                          << "已挂「阿明」金卡，优惠 5.00 元";
         QTest::newRow("discount does not apply")
             << QJsonObject{{"eligible", false}, {"member_name", "阿明"}, {"reason", "会员价不适用于套餐"}}
             << "已挂「阿明」，会员价不适用于套餐";
@@ -144,8 +150,10 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("GET", base + "/dish_orders/search_card_users",
-                            FakeAnswer::ok(QJsonObject{{"user_name", "阿明"}, {"cards", QJsonArray{QJsonObject{{"id", 8}}}}}).after(60));
+        rig.backend.enqueue(
+            "GET", base + "/dish_orders/search_card_users",
+            FakeAnswer::ok(QJsonObject{{"user_name", "阿明"}, {"cards", QJsonArray{QJsonObject{{"id", 8}}}}})
+                .after(60));
         auto running = rig.pos->searchCards(" 13800000000 ");
         QVERIFY(rig.pos->state().queryingCards);
         finish(std::move(running));
@@ -179,9 +187,10 @@ private slots:
         QTest::newRow("verify, no order") << "verify" << none << "请先选择桌台开台";
         QTest::newRow("verify, blank code") << "verify-blank" << PosJson::order(40) << "请输入优惠券码";
         QTest::newRow("points, no order") << "points" << none << "请先选择桌台开台";
-        QTest::newRow("points, no member before the status gate") << "points" << PosJson::order(40)
-                                                                  << "请先给本单挂上会员，再使用积分抵扣";
-        QTest::newRow("points, pending") << "points" << PosJson::order(40, {{"member", kMember}}) << "请先下单送厨再使用积分抵扣";
+        QTest::newRow("points, no member before the status gate")
+            << "points" << PosJson::order(40) << "请先给本单挂上会员，再使用积分抵扣";
+        QTest::newRow("points, pending") << "points" << PosJson::order(40, {{"member", kMember}})
+                                         << "请先下单送厨再使用积分抵扣";
         QTest::newRow("room, no order") << "room" << none << "请先选择桌台开台";
         QTest::newRow("room, zero") << "room-zero" << confirmed() << "挂账金额需大于 0";
         QTest::newRow("grant to nobody") << "grant" << none << "请先选择会员";
@@ -229,17 +238,23 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("card charge") << "card" << "/card_charge" << QJsonObject{{"not_pay", "12.5"}}
+        QTest::newRow("card charge") << "card"
+                                     << "/card_charge" << QJsonObject{{"not_pay", "12.5"}}
                                      << "已核销「午餐次卡」，本单待收 12.50 元";
-        QTest::newRow("coupon") << "coupon" << "/redeem_coupon" << QJsonObject{{"discount_amount", 5}}
+        QTest::newRow("coupon") << "coupon"
+                                << "/redeem_coupon" << QJsonObject{{"discount_amount", 5}}
                                 << "优惠券已核销，本单优惠 5.00 元";
-        QTest::newRow("points") << "points" << "/deduct_points" << QJsonObject{{"points_deducted", 100}, {"not_pay", 19}}
+        QTest::newRow("points") << "points"
+                                << "/deduct_points" << QJsonObject{{"points_deducted", 100}, {"not_pay", 19}}
                                 << "已抵扣 100 积分，本单待收 19.00 元";
-        QTest::newRow("points cancelled") << "points" << "/deduct_points" << QJsonObject{{"points_deducted", 0}, {"not_pay", 20}}
-                                          << "已取消积分抵扣";
-        QTest::newRow("room charge") << "room" << "/room_charge" << QJsonObject{{"amount", 20}} << "已挂「808」房账 20.00 元";
-        QTest::newRow("a figure that is no number reads 0") << "card" << "/card_charge" << QJsonObject{{"not_pay", "nan"}}
-                                                            << "已核销「午餐次卡」，本单待收 0.00 元";
+        QTest::newRow("points cancelled")
+            << "points"
+            << "/deduct_points" << QJsonObject{{"points_deducted", 0}, {"not_pay", 20}} << "已取消积分抵扣";
+        QTest::newRow("room charge") << "room"
+                                     << "/room_charge" << QJsonObject{{"amount", 20}} << "已挂「808」房账 20.00 元";
+        QTest::newRow("a figure that is no number reads 0")
+            << "card"
+            << "/card_charge" << QJsonObject{{"not_pay", "nan"}} << "已核销「午餐次卡」，本单待收 0.00 元";
     }
     void orderWrites()
     {
@@ -289,7 +304,8 @@ private slots:
         PosRig rig;
         rig.started();
         rig.adopt(PosJson::order(40, {{"not_pay", 48}}));
-        rig.backend.enqueue("POST", base + "/coupons/verify", FakeAnswer::ok(QJsonObject{{"coupon_id", 3}, {"name", "满40减5"}}));
+        rig.backend.enqueue("POST", base + "/coupons/verify",
+                            FakeAnswer::ok(QJsonObject{{"coupon_id", 3}, {"name", "满40减5"}}));
         const auto preview = finish(rig.pos->verifyCoupon(" C1 "));
         QVERIFY(preview);
         QCOMPARE(preview->couponId, 3);
@@ -302,8 +318,10 @@ private slots:
     {
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("the back-end's words") << "已发放 2 张" << "已发放 2 张";
-        QTest::newRow("no words") << "" << "发放成功";
+        QTest::newRow("the back-end's words") << "已发放 2 张"
+                                              << "已发放 2 张";
+        QTest::newRow("no words") << ""
+                                  << "发放成功";
     }
     void batchSendCoupon()
     {
@@ -311,7 +329,8 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("POST", base + "/coupon_templates/3/batch_send", FakeAnswer::ok(QJsonObject{{"msg", words}}));
+        rig.backend.enqueue("POST", base + "/coupon_templates/3/batch_send",
+                            FakeAnswer::ok(QJsonObject{{"msg", words}}));
         rig.backend.enqueue("GET", base + "/coupon_templates", FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 3}}}));
         const auto text = finish(rig.pos->batchSendCoupon(3, {501, 502}));
         QCOMPARE(text, toast);
@@ -330,14 +349,15 @@ private slots:
             << "DishOrder" << QJsonObject{{"order_id", 77}, {"total_fee", 39}}
             << QStringList{"POST /redemption_records", "GET /dish_orders/77", "GET /dining_tables", "GET /dish_orders"}
             << qint64(77);
-        QTest::newRow("no order: the current one stays")
-            << "Coupon" << QJsonObject{{"order_id", 77}, {"total_fee", 39}} << QStringList{"POST /redemption_records"} << qint64(40);
+        QTest::newRow("no order: the current one stays") << "Coupon" << QJsonObject{{"order_id", 77}, {"total_fee", 39}}
+                                                         << QStringList{"POST /redemption_records"} << qint64(40);
         QTest::newRow("order id not a number") << "DishOrder" << QJsonObject{{"order_id", "77"}, {"total_fee", 39}}
                                                << QStringList{"POST /redemption_records"} << qint64(40);
         QTest::newRow("order id a fraction") << "DishOrder" << QJsonObject{{"order_id", 77.5}, {"total_fee", 39}}
                                              << QStringList{"POST /redemption_records"} << qint64(40);
-        QTest::newRow("order id beyond the id range") << "DishOrder" << QJsonObject{{"order_id", 1e300}, {"total_fee", 39}}
-                                                      << QStringList{"POST /redemption_records"} << qint64(40);
+        QTest::newRow("order id beyond the id range")
+            << "DishOrder" << QJsonObject{{"order_id", 1e300}, {"total_fee", 39}}
+            << QStringList{"POST /redemption_records"} << qint64(40);
     }
     void redeemVoucher()
     {

@@ -4,7 +4,6 @@
 
 using namespace PosPaths;
 
-
 class PosOrdersTest : public QObject
 {
     Q_OBJECT
@@ -14,12 +13,13 @@ private slots:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("saved, re-read, no message") << FakeAnswer::ok() << QStringList{"PUT /dish_orders/40", "GET /dish_orders/40"} << "";
+        QTest::newRow("saved, re-read, no message")
+            << FakeAnswer::ok() << QStringList{"PUT /dish_orders/40", "GET /dish_orders/40"} << "";
         QTest::newRow("stale lock version: re-read, not retried")
             << FakeAnswer::envelope(3, "版本过期") << QStringList{"PUT /dish_orders/40", "GET /dish_orders/40"}
             << "这张单刚被其他终端改过，已刷新，请重新修改";
-        QTest::newRow("other error: message only") << FakeAnswer::envelope(1, "人数超出") << QStringList{"PUT /dish_orders/40"}
-                                                   << "人数超出";
+        QTest::newRow("other error: message only")
+            << FakeAnswer::envelope(1, "人数超出") << QStringList{"PUT /dish_orders/40"} << "人数超出";
     }
     void updateOrderInfo()
     {
@@ -33,7 +33,8 @@ private slots:
 
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("PUT", order(40), answer.after(50));
-        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"people_count", 6}, {"lock_version", 9}})));
+        rig.backend.enqueue("GET", order(40),
+                            FakeAnswer::ok(PosJson::order(40, {{"people_count", 6}, {"lock_version", 9}})));
         auto running = rig.pos->updateOrderInfo(6, QString());
         QVERIFY(rig.pos->state().busy);
         finish(std::move(running));
@@ -53,10 +54,13 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
         QTest::newRow("send to kitchen") << "confirm"
-                                         << QStringList{"POST /dish_orders/40/confirm", "GET /dish_orders/40", "GET /dish_orders"}
+                                         << QStringList{"POST /dish_orders/40/confirm", "GET /dish_orders/40",
+                                                        "GET /dish_orders"}
                                          << "已下单，后厨开始制作";
-        QTest::newRow("print receipt") << "print" << QStringList{"POST /dish_orders/40/print_order_page"} << "已发送打印";
-        QTest::newRow("print labels") << "label" << QStringList{"POST /dish_orders/40/print_order_page"} << "已发送标签打印";
+        QTest::newRow("print receipt") << "print" << QStringList{"POST /dish_orders/40/print_order_page"}
+                                       << "已发送打印";
+        QTest::newRow("print labels") << "label" << QStringList{"POST /dish_orders/40/print_order_page"}
+                                      << "已发送标签打印";
     }
     void simpleActions()
     {
@@ -92,11 +96,11 @@ private slots:
         QTest::addColumn<QJsonObject>("current");
         QTest::addColumn<QString>("toast");
         QTest::newRow("dine-in") << PosJson::order(40) << "「A1」已结账，桌台已释放";
-        QTest::newRow("takeaway without names")
-            << PosJson::order(40, {{"order_type", "pickup"}, {"dining_table_name", ""}, {"dining_table_id", QJsonValue()}})
-            << "外带单已结账";
-        QTest::newRow("room service") << PosJson::order(40, {{"order_type", "room_service"}, {"dining_table_name", ""},
-                                                             {"room_name", "808"}})
+        QTest::newRow("takeaway without names") << PosJson::order(
+            40, {{"order_type", "pickup"}, {"dining_table_name", ""}, {"dining_table_id", QJsonValue()}})
+                                                << "外带单已结账";
+        QTest::newRow("room service") << PosJson::order(
+            40, {{"order_type", "room_service"}, {"dining_table_name", ""}, {"room_name", "808"}})
                                       << "808单已结账";
     }
     // The order stays shown while tables and held orders reload, then the pane empties.
@@ -143,7 +147,8 @@ private slots:
         QTest::newRow("settled") << true << 0.0 << false << true;
         QTest::newRow("overpaid") << true << -2.0 << false << true;
         QTest::newRow("residue below a fen") << true << 1e-12 << false << true;
-        QTest::newRow("not a number counts as settled") << true << std::numeric_limits<double>::quiet_NaN() << false << true;
+        QTest::newRow("not a number counts as settled")
+            << true << std::numeric_limits<double>::quiet_NaN() << false << true;
         QTest::newRow("money owed") << true << 0.5 << false << false;
         QTest::newRow("one fen owed") << true << 0.01 << false << false;
         QTest::newRow("more owed than fen can count") << true << 1e300 << false << false;
@@ -200,10 +205,12 @@ private slots:
 
     void returnToOrder_data()
     {
-        QTest::addColumn<qint64>("currentId");  // 0: no current order
+        QTest::addColumn<qint64>("currentId"); // 0: no current order
         QTest::addColumn<QStringList>("log");
         QTest::newRow("the current order is re-read")
-            << 40ll << QStringList{"POST /dish_orders/40/return_to_order", "GET /dish_orders/40", "GET /dining_tables", "GET /dish_orders"};
+            << 40ll
+            << QStringList{"POST /dish_orders/40/return_to_order", "GET /dish_orders/40", "GET /dining_tables",
+                           "GET /dish_orders"};
         QTest::newRow("another order: the current one stays")
             << 55ll << QStringList{"POST /dish_orders/40/return_to_order", "GET /dining_tables", "GET /dish_orders"};
         QTest::newRow("no current order")

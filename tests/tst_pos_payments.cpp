@@ -28,10 +28,12 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("paid: order and held orders read again")
             << "confirmed" << FakeAnswer::ok()
-            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"} << "收款 12.00 元成功";
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"}
+            << "收款 12.00 元成功";
         QTest::newRow("checked-out orders still take money")
             << "checkouted" << FakeAnswer::ok()
-            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"} << "收款 12.00 元成功";
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"}
+            << "收款 12.00 元成功";
         QTest::newRow("back-end refusal: message only, nothing re-read")
             << "pending" << FakeAnswer::envelope(1, "金额超出待收") << QStringList{"POST /dish_order_pay_records"}
             << "金额超出待收";
@@ -54,7 +56,8 @@ private slots:
 
         rig.adopt(PosJson::order(40, {{"status", status}}));
         rig.backend.enqueue("POST", payRecords, answer.after(60));
-        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}, {"lock_version", 8}})));
+        rig.backend.enqueue("GET", order(40),
+                            FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}, {"lock_version", 8}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(41)}));
         auto running = rig.pos->pay("cash", 12);
         QCOMPARE(rig.pos->state().busy, !log.isEmpty());
@@ -82,13 +85,14 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("paid at once: order and held orders read again")
-            << FakeAnswer::ok(scanAnswer("success")) << "success" << ""
-            << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"};
+            << FakeAnswer::ok(scanAnswer("success")) << "success"
+            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"};
         QTest::newRow("customer still confirming: nothing read")
-            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << ""
-            << QStringList{"POST /dish_orders/40/scan_pay"};
+            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
+            << "" << QStringList{"POST /dish_orders/40/scan_pay"};
         QTest::newRow("refused: the attempt carries the reason")
-            << FakeAnswer::envelope(1, "付款码已过期") << "" << "付款码已过期" << QStringList{"POST /dish_orders/40/scan_pay"};
+            << FakeAnswer::envelope(1, "付款码已过期") << ""
+            << "付款码已过期" << QStringList{"POST /dish_orders/40/scan_pay"};
     }
     void scanPay()
     {
@@ -140,13 +144,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("no current order: closed") << false << FakeAnswer::ok() << "failed" << "订单已关闭" << QStringList{};
-        QTest::newRow("poll fails: reads as pending")
-            << true << FakeAnswer::envelope(1, "网关超时") << "pending" << "" << QStringList{"GET /dish_orders/40/scan_pay/status"};
-        QTest::newRow("still paying") << true << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << "用户支付中"
-                                      << QStringList{"GET /dish_orders/40/scan_pay/status"};
+        QTest::newRow("no current order: closed") << false << FakeAnswer::ok() << "failed"
+                                                  << "订单已关闭" << QStringList{};
+        QTest::newRow("poll fails: reads as pending") << true << FakeAnswer::envelope(1, "网关超时") << "pending"
+                                                      << "" << QStringList{"GET /dish_orders/40/scan_pay/status"};
+        QTest::newRow("still paying") << true << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
+                                      << "用户支付中" << QStringList{"GET /dish_orders/40/scan_pay/status"};
         QTest::newRow("paid: order and held orders read again")
-            << true << FakeAnswer::ok(scanAnswer("success")) << "success" << "用户支付中"
+            << true << FakeAnswer::ok(scanAnswer("success")) << "success"
+            << "用户支付中"
             << QStringList{"GET /dish_orders/40/scan_pay/status", "GET /dish_orders/40", "GET /dish_orders"};
     }
     void queryScanPay()
@@ -203,8 +209,9 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40));
-        rig.backend.enqueue("POST", order(40, "/wechat_pay"),
-                            FakeAnswer::ok(QJsonObject{{"pay_record_id", 91}, {"code_url", "weixin://wxpay/x"}}).after(60));
+        rig.backend.enqueue(
+            "POST", order(40, "/wechat_pay"),
+            FakeAnswer::ok(QJsonObject{{"pay_record_id", 91}, {"code_url", "weixin://wxpay/x"}}).after(60));
         auto running = rig.pos->startWechatScanPay(30);
         QVERIFY(rig.pos->state().busy);
         const auto started = finish(std::move(running));
@@ -230,7 +237,8 @@ private slots:
         QTest::newRow("not yet") << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}) << "pending"
                                  << QStringList{"GET /dish_orders/40/wechat_pay/status"};
         QTest::newRow("paid") << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}) << "success"
-                              << QStringList{"GET /dish_orders/40/wechat_pay/status", "GET /dish_orders/40", "GET /dish_orders"};
+                              << QStringList{"GET /dish_orders/40/wechat_pay/status", "GET /dish_orders/40",
+                                             "GET /dish_orders"};
     }
     void queryWechatScanPay()
     {
@@ -260,9 +268,10 @@ private slots:
     {
         QTest::addColumn<qint64>("orderId");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("current order") << qint64(40)
-                                       << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders/40", "GET /dish_orders"};
-        QTest::newRow("another order") << qint64(55) << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders"};
+        QTest::newRow("current order") << qint64(
+            40) << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders/40", "GET /dish_orders"};
+        QTest::newRow("another order") << qint64(55)
+                                       << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders"};
     }
     void deletePayRecord()
     {
@@ -272,7 +281,8 @@ private slots:
         rig.started();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
-        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
+        rig.backend.enqueue("GET", order(40),
+                            FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         QVERIFY(finish(rig.pos->deletePayRecord(orderId, 9)));
         QCOMPARE(rig.log(), log);
@@ -327,10 +337,9 @@ private slots:
         QTest::addColumn<QJsonObject>("reread");
         QTest::addColumn<QString>("toast");
         QTest::newRow("removed") << std::optional<QString>() << PosJson::order(40) << "已取消抹零";
-        QTest::newRow("to the yuan")
-            << std::optional<QString>("yuan")
-            << PosJson::order(40, {{"round_off_mode", "yuan"}, {"round_off_fee", 0.6}, {"total_fee", 88}})
-            << "已抹零 ¥0.60，应收 ¥88.00";
+        QTest::newRow("to the yuan") << std::optional<QString>(
+            "yuan") << PosJson::order(40, {{"round_off_mode", "yuan"}, {"round_off_fee", 0.6}, {"total_fee", 88}})
+                                     << "已抹零 ¥0.60，应收 ¥88.00";
     }
     void applyRoundOff()
     {
@@ -361,13 +370,17 @@ private slots:
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("text");
         QTest::newRow("WeChat at once and cash")
-            << QJsonObject{{"refund_amount", 30}, {"wx_refund", 20}, {"wx_refund_status", "SUCCESS"}, {"offline_refund", 10},
+            << QJsonObject{{"refund_amount", 30},
+                           {"wx_refund", 20},
+                           {"wx_refund_status", "SUCCESS"},
+                           {"offline_refund", 10},
                            {"not_pay", 0}}
             << "已退款 30.00 元（微信原路退回 20.00 元，需线下退给顾客 10.00 元），待收 0.00 元";
         QTest::newRow("WeChat accepted, not yet back")
             << QJsonObject{{"refund_amount", 5}, {"wx_refund", 5}, {"wx_refund_status", "PROCESSING"}, {"not_pay", 5}}
             << "已退款 5.00 元（微信退款已受理 5.00 元，到账以微信为准），待收 5.00 元";
-        QTest::newRow("neither part") << QJsonObject{{"refund_amount", 8}, {"not_pay", 2.5}} << "已退款 8.00 元，待收 2.50 元";
+        QTest::newRow("neither part") << QJsonObject{{"refund_amount", 8}, {"not_pay", 2.5}}
+                                      << "已退款 8.00 元，待收 2.50 元";
     }
     void refundToast()
     {
@@ -389,10 +402,12 @@ private slots:
         QTest::newRow("not a number") << nan << qint64(40) << QStringList{} << "退款金额需大于 0";
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(40) << QStringList{}
                                   << "退款金额需大于 0";
-        QTest::newRow("current order")
-            << 8.0 << qint64(40) << QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40", "GET /dish_orders"}
-            << "已退款 8.00 元，待收 0.00 元";
-        QTest::newRow("another order") << 8.0 << qint64(55) << QStringList{"POST /dish_orders/55/refund", "GET /dish_orders"}
+        QTest::newRow("current order") << 8.0 << qint64(40)
+                                       << QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40",
+                                                      "GET /dish_orders"}
+                                       << "已退款 8.00 元，待收 0.00 元";
+        QTest::newRow("another order") << 8.0 << qint64(55)
+                                       << QStringList{"POST /dish_orders/55/refund", "GET /dish_orders"}
                                        << "已退款 8.00 元，待收 0.00 元";
     }
     void refundOrder()
@@ -404,7 +419,8 @@ private slots:
         PosRig rig;
         rig.started();
         rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
-        rig.backend.enqueue("POST", order(orderId, "/refund"), FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
+        rig.backend.enqueue("POST", order(orderId, "/refund"),
+                            FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         auto running = rig.pos->refundOrder(orderId, amount);
@@ -422,9 +438,12 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("write");
-        QTest::newRow("refund") << "refund" << "POST /dish_orders/40/refund";
-        QTest::newRow("revoked payment") << "revoke" << "DELETE /dish_order_pay_records/9";
-        QTest::newRow("reopened order") << "reopen" << "POST /dish_orders/40/return_to_order";
+        QTest::newRow("refund") << "refund"
+                                << "POST /dish_orders/40/refund";
+        QTest::newRow("revoked payment") << "revoke"
+                                         << "DELETE /dish_order_pay_records/9";
+        QTest::newRow("reopened order") << "reopen"
+                                        << "POST /dish_orders/40/return_to_order";
     }
     void reReadDoesNotReplaceAnOrderPickedMeanwhile()
     {

@@ -47,11 +47,13 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no float is allowed") << 0.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true
-                                             << "已开班";
-        QTest::newRow("a float") << 200.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true << "已开班";
+        QTest::newRow("no float is allowed")
+            << 0.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true << "已开班";
+        QTest::newRow("a float") << 200.0 << QStringList{"POST /shift_records", "GET /shift_records/current"} << true
+                                 << "已开班";
         QTest::newRow("negative") << -1.0 << QStringList{} << false << "备用金不能为负";
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringList{} << false << "备用金不能为负";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringList{} << false
+                                      << "备用金不能为负";
         QTest::newRow("far below zero") << -1e300 << QStringList{} << false << "备用金不能为负";
     }
     void openShift()
@@ -62,7 +64,8 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}).after(60));
+        rig.backend.enqueue("POST", shiftRecords,
+                            FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}).after(60));
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
         auto running = rig.pos->openShift(QStringLiteral("  早班 "), cash);
         QCOMPARE(rig.pos->state().busy, opened);
@@ -100,12 +103,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("with a difference")
-            << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}},
-                           {"summary", QJsonObject{{"cash_difference", -3.5}}}}
-            << "交班成功，现金差异 -3.50 元";
-        QTest::newRow("without a summary") << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}}}
-                                           << "交班成功，现金差异 0.00 元";
+        QTest::newRow("with a difference") << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}},
+                                                          {"summary", QJsonObject{{"cash_difference", -3.5}}}}
+                                           << "交班成功，现金差异 -3.50 元";
+        QTest::newRow("without a summary")
+            << QJsonObject{{"shift", QJsonObject{{"id", 12}, {"status", "closed"}}}} << "交班成功，现金差异 0.00 元";
         QTest::newRow("summary without a difference")
             << QJsonObject{{"summary", QJsonObject{{"order_count", 4}}}} << "交班成功，现金差异 0.00 元";
     }
@@ -151,9 +153,10 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("GET", dailyReport,
-                            FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{{"order_count", 9}}}})
-                                .after(60));
+        rig.backend.enqueue(
+            "GET", dailyReport,
+            FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{{"order_count", 9}}}})
+                .after(60));
         auto running = rig.pos->loadDailyReport();
         QVERIFY(rig.pos->state().loadingReport);
         QVERIFY(!rig.pos->state().busy);

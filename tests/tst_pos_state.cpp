@@ -73,12 +73,11 @@ private slots:
         QTest::newRow("no order") << std::optional<DishOrder>() << QString();
         QTest::newRow("pending dine-in with table") << std::optional(order("pending", "hall_food", 3)) << QString();
         QTest::newRow("confirmed pickup without table") << std::optional(order("confirmed", "pickup", {})) << QString();
-        QTest::newRow("room service without table") << std::optional(order("pending", "room_service", {}))
-                                                    << QString();
-        QTest::newRow("dine-in without table") << std::optional(order("pending", "hall_food", {}))
-                                               << QStringLiteral("该订单没有绑定桌台");
-        QTest::newRow("checked out, status test first") << std::optional(order("checkouted", "hall_food", {}))
-                                                        << QStringLiteral("该订单已结账，不能加菜");
+        QTest::newRow("room service without table") << std::optional(order("pending", "room_service", {})) << QString();
+        QTest::newRow("dine-in without table")
+            << std::optional(order("pending", "hall_food", {})) << QStringLiteral("该订单没有绑定桌台");
+        QTest::newRow("checked out, status test first")
+            << std::optional(order("checkouted", "hall_food", {})) << QStringLiteral("该订单已结账，不能加菜");
         QTest::newRow("cancelled") << std::optional(order("cancelled", "pickup", {}))
                                    << QStringLiteral("该订单已结账，不能加菜");
     }
@@ -98,11 +97,16 @@ private slots:
         // Catalogue: 1 宫保鸡丁 (hot), 2 鸡汤 (soup), 3 米饭 (no category), 4 鸡腿 (unknown category 99),
         // 5 酸辣汤 (soup). Categories listed: soup, hot, cold (no dishes).
         QTest::newRow("no keyword") << QString() << "汤品:2,5|热菜:1|未分类(none):3,4";
-        QTest::newRow("blank keyword is the whole catalogue") << "  \t" << "汤品:2,5|热菜:1|未分类(none):3,4";
-        QTest::newRow("one character, trimmed") << " 鸡 " << "汤品:2|热菜:1|未分类(none):4";
-        QTest::newRow("no uncategorised match") << "汤" << "汤品:2,5";
-        QTest::newRow("matches nothing") << "鱼" << "";
-        QTest::newRow("case-sensitive") << "a" << "未分类(none):6";
+        QTest::newRow("blank keyword is the whole catalogue") << "  \t"
+                                                              << "汤品:2,5|热菜:1|未分类(none):3,4";
+        QTest::newRow("one character, trimmed") << " 鸡 "
+                                                << "汤品:2|热菜:1|未分类(none):4";
+        QTest::newRow("no uncategorised match") << "汤"
+                                                << "汤品:2,5";
+        QTest::newRow("matches nothing") << "鱼"
+                                         << "";
+        QTest::newRow("case-sensitive") << "a"
+                                        << "未分类(none):6";
     }
     void dishGroups()
     {
@@ -110,8 +114,8 @@ private slots:
         QFETCH(QString, groups);
         PosState s;
         s.dishCategories = {category(10, "汤品"), category(20, "热菜"), category(30, "凉菜")};
-        s.dishes = {dish(1, "宫保鸡丁", 20), dish(2, "鸡汤", 10), dish(3, "米饭", {}), dish(4, "鸡腿", 99),
-                    dish(5, "酸辣汤", 10), dish(6, "Tea a", {}), dish(7, "AQUA", 30)};
+        s.dishes = {dish(1, "宫保鸡丁", 20), dish(2, "鸡汤", 10),  dish(3, "米饭", {}), dish(4, "鸡腿", 99),
+                    dish(5, "酸辣汤", 10),   dish(6, "Tea a", {}), dish(7, "AQUA", 30)};
         // The two latin dishes only show up for the latin keyword rows.
         if (keyword != QLatin1String("a"))
             s.dishes.resize(5);

@@ -10,31 +10,31 @@ class PosTablesTest : public QObject
 private slots:
     void probeTable_data()
     {
-        QTest::addColumn<QString>("status");        // of the tapped table as listed
-        QTest::addColumn<FakeAnswer>("active");     // GET /dish_orders for the table
-        QTest::addColumn<QJsonArray>("reloaded");   // the table list after the probe
+        QTest::addColumn<QString>("status"); // of the tapped table as listed
+        QTest::addColumn<FakeAnswer>("active"); // GET /dish_orders for the table
+        QTest::addColumn<QJsonArray>("reloaded"); // the table list after the probe
         QTest::addColumn<bool>("ok");
-        QTest::addColumn<qint64>("orderId");        // 0 for none
+        QTest::addColumn<qint64>("orderId"); // 0 for none
         QTest::addColumn<bool>("listedFree");
-        QTest::addColumn<int>("minutes");           // -1: no fresh row; -2: row without minutes
+        QTest::addColumn<int>("minutes"); // -1: no fresh row; -2: row without minutes
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QStringList>("log");
 
         const QJsonObject row{{"id", 3}, {"name", "A1"}, {"status", "using"}, {"occupied_minutes", 12}};
         const FakeAnswer withOrder = FakeAnswer::ok(QJsonArray{PosJson::order(40)});
         const QStringList fullLog{"GET /dish_orders", "GET /dish_orders/40", "GET /dining_tables"};
-        QTest::newRow("in use, order read in full") << "using" << withOrder << QJsonArray{row} << true << 40ll
-                                                    << false << 12 << "" << fullLog;
-        QTest::newRow("listed free yet has an order") << "enable" << withOrder << QJsonArray{row} << true << 40ll
-                                                      << true << 12 << "" << fullLog;
+        QTest::newRow("in use, order read in full")
+            << "using" << withOrder << QJsonArray{row} << true << 40ll << false << 12 << "" << fullLog;
+        QTest::newRow("listed free yet has an order")
+            << "enable" << withOrder << QJsonArray{row} << true << 40ll << true << 12 << "" << fullLog;
         QTest::newRow("free, no order") << "enable" << FakeAnswer::ok(QJsonArray{})
                                         << QJsonArray{PosJson::table(3, "A1")} << true << 0ll << false << -2 << ""
                                         << QStringList{"GET /dish_orders", "GET /dining_tables"};
-        QTest::newRow("table gone from the list") << "using" << withOrder << QJsonArray{PosJson::table(4, "B")}
-                                                  << true << 40ll << false << -1 << "" << fullLog;
-        QTest::newRow("active order read fails") << "using" << FakeAnswer::envelope(1, "查询失败") << QJsonArray{}
-                                                 << false << 0ll << false << -1 << "查询失败"
-                                                 << QStringList{"GET /dish_orders"};
+        QTest::newRow("table gone from the list") << "using" << withOrder << QJsonArray{PosJson::table(4, "B")} << true
+                                                  << 40ll << false << -1 << "" << fullLog;
+        QTest::newRow("active order read fails")
+            << "using" << FakeAnswer::envelope(1, "查询失败") << QJsonArray{} << false << 0ll << false << -1
+            << "查询失败" << QStringList{"GET /dish_orders"};
     }
     void probeTable()
     {
@@ -76,14 +76,14 @@ private slots:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<OpenTableOutcome>("outcome");
         QTest::addColumn<QString>("toast");
-        QTest::addColumn<QStringList>("after");      // requests after the POST
+        QTest::addColumn<QStringList>("after"); // requests after the POST
         QTest::addColumn<qint64>("currentOrder");
 
         QTest::newRow("opened") << false << FakeAnswer::ok(PosJson::order(41)) << OpenTableOutcome::opened
                                 << "「A1」已开台" << QStringList{"GET /dining_tables", "GET /dish_orders"} << 41ll;
-        QTest::newRow("forced onto a table in use") << true << FakeAnswer::ok(PosJson::order(42))
-                                                    << OpenTableOutcome::opened << "「A1」已开台"
-                                                    << QStringList{"GET /dining_tables", "GET /dish_orders"} << 42ll;
+        QTest::newRow("forced onto a table in use")
+            << true << FakeAnswer::ok(PosJson::order(42)) << OpenTableOutcome::opened << "「A1」已开台"
+            << QStringList{"GET /dining_tables", "GET /dish_orders"} << 42ll;
         QTest::newRow("code 2: table has an order") << false << FakeAnswer::envelope(2, "桌台已有订单")
                                                     << OpenTableOutcome::tableOccupied << "" << QStringList{} << 0ll;
         QTest::newRow("code 3: stale table, reloaded first")
@@ -135,10 +135,11 @@ private slots:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("opened");
-        QTest::newRow("with pickup number") << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}, {"pickup_no", "A012"}}))
-                                            << "外带单已开，取餐号 A012" << true;
-        QTest::newRow("without pickup number") << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}}))
-                                               << "外带单已开" << true;
+        QTest::newRow("with pickup number")
+            << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}, {"pickup_no", "A012"}}))
+            << "外带单已开，取餐号 A012" << true;
+        QTest::newRow("without pickup number")
+            << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}})) << "外带单已开" << true;
         QTest::newRow("takeaway not enabled: hint added")
             << FakeAnswer::envelope(1, "自取未开启") << "自取未开启：请管理员在商家后台「店铺 → 订单类型」勾选「自取」"
             << false;
@@ -191,8 +192,8 @@ private slots:
         QCOMPARE(finish(rig.pos->startRoomService(QStringLiteral("送到门口"), room)), started);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.pos->state().order.has_value(), started);
-        QCOMPARE(rig.log(), started ? QStringList({"POST /dish_orders", "GET /dish_orders"})
-                                    : QStringList({"POST /dish_orders"}));
+        QCOMPARE(rig.log(),
+                 started ? QStringList({"POST /dish_orders", "GET /dish_orders"}) : QStringList({"POST /dish_orders"}));
         QCOMPARE(rig.backend.requests().at(0).json().value("booking_room_order_id").toInt(), 5);
         QVERIFY(!rig.pos->state().busy);
     }

@@ -19,7 +19,10 @@ private slots:
     {
         Registry registry;
         int made = 0;
-        auto factory = [&] { ++made; return new Holder; };
+        auto factory = [&] {
+            ++made;
+            return new Holder;
+        };
         Holder *first = registry.get<Holder>("holderProvider", Registry::Scope::Session, factory);
         first->value = 42;
         QCOMPARE(registry.get<Holder>("holderProvider", Registry::Scope::Session, factory), first);

@@ -26,8 +26,8 @@ Q_DECLARE_METATYPE(OptionalMoney)
 
 namespace {
 
-ShiftRecord shift(qint64 id, const QString &adminName, const QString &status, const QString &start,
-                  const QString &end, double cashDifference)
+ShiftRecord shift(qint64 id, const QString &adminName, const QString &status, const QString &start, const QString &end,
+                  double cashDifference)
 {
     return ShiftRecord{id, adminName, status, start, end, cashDifference};
 }
@@ -98,7 +98,7 @@ private slots:
         QByteArray json = "{}";
         if (!value.isNull())
             json = R"({"opening_cash": )" + value + R"(, "cash_expected": )" + value + R"(, "closing_cash": )" + value
-                + R"(, "cash_difference": )" + value + "}";
+                   + R"(, "cash_difference": )" + value + "}";
         const SettlementSummary s = SettlementSummary::fromJson(jsonObject(json));
         QCOMPARE(s.openingCash, expected);
         QCOMPARE(s.cashExpected, expected);
@@ -114,10 +114,10 @@ private slots:
                                << PayMethodRow{"微信", 10.0};
         QTest::newRow("label null falls back to the method")
             << QByteArray(R"({"label": null, "payment_method": "cash", "amount": "8.5"})") << PayMethodRow{"cash", 8.5};
-        QTest::newRow("label missing falls back to the method") << QByteArray(R"({"payment_method": "card"})")
-                                                                << PayMethodRow{"card", 0.0};
-        QTest::newRow("empty label is kept") << QByteArray(R"({"label": "", "payment_method": "cash"})")
-                                             << PayMethodRow{"", 0.0};
+        QTest::newRow("label missing falls back to the method")
+            << QByteArray(R"({"payment_method": "card"})") << PayMethodRow{"card", 0.0};
+        QTest::newRow("empty label is kept")
+            << QByteArray(R"({"label": "", "payment_method": "cash"})") << PayMethodRow{"", 0.0};
         QTest::newRow("neither") << QByteArray(R"({"label": null, "payment_method": null, "amount": "x"})")
                                  << PayMethodRow{"", 0.0};
         QTest::newRow("numeric label") << QByteArray(R"({"label": 3})") << PayMethodRow{"3", 0.0};
@@ -138,8 +138,8 @@ private slots:
         QTest::newRow("numeric texts are 0") << QByteArray(R"({"order_type": "takeout", "order_count": "3",
                                                               "amount": "88"})")
                                              << OrderTypeAmount{"takeout", 0, 0.0};
-        QTest::newRow("fraction count truncated") << QByteArray(R"({"order_count": 3.9, "amount": 12.34})")
-                                                  << OrderTypeAmount{"", 3, 12.34};
+        QTest::newRow("fraction count truncated")
+            << QByteArray(R"({"order_count": 3.9, "amount": 12.34})") << OrderTypeAmount{"", 3, 12.34};
         QTest::newRow("other kinds are 0") << QByteArray(R"({"order_type": null, "order_count": true,
                                                             "amount": [88]})")
                                            << OrderTypeAmount{"", 0, 0.0};
@@ -158,8 +158,8 @@ private slots:
         QTest::addColumn<ShiftRecord>("expected");
         QTest::addColumn<bool>("open");
         QTest::newRow("no status counts as open") << QByteArray("{}") << shift(0, "", "open", "", "", 0.0) << true;
-        QTest::newRow("null status counts as open") << QByteArray(R"({"status": null})")
-                                                    << shift(0, "", "open", "", "", 0.0) << true;
+        QTest::newRow("null status counts as open")
+            << QByteArray(R"({"status": null})") << shift(0, "", "open", "", "", 0.0) << true;
         QTest::newRow("closed shift") << QByteArray(R"({"id": "7", "admin_name": "王芳", "status": "closed",
                                                         "start_time": "2026-12-01 08:00:00",
                                                         "end_time": "2026-12-01 14:00:00", "cash_difference": "-1.5"})")
@@ -167,8 +167,8 @@ private slots:
                                       << false;
         QTest::newRow("any other status is closed") << QByteArray(R"({"status": "OPEN", "cash_difference": "x"})")
                                                     << shift(0, "", "OPEN", "", "", 0.0) << false;
-        QTest::newRow("empty status is closed") << QByteArray(R"({"status": ""})") << shift(0, "", "", "", "", 0.0)
-                                                << false;
+        QTest::newRow("empty status is closed")
+            << QByteArray(R"({"status": ""})") << shift(0, "", "", "", "", 0.0) << false;
     }
     void shiftReading()
     {
@@ -195,8 +195,8 @@ private slots:
                                                                           "x", {"order_type": "takeout"}],
                                                 "shifts": [{"id": 1}, 2, {"id": 3}, {"id": 4}]})")
                               << qint64(4) << 2 << 3;
-        QTest::newRow("null lists") << QByteArray(R"({"order_type_breakdown": null, "shifts": null})") << qint64(0)
-                                    << 0 << 0;
+        QTest::newRow("null lists") << QByteArray(R"({"order_type_breakdown": null, "shifts": null})") << qint64(0) << 0
+                                    << 0;
     }
     void dailyReport()
     {

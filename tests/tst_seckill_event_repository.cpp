@@ -45,30 +45,30 @@ void TestSeckillEventRepository::operations_data()
         co_return QStringLiteral("%1 entries, total %2").arg(list.data.size()).arg(list.total);
     }};
     addRepositoryRow("events: page size under \"size\", the list answer untouched", events, "GET", kEvents,
-        FakeAnswer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "5"}}, 3, QJsonObject{{"id", 6}}}},
-                                     {"total", 9}}),
-        "page=1&size=50", {}, QStringLiteral("3 entries, total 9"));
+                     FakeAnswer::json(QJsonObject{
+                         {"data", QJsonArray{QJsonObject{{"id", "5"}}, 3, QJsonObject{{"id", 6}}}}, {"total", 9}}),
+                     "page=1&size=50", {}, QStringLiteral("3 entries, total 9"));
 
     const Op create{[](Repo &r) -> QCoro::Task<QString> {
         co_return eventText(co_await r.create(21, 9.9, 50, 2, at(2026, 12, 1, 9, 0), at(2026, 12, 1, 21, 30, 59)));
     }};
-    const QByteArray createBody(
-        R"({"seckill_event":{"target_id":21,"seckill_price":9.9,"stock":50,"per_user_limit":2,)"
-        R"("start_time":"2026-12-01 09:00:00","end_time":"2026-12-01 21:30:00"}})");
+    const QByteArray createBody(R"({"seckill_event":{"target_id":21,"seckill_price":9.9,"stock":50,"per_user_limit":2,)"
+                                R"("start_time":"2026-12-01 09:00:00","end_time":"2026-12-01 21:30:00"}})");
     addRepositoryRow("create: times with seconds 00", create, "POST", kEvents,
-        FakeAnswer::ok(QJsonObject{{"id", 5}, {"status", "pending"}}), {}, createBody, QStringLiteral("event 5 pending"));
+                     FakeAnswer::ok(QJsonObject{{"id", 5}, {"status", "pending"}}), {}, createBody,
+                     QStringLiteral("event 5 pending"));
     addRepositoryRow("create: an event with a numeric text id is malformed", create, "POST", kEvents,
-        FakeAnswer::ok(QJsonObject{{"id", "5"}}), {}, createBody, QStringLiteral("ModelReadError"));
+                     FakeAnswer::ok(QJsonObject{{"id", "5"}}), {}, createBody, QStringLiteral("ModelReadError"));
     addRepositoryRow("create: null data is malformed", create, "POST", kEvents, FakeAnswer::ok(), {}, createBody,
-        QStringLiteral("ModelReadError"));
+                     QStringLiteral("ModelReadError"));
     const Op createOld{[](Repo &r) -> QCoro::Task<QString> {
         co_return eventText(co_await r.create(21, 10, 5, 1, at(999, 1, 5, 7, 3, 41), at(999, 1, 5, 8, 0)));
     }};
-    addRepositoryRow("create: a year below 1000 without leading zeros, a whole price as 10.0", createOld, "POST", kEvents,
-        FakeAnswer::ok(QJsonObject{{"id", 6}}), {},
-        R"({"seckill_event":{"target_id":21,"seckill_price":10.0,"stock":5,"per_user_limit":1,)"
-        R"("start_time":"999-01-05 07:03:00","end_time":"999-01-05 08:00:00"}})",
-        QStringLiteral("event 6 pending"));
+    addRepositoryRow("create: a year below 1000 without leading zeros, a whole price as 10.0", createOld, "POST",
+                     kEvents, FakeAnswer::ok(QJsonObject{{"id", 6}}), {},
+                     R"({"seckill_event":{"target_id":21,"seckill_price":10.0,"stock":5,"per_user_limit":1,)"
+                     R"("start_time":"999-01-05 07:03:00","end_time":"999-01-05 08:00:00"}})",
+                     QStringLiteral("event 6 pending"));
 
     const Op updateAll{[](Repo &r) -> QCoro::Task<QString> {
         SeckillEventChanges changes;
@@ -82,25 +82,25 @@ void TestSeckillEventRepository::operations_data()
         co_return eventText(co_await r.update(7, changes));
     }};
     addRepositoryRow("update: given fields in their fixed order", updateAll, "PUT", kEvents + QStringLiteral("/7"),
-        FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "active"}}), {},
-        R"({"seckill_event":{"target_id":22,"seckill_price":8.0,"stock":80,"per_user_limit":3,)"
-        R"("start_time":"2026-03-01 00:00:00","end_time":"2026-03-09 08:05:00","status":"active"}})",
-        QStringLiteral("event 7 active"));
+                     FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "active"}}), {},
+                     R"({"seckill_event":{"target_id":22,"seckill_price":8.0,"stock":80,"per_user_limit":3,)"
+                     R"("start_time":"2026-03-01 00:00:00","end_time":"2026-03-09 08:05:00","status":"active"}})",
+                     QStringLiteral("event 7 active"));
     const Op updateStock{[](Repo &r) -> QCoro::Task<QString> {
         SeckillEventChanges changes;
         changes.stock = 0;
         co_return eventText(co_await r.update(7, changes));
     }};
     addRepositoryRow("update: only what is given, 0 included", updateStock, "PUT", kEvents + QStringLiteral("/7"),
-        FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "finished"}}), {}, R"({"seckill_event":{"stock":0}})",
-        QStringLiteral("event 7 finished"));
+                     FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "finished"}}), {},
+                     R"({"seckill_event":{"stock":0}})", QStringLiteral("event 7 finished"));
     const Op disable{[](Repo &r) -> QCoro::Task<QString> { co_return eventText(co_await r.disable(7)); }};
     addRepositoryRow("disable: status only", disable, "PUT", kEvents + QStringLiteral("/7"),
-        FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "disabled"}}), {}, R"({"seckill_event":{"status":"disabled"}})",
-        QStringLiteral("event 7 disabled"));
+                     FakeAnswer::ok(QJsonObject{{"id", 7}, {"status", "disabled"}}), {},
+                     R"({"seckill_event":{"status":"disabled"}})", QStringLiteral("event 7 disabled"));
     addRepositoryRow("disable: a list as data is malformed", disable, "PUT", kEvents + QStringLiteral("/7"),
-        FakeAnswer::ok(QJsonArray{}), {}, R"({"seckill_event":{"status":"disabled"}})",
-        QStringLiteral("ModelReadError"));
+                     FakeAnswer::ok(QJsonArray{}), {}, R"({"seckill_event":{"status":"disabled"}})",
+                     QStringLiteral("ModelReadError"));
 }
 
 QTEST_GUILESS_MAIN(TestSeckillEventRepository)

@@ -23,7 +23,8 @@ QJsonObject profile(const QString &name, qint64 shopId, std::optional<qint64> su
 {
     QJsonObject json{{"id", 1},
                      {"name", name},
-                     {"current_shop", QJsonObject{{"id", shopId}, {"name", QString("门店%1").arg(shopId)},
+                     {"current_shop", QJsonObject{{"id", shopId},
+                                                  {"name", QString("门店%1").arg(shopId)},
                                                   {"business_modules", QJsonArray{"canteen"}}}},
                      {"permissions", QJsonArray{"dish_order.create"}}};
     json.insert("current_sub_shop", subShopId ? QJsonValue(QJsonObject{{"id", *subShopId}}) : QJsonValue());
@@ -32,9 +33,9 @@ QJsonObject profile(const QString &name, qint64 shopId, std::optional<qint64> su
 
 FakeAnswer shopList()
 {
-    return FakeAnswer::ok(QJsonArray{
-        QJsonObject{{"id", 2}, {"name", "一食堂"}, {"business_modules", QJsonArray{"canteen"}}},
-        QJsonObject{{"id", 3}, {"name", "便利店"}, {"business_modules", QJsonArray{"retail"}}}});
+    return FakeAnswer::ok(
+        QJsonArray{QJsonObject{{"id", 2}, {"name", "一食堂"}, {"business_modules", QJsonArray{"canteen"}}},
+                   QJsonObject{{"id", 3}, {"name", "便利店"}, {"business_modules", QJsonArray{"retail"}}}});
 }
 
 FakeAnswer subShopList(QList<qint64> ids)
@@ -67,8 +68,7 @@ public:
     }
 };
 
-template<typename Store = MemorySecureStore>
-struct SessionRig : BasicClientRig<Store>
+template<typename Store = MemorySecureStore> struct SessionRig : BasicClientRig<Store>
 {
     Registry registry;
     SessionNotifier notifier{&this->api, &this->session, &registry};
@@ -116,11 +116,13 @@ private slots:
         QTest::newRow("HTTP 401") << true << QList<FakeAnswer>{kUnauthorized} << false << false;
         QTest::newRow("envelope 401") << true << QList<FakeAnswer>{FakeAnswer::envelope(401, "登录已过期")} << false
                                       << false;
-        QTest::newRow("unreachable") << true << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop()}
+        QTest::newRow("unreachable") << true
+                                     << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop()}
                                      << false << true;
-        QTest::newRow("server error") << true << QList<FakeAnswer>{FakeAnswer::envelope(500, "服务繁忙")} << false << true;
-        QTest::newRow("unreadable profile") << true << QList<FakeAnswer>{FakeAnswer::ok(QJsonObject{{"id", "7"}})}
-                                            << false << true;
+        QTest::newRow("server error") << true << QList<FakeAnswer>{FakeAnswer::envelope(500, "服务繁忙")} << false
+                                      << true;
+        QTest::newRow("unreadable profile")
+            << true << QList<FakeAnswer>{FakeAnswer::ok(QJsonObject{{"id", "7"}})} << false << true;
         QTest::newRow("restored") << true << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))} << true << true;
     }
 
@@ -186,7 +188,8 @@ private slots:
         QVERIFY(rig.settle(*out));
         QVERIFY(!out->error);
 
-        QCOMPARE(rig.paths(), (QStringList{"POST " + kSessions, "GET " + kProfile, "GET " + kShops, "GET " + kSubShops}));
+        QCOMPARE(rig.paths(),
+                 (QStringList{"POST " + kSessions, "GET " + kProfile, "GET " + kShops, "GET " + kSubShops}));
         QCOMPARE(rig.backend.requests().at(1).header("Authorization"), QByteArray("Bearer t-new"));
         QCOMPARE(rig.storage.values().value(SessionStore::kAuthToken), "t-new");
         QCOMPARE(rig.storage.values().value(SessionStore::kShopId), "2");
@@ -216,20 +219,22 @@ private slots:
                                         << "api:账号或密码错误";
         QTest::newRow("no token") << FakeAnswer::ok(QJsonObject{{"token", ""}}) << QList<FakeAnswer>{} << ""
                                   << "api:登录失败：未获取到凭证";
-        QTest::newRow("token cannot be stored") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}}) << QList<FakeAnswer>{}
-                                                << SessionStore::kAuthToken << "storage";
+        QTest::newRow("token cannot be stored") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
+                                                << QList<FakeAnswer>{} << SessionStore::kAuthToken << "storage";
         QTest::newRow("profile refused") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
                                          << QList<FakeAnswer>{FakeAnswer::envelope(403, "账号已停用")} << ""
                                          << "api:账号已停用";
-        QTest::newRow("profile unreachable") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
-                                             << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop()}
-                                             << "" << "api";
-        QTest::newRow("profile unreadable") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
-                                            << QList<FakeAnswer>{FakeAnswer::ok(QJsonObject{{"current_shop", "一食堂"}})}
-                                            << "" << "read";
-        QTest::newRow("shop id cannot be saved") << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
-                                                 << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))}
-                                                 << SessionStore::kShopId << "storage";
+        QTest::newRow("profile unreachable")
+            << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
+            << QList<FakeAnswer>{FakeAnswer::drop(), FakeAnswer::drop(), FakeAnswer::drop()} << ""
+            << "api";
+        QTest::newRow("profile unreadable")
+            << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
+            << QList<FakeAnswer>{FakeAnswer::ok(QJsonObject{{"current_shop", "一食堂"}})} << ""
+            << "read";
+        QTest::newRow("shop id cannot be saved")
+            << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
+            << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))} << SessionStore::kShopId << "storage";
     }
 
     void failedSignInLeavesTheStoredSessionAsItWas()
@@ -333,8 +338,10 @@ private slots:
         QTest::addColumn<QJsonObject>("newProfile");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("no sub-shop") << "noSubShop" << FakeAnswer::ok() << profile("王芳", 2) << QByteArray("{\"sub_shop_id\":null}");
-        QTest::newRow("sub-shop") << "subShop" << FakeAnswer::ok() << profile("王芳", 2, 22) << QByteArray("{\"sub_shop_id\":22}");
+        QTest::newRow("no sub-shop") << "noSubShop" << FakeAnswer::ok() << profile("王芳", 2)
+                                     << QByteArray("{\"sub_shop_id\":null}");
+        QTest::newRow("sub-shop") << "subShop" << FakeAnswer::ok() << profile("王芳", 2, 22)
+                                  << QByteArray("{\"sub_shop_id\":22}");
         QTest::newRow("shop") << "shop" << FakeAnswer::ok() << profile("王芳", 3) << QByteArray("{\"shop_id\":3}");
         QTest::newRow("refused") << "shop" << FakeAnswer::envelope(40003, "无权切换到该门店") << QJsonObject()
                                  << QByteArray("{\"shop_id\":3}");
@@ -357,7 +364,7 @@ private slots:
         rig.backend.enqueue("GET", kShops, shopList());
         rig.backend.enqueue("GET", kSubShops, subShopList({21, 22}));
 
-        auto out = startTask(operation == "shop"        ? rig.notifier.switchShop(3)
+        auto out = startTask(operation == "shop"      ? rig.notifier.switchShop(3)
                              : operation == "subShop" ? rig.notifier.switchSubShop(22)
                                                       : rig.notifier.switchSubShop(std::nullopt));
         QVERIFY(rig.notifier.busy());

@@ -224,8 +224,8 @@ private slots:
                                   << std::optional<QDateTime>();
         QTest::newRow("with milliseconds") << std::optional<QString>(QStringLiteral("2026-12-15T09:30:00.000"))
                                            << std::optional<QDateTime>(nineThirty);
-        QTest::newRow("without milliseconds") << std::optional<QString>(QStringLiteral("2026-12-15T09:30:00"))
-                                              << std::optional<QDateTime>(nineThirty);
+        QTest::newRow("without milliseconds")
+            << std::optional<QString>(QStringLiteral("2026-12-15T09:30:00")) << std::optional<QDateTime>(nineThirty);
     }
     void storedPromptTimes()
     {

@@ -118,18 +118,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("group");
         QTest::addColumn<QList<qint64>>("picked");
-        QTest::newRow("required group takes its default")
-            << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 1,
+        QTest::newRow("required group takes its default") << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 1,
                               "combo_items": [{"dish_id": 1}, {"dish_id": 2, "is_default": true}]})")
-            << QList<qint64>{2};
+                                                          << QList<qint64>{2};
         QTest::newRow("up to max, not min, without defaults")
             << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 3,
                               "combo_items": [{"dish_id": 1}, {"dish_id": 2}, {"dish_id": 3}, {"dish_id": 4}]})")
             << QList<qint64>{1, 2, 3};
-        QTest::newRow("defaults capped at max")
-            << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 1,
+        QTest::newRow("defaults capped at max") << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 1,
                               "combo_items": [{"dish_id": 1, "is_default": true}, {"dish_id": 2, "is_default": true}]})")
-            << QList<qint64>{1};
+                                                << QList<qint64>{1};
         QTest::newRow("unavailable default counts as no default")
             << QByteArray(R"({"id": 1, "min_select": 1, "max_select": 2, "combo_items": [
                               {"dish_id": 1, "is_default": true, "available": false}, {"dish_id": 2}, {"dish_id": 3},
@@ -187,10 +185,10 @@ private slots:
         QTest::addColumn<QList<qint64>>("pickOrder");
         // The group is optional (min 0) and has items 1..4, item 5 unavailable.
         QTest::newRow("picks append in order") << qint64(3) << QList<qint64>{3, 1} << QList<qint64>{3, 1};
-        QTest::newRow("tapping again unpicks, order kept") << qint64(3) << QList<qint64>{1, 2, 3, 2}
-                                                           << QList<qint64>{1, 3};
-        QTest::newRow("full group drops the earliest") << qint64(3) << QList<qint64>{1, 2, 3, 4}
-                                                       << QList<qint64>{2, 3, 4};
+        QTest::newRow("tapping again unpicks, order kept")
+            << qint64(3) << QList<qint64>{1, 2, 3, 2} << QList<qint64>{1, 3};
+        QTest::newRow("full group drops the earliest")
+            << qint64(3) << QList<qint64>{1, 2, 3, 4} << QList<qint64>{2, 3, 4};
         QTest::newRow("single choice is replaced") << qint64(1) << QList<qint64>{1, 3} << QList<qint64>{3};
         QTest::newRow("max 0 never picks") << qint64(0) << QList<qint64>{1, 2} << QList<qint64>();
         QTest::newRow("negative max never picks") << qint64(-1) << QList<qint64>{1} << QList<qint64>();
@@ -202,7 +200,7 @@ private slots:
         QFETCH(QList<qint64>, taps);
         QFETCH(QList<qint64>, pickOrder);
         const QByteArray group = R"([{"id": 8, "min_select": 0, "max_select": )" + QByteArray::number(maxSelect)
-            + R"(, "combo_items": [{"dish_id": 1}, {"dish_id": 2}, {"dish_id": 3}, {"dish_id": 4},
+                                 + R"(, "combo_items": [{"dish_id": 1}, {"dish_id": 2}, {"dish_id": 3}, {"dish_id": 4},
                                    {"dish_id": 5, "available": false}]}])";
         DishComboDraft draft = freshDraft(setMeal(group));
         for (qint64 dishId : taps)

@@ -76,8 +76,8 @@ private slots:
             << QByteArray(R"({"id": "12a", "min_people": true, "max_people": "6.0", "lock_version": [3],
                               "occupied_minutes": ""})")
             << table(0, "", "enable", 0, 0, 0, 0);
-        QTest::newRow("text minutes not a number") << QByteArray(R"({"occupied_minutes": "abc", "status": "disable"})")
-                                                   << table(0, "", "disable", 0, 0, 0, 0);
+        QTest::newRow("text minutes not a number")
+            << QByteArray(R"({"occupied_minutes": "abc", "status": "disable"})") << table(0, "", "disable", 0, 0, 0, 0);
     }
     void tableReading()
     {
@@ -99,13 +99,20 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("flag"); // the one flag that holds, or "" for none
-        QTest::newRow("enable") << "enable" << "isFree";
-        QTest::newRow("using") << "using" << "isOccupied";
-        QTest::newRow("checkout") << "checkout" << "isCheckoutPending";
-        QTest::newRow("disable") << "disable" << "isDisabled";
-        QTest::newRow("unknown") << "reserved" << "";
-        QTest::newRow("capitals are unknown") << "USING" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("enable") << "enable"
+                                << "isFree";
+        QTest::newRow("using") << "using"
+                               << "isOccupied";
+        QTest::newRow("checkout") << "checkout"
+                                  << "isCheckoutPending";
+        QTest::newRow("disable") << "disable"
+                                 << "isDisabled";
+        QTest::newRow("unknown") << "reserved"
+                                 << "";
+        QTest::newRow("capitals are unknown") << "USING"
+                                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void tableFlagsAndSeats()
     {
@@ -152,8 +159,12 @@ private slots:
                               "redemption_enabled": true, "points_enabled": true, "pos_wx_pay_mode": "scan",
                               "pos_manual_pay_enabled": true, "pos_auto_checkout": true,
                               "pos_default_payment_method": "wxpay"})")
-            << features({{"cardChargeEnabled", true}, {"roomChargeEnabled", true}, {"roomServiceEnabled", true},
-                         {"redemptionEnabled", true}, {"pointsEnabled", true}, {"posAutoCheckout", true}},
+            << features({{"cardChargeEnabled", true},
+                         {"roomChargeEnabled", true},
+                         {"roomServiceEnabled", true},
+                         {"redemptionEnabled", true},
+                         {"pointsEnabled", true},
+                         {"posAutoCheckout", true}},
                         WxPayMode::Scan, "wxpay");
         QTest::newRow("flags take only JSON true")
             << QByteArray(R"({"card_charge_enabled": "true", "room_charge_enabled": 1, "points_enabled": null,
@@ -165,20 +176,20 @@ private slots:
         QTest::newRow("manual pay null stays on")
             << QByteArray(R"({"pos_manual_pay_enabled": null})") << ShopFeatures{};
         QTest::newRow("manual pay 0 stays on") << QByteArray(R"({"pos_manual_pay_enabled": 0})") << ShopFeatures{};
-        QTest::newRow("manual pay text false stays on") << QByteArray(R"({"pos_manual_pay_enabled": "false"})")
-                                                        << ShopFeatures{};
-        QTest::newRow("wx mode in capitals is the QR code") << QByteArray(R"({"pos_wx_pay_mode": "SCAN"})")
-                                                            << ShopFeatures{};
+        QTest::newRow("manual pay text false stays on")
+            << QByteArray(R"({"pos_manual_pay_enabled": "false"})") << ShopFeatures{};
+        QTest::newRow("wx mode in capitals is the QR code")
+            << QByteArray(R"({"pos_wx_pay_mode": "SCAN"})") << ShopFeatures{};
         QTest::newRow("wx mode unknown is the QR code") << QByteArray(R"({"pos_wx_pay_mode": "qr"})") << ShopFeatures{};
-        QTest::newRow("wx mode padded is the QR code") << QByteArray(R"({"pos_wx_pay_mode": " scan"})")
-                                                       << ShopFeatures{};
+        QTest::newRow("wx mode padded is the QR code")
+            << QByteArray(R"({"pos_wx_pay_mode": " scan"})") << ShopFeatures{};
         QTest::newRow("wx mode number is the QR code") << QByteArray(R"({"pos_wx_pay_mode": 2})") << ShopFeatures{};
         QTest::newRow("default method null is cash")
             << QByteArray(R"({"pos_default_payment_method": null})") << ShopFeatures{};
-        QTest::newRow("default method number") << QByteArray(R"({"pos_default_payment_method": 3})")
-                                               << features({}, WxPayMode::Qrcode, "3");
-        QTest::newRow("default method empty is kept") << QByteArray(R"({"pos_default_payment_method": ""})")
-                                                      << features({}, WxPayMode::Qrcode, "");
+        QTest::newRow("default method number")
+            << QByteArray(R"({"pos_default_payment_method": 3})") << features({}, WxPayMode::Qrcode, "3");
+        QTest::newRow("default method empty is kept")
+            << QByteArray(R"({"pos_default_payment_method": ""})") << features({}, WxPayMode::Qrcode, "");
     }
     void featuresReading()
     {

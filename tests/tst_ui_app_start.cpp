@@ -27,7 +27,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         int frames = 0;
-        connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
         window->update();
         QTRY_VERIFY(frames > 0);
         ViewTest::saveScreenshot(window, QStringLiteral("app_start"));

@@ -36,7 +36,8 @@ private:
     // Opens a confirmation and keeps its answer when it comes.
     QCoro::Task<> confirm(std::optional<bool> &answer, ConfirmOptions options = {})
     {
-        answer = co_await showConfirmDialog(QStringLiteral("退出登录"), QStringLiteral("确定要退出当前账号吗？"), options);
+        answer =
+            co_await showConfirmDialog(QStringLiteral("退出登录"), QStringLiteral("确定要退出当前账号吗？"), options);
     }
 
     QQuickItem *waitForItem(const QString &name) { return ViewTest::waitForItem(m_window.get(), name); }
@@ -137,7 +138,8 @@ private slots:
         script.pending()->dismiss();
         QTRY_COMPARE(second, std::optional<bool>(false));
 
-        QCOMPARE(script.requestedTypes(), QStringList({QStringLiteral("ConfirmDialog"), QStringLiteral("ConfirmDialog")}));
+        QCOMPARE(script.requestedTypes(),
+                 QStringList({QStringLiteral("ConfirmDialog"), QStringLiteral("ConfirmDialog")}));
         QCOMPARE(script.requests().first()->properties().value(QStringLiteral("confirmText")).toString(),
                  QStringLiteral("作废"));
         QCOMPARE(script.requests().first()->properties().value(QStringLiteral("danger")).toBool(), true);

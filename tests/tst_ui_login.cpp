@@ -118,10 +118,11 @@ private slots:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("profile"); // "" for no profile request
         QTest::addColumn<QString>("expected");
-        QTest::newRow("offline") << true << QString() << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
+        QTest::newRow("offline") << true << QString()
+                                 << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
         QTest::newRow("back-end refusal") << false << QString() << QStringLiteral("账号或密码错误");
-        QTest::newRow("unreadable profile") << false << QStringLiteral("{\"current_shop\":\"一号店\"}")
-                                            << QStringLiteral("登录异常：");
+        QTest::newRow("unreadable profile")
+            << false << QStringLiteral("{\"current_shop\":\"一号店\"}") << QStringLiteral("登录异常：");
     }
     void failuresShowUnderTheForm()
     {
@@ -135,7 +136,8 @@ private slots:
         if (profile.isEmpty()) {
             m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")));
         } else {
-            m_app->backend.enqueue("POST", kSessions, FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}));
+            m_app->backend.enqueue("POST", kSessions,
+                                   FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")}}));
             m_app->backend.enqueue("GET", kProfile,
                                    FakeAnswer::raw(200, R"({"code":0,"msg":"ok","data":)" + profile.toUtf8() + "}"));
         }
@@ -179,12 +181,14 @@ private slots:
     void secondUpdateTapWhileCheckingDoesNothing()
     {
         QVERIFY(text("versionLine").startsWith(QStringLiteral("当前版本 ")));
-        m_app->backend.enqueue("GET", QStringLiteral("/api/app/version"),
-                               FakeAnswer::json(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("0.0.1")}}).after(400));
+        m_app->backend.enqueue(
+            "GET", QStringLiteral("/api/app/version"),
+            FakeAnswer::json(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("0.0.1")}}).after(400));
         QQuickItem *button = item("checkUpdateButton");
         ViewTest::click(button);
         QTRY_VERIFY(!button->isEnabled());
-        QVERIFY(findItem(button, QStringLiteral("checkUpdateText"))->property("text").toString() == QStringLiteral("正在检查更新…"));
+        QVERIFY(findItem(button, QStringLiteral("checkUpdateText"))->property("text").toString()
+                == QStringLiteral("正在检查更新…"));
         ViewTest::click(button);
         QVERIFY(m_app->backend.waitForRequests(1));
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 3000);

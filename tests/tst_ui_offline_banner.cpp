@@ -36,8 +36,8 @@ private slots:
         QTest::addColumn<QList<bool>>("shown");
         QTest::addColumn<QList<int>>("restored");
 
-        QTest::newRow("online throughout") << Reading::Online << QList<bool>{true} << QList<bool>{false}
-                                           << QList<int>{0};
+        QTest::newRow("online throughout")
+            << Reading::Online << QList<bool>{true} << QList<bool>{false} << QList<int>{0};
         QTest::newRow("one return") << Reading::Online << QList<bool>{false, true} << QList<bool>{true, false}
                                     << QList<int>{0, 1};
         QTest::newRow("further online report does not restore again")
@@ -80,7 +80,8 @@ OfflineBanner { objectName: "banner"; width: 1280 }
         banner->setParentItem(window->contentItem());
 
         int frames = 0;
-        connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
         int calls = 0;
         int framesAtLastCall = -1;
         connect(banner, SIGNAL(restored()), this, SLOT(_countRestored()));
@@ -154,7 +155,8 @@ OfflineBanner { objectName: "banner"; width: 1280 }
         source.report(true);
         delete banner;
         int frames = 0;
-        connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
         window->update();
         QTRY_VERIFY(frames > 0);
         QTest::qWait(50);

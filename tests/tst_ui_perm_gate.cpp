@@ -50,7 +50,8 @@ private slots:
         const QStringList kinds{QStringLiteral("no profile"), QStringLiteral("no list"), QStringLiteral("empty list"),
                                 QStringLiteral("report.read only"), QStringLiteral("super admin")};
         // For each key: is it allowed by each kind, in the order above; and its refusal text.
-        struct Key {
+        struct Key
+        {
             QString key;
             QList<bool> allowed;
             QString label;

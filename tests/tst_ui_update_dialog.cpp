@@ -52,8 +52,7 @@ public:
         path = result;
         settle();
     }
-    template<typename E>
-    void fail(const E &e)
+    template<typename E> void fail(const E &e)
     {
         error = std::make_exception_ptr(e);
         settle();
@@ -222,8 +221,8 @@ private slots:
         QTest::newRow("idle, forced") << Stage::Idle << true << 0 << QStringList{"立即更新*"} << "" << false;
         QTest::newRow("downloading") << Stage::Downloading << false << 0 << QStringList{"取消下载"} << downloading
                                      << false;
-        QTest::newRow("downloading, forced") << Stage::Downloading << true << 0 << QStringList{"取消下载"}
-                                             << downloading << false;
+        QTest::newRow("downloading, forced")
+            << Stage::Downloading << true << 0 << QStringList{"取消下载"} << downloading << false;
         QTest::newRow("verifying") << Stage::Verifying << false << 0 << QStringList() << verifying << false;
         QTest::newRow("verifying, forced") << Stage::Verifying << true << 0 << QStringList() << verifying << false;
         QTest::newRow("launching") << Stage::Launching << false << 0 << QStringList() << launching << false;
@@ -231,8 +230,8 @@ private slots:
         QTest::newRow("error") << Stage::Error << false << 1 << error << timeout << true;
         QTest::newRow("error, third failure") << Stage::Error << false << 3 << error << timeout << true;
         QTest::newRow("error, forced") << Stage::Error << true << 1 << QStringList{"重试*"} << timeout << false;
-        QTest::newRow("error, forced, second failure") << Stage::Error << true << 2 << QStringList{"重试*"} << timeout
-                                                       << false;
+        QTest::newRow("error, forced, second failure")
+            << Stage::Error << true << 2 << QStringList{"重试*"} << timeout << false;
         QTest::newRow("error, forced, third failure")
             << Stage::Error << true << 3 << QStringList{"暂时跳过", "重试*"} << timeout << false;
     }
@@ -405,10 +404,14 @@ private slots:
         QTest::addColumn<UpdateCheckFeedback>("feedback");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("up to date") << UpdateCheckFeedback::UpToDate << "1.3.0(25)" << "当前已是最新版本 1.3.0(25)";
-        QTest::newRow("up to date, no label") << UpdateCheckFeedback::UpToDate << "" << "当前已是最新版本";
-        QTest::newRow("failed") << UpdateCheckFeedback::Failed << "1.3.0" << "检查更新失败，请检查网络后重试";
-        QTest::newRow("prompted") << UpdateCheckFeedback::Prompted << "1.3.0" << "";
+        QTest::newRow("up to date") << UpdateCheckFeedback::UpToDate << "1.3.0(25)"
+                                    << "当前已是最新版本 1.3.0(25)";
+        QTest::newRow("up to date, no label") << UpdateCheckFeedback::UpToDate << ""
+                                              << "当前已是最新版本";
+        QTest::newRow("failed") << UpdateCheckFeedback::Failed << "1.3.0"
+                                << "检查更新失败，请检查网络后重试";
+        QTest::newRow("prompted") << UpdateCheckFeedback::Prompted << "1.3.0"
+                                  << "";
     }
     void feedbackTexts()
     {
@@ -539,7 +542,8 @@ private slots:
         Rig rig;
         auto out = startTask(UpdatePrompt::show(rig.registry, offer(true), QStringLiteral("1.3.0(25)")));
         QVERIFY(QTest::qWaitFor([&] { return !DialogService::instance()->openRequests().isEmpty(); }, 3000));
-        auto *model = DialogService::instance()->openRequests().last()->properties().value("model").value<UpdateDialogModel *>();
+        auto *model =
+            DialogService::instance()->openRequests().last()->properties().value("model").value<UpdateDialogModel *>();
         QVERIFY(model);
         auto item = [&](const QString &name) { return ViewTest::waitForItem(window.get(), name); };
         auto text = [&](const QString &name) {
@@ -578,7 +582,6 @@ private slots:
         QVERIFY(!QCoro::waitFor(rig.session.ignoredUpdateCode()));
         QCOMPARE(warnings.warnings(), QStringList());
     }
-
 };
 
 QTEST_MAIN(UpdateDialogTest)

@@ -17,8 +17,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -189,7 +189,7 @@ private slots:
     void decidesWhetherToStayQuiet_data()
     {
         QTest::addColumn<bool>("force");
-        QTest::addColumn<qint64>("ignoredCode");  // -1: none stored
+        QTest::addColumn<qint64>("ignoredCode"); // -1: none stored
         QTest::addColumn<int>("promptedHoursAgo"); // 0: never; negative: in the future
         QTest::addColumn<bool>("skip");
         QTest::newRow("nothing stored") << false << qint64(-1) << 0 << false;
@@ -241,8 +241,8 @@ private slots:
         QTest::newRow("server error twice") << QStringList{"404", "404"} << "下载失败，请稍后重试";
         QTest::newRow("wrong digest twice") << QStringList{"corrupt", "corrupt"} << "安装包校验失败，请稍后重试";
         QTest::newRow("wrong digest, then success") << QStringList{"corrupt", "good"} << "";
-        QTest::newRow("larger than announced twice") << QStringList{"oversized", "oversized"}
-                                                     << "安装包校验失败，请稍后重试";
+        QTest::newRow("larger than announced twice")
+            << QStringList{"oversized", "oversized"} << "安装包校验失败，请稍后重试";
         QTest::newRow("time-out, then wrong digest") << QStringList{"hang", "corrupt"} << "安装包校验失败，请稍后重试";
     }
     void downloadsWithOneRetry()
@@ -265,7 +265,10 @@ private slots:
         QList<std::pair<qint64, qint64>> progress;
         int verifications = 0;
         auto out = startTask(rig.service->downloadAndVerify(
-            rig.offer(), [&](qint64 received, qint64 total) { progress.append({received, total}); },
+            rig.offer(),
+            [&](qint64 received, qint64 total) {
+                progress.append({received, total});
+            },
             [&] { ++verifications; }));
         for (int i = 0; i < answers.size(); ++i) {
             QVERIFY(rig.backend.waitForRequests(i + 1));
@@ -362,7 +365,8 @@ private slots:
         QTest::qWait(100); // the first bytes are in, then the server stalls
         rig.service->cancelDownload();
         QVERIFY(QTest::qWaitFor([&] { return out->done; }, 5000));
-        QVERIFY(out->raised<TransportError>([](const TransportError &e) { return e.kind() == TransportFailure::Cancelled; }));
+        QVERIFY(out->raised<TransportError>(
+            [](const TransportError &e) { return e.kind() == TransportFailure::Cancelled; }));
         QCOMPARE(rig.backend.count("GET", kPackageRoute), 1); // no second attempt
         QCOMPARE(rig.packageFiles(), QStringList());
         rig.service->cancelDownload(); // nothing runs any more: harmless
@@ -373,10 +377,14 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no digests") << "no digests" << "安装包缺少校验信息，无法安全更新，请联系管理员";
-        QTest::newRow("http on another host") << "other host" << "安装包下载地址不安全，已停止更新，请联系管理员";
-        QTest::newRow("http on another port") << "other port" << "安装包下载地址不安全，已停止更新，请联系管理员";
-        QTest::newRow("not a web address") << "file" << "安装包下载地址不安全，已停止更新，请联系管理员";
+        QTest::newRow("no digests") << "no digests"
+                                    << "安装包缺少校验信息，无法安全更新，请联系管理员";
+        QTest::newRow("http on another host") << "other host"
+                                              << "安装包下载地址不安全，已停止更新，请联系管理员";
+        QTest::newRow("http on another port") << "other port"
+                                              << "安装包下载地址不安全，已停止更新，请联系管理员";
+        QTest::newRow("not a web address") << "file"
+                                           << "安装包下载地址不安全，已停止更新，请联系管理员";
     }
     void refusesUnsafeOffers()
     {
@@ -460,11 +468,25 @@ private slots:
         const int missing = int(ScriptedHostChannel::Host::Missing);
         const int succeed = int(ScriptedHostChannel::Host::Present);
         const int fail = int(ScriptedHostChannel::Host::Failing);
-        QTest::newRow("host installs") << succeed << "" << "" << "" << "" << false;
-        QTest::newRow("host fails with a message") << fail << "E1" << "权限不足" << "" << "无法调起安装器：权限不足" << false;
-        QTest::newRow("host fails with a code only") << fail << "E2" << "" << "" << "无法调起安装器：E2" << false;
-        QTest::newRow("no host: default handler") << missing << "" << "" << "" << "" << true;
-        QTest::newRow("no host: handler fails") << missing << "" << "" << "系统没有可以打开安装包的程序"
+        QTest::newRow("host installs") << succeed << ""
+                                       << ""
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("host fails with a message") << fail << "E1"
+                                                   << "权限不足"
+                                                   << ""
+                                                   << "无法调起安装器：权限不足" << false;
+        QTest::newRow("host fails with a code only") << fail << "E2"
+                                                     << ""
+                                                     << ""
+                                                     << "无法调起安装器：E2" << false;
+        QTest::newRow("no host: default handler") << missing << ""
+                                                  << ""
+                                                  << ""
+                                                  << "" << true;
+        QTest::newRow("no host: handler fails") << missing << ""
+                                                << ""
+                                                << "系统没有可以打开安装包的程序"
                                                 << "无法调起安装器：系统没有可以打开安装包的程序" << true;
     }
     void handsPackageToTheInstaller()

@@ -27,16 +27,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("build");
-        QTest::newRow("name and build") << "1.4.0+27" << "1.4.0" << qint64(27);
-        QTest::newRow("blanks around both") << "  1.4.0 + 27 " << "1.4.0" << qint64(27);
-        QTest::newRow("no build") << "1.4.0" << "1.4.0" << qint64(0);
-        QTest::newRow("build after letters") << "2.0+build31x" << "2.0" << qint64(31);
-        QTest::newRow("build without digits") << "2.0+beta" << "2.0" << qint64(0);
-        QTest::newRow("empty build") << "2.0+" << "2.0" << qint64(0);
-        QTest::newRow("too long a build") << "2.0+99999999999999999999" << "2.0" << qint64(0);
-        QTest::newRow("full-width digits are no digits") << "2.0+２７" << "2.0" << qint64(0);
-        QTest::newRow("only a build") << "+27" << "" << qint64(27);
-        QTest::newRow("blank") << "   " << "" << qint64(0);
+        QTest::newRow("name and build") << "1.4.0+27"
+                                        << "1.4.0" << qint64(27);
+        QTest::newRow("blanks around both") << "  1.4.0 + 27 "
+                                            << "1.4.0" << qint64(27);
+        QTest::newRow("no build") << "1.4.0"
+                                  << "1.4.0" << qint64(0);
+        QTest::newRow("build after letters") << "2.0+build31x"
+                                             << "2.0" << qint64(31);
+        QTest::newRow("build without digits") << "2.0+beta"
+                                              << "2.0" << qint64(0);
+        QTest::newRow("empty build") << "2.0+"
+                                     << "2.0" << qint64(0);
+        QTest::newRow("too long a build") << "2.0+99999999999999999999"
+                                          << "2.0" << qint64(0);
+        QTest::newRow("full-width digits are no digits") << "2.0+２７"
+                                                         << "2.0" << qint64(0);
+        QTest::newRow("only a build") << "+27"
+                                      << "" << qint64(27);
+        QTest::newRow("blank") << "   "
+                               << "" << qint64(0);
     }
     void splitsVersion()
     {
@@ -53,15 +63,24 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("result");
-        QTest::newRow("10 after 9") << "1.2.10" << "1.2.9" << 1;
-        QTest::newRow("9 before 10") << "1.2.9" << "1.2.10" << -1;
-        QTest::newRow("missing segment counts 0") << "1.2" << "1.2.0" << 0;
-        QTest::newRow("longer and newer") << "1.2.0.1" << "1.2" << 1;
-        QTest::newRow("blanks") << " 1.3 " << "1.3.0" << 0;
-        QTest::newRow("segment's first number") << "1.3rc2" << "1.3" << 0;
-        QTest::newRow("letters count 0") << "1.x" << "1.0" << 0;
-        QTest::newRow("major decides") << "2.0" << "1.99.99" << 1;
-        QTest::newRow("both empty") << "" << "" << 0;
+        QTest::newRow("10 after 9") << "1.2.10"
+                                    << "1.2.9" << 1;
+        QTest::newRow("9 before 10") << "1.2.9"
+                                     << "1.2.10" << -1;
+        QTest::newRow("missing segment counts 0") << "1.2"
+                                                  << "1.2.0" << 0;
+        QTest::newRow("longer and newer") << "1.2.0.1"
+                                          << "1.2" << 1;
+        QTest::newRow("blanks") << " 1.3 "
+                                << "1.3.0" << 0;
+        QTest::newRow("segment's first number") << "1.3rc2"
+                                                << "1.3" << 0;
+        QTest::newRow("letters count 0") << "1.x"
+                                         << "1.0" << 0;
+        QTest::newRow("major decides") << "2.0"
+                                       << "1.99.99" << 1;
+        QTest::newRow("both empty") << ""
+                                    << "" << 0;
     }
     void comparesNames()
     {
@@ -105,35 +124,37 @@ private slots:
         QTest::addColumn<qint64>("code");
         QTest::addColumn<bool>("force");
 
-        QTest::newRow("newer name")
-            << json("{'data':{'latest_version_name':'1.4.0','latest_version_code':30,'download_url':'https://d/x.apk'}}")
-            << true << "1.4.0" << qint64(30) << false;
+        QTest::newRow("newer name") << json(
+            "{'data':{'latest_version_name':'1.4.0','latest_version_code':30,'download_url':'https://d/x.apk'}}")
+                                    << true << "1.4.0" << qint64(30) << false;
         QTest::newRow("build taken from the name")
-            << json("{'data':{'latest_version_name':'1.4.0+27','download_url':'https://d/x.apk'}}")
-            << true << "1.4.0" << qint64(27) << false;
-        QTest::newRow("code as text")
-            << json("{'data':{'latest_version_name':'1.3.0','latest_version_code':' 26 ','download_url':'https://d/x.apk'}}")
-            << true << "1.3.0" << qint64(26) << false;
-        QTest::newRow("code as a fraction is truncated")
-            << json("{'data':{'latest_version_name':'1.3.0','latest_version_code':26.9,'download_url':'https://d/x.apk'}}")
-            << true << "1.3.0" << qint64(26) << false;
-        QTest::newRow("unreadable code falls back to the build")
-            << json("{'data':{'latest_version_name':'1.3.0+26','latest_version_code':'abc','download_url':'https://d/x.apk'}}")
-            << true << "1.3.0" << qint64(26) << false;
-        QTest::newRow("same version") << json("{'data':{'latest_version_name':'1.3.0','latest_version_code':25,'download_url':'https://d/x.apk'}}")
+            << json("{'data':{'latest_version_name':'1.4.0+27','download_url':'https://d/x.apk'}}") << true << "1.4.0"
+            << qint64(27) << false;
+        QTest::newRow("code as text") << json(
+            "{'data':{'latest_version_name':'1.3.0','latest_version_code':' 26 ','download_url':'https://d/x.apk'}}")
+                                      << true << "1.3.0" << qint64(26) << false;
+        QTest::newRow("code as a fraction is truncated") << json(
+            "{'data':{'latest_version_name':'1.3.0','latest_version_code':26.9,'download_url':'https://d/x.apk'}}")
+                                                         << true << "1.3.0" << qint64(26) << false;
+        QTest::newRow("unreadable code falls back to the build") << json(
+            "{'data':{'latest_version_name':'1.3.0+26','latest_version_code':'abc','download_url':'https://d/x.apk'}}")
+                                                                 << true << "1.3.0" << qint64(26) << false;
+        QTest::newRow("same version") << json(
+            "{'data':{'latest_version_name':'1.3.0','latest_version_code':25,'download_url':'https://d/x.apk'}}")
                                       << false << "" << qint64(0) << false;
         QTest::newRow("has_update false beats a newer version")
             << json("{'data':{'has_update':false,'latest_version_name':'9.0.0','download_url':'https://d/x.apk'}}")
             << false << "" << qint64(0) << false;
         QTest::newRow("has_update true offers an older one")
-            << json("{'data':{'has_update':true,'latest_version_name':'1.0.0','latest_version_code':5,'download_url':'https://d/x.apk'}}")
+            << json("{'data':{'has_update':true,'latest_version_name':'1.0.0','latest_version_code':5,'download_url':'"
+                    "https://d/x.apk'}}")
             << true << "1.0.0" << qint64(5) << false;
         QTest::newRow("has_update as text is ignored")
             << json("{'data':{'has_update':'true','latest_version_name':'1.0.0','download_url':'https://d/x.apk'}}")
             << false << "" << qint64(0) << false;
         QTest::newRow("no download address")
-            << json("{'data':{'has_update':true,'latest_version_name':'1.4.0','download_url':'  '}}")
-            << false << "" << qint64(0) << false;
+            << json("{'data':{'has_update':true,'latest_version_name':'1.4.0','download_url':'  '}}") << false << ""
+            << qint64(0) << false;
         QTest::newRow("no version name") << json("{'data':{'has_update':true,'download_url':'https://d/x.apk'}}")
                                          << false << "" << qint64(0) << false;
         QTest::newRow("name is only a build")
@@ -142,22 +163,23 @@ private slots:
         QTest::newRow("older top-level form") << json("{'latest':'1.5.0','url':'https://d/x.apk','force_update':true}")
                                               << true << "1.5.0" << qint64(0) << true;
         QTest::newRow("data's fields before the top level")
-            << json("{'latest':'9.9.9','url':'https://old/x.apk','data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk'}}")
+            << json("{'latest':'9.9.9','url':'https://old/"
+                    "x.apk','data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk'}}")
             << true << "1.4.0" << qint64(0) << false;
-        QTest::newRow("forced by flag")
-            << json("{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','force_update':true}}")
-            << true << "1.4.0" << qint64(0) << true;
+        QTest::newRow("forced by flag") << json(
+            "{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','force_update':true}}")
+                                        << true << "1.4.0" << qint64(0) << true;
         QTest::newRow("force flag as text is no force")
             << json("{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','force_update':'true'}}")
             << true << "1.4.0" << qint64(0) << false;
-        QTest::newRow("below the minimum build")
-            << json("{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','min_supported_version_code':30}}")
-            << true << "1.4.0" << qint64(0) << true;
-        QTest::newRow("at the minimum build")
-            << json("{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','min_supported_version_code':25}}")
-            << true << "1.4.0" << qint64(0) << false;
-        QTest::newRow("data is not an object") << json("{'data':[1],'latest':'1.4.0','url':'https://d/x.apk'}")
-                                               << true << "1.4.0" << qint64(0) << false;
+        QTest::newRow("below the minimum build") << json(
+            "{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','min_supported_version_code':30}}")
+                                                 << true << "1.4.0" << qint64(0) << true;
+        QTest::newRow("at the minimum build") << json(
+            "{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','min_supported_version_code':25}}")
+                                              << true << "1.4.0" << qint64(0) << false;
+        QTest::newRow("data is not an object")
+            << json("{'data':[1],'latest':'1.4.0','url':'https://d/x.apk'}") << true << "1.4.0" << qint64(0) << false;
     }
     void readsOffers()
     {
@@ -174,15 +196,17 @@ private slots:
 
     void minimumBuildNeedsAReadableInstalledBuild()
     {
-        const QJsonObject body = json(
-            "{'data':{'latest_version_name':'1.4.0','download_url':'https://d/x.apk','min_supported_version_code':30}}");
+        const QJsonObject body = json("{'data':{'latest_version_name':'1.4.0','download_url':'https://d/"
+                                      "x.apk','min_supported_version_code':30}}");
         QCOMPARE(parseUpdateResponse(body, 25, QStringLiteral("1.3.0"))->force, true);
         QCOMPARE(parseUpdateResponse(body, 0, QStringLiteral("1.3.0"))->force, false);
     }
 
     void readsOfferDetails()
     {
-        const QJsonObject body = json("{'data':{'latest_version_name':' 1.4.0 ','latest_version_code':30, 'download_url':' https://d/x.apk ','changelog':'  修复打印  ','file_size':'1572864', 'md5':'ABCDEF0123','sha256':'  FF00AA  '}}");
+        const QJsonObject body =
+            json("{'data':{'latest_version_name':' 1.4.0 ','latest_version_code':30, 'download_url':' https://d/x.apk "
+                 "','changelog':'  修复打印  ','file_size':'1572864', 'md5':'ABCDEF0123','sha256':'  FF00AA  '}}");
         const UpdateInfo info = *parseUpdateResponse(body, 25, QStringLiteral("1.3.0"));
         QCOMPARE(info.downloadUrl, QStringLiteral("https://d/x.apk"));
         QCOMPARE(info.changelog, QStringLiteral("修复打印"));

@@ -7,8 +7,8 @@
 #include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
 #include "data/models/payment_results.h"
-#include "data/models/settlement_summary.h"
 #include "data/models/room_option.h"
+#include "data/models/settlement_summary.h"
 #include "state/pos_state.h"
 
 #include <QList>
@@ -294,8 +294,7 @@ private:
 
     // Payments: the answer to a WeChat payment request on the order; once it says paid, the order
     // and the held orders are read again. An ApiException of the request passes on.
-    template<typename Answer>
-    QCoro::Task<Answer> _paymentAnswer(qint64 orderId, QCoro::Task<Answer> request);
+    template<typename Answer> QCoro::Task<Answer> _paymentAnswer(qint64 orderId, QCoro::Task<Answer> request);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
     template<typename T>
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);

@@ -175,8 +175,8 @@ QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
         const bool soldOut = co_await m_repositories.orders->toggleDishSoldOut(dish.id);
         if (!self)
             co_return;
-        const QString text = soldOut ? QStringLiteral("「%1」已沽清").arg(dish.name)
-                                     : QStringLiteral("「%1」已取消沽清").arg(dish.name);
+        const QString text =
+            soldOut ? QStringLiteral("「%1」已沽清").arg(dish.name) : QStringLiteral("「%1」已取消沽清").arg(dish.name);
         _update(
             [&](PosState &s) {
                 QList<Dish> dishes;

@@ -1,5 +1,5 @@
-#include "state/pos_notifier.h"
 #include "state/pos_amounts.h"
+#include "state/pos_notifier.h"
 #include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
@@ -156,9 +156,8 @@ QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code
     }
     const double owed = m_state.order->notPay;
     std::optional<CouponPreview> preview;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        preview = co_await m_repositories.features->verifyCoupon(trimmed, owed);
-    });
+    co_await _guard(
+        [&, this]() -> QCoro::Task<> { preview = co_await m_repositories.features->verifyCoupon(trimmed, owed); });
     co_return preview;
 }
 
@@ -252,9 +251,8 @@ QCoro::Task<std::optional<RedemptionPreview>> PosNotifier::lookupVoucher(QString
         co_return std::nullopt;
     }
     std::optional<RedemptionPreview> preview;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        preview = co_await m_repositories.features->lookupVoucher(trimmed, source);
-    });
+    co_await _guard(
+        [&, this]() -> QCoro::Task<> { preview = co_await m_repositories.features->lookupVoucher(trimmed, source); });
     co_return preview;
 }
 
@@ -275,8 +273,7 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
         // Only a whole number names an order: a fraction or a figure beyond the id range names none.
         const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
         const bool created = preview.createsOrder() && createdId.has_value();
-        const QString text =
-            QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
+        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
         if (!created) {
             _toast(text);
             co_return;

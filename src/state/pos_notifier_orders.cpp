@@ -1,5 +1,5 @@
-#include "state/pos_notifier.h"
 #include "state/pos_amounts.h"
+#include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_order_repository.h"
@@ -24,8 +24,9 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
         }
         if (!self)
             co_return;
-        co_await _showOrderAgain(order.id, stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改"))
-                                                 : std::nullopt);
+        co_await _showOrderAgain(order.id,
+                                 stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改"))
+                                       : std::nullopt);
     });
 }
 

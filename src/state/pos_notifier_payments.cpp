@@ -1,5 +1,5 @@
-#include "state/pos_notifier.h"
 #include "state/pos_amounts.h"
+#include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_order_repository.h"
@@ -42,8 +42,7 @@ WechatScanPayStatus wechatStatusOnly(const QString &status)
 
 // The money is in once the answer says so: a failed re-read must not turn the payment's answer
 // into an error, so its message is shown and the sheet still gets the success.
-template<typename Answer>
-QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
+template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
 {
     QPointer<PosNotifier> self(this);
     Answer answer = co_await std::move(request);
@@ -199,9 +198,9 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
         if (!self)
             co_return;
         const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
-            return fresh.roundOffMode
-                       ? QStringLiteral("已抹零 ¥%1，应收 ¥%2").arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
-                       : QStringLiteral("已取消抹零");
+            return fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
+                                            .arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
+                                      : QStringLiteral("已取消抹零");
         };
         applied = co_await _showOrderAgain(orderId, said);
     });

@@ -1,5 +1,5 @@
-#include "state/pos_notifier.h"
 #include "state/pos_amounts.h"
+#include "state/pos_notifier.h"
 #include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"

@@ -12,8 +12,7 @@
 namespace {
 
 // A repository holds no state, so one lives for the whole run, owned by the registry.
-template<typename Repository>
-Repository *repositoryEntry(const char *name)
+template<typename Repository> Repository *repositoryEntry(const char *name)
 {
     Registry &registry = Registry::instance();
     return registry.get<Repository>(QString::fromLatin1(name), Registry::Scope::Process,

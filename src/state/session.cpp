@@ -10,8 +10,7 @@
 
 namespace {
 
-template<typename T>
-QVariantList toVariantList(const QList<T> &values)
+template<typename T> QVariantList toVariantList(const QList<T> &values)
 {
     QVariantList list;
     list.reserve(values.size());

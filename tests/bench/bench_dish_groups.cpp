@@ -58,7 +58,8 @@ private slots:
         PosState state = catalogue();
         state.dishKeyword = keyword;
         qsizetype groups = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             groups = state.dishGroups().size();
         }
         QVERIFY(groups > 0);

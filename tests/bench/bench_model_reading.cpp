@@ -48,7 +48,8 @@ QJsonObject orderLine(int order, int line)
         item["dish_type"] = "combo";
         item["combo_extra_fee"] = 3;
         item["combo_items"] = QJsonArray{
-            QJsonObject{{"dish_id", 1001}, {"group_id", 1}, {"group_name", "主菜"}, {"name", "鱼香肉丝"}, {"quantity", 1}},
+            QJsonObject{
+                {"dish_id", 1001}, {"group_id", 1}, {"group_name", "主菜"}, {"name", "鱼香肉丝"}, {"quantity", 1}},
             QJsonObject{{"dish_id", 1005}, {"group_id", 2}, {"group_name", "主食"}, {"name", "米饭"}, {"quantity", 2}},
             QJsonObject{{"dish_id", 1006}, {"group_id", 3}, {"group_name", "汤"}, {"name", "酸辣汤"}, {"quantity", 1}}};
     }
@@ -221,7 +222,8 @@ private slots:
     void orderPageFromText()
     {
         OrderPage page;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             page = readOrderPage(m_orders);
         }
         QCOMPARE(page.items.size(), kOrders);
@@ -230,7 +232,8 @@ private slots:
     void catalogueFromText()
     {
         QList<Dish> dishes;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             dishes = readCatalogue(m_catalogue);
         }
         QCOMPARE(dishes.size(), kDishes);
@@ -239,14 +242,16 @@ private slots:
     // The JSON parsing alone, to tell its share from the records' reading.
     void orderPageParseOnly()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             QJsonDocument::fromJson(m_orders);
         }
     }
 
     void catalogueParseOnly()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             QJsonDocument::fromJson(m_catalogue);
         }
     }

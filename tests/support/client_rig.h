@@ -39,8 +39,7 @@ public:
     }
 };
 
-template<typename Store = MemorySecureStore>
-struct BasicClientRig
+template<typename Store = MemorySecureStore> struct BasicClientRig
 {
     FakeBackend backend;
     ManualClock clock;
@@ -58,8 +57,7 @@ struct BasicClientRig
 
     // Runs the event loop until out is done, moving the manual clock over the retry pauses between
     // read attempts (never over a connect or receive time-out).
-    template<typename V>
-    bool settle(const TaskOutcome<V> &out, int timeoutMs = 5000)
+    template<typename V> bool settle(const TaskOutcome<V> &out, int timeoutMs = 5000)
     {
         return QTest::qWaitFor(
             [&] {

@@ -281,8 +281,8 @@ void FakeBackend::_onReadyRead(QTcpSocket *socket)
     else if (m_default)
         answer = *m_default;
     else
-        answer = FakeAnswer::envelope(404, QStringLiteral("no answer for %1 %2")
-                                               .arg(QString::fromLatin1(request.method), request.path))
+        answer = FakeAnswer::envelope(
+                     404, QStringLiteral("no answer for %1 %2").arg(QString::fromLatin1(request.method), request.path))
                      .withHeader("X-Fake-Default", "1");
     connection->answering = true;
 
@@ -299,13 +299,9 @@ void FakeBackend::_answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer)
     if (!socket)
         return;
     switch (answer.kind) {
-    case FakeAnswer::Kind::Drop:
-        socket->abort();
-        return;
-    case FakeAnswer::Kind::Hang:
-        return;
-    case FakeAnswer::Kind::Respond:
-        break;
+    case FakeAnswer::Kind::Drop: socket->abort(); return;
+    case FakeAnswer::Kind::Hang: return;
+    case FakeAnswer::Kind::Respond: break;
     }
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";

@@ -33,7 +33,11 @@ class QTcpSocket;
 // Keep delays short (tens of ms): time-outs are tested on a ManualClock, not with real waits.
 struct FakeAnswer
 {
-    enum class Kind { Respond, Drop, Hang };
+    enum class Kind {
+        Respond,
+        Drop,
+        Hang
+    };
 
     Kind kind = Kind::Respond;
     int status = 200;
@@ -64,12 +68,12 @@ Q_DECLARE_METATYPE(FakeAnswer)
 // One request as the fake back-end received it.
 struct FakeRequest
 {
-    QByteArray method;  // "GET"
-    QByteArray target;  // the raw request target: "/api/x?keyword=A%2BB"
-    QString path;       // the path, percent-decoded, without the query: "/api/x"
+    QByteArray method; // "GET"
+    QByteArray target; // the raw request target: "/api/x?keyword=A%2BB"
+    QString path; // the path, percent-decoded, without the query: "/api/x"
     QByteArray rawQuery; // the query exactly as sent, without "?": "keyword=A%2BB"
     QList<std::pair<QByteArray, QByteArray>> headers; // as sent
-    QByteArray body;    // raw bytes
+    QByteArray body; // raw bytes
 
     // Header value by case-insensitive name; empty when absent.
     QByteArray header(const QByteArray &name) const;

@@ -11,8 +11,7 @@
 // what differs. Fields without a property (optional values, nested lists) are not shown: tests
 // compare those on their own. Use it from a toString overload next to the test:
 //     char *toString(const DiningTable &table) { return gadgetToString(table); }
-template<typename T>
-char *gadgetToString(const T &record)
+template<typename T> char *gadgetToString(const T &record)
 {
     const QMetaObject &meta = T::staticMetaObject;
     QStringList parts;

@@ -60,8 +60,12 @@ inline QJsonObject with(QJsonObject record, const QJsonObject &extra)
 }
 inline QJsonObject order(qint64 id, const QJsonObject &extra = {})
 {
-    return with({{"id", id}, {"status", "pending"}, {"order_type", "hall_food"}, {"lock_version", 5},
-                 {"dining_table_id", 3}, {"dining_table_name", "A1"}},
+    return with({{"id", id},
+                 {"status", "pending"},
+                 {"order_type", "hall_food"},
+                 {"lock_version", 5},
+                 {"dining_table_id", 3},
+                 {"dining_table_name", "A1"}},
                 extra);
 }
 inline QJsonObject dish(qint64 id, const QString &name, qint64 categoryId = 1)
@@ -108,10 +112,7 @@ struct PosRig : RepositoryRig
         backend.clear();
         return *pos;
     }
-    void waitBooted()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!pos->state().booting && !pos->state().busy, 5000);
-    }
+    void waitBooted() { QTRY_VERIFY_WITH_TIMEOUT(!pos->state().booting && !pos->state().busy, 5000); }
     // Makes an order current as a table tap would.
     void adopt(const QJsonObject &order) { pos->adoptTableOrder(DishOrder::fromJson(order)); }
 
@@ -126,8 +127,7 @@ struct PosRig : RepositoryRig
 };
 
 // Runs a task of the workbench to its end (an exception fails the test).
-template<typename T>
-T finish(QCoro::Task<T> &&task)
+template<typename T> T finish(QCoro::Task<T> &&task)
 {
     return QCoro::waitFor(std::move(task));
 }

@@ -41,8 +41,7 @@ struct RepositoryRig
 
 // One repository operation of a table row: it calls the repository and describes the result in
 // a short text the row compares ("order 7", "2 cards: 3,5", "done").
-template<typename Repository>
-struct RepositoryOp
+template<typename Repository> struct RepositoryOp
 {
     std::function<QCoro::Task<QString>(Repository &)> run;
 };
@@ -64,16 +63,15 @@ inline QString finishOp(QCoro::Task<QString> task)
 }
 
 // The columns of a repository's operations table.
-template<typename Repository>
-void addRepositoryColumns()
+template<typename Repository> void addRepositoryColumns()
 {
     QTest::addColumn<RepositoryOp<Repository>>("op");
-    QTest::addColumn<QVariant>("subShop");      // sub-shop in the session, invalid for none
+    QTest::addColumn<QVariant>("subShop"); // sub-shop in the session, invalid for none
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<FakeAnswer>("answer");
-    QTest::addColumn<QByteArray>("query");      // raw, as sent
-    QTest::addColumn<QByteArray>("body");       // raw, as sent; empty for no body
+    QTest::addColumn<QByteArray>("query"); // raw, as sent
+    QTest::addColumn<QByteArray>("body"); // raw, as sent; empty for no body
     QTest::addColumn<QString>("result");
 }
 
@@ -87,8 +85,7 @@ void addRepositoryRow(const char *name, const RepositoryOp<Repository> &op, cons
 }
 
 // An operation that only has to complete: its result is "done".
-template<typename Repository, typename Call>
-RepositoryOp<Repository> doneOp(Call call)
+template<typename Repository, typename Call> RepositoryOp<Repository> doneOp(Call call)
 {
     return {[call](Repository &r) -> QCoro::Task<QString> {
         co_await call(r);
@@ -103,16 +100,14 @@ inline QString mapText(const QJsonObject &map)
 }
 
 // An operation whose result is the answer's "data" map: "map {...}".
-template<typename Repository, typename Call>
-RepositoryOp<Repository> mapOp(Call call)
+template<typename Repository, typename Call> RepositoryOp<Repository> mapOp(Call call)
 {
     return {[call](Repository &r) -> QCoro::Task<QString> { co_return mapText(co_await call(r)); }};
 }
 
 // Runs the current row against a fresh rig: exactly one request with the row's method, path,
 // raw query and raw body, and the row's result.
-template<typename Repository>
-void checkRepositoryRow()
+template<typename Repository> void checkRepositoryRow()
 {
     QFETCH(RepositoryOp<Repository>, op);
     QFETCH(QVariant, subShop);
@@ -140,8 +135,7 @@ void checkRepositoryRow()
 }
 
 // "3,5" from the ids of records.
-template<typename List>
-QString idsOf(const List &records)
+template<typename List> QString idsOf(const List &records)
 {
     QStringList ids;
     for (const auto &record : records)

@@ -7,7 +7,12 @@ class ScriptedConnectivitySource : public ConnectivitySource
 {
     Q_OBJECT
 public:
-    enum class Reading { Online, Offline, Unknown, Fails };
+    enum class Reading {
+        Online,
+        Offline,
+        Unknown,
+        Fails
+    };
 
     explicit ScriptedConnectivitySource(Reading reading = Reading::Online, QObject *parent = nullptr)
         : ConnectivitySource(parent)

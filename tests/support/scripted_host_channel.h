@@ -14,7 +14,11 @@
 class ScriptedHostChannel : public HostChannel
 {
 public:
-    enum class Host { Present, Missing, Failing };
+    enum class Host {
+        Present,
+        Missing,
+        Failing
+    };
 
     explicit ScriptedHostChannel(QString name, Host host = Host::Missing)
         : HostChannel(std::move(name))
@@ -42,7 +46,7 @@ public:
     }
 
     Host host;
-    QString errorCode;    // of a failing host
+    QString errorCode; // of a failing host
     QString errorMessage; // of a failing host; may be empty
     QList<std::pair<QString, QVariant>> calls;
 };

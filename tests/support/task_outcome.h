@@ -19,8 +19,7 @@
 #include <optional>
 #include <type_traits>
 
-template<typename T>
-struct TaskOutcome
+template<typename T> struct TaskOutcome
 {
     bool done = false;
     std::optional<T> value;
@@ -41,8 +40,7 @@ struct TaskOutcome
     }
 
     // What it raised, when that was an E.
-    template<typename E>
-    std::optional<E> errorAs() const
+    template<typename E> std::optional<E> errorAs() const
     {
         if (!error)
             return std::nullopt;
@@ -58,8 +56,7 @@ struct TaskOutcome
     std::optional<ApiException> apiError() const { return errorAs<ApiException>(); }
 
     // True when it raised an E that satisfies check.
-    template<typename E, typename Check>
-    bool raised(Check check) const
+    template<typename E, typename Check> bool raised(Check check) const
     {
         const std::optional<E> e = errorAs<E>();
         return e && check(*e);
@@ -69,7 +66,8 @@ struct TaskOutcome
 namespace detail {
 
 template<typename T>
-QCoro::Task<> captureTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<std::conditional_t<std::is_void_v<T>, bool, T>>> out)
+QCoro::Task<> captureTask(QCoro::Task<T> task,
+                          std::shared_ptr<TaskOutcome<std::conditional_t<std::is_void_v<T>, bool, T>>> out)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -87,8 +85,7 @@ QCoro::Task<> captureTask(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<std::
 } // namespace detail
 
 // The task is already running (QCoro tasks start eagerly); a Task<> gives value true on success.
-template<typename T>
-auto startTask(QCoro::Task<T> &&task)
+template<typename T> auto startTask(QCoro::Task<T> &&task)
 {
     using Value = std::conditional_t<std::is_void_v<T>, bool, T>;
     auto out = std::make_shared<TaskOutcome<Value>>();

@@ -7,8 +7,7 @@
 
 // QCoro::waitFor never returns when the task raises (QCoro 0.8): run such tasks through this.
 // Waits on a nested event loop until the task completes; gives what it raised, or null.
-template<typename T>
-std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
+template<typename T> std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
 {
     std::exception_ptr failure;
     QCoro::waitFor([](QCoro::Task<T> running, std::exception_ptr &error) -> QCoro::Task<> {
@@ -22,8 +21,7 @@ std::exception_ptr waitForFailure(QCoro::Task<T> &&task)
 }
 
 // True when the task raised an E.
-template<typename E, typename T>
-bool raises(QCoro::Task<T> &&task)
+template<typename E, typename T> bool raises(QCoro::Task<T> &&task)
 {
     const std::exception_ptr failure = waitForFailure(std::move(task));
     if (!failure)

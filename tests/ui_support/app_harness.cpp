@@ -106,34 +106,36 @@ QJsonObject AppHarness::profile(const QString &shop)
          QJsonObject{{QStringLiteral("id"), 1},
                      {QStringLiteral("name"), shop},
                      {QStringLiteral("business_modules"), QJsonArray{QStringLiteral("canteen")}}}},
-        {QStringLiteral("current_sub_shop"), QJsonObject{{QStringLiteral("id"), 11}, {QStringLiteral("name"), QStringLiteral("一楼档口")}}},
+        {QStringLiteral("current_sub_shop"),
+         QJsonObject{{QStringLiteral("id"), 11}, {QStringLiteral("name"), QStringLiteral("一楼档口")}}},
         {QStringLiteral("is_super_admin"), false},
     };
 }
 
 void AppHarness::enqueueUpdateOffer()
 {
-    backend.enqueue("GET", QStringLiteral("/api/app/version"),
-                    FakeAnswer::ok(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("9.9.9")},
-                                               {QStringLiteral("latest_version_code"), 999},
-                                               {QStringLiteral("download_url"), backend.baseUrl() + QStringLiteral("/pkg.apk")},
-                                               {QStringLiteral("sha256"), QString(64, QLatin1Char('a'))},
-                                               {QStringLiteral("changelog"), QStringLiteral("修复若干问题")}}));
+    backend.enqueue(
+        "GET", QStringLiteral("/api/app/version"),
+        FakeAnswer::ok(QJsonObject{{QStringLiteral("latest_version_name"), QStringLiteral("9.9.9")},
+                                   {QStringLiteral("latest_version_code"), 999},
+                                   {QStringLiteral("download_url"), backend.baseUrl() + QStringLiteral("/pkg.apk")},
+                                   {QStringLiteral("sha256"), QString(64, QLatin1Char('a'))},
+                                   {QStringLiteral("changelog"), QStringLiteral("修复若干问题")}}));
 }
 
 void AppHarness::enqueueProfile()
 {
     backend.enqueue("GET", AccountPaths::kProfile, FakeAnswer::ok(profile()));
     backend.enqueue("GET", AccountPaths::kShops,
-                    FakeAnswer::ok(QJsonArray{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("禾岚记一号店")}}}));
+                    FakeAnswer::ok(QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                                          {QStringLiteral("name"), QStringLiteral("禾岚记一号店")}}}));
     backend.enqueue("GET", AccountPaths::kSubShops,
                     FakeAnswer::ok(QJsonObject{{QStringLiteral("list"), QJsonArray{}}}));
 }
 
 void AppHarness::enqueueSignIn(const QString &token)
 {
-    backend.enqueue("POST", AccountPaths::kSessions,
-                    FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), token}}));
+    backend.enqueue("POST", AccountPaths::kSessions, FakeAnswer::ok(QJsonObject{{QStringLiteral("token"), token}}));
     enqueueProfile();
 }
 

@@ -37,18 +37,12 @@ std::optional<int> jsonInt(const QJsonValue &value)
 QString textOf(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return numberText(value.toDouble());
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QStringLiteral("null");
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: return numberText(value.toDouble());
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default: return QStringLiteral("null");
     }
 }
 
@@ -70,12 +64,9 @@ bool isRetryable(const TransportError &failure)
     case TransportFailure::ConnectTimeout:
     case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout:
-    case TransportFailure::ConnectionError:
-        return true;
-    case TransportFailure::BadResponse:
-        return failure.status().value_or(0) >= 500;
-    default:
-        return false;
+    case TransportFailure::ConnectionError: return true;
+    case TransportFailure::BadResponse: return failure.status().value_or(0) >= 500;
+    default: return false;
     }
 }
 
@@ -228,10 +219,8 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
     case TransportFailure::SendTimeout:
-    case TransportFailure::ReceiveTimeout:
-        return ApiException(kTimeout, status);
-    case TransportFailure::ConnectionError:
-        return ApiException(kNoConnection, status);
+    case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status);
+    case TransportFailure::ConnectionError: return ApiException(kNoConnection, status);
     default:
         return ApiException(QStringLiteral("请求失败(%1)").arg(status ? QString::number(*status) : QStringLiteral("-")),
                             status);

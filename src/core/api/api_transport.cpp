@@ -45,12 +45,9 @@ TransportFailure failureOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return TransportFailure::ConnectTimeout;
-    case QNetworkReply::OperationCanceledError:
-        return TransportFailure::Cancelled;
-    case QNetworkReply::SslHandshakeFailedError:
-        return TransportFailure::BadCertificate;
+    case QNetworkReply::ProxyTimeoutError: return TransportFailure::ConnectTimeout;
+    case QNetworkReply::OperationCanceledError: return TransportFailure::Cancelled;
+    case QNetworkReply::SslHandshakeFailedError: return TransportFailure::BadCertificate;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -64,8 +61,7 @@ TransportFailure failureOf(QNetworkReply::NetworkError error)
     case QNetworkReply::UnknownProxyError:
     case QNetworkReply::ContentReSendError: // the server closed the connection on a write
         return TransportFailure::ConnectionError;
-    default:
-        return TransportFailure::Other;
+    default: return TransportFailure::Other;
     }
 }
 
@@ -211,10 +207,9 @@ bool ApiTransport::sendsTokenTo(const QUrl &url) const
         const QString scheme = u.scheme().toLower();
         return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
     };
-    return m_base.isValid() && url.isValid()
-        && url.scheme().compare(m_base.scheme(), Qt::CaseInsensitive) == 0
-        && url.host().compare(m_base.host(), Qt::CaseInsensitive) == 0
-        && url.port(defaultPort(url)) == m_base.port(defaultPort(m_base));
+    return m_base.isValid() && url.isValid() && url.scheme().compare(m_base.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(m_base.host(), Qt::CaseInsensitive) == 0
+           && url.port(defaultPort(url)) == m_base.port(defaultPort(m_base));
 }
 
 QCoro::Task<TransportResponse> ApiTransport::send(QByteArray method, QUrl url, std::optional<JsonBody> body,
@@ -258,8 +253,7 @@ QCoro::Task<TransportResponse> ApiTransport::_run(Call call)
         const QUrl next = call.url.resolved(QUrl::fromEncoded(location));
         if (call.url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
             throw TransportError(TransportFailure::Other, call.url,
-                                 QStringLiteral("refused redirect from https to %1").arg(next.scheme()),
-                                 answer.status);
+                                 QStringLiteral("refused redirect from https to %1").arg(next.scheme()), answer.status);
         // 303, and 301/302 after a POST, continue as a GET without body (as browsers do).
         if (answer.status == 303 || ((answer.status == 301 || answer.status == 302) && call.method == "POST")) {
             call.method = QByteArrayLiteral("GET");
@@ -289,7 +283,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
 
     if (log) {
         qCDebug(lcHttp).noquote() << "-->" << QString::fromLatin1(call.method) << call.url.toString(QUrl::FullyEncoded);
-        qCDebug(lcHttp).noquote() << "    connect time-out" << m_settings.connectTimeout.count() << "ms, receive time-out"
+        qCDebug(lcHttp).noquote() << "    connect time-out" << m_settings.connectTimeout.count()
+                                  << "ms, receive time-out"
                                   << call.receiveTimeout.value_or(m_settings.receiveTimeout).count() << "ms";
         Headers headers;
         for (const QByteArray &name : request.rawHeaderList())

@@ -3,8 +3,8 @@
 #include <QStringList>
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -81,27 +81,13 @@ BodyValue BodyValue::money(double yuan)
 void BodyValue::write(QByteArray &out, bool maskSecrets) const
 {
     switch (kind()) {
-    case Kind::Null:
-        out.append("null");
-        break;
-    case Kind::Bool:
-        out.append(std::get<bool>(m_value) ? "true" : "false");
-        break;
-    case Kind::Integer:
-        out.append(QByteArray::number(std::get<qint64>(m_value)));
-        break;
-    case Kind::Money:
-        writeMoney(out, std::get<Money>(m_value).yuan);
-        break;
-    case Kind::Text:
-        writeText(out, std::get<QString>(m_value));
-        break;
-    case Kind::Object:
-        std::get<std::shared_ptr<const JsonBody>>(m_value)->write(out, maskSecrets);
-        break;
-    case Kind::Array:
-        std::get<std::shared_ptr<const BodyArray>>(m_value)->write(out, maskSecrets);
-        break;
+    case Kind::Null: out.append("null"); break;
+    case Kind::Bool: out.append(std::get<bool>(m_value) ? "true" : "false"); break;
+    case Kind::Integer: out.append(QByteArray::number(std::get<qint64>(m_value))); break;
+    case Kind::Money: writeMoney(out, std::get<Money>(m_value).yuan); break;
+    case Kind::Text: writeText(out, std::get<QString>(m_value)); break;
+    case Kind::Object: std::get<std::shared_ptr<const JsonBody>>(m_value)->write(out, maskSecrets); break;
+    case Kind::Array: std::get<std::shared_ptr<const BodyArray>>(m_value)->write(out, maskSecrets); break;
     }
 }
 

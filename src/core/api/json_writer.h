@@ -47,13 +47,11 @@ public:
     }
     // Ids and counts: written as integers.
     template<std::integral T>
-        requires(!std::same_as<T, bool>)
-    BodyValue(T value)
+    requires(!std::same_as<T, bool>) BodyValue(T value)
         : m_value(static_cast<qint64>(value))
     {
     }
-    template<std::floating_point T>
-    BodyValue(T) = delete; // amounts must be explicit: BodyValue::money(x)
+    template<std::floating_point T> BodyValue(T) = delete; // amounts must be explicit: BodyValue::money(x)
     BodyValue(const QString &text)
         : m_value(text)
     {
@@ -74,13 +72,20 @@ public:
     static BodyValue integer(qint64 value) { return BodyValue(value); }
     static BodyValue text(const QString &value) { return BodyValue(value); }
     // The value, or null when empty.
-    template<typename T>
-    static BodyValue optional(const std::optional<T> &value)
+    template<typename T> static BodyValue optional(const std::optional<T> &value)
     {
         return value ? BodyValue(*value) : BodyValue();
     }
 
-    enum class Kind { Null, Bool, Integer, Money, Text, Object, Array };
+    enum class Kind {
+        Null,
+        Bool,
+        Integer,
+        Money,
+        Text,
+        Object,
+        Array
+    };
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 

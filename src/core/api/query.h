@@ -30,8 +30,7 @@ public:
         {
         }
         template<std::integral T>
-            requires(!std::same_as<T, bool>)
-        Value(T number)
+        requires(!std::same_as<T, bool>) Value(T number)
             : text(QString::number(number))
         {
         }
@@ -39,8 +38,7 @@ public:
             : text(flag ? QStringLiteral("true") : QStringLiteral("false"))
         {
         }
-        template<std::floating_point T>
-        Value(T) = delete; // write amounts as text yourself
+        template<std::floating_point T> Value(T) = delete; // write amounts as text yourself
         QString text;
     };
 

@@ -27,8 +27,7 @@ signals:
 
 namespace detail {
 
-template<typename T>
-QCoro::Task<> guardedRun(QCoro::Task<T> task, QString what)
+template<typename T> QCoro::Task<> guardedRun(QCoro::Task<T> task, QString what)
 {
     try {
         co_await std::move(task);
@@ -42,8 +41,7 @@ QCoro::Task<> guardedRun(QCoro::Task<T> task, QString what)
 } // namespace detail
 
 // The task is already running (QCoro tasks start eagerly); it completes on its own.
-template<typename T>
-void launchTask(QCoro::Task<T> &&task, const QString &what = QString())
+template<typename T> void launchTask(QCoro::Task<T> &&task, const QString &what = QString())
 {
     [[maybe_unused]] auto runner = detail::guardedRun<T>(std::move(task), what);
 }

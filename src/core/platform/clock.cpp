@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTimer>
 
-
 Clock::~Clock() = default;
 
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds ms)

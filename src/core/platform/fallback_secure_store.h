@@ -27,7 +27,11 @@ public:
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 
-    enum class Choice { Undecided, Keychain, Memory };
+    enum class Choice {
+        Undecided,
+        Keychain,
+        Memory
+    };
     Choice choice() const { return m_choice; }
 
 signals:

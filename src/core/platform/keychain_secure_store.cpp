@@ -7,14 +7,13 @@
 
 namespace {
 
-struct JobDeleter {
+struct JobDeleter
+{
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
-template<typename J>
-using JobPtr = std::unique_ptr<J, JobDeleter>;
+template<typename J> using JobPtr = std::unique_ptr<J, JobDeleter>;
 
-template<typename J>
-JobPtr<J> makeJob(const QString &service, const QString &key)
+template<typename J> JobPtr<J> makeJob(const QString &service, const QString &key)
 {
     JobPtr<J> job(new J(service));
     job->setAutoDelete(false);
@@ -54,12 +53,9 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     co_await run(job.get());
     switch (job->error()) {
-    case QKeychain::NoError:
-        co_return job->textData();
-    case QKeychain::EntryNotFound:
-        co_return std::nullopt;
-    default:
-        throw failure("read", key, *job);
+    case QKeychain::NoError: co_return job->textData();
+    case QKeychain::EntryNotFound: co_return std::nullopt;
+    default: throw failure("read", key, *job);
     }
 }
 

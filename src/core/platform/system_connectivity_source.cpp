@@ -29,14 +29,11 @@ QCoro::Task<std::optional<bool>> SystemConnectivitySource::current()
 std::optional<bool> SystemConnectivitySource::onlineFor(QNetworkInformation::Reachability reachability)
 {
     switch (reachability) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return false;
+    case QNetworkInformation::Reachability::Disconnected: return false;
     case QNetworkInformation::Reachability::Local:
     case QNetworkInformation::Reachability::Site:
-    case QNetworkInformation::Reachability::Online:
-        return true;
-    case QNetworkInformation::Reachability::Unknown:
-        break;
+    case QNetworkInformation::Reachability::Online: return true;
+    case QNetworkInformation::Reachability::Unknown: break;
     }
     return std::nullopt;
 }

@@ -20,7 +20,10 @@ class Registry : public QObject
 {
     Q_OBJECT
 public:
-    enum class Scope { Process, Session };
+    enum class Scope {
+        Process,
+        Session
+    };
 
     explicit Registry(QObject *parent = nullptr);
     ~Registry() override;
@@ -31,8 +34,7 @@ public:
     // The object of entry name, created by factory on first use. Session-scoped objects without a
     // parent belong to the registry; process-scoped ones stay with whoever the factory gave them to
     // (usually a process-wide instance()).
-    template<typename T>
-    T *get(const QString &name, Scope scope, const std::function<T *()> &factory)
+    template<typename T> T *get(const QString &name, Scope scope, const std::function<T *()> &factory)
     {
         auto it = m_entries.find(name);
         if (it != m_entries.end() && it->object)
@@ -57,7 +59,8 @@ signals:
     void sessionEnded(quint64 newGeneration);
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QPointer<QObject> object;
         Scope scope = Scope::Process;
     };

@@ -15,17 +15,10 @@ std::optional<QString> textOf(const QJsonValue &value)
 {
     QString text;
     switch (value.type()) {
-    case QJsonValue::String:
-        text = value.toString();
-        break;
-    case QJsonValue::Double:
-        text = numberText(value.toDouble());
-        break;
-    case QJsonValue::Bool:
-        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    default:
-        return std::nullopt;
+    case QJsonValue::String: text = value.toString(); break;
+    case QJsonValue::Double: text = numberText(value.toDouble()); break;
+    case QJsonValue::Bool: text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
+    default: return std::nullopt;
     }
     text = text.trimmed();
     if (text.isEmpty())
@@ -99,8 +92,8 @@ std::optional<UpdateInfo> parseUpdateResponse(const QJsonObject &body, qint64 cu
 
     const qint64 minimum = integerOf(data.value(QLatin1String("min_supported_version_code"))).value_or(0);
     const bool force = data.value(QLatin1String("force_update")) == QJsonValue(true)
-        || body.value(QLatin1String("force_update")) == QJsonValue(true)
-        || (minimum > 0 && currentCode > 0 && currentCode < minimum);
+                       || body.value(QLatin1String("force_update")) == QJsonValue(true)
+                       || (minimum > 0 && currentCode > 0 && currentCode < minimum);
 
     UpdateInfo info;
     info.versionName = name;

@@ -12,10 +12,10 @@ struct UpdateInfo
     qint64 versionCode = 0;
     bool force = false;
     QString downloadUrl; // never empty
-    QString changelog;   // "" when none
+    QString changelog; // "" when none
     qint64 fileSize = 0; // bytes; 0 when not given
-    QString md5;         // lower-case hexadecimal, or ""
-    QString sha256;      // lower-case hexadecimal, or ""
+    QString md5; // lower-case hexadecimal, or ""
+    QString sha256; // lower-case hexadecimal, or ""
 
     // "" when the size is not given, else megabytes with one decimal: "12.5MB".
     QString fileSizeLabel() const;
@@ -27,9 +27,9 @@ struct UpdateInfo
 struct UpdateCheckResult
 {
     std::optional<UpdateInfo> info; // none when nothing is offered
-    bool failed = false;            // the check itself failed
-    QString currentName;            // installed version name
-    qint64 currentCode = 0;         // installed build number, 0 when unreadable
+    bool failed = false; // the check itself failed
+    QString currentName; // installed version name
+    qint64 currentCode = 0; // installed build number, 0 when unreadable
 
     // "1.2.0", or "1.2.0(25)" when the build number is at least 1.
     QString currentLabel() const;

@@ -81,12 +81,9 @@ QString downloadFailureText(TransportFailure kind)
     switch (kind) {
     case TransportFailure::ConnectTimeout:
     case TransportFailure::SendTimeout:
-    case TransportFailure::ReceiveTimeout:
-        return QStringLiteral("下载超时，请检查网络后重试");
-    case TransportFailure::ConnectionError:
-        return QStringLiteral("网络不可用，请检查网络后重试");
-    default:
-        return QStringLiteral("下载失败，请稍后重试");
+    case TransportFailure::ReceiveTimeout: return QStringLiteral("下载超时，请检查网络后重试");
+    case TransportFailure::ConnectionError: return QStringLiteral("网络不可用，请检查网络后重试");
+    default: return QStringLiteral("下载失败，请稍后重试");
     }
 }
 
@@ -134,8 +131,9 @@ QString UpdateService::packageFileName(const UpdateInfo &info)
     QString name = info.versionName;
     for (QChar &c : name) {
         const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-');
+                             || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                             || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('.')
+                             || c == QLatin1Char('_') || c == QLatin1Char('-');
         if (!allowed)
             c = QLatin1Char('_');
     }
@@ -229,7 +227,7 @@ void UpdateService::_refuseUnsafe(const UpdateInfo &info, const QUrl &url) const
         throw UpdateException(QStringLiteral("安装包缺少校验信息，无法安全更新，请联系管理员"));
     // Over https, or from the back-end's own address (the local dev back-end serves over http).
     const bool secure = url.isValid() && !url.host().isEmpty()
-        && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+                        && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (!secure && !(m_transport && m_transport->sendsTokenTo(url)))
         throw UpdateException(QStringLiteral("安装包下载地址不安全，已停止更新，请联系管理员"));
 }
@@ -252,8 +250,7 @@ void UpdateService::_preparePackageDir() const
 void UpdateService::_cleanStaleApks(const QString &keep) const
 {
     // Only the desk's own packages and unfinished downloads; failures are of no consequence.
-    static const QRegularExpression ours(
-        QStringLiteral("^vantok-canteen-[0-9A-Za-z._-]*-[0-9]+\\.apk(\\.part)?$"));
+    static const QRegularExpression ours(QStringLiteral("^vantok-canteen-[0-9A-Za-z._-]*-[0-9]+\\.apk(\\.part)?$"));
     const QDir dir(m_options.packageDir);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
@@ -415,8 +412,7 @@ QCoro::Task<> UpdateService::installApk(QString path)
         } catch (const HostChannelMissing &) {
             missing = true;
         } catch (const HostChannelError &error) {
-            throw UpdateException(kInstallerFailure
-                                  + (error.message().isEmpty() ? error.code() : error.message()));
+            throw UpdateException(kInstallerFailure + (error.message().isEmpty() ? error.code() : error.message()));
         }
     }
     if (!missing)

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-
 namespace {
 
 // The first of the given texts that is not empty after trimming, trimmed; else `last` as it is.
@@ -26,8 +25,7 @@ CanteenMember CanteenMember::fromJson(const QJsonObject &json)
     CanteenMember member;
     member.id = toInt(json.value(u"id"));
     member.phone = toText(json.value(u"phone"));
-    member.displayName =
-        firstFilled({toText(json.value(u"real_name")), toText(json.value(u"nickname"))}, member.phone);
+    member.displayName = firstFilled({toText(json.value(u"real_name")), toText(json.value(u"nickname"))}, member.phone);
     member.levelName = toText(json.value(u"dish_member_level_name"));
     member.dishMemberDiscountType = toText(json.value(u"dish_member_discount_type"));
     member.dishMemberDiscountValue = toMoney(json.value(u"dish_member_discount_value"));
@@ -62,7 +60,7 @@ QString CanteenMember::discountText() const
     }
     if (dishMemberDiscountType == QLatin1String("fixed"))
         return levelName + QStringLiteral(" · 减 ") + JsonRead::trimDecimals(dishMemberDiscountValue)
-            + QStringLiteral(" 元");
+               + QStringLiteral(" 元");
     return levelName;
 }
 
@@ -188,7 +186,7 @@ CouponPreview CouponPreview::fromJson(const QJsonObject &json)
 QString CouponPreview::summary() const
 {
     return QStringLiteral("满 ¥") + JsonRead::twoDecimals(threshold) + QStringLiteral(" 减 ¥")
-        + JsonRead::twoDecimals(discount);
+           + JsonRead::twoDecimals(discount);
 }
 
 CouponTemplate CouponTemplate::fromJson(const QJsonObject &json)

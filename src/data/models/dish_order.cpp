@@ -211,10 +211,14 @@ double DishOrder::offlineRefundPart(double amount) const
 QString DishOrder::statusZh() const
 {
     static const QHash<QString, QString> labels{
-        {QStringLiteral("pending"), QStringLiteral("待下单")},    {QStringLiteral("confirmed"), QStringLiteral("已下单")},
-        {QStringLiteral("checkouted"), QStringLiteral("已收款")}, {QStringLiteral("delivery"), QStringLiteral("配送中")},
-        {QStringLiteral("completed"), QStringLiteral("已完成")},  {QStringLiteral("cancel"), QStringLiteral("已取消")},
-        {QStringLiteral("refunding"), QStringLiteral("退款中")},  {QStringLiteral("refunded"), QStringLiteral("已退款")},
+        {QStringLiteral("pending"), QStringLiteral("待下单")},
+        {QStringLiteral("confirmed"), QStringLiteral("已下单")},
+        {QStringLiteral("checkouted"), QStringLiteral("已收款")},
+        {QStringLiteral("delivery"), QStringLiteral("配送中")},
+        {QStringLiteral("completed"), QStringLiteral("已完成")},
+        {QStringLiteral("cancel"), QStringLiteral("已取消")},
+        {QStringLiteral("refunding"), QStringLiteral("退款中")},
+        {QStringLiteral("refunded"), QStringLiteral("已退款")},
     };
     return labels.value(status, status);
 }
@@ -237,9 +241,12 @@ QString DishOrder::tableLabel() const
 QString DishOrder::deliveryStatusZh() const
 {
     static const QHash<QString, QString> labels{
-        {QStringLiteral("pending"), QStringLiteral("待接单")},   {QStringLiteral("pending_prepare"), QStringLiteral("待制作")},
-        {QStringLiteral("preparing"), QStringLiteral("制作中")}, {QStringLiteral("prepared"), QStringLiteral("待取餐")},
-        {QStringLiteral("delivering"), QStringLiteral("配送中")}, {QStringLiteral("delivered"), QStringLiteral("已送达")},
+        {QStringLiteral("pending"), QStringLiteral("待接单")},
+        {QStringLiteral("pending_prepare"), QStringLiteral("待制作")},
+        {QStringLiteral("preparing"), QStringLiteral("制作中")},
+        {QStringLiteral("prepared"), QStringLiteral("待取餐")},
+        {QStringLiteral("delivering"), QStringLiteral("配送中")},
+        {QStringLiteral("delivered"), QStringLiteral("已送达")},
     };
     return labels.value(deliveryStatus);
 }

@@ -122,8 +122,8 @@ QStringList DishOrderItem::comboContentLines() const
 QString DishOrderItem::statusZh() const
 {
     static const QHash<QString, QString> labels{
-        {QStringLiteral("pending"), QStringLiteral("待下厨")},   {QStringLiteral("cooking"), QStringLiteral("制作中")},
-        {QStringLiteral("pick_up"), QStringLiteral("已出餐")},   {QStringLiteral("completed"), QStringLiteral("已完成")},
+        {QStringLiteral("pending"), QStringLiteral("待下厨")}, {QStringLiteral("cooking"), QStringLiteral("制作中")},
+        {QStringLiteral("pick_up"), QStringLiteral("已出餐")}, {QStringLiteral("completed"), QStringLiteral("已完成")},
         {QStringLiteral("cancel"), QStringLiteral("已退菜")},
     };
     return labels.value(status, status);

@@ -36,8 +36,8 @@ QString kindName(const QJsonValue &value)
 
 [[noreturn]] void fail(const QString &field, const QString &expected, const QJsonValue &value)
 {
-    throw ModelReadError(QStringLiteral("malformed answer: field \"%1\" must be %2, got %3")
-                             .arg(field, expected, kindName(value)));
+    throw ModelReadError(
+        QStringLiteral("malformed answer: field \"%1\" must be %2, got %3").arg(field, expected, kindName(value)));
 }
 
 // A whole decimal number: optional blanks around, an optional sign, ASCII digits only (QString's own
@@ -154,20 +154,15 @@ QString toText(const QJsonValue &value, const QString &fallback)
 {
     switch (value.type()) {
     case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return fallback;
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Undefined: return fallback;
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
         if (const auto whole = wholeNumber(value))
             return QString::number(*whole);
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     }
     return fallback;
 }

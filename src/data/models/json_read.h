@@ -75,8 +75,7 @@ QStringList toTextList(const QJsonValue &value);
 QList<QJsonObject> objectList(const QJsonValue &value, const QString &field);
 
 // A list of records read by T::fromJson, by the rule of objectList.
-template<typename T>
-QList<T> toList(const QJsonValue &value, const QString &field)
+template<typename T> QList<T> toList(const QJsonValue &value, const QString &field)
 {
     const QList<QJsonObject> objects = objectList(value, field);
     QList<T> records;
@@ -91,8 +90,7 @@ QList<T> toList(const QJsonValue &value, const QString &field)
 QJsonObject requiredObject(const QJsonValue &value, const QString &field);
 
 // A nested record read only when the value is an object; anything else gives none without failing.
-template<typename T>
-std::optional<T> toOptionalRecord(const QJsonValue &value)
+template<typename T> std::optional<T> toOptionalRecord(const QJsonValue &value)
 {
     if (!value.isObject())
         return std::nullopt;

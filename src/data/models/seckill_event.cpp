@@ -54,7 +54,7 @@ QString SeckillEvent::displayStamp(const QDateTime &time)
 {
     const QDateTime local = time.toLocalTime();
     return QStringLiteral("%1-%2").arg(local.date().month()).arg(local.date().day(), 2, 10, QLatin1Char('0')) + u' '
-        + local.time().toString(QStringLiteral("HH:mm"));
+           + local.time().toString(QStringLiteral("HH:mm"));
 }
 
 bool SeckillEvent::isActive() const

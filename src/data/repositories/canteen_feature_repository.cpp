@@ -21,7 +21,8 @@ QCoro::Task<ShopFeatures> CanteenFeatureRepository::shopFeatures()
 QCoro::Task<std::optional<CouponPreview>> CanteenFeatureRepository::verifyCoupon(QString couponCode, double orderAmount)
 {
     JsonBody body;
-    body.set(QStringLiteral("coupon_code"), couponCode).set(QStringLiteral("order_amount"), BodyValue::money(orderAmount));
+    body.set(QStringLiteral("coupon_code"), couponCode)
+        .set(QStringLiteral("order_amount"), BodyValue::money(orderAmount));
     const QJsonValue data = co_await m_api->postData(canteenPath(QStringLiteral("/coupons/verify")), body);
     const auto object = optionalObject(data, QStringLiteral("verifyCoupon"));
     if (!object)
@@ -143,8 +144,8 @@ QCoro::Task<std::optional<RedemptionPreview>> CanteenFeatureRepository::lookupVo
     co_return RedemptionPreview::fromJson(*object);
 }
 
-QCoro::Task<QJsonObject> CanteenFeatureRepository::redeemVoucher(QString voucherCode, qint64 templateId,
-                                                                 QString source, std::optional<qint64> tableId)
+QCoro::Task<QJsonObject> CanteenFeatureRepository::redeemVoucher(QString voucherCode, qint64 templateId, QString source,
+                                                                 std::optional<qint64> tableId)
 {
     JsonBody body;
     body.set(QStringLiteral("voucher_code"), voucherCode)

@@ -32,7 +32,7 @@ CanteenOrderRepository::CanteenOrderRepository(ApiClient *api, QObject *parent)
 }
 
 QCoro::Task<DishOrder> CanteenOrderRepository::openTable(qint64 tableId, int peopleCount, QString remark,
-                                                          qint64 lockVersion, bool forceNew)
+                                                         qint64 lockVersion, bool forceNew)
 {
     JsonBody body;
     body.set(QStringLiteral("dining_table_id"), tableId)

@@ -39,7 +39,7 @@ QCoro::Task<DishOrder> CanteenRepository::order(qint64 orderId)
 }
 
 QCoro::Task<OrderPage> CanteenRepository::orderPage(QString status, int per, int page, QString orderType,
-                                                     QString tradeNo, QString beginAt, QString endAt)
+                                                    QString tradeNo, QString beginAt, QString endAt)
 {
     ApiQuery query;
     if (!status.isEmpty())

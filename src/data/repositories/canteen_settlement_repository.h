@@ -31,7 +31,8 @@ public:
     // answer's "shift" object.
     QCoro::Task<ShiftRecord> openShift(double openingCash, std::optional<QString> notes = std::nullopt);
     // Hands the shift over with the counted cash; the answer is the closed shift with its figures.
-    QCoro::Task<CurrentShift> closeShift(qint64 shiftId, double closingCash, std::optional<QString> notes = std::nullopt);
+    QCoro::Task<CurrentShift> closeShift(qint64 shiftId, double closingCash,
+                                         std::optional<QString> notes = std::nullopt);
 
 private:
     ApiClient *m_api;

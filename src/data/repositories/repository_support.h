@@ -54,8 +54,7 @@ std::optional<QJsonObject> optionalObject(const QJsonValue &data, const QString 
 
 // The records of a list answer: its JSON-object entries read by T::fromJson, others skipped (the
 // models' own list reader; an array never fails it).
-template<typename T>
-QList<T> records(const QJsonArray &entries)
+template<typename T> QList<T> records(const QJsonArray &entries)
 {
     return JsonRead::toList<T>(entries, QString());
 }

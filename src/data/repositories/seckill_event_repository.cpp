@@ -77,7 +77,7 @@ QString SeckillEventRepository::_stamp(const QDateTime &time)
     const QDate date = local.date();
     const QTime clock = local.time();
     return QString::number(date.year()) + QLatin1Char('-') + _two(date.month()) + QLatin1Char('-') + _two(date.day())
-        + QLatin1Char(' ') + _two(clock.hour()) + QLatin1Char(':') + _two(clock.minute()) + QStringLiteral(":00");
+           + QLatin1Char(' ') + _two(clock.hour()) + QLatin1Char(':') + _two(clock.minute()) + QStringLiteral(":00");
 }
 
 QString SeckillEventRepository::_two(int number)

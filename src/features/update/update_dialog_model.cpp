@@ -58,12 +58,9 @@ QString UpdateDialogModel::progressText() const
 QString UpdateDialogModel::statusText() const
 {
     switch (m_stage) {
-    case Stage::Verifying:
-        return QStringLiteral("正在校验安装包…");
-    case Stage::Launching:
-        return QStringLiteral("正在启动安装程序，请在系统弹窗中完成安装…");
-    default:
-        return QString();
+    case Stage::Verifying: return QStringLiteral("正在校验安装包…");
+    case Stage::Launching: return QStringLiteral("正在启动安装程序，请在系统弹窗中完成安装…");
+    default: return QString();
     }
 }
 
@@ -86,12 +83,11 @@ QList<UpdateDialogModel::Button> UpdateDialogModel::buttonList() const
     case Stage::Idle:
         if (m_info.force)
             return {{QStringLiteral("立即更新"), Action::Start, true}};
-        return {later, {QStringLiteral("忽略此版本"), Action::Ignore}, {QStringLiteral("立即更新"), Action::Start, true}};
-    case Stage::Downloading:
-        return {{QStringLiteral("取消下载"), Action::CancelDownload}};
+        return {
+            later, {QStringLiteral("忽略此版本"), Action::Ignore}, {QStringLiteral("立即更新"), Action::Start, true}};
+    case Stage::Downloading: return {{QStringLiteral("取消下载"), Action::CancelDownload}};
     case Stage::Verifying:
-    case Stage::Launching:
-        return {};
+    case Stage::Launching: return {};
     case Stage::Error: {
         QList<Button> buttons;
         if (!m_info.force)
@@ -127,18 +123,10 @@ void UpdateDialogModel::trigger(Action action)
         return;
     switch (action) {
     case Action::Later:
-    case Action::Skip:
-        emit closeRequested(int(UpdateDialogResult::Dismissed));
-        break;
-    case Action::Ignore:
-        emit closeRequested(int(UpdateDialogResult::Ignored));
-        break;
-    case Action::Start:
-        _launch(_start(++m_run));
-        break;
-    case Action::CancelDownload:
-        _cancelDownload();
-        break;
+    case Action::Skip: emit closeRequested(int(UpdateDialogResult::Dismissed)); break;
+    case Action::Ignore: emit closeRequested(int(UpdateDialogResult::Ignored)); break;
+    case Action::Start: _launch(_start(++m_run)); break;
+    case Action::CancelDownload: _cancelDownload(); break;
     case Action::Retry:
         // Without a verified package the install step downloads first.
         _launch(_install(++m_run));

@@ -16,7 +16,10 @@
 class UpdateService;
 
 // How the update dialog was closed (a dialog closed any other way counts as dismissed).
-enum class UpdateDialogResult { Dismissed, Ignored };
+enum class UpdateDialogResult {
+    Dismissed,
+    Ignored
+};
 
 // What the update dialog shows and does: its stages (idle, downloading, verifying, launching,
 // error), the texts of each, its buttons and whether the back action may close it. The QML dialog
@@ -43,9 +46,22 @@ class UpdateDialogModel : public QObject
     Q_PROPERTY(bool canClose READ canClose NOTIFY changed)
 
 public:
-    enum class Stage { Idle, Downloading, Verifying, Launching, Error };
+    enum class Stage {
+        Idle,
+        Downloading,
+        Verifying,
+        Launching,
+        Error
+    };
     Q_ENUM(Stage)
-    enum class Action { Later, Ignore, Start, CancelDownload, Skip, Retry };
+    enum class Action {
+        Later,
+        Ignore,
+        Start,
+        CancelDownload,
+        Skip,
+        Retry
+    };
     Q_ENUM(Action)
 
     struct Button

@@ -85,8 +85,7 @@ QCoro::Task<> UpdatePrompt::show(Registry &registry, UpdateInfo info, QString cu
         model->close();
         model->deleteLater();
     }
-    const bool ignored = answer && answer->canConvert<int>()
-        && answer->toInt() == int(UpdateDialogResult::Ignored);
+    const bool ignored = answer && answer->canConvert<int>() && answer->toInt() == int(UpdateDialogResult::Ignored);
     if (ignored && service)
         co_await service->ignoreVersion(info.versionCode);
 }
@@ -96,10 +95,8 @@ QString UpdatePrompt::feedbackText(UpdateCheckFeedback feedback, const QString &
     switch (feedback) {
     case UpdateCheckFeedback::UpToDate:
         return label.isEmpty() ? QStringLiteral("当前已是最新版本") : QStringLiteral("当前已是最新版本 ") + label;
-    case UpdateCheckFeedback::Failed:
-        return QStringLiteral("检查更新失败，请检查网络后重试");
-    case UpdateCheckFeedback::Prompted:
-        return QString();
+    case UpdateCheckFeedback::Failed: return QStringLiteral("检查更新失败，请检查网络后重试");
+    case UpdateCheckFeedback::Prompted: return QString();
     }
     return QString();
 }

@@ -13,7 +13,11 @@ class QQmlEngine;
 class Registry;
 
 // Outcome of a check the cashier asked for.
-enum class UpdateCheckFeedback { UpToDate, Failed, Prompted };
+enum class UpdateCheckFeedback {
+    UpToDate,
+    Failed,
+    Prompted
+};
 
 // When to offer an update, and the update dialog over whatever page shows. The start-up check is
 // silent: it says nothing on failure and respects "忽略此版本" and a 24-hour pause (a forced offer
