@@ -52,7 +52,8 @@ private slots:
 
         ClientRig rig;
         rig.backend.enqueue("POST", kSessions, answer);
-        auto out = startTask(AuthRepository(&rig.api, &rig.session).login("13800000001", "pa+ss \"word\""));
+        AuthRepository auth(&rig.api, &rig.session);
+        auto out = startTask(auth.login("13800000001", "pa+ss \"word\""));
         QVERIFY(rig.settle(*out));
 
         QCOMPARE(rig.backend.requests().size(), 1); // a write is sent once
@@ -102,7 +103,8 @@ private slots:
             rig.goOffline();
         rig.backend.enqueue("POST", kLogout, answer);
 
-        auto out = startTask(AuthRepository(&rig.api, &rig.session).logout());
+        AuthRepository auth(&rig.api, &rig.session);
+        auto out = startTask(auth.logout());
         QVERIFY(rig.settle(*out));
         QVERIFY(!out->error);
 
@@ -131,7 +133,8 @@ private slots:
         };
         BasicClientRig<RefusingStore> rig;
         rig.backend.enqueue("POST", kLogout, FakeAnswer::envelope(1, "x"));
-        auto out = startTask(AuthRepository(&rig.api, &rig.session).logout());
+        AuthRepository auth(&rig.api, &rig.session);
+        auto out = startTask(auth.logout());
         QVERIFY(rig.settle(*out));
         QVERIFY(out->errorAs<SecureStoreError>());
     }
@@ -162,7 +165,8 @@ private slots:
         QCoro::waitFor(rig.session.save("t-9"));
         QCoro::waitFor(rig.session.saveSubShopId(77));
         rig.backend.enqueue("GET", kProfile, answer);
-        auto out = startTask(AuthRepository(&rig.api, &rig.session).fetchProfile());
+        AuthRepository auth(&rig.api, &rig.session);
+        auto out = startTask(auth.fetchProfile());
         QVERIFY(rig.settle(*out));
 
         QCOMPARE(rig.backend.requests().size(), 1);
@@ -196,7 +200,8 @@ private slots:
         const QJsonArray list{QJsonObject{{"id", "5"}, {"name", "一食堂"}, {"business_modules", QJsonArray{"canteen"}}},
                               7, "shop", QJsonObject{{"id", 6}, {"name", "便利店"}}};
         rig.backend.enqueue("GET", kShops, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", list}, {"total", 9}}));
-        auto out = startTask(ShopRepository(&rig.api).shops());
+        ShopRepository shops(&rig.api);
+        auto out = startTask(shops.shops());
         QVERIFY(rig.settle(*out));
         QVERIFY(!out->error);
 
@@ -237,7 +242,8 @@ private slots:
 
         ClientRig rig;
         rig.backend.enqueue("GET", kSubShops, answer);
-        auto out = startTask(ShopRepository(&rig.api).subShops());
+        ShopRepository shops(&rig.api);
+        auto out = startTask(shops.subShops());
         QVERIFY(rig.settle(*out));
         QVERIFY(!out->error);
 
@@ -288,7 +294,8 @@ private slots:
     {
         ClientRig rig;
         rig.backend.enqueue("POST", kSwitchShop, FakeAnswer::envelope(40003, "无权切换到该门店"));
-        auto out = startTask(ShopRepository(&rig.api).switchShop(9));
+        ShopRepository shops(&rig.api);
+        auto out = startTask(shops.switchShop(9));
         QVERIFY(rig.settle(*out));
         QCOMPARE(out->apiError()->message(), QStringLiteral("无权切换到该门店"));
         QCOMPARE(out->apiError()->code(), 40003);

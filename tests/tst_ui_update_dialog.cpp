@@ -451,6 +451,13 @@ private slots:
         if (ignoredBefore)
             QCoro::waitFor(rig.session.saveIgnoredUpdateCode(31));
 
+        // The prompt deletes the dialog's model once the dialog has answered: read the offer while
+        // the dialog is asked.
+        std::optional<UpdateInfo> shownOffer;
+        connect(&script, &DialogScript::requested, &script, [&](DialogRequest *request) {
+            if (auto *model = request->properties().value("model").value<UpdateDialogModel *>())
+                shownOffer = model->info();
+        });
         auto out = startTask(UpdatePrompt::silentCheck(rig.registry));
         QVERIFY(QTest::qWaitFor([&] { return out->done; }, 3000));
         QCOMPARE(out->errorText(), QString());
@@ -458,9 +465,8 @@ private slots:
         QCOMPARE(QCoro::waitFor(rig.session.lastUpdatePromptAt()).has_value(), shown);
         if (shown) {
             QCOMPARE(QCoro::waitFor(rig.session.ignoredUpdateCode()), std::optional<qint64>(31));
-            auto *model = script.requests().first()->properties().value("model").value<UpdateDialogModel *>();
-            QVERIFY(model);
-            QCOMPARE(model->info(), offer(force));
+            QVERIFY(shownOffer);
+            QCOMPARE(*shownOffer, offer(force));
         }
     }
 
