@@ -35,6 +35,13 @@ std::optional<int> optionalInt(const QVariant &value)
     return value.isValid() ? std::optional<int>(value.toInt()) : std::nullopt;
 }
 
+// A delete's outcome in the shape the other operations have.
+QCoro::Task<QJsonValue> deleteAsValue(ApiClient *client, QString path)
+{
+    co_await client->deleteData(path);
+    co_return QJsonValue();
+}
+
 enum class Op {
     GetData,
     PostData,
@@ -70,11 +77,7 @@ struct Rig
         case Op::GetData: return startTask(client->getData(path));
         case Op::PostData: return startTask(client->postData(path, JsonBody{{"id", 1}}));
         case Op::PutData: return startTask(client->putData(path, JsonBody{{"id", 1}}));
-        case Op::DeleteData:
-            return startTask([](ApiClient *client, QString path) -> QCoro::Task<QJsonValue> {
-                co_await client->deleteData(path);
-                co_return QJsonValue();
-            }(client.get(), path));
+        case Op::DeleteData: return startTask(deleteAsValue(client.get(), path));
         }
         return {};
     }

@@ -2,6 +2,7 @@
 // window offscreen and answered by taps, and the scripted answers that page tests use instead.
 
 #include "manual_clock.h"
+#include "task_outcome.h"
 #include "view_test.h"
 
 #include "core/registry/registry.h"
@@ -243,20 +244,14 @@ SheetFrame {
 
     void sheetCancelClosesWithoutResult()
     {
-        std::optional<QVariant> result;
-        bool done = false;
-        // The coroutine outlives the lambda object, so it takes what it writes as parameters:
-        // a capturing lambda's captures would dangle after the first suspension.
-        auto task = [](std::optional<QVariant> *result, bool *done) -> QCoro::Task<> {
-            const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")}};
-            *result = co_await DialogService::instance()->open(QStringLiteral("SheetFrame"), properties);
-            *done = true;
-        }(&result, &done);
+        const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")}};
+        auto out = startTask(DialogService::instance()->open(QStringLiteral("SheetFrame"), properties));
         QQuickItem *cancel = waitForItem(QStringLiteral("sheetCancel"));
         QVERIFY(cancel);
         ViewTest::click(cancel);
-        QTRY_VERIFY(done);
-        QVERIFY(!result);
+        QTRY_VERIFY(out->done);
+        QVERIFY(!out->error);
+        QVERIFY(!*out->value);
     }
 };
 
