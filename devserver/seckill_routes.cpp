@@ -35,7 +35,8 @@ void apply(DevShop &shop, QJsonObject &event, const QJsonObject &changes)
         event.insert(QStringLiteral("origin_price"), dish.value(QStringLiteral("sales_price")).toDouble());
     }
     if (changes.contains(QStringLiteral("seckill_price"))) {
-        const Fen price = fenOf(changes.value(QStringLiteral("seckill_price"))).value_or(0);
+        const Fen price =
+            requestFen(changes.value(QStringLiteral("seckill_price")), QStringLiteral("seckill_price")).value_or(0);
         if (price <= 0)
             refuse(QStringLiteral("秒杀价需大于 0"));
         event.insert(QStringLiteral("seckill_price"), yuan(price));
