@@ -1,5 +1,5 @@
-// What canteen-devserver refuses to hold: amounts beyond what the shop takes. Each is refused with
-// a reason the desk can show, before it reaches the order's sums.
+// What canteen-devserver refuses to hold: amounts beyond what the shop takes and counts beyond
+// their type. Each is refused with a reason the desk can show, before it reaches the order's sums.
 
 #include "dev_server_process.h"
 
@@ -184,6 +184,25 @@ private slots:
         QTest::newRow("flash-sale price of ¥1e17") << Stage::Fresh << QByteArray("PUT") << kApi + "/seckill_events/1202"
                                                    << QByteArray(R"({"seckill_event":{"seckill_price":1e17}})") << 200
                                                    << amountOutOfRange.arg("seckill_price");
+
+        QTest::newRow("quantity of 2^32 + 1")
+            << Stage::Ordering << QByteArray("POST") << kApi + "/dish_order_items"
+            << QByteArray(R"({"dish_order_id":{order},"dish_id":1004,"quantity":4294967297})") << 200
+            << QStringLiteral("数量不对");
+        QTest::newRow("quantity that grows a line past 999")
+            << Stage::Ordering << QByteArray("POST") << kApi + "/dish_order_items"
+            << QByteArray(R"({"dish_order_id":{order},"dish_id":1002,"quantity":999})") << 200
+            << QStringLiteral("「鱼香肉丝」最多 999 份");
+        QTest::newRow("diners of 2^32 + 4 on opening")
+            << Stage::Fresh << QByteArray("POST") << kApi + "/dish_orders"
+            << QByteArray(R"({"dining_table_id":101,"people_count":4294967300,"lock_version":1})") << 200
+            << QStringLiteral("就餐人数不对");
+        QTest::newRow("diners of 2^32 + 4 on an edit")
+            << Stage::Ordering << QByteArray("PUT") << kApi + "/dish_orders/{order}"
+            << QByteArray(R"({"people_count":4294967300})") << 200 << QStringLiteral("就餐人数不对");
+        QTest::newRow("flash-sale stock of 2^32 + 1")
+            << Stage::Fresh << QByteArray("PUT") << kApi + "/seckill_events/1202"
+            << QByteArray(R"({"seckill_event":{"stock":4294967297}})") << 200 << QStringLiteral("参数 stock 超出范围");
     }
     void refusesWhatItCannotHold()
     {
