@@ -1,5 +1,6 @@
-// What canteen-devserver refuses to hold: amounts beyond what the shop takes and counts beyond
-// their type. Each is refused with a reason the desk can show, before it reaches the order's sums.
+// What canteen-devserver refuses to hold: amounts beyond what the shop takes, counts beyond their
+// type and request bodies beyond the size it reads. Each is refused with a reason the desk can
+// show, before it reaches the order's sums.
 
 #include "dev_server_process.h"
 
@@ -80,6 +81,14 @@ QByteArray filled(QByteArray text, const QHash<QByteArray, QByteArray> &values)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         text.replace(it.key(), it.value());
     return text;
+}
+
+// A body that opens table 101 with a remark of the given size, in bytes of the whole body.
+QByteArray openingWithRemark(qsizetype bodySize)
+{
+    QByteArray body = R"({"dining_table_id":101,"people_count":2,"lock_version":1,"remark":""})";
+    body.insert(body.size() - 2, QByteArray(bodySize - body.size(), 'x'));
+    return body;
 }
 
 } // namespace
@@ -203,6 +212,10 @@ private slots:
         QTest::newRow("flash-sale stock of 2^32 + 1")
             << Stage::Fresh << QByteArray("PUT") << kApi + "/seckill_events/1202"
             << QByteArray(R"({"seckill_event":{"stock":4294967297}})") << 200 << QStringLiteral("参数 stock 超出范围");
+
+        QTest::newRow("body one byte over 1 MiB")
+            << Stage::Fresh << QByteArray("POST") << kApi + "/dish_orders" << openingWithRemark((1 << 20) + 1) << 413
+            << QStringLiteral("请求内容过大，最多 1 MiB");
     }
     void refusesWhatItCannotHold()
     {
@@ -239,6 +252,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("coupon checked against ¥100 000 000")
             << kApi + "/coupons/verify" << QByteArray(R"({"coupon_code":"CP2026B","order_amount":100000000})");
+        QTest::newRow("body of 1 MiB") << kApi + "/dish_orders" << openingWithRemark(1 << 20);
     }
     void takesWhatItCanHold()
     {
