@@ -145,8 +145,8 @@ private slots:
             QSKIP("CANTEEN_DEVSERVER is not set; run through ctest");
     }
 
-    // Amounts are in yuan on the wire. The server itself must answer each of these; before, some
-    // were read as other numbers, stored cut to 32 bits or overflowed the order's sums.
+    // Amounts are in yuan on the wire. Each of these is refused for what it is, not read as some
+    // other number (rounded past a Fen, cut to 32 bits) and refused for that one, or kept.
     void refusesWhatItCannotHold_data()
     {
         QTest::addColumn<Stage>("stage");
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(answer.msg(), message);
         QVERIFY(answer.code() != 0);
 
-        // Nothing of it was kept: the order, if any, still owes what it did.
+        // Nothing of it was kept: the order, if any, still has its two diners and one portion.
         if (ids.contains("{order}")) {
             const Answer order = client.send("GET", kApi + "/dish_orders/" + ids["{order}"]);
             QCOMPARE(order.code(), 0);
