@@ -33,17 +33,29 @@ PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
 
 PosNotifier::~PosNotifier() = default;
 
-PosNotifier::BusyHold::BusyHold(PosNotifier *owner)
+PosNotifier::Context::Context(PosNotifier *owner)
     : m_owner(owner)
+{
+}
+
+PosNotifier::Guard::Guard(PosNotifier *owner)
+    : Context(owner)
 {
     if (owner->m_busyDepth++ == 0)
         owner->_update([](PosState &s) { s.busy = true; });
 }
 
-PosNotifier::BusyHold::~BusyHold()
+PosNotifier::Guard::~Guard()
 {
-    if (m_owner && --m_owner->m_busyDepth == 0)
-        m_owner->_update([](PosState &s) { s.busy = false; });
+    PosNotifier *holder = owner();
+    if (holder && --holder->m_busyDepth == 0)
+        holder->_update([](PosState &s) { s.busy = false; });
+}
+
+void PosNotifier::Guard::failed(const ApiException &error) const
+{
+    if (current())
+        owner()->_toast(error.message());
 }
 
 void PosNotifier::_update(const Change &change, std::optional<QString> toast)
@@ -64,20 +76,6 @@ void PosNotifier::clearToast()
     _update([](PosState &s) { s.toast = std::nullopt; });
 }
 
-QCoro::Task<> PosNotifier::_guard(Body body)
-{
-    QPointer<PosNotifier> self(this);
-    BusyHold hold(this);
-    std::optional<QString> failure;
-    try {
-        co_await body();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
-    if (self && failure)
-        _toast(*failure);
-}
-
 QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 {
     return m_repositories.catalog->order(orderId);
@@ -85,15 +83,15 @@ QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 
 QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
 {
-    return _showOrderAgain(orderId, [toast](const DishOrder &) { return toast; });
+    const ToastOf toastOf = [toast](const DishOrder &) { return toast; };
+    return _showOrderAgain(orderId, toastOf);
 }
 
-QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId,
-                                               std::function<std::optional<QString>(const DishOrder &)> toastOf)
+QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, ToastOf toastOf)
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!self)
+    if (!context.current())
         co_return false;
     const std::optional<QString> toast = toastOf(fresh);
     _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
@@ -104,9 +102,9 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
 {
     if (!m_state.order || m_state.order->id != orderId)
         co_return;
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!self)
+    if (!context.current())
         co_return;
     // Only when it is still the current order after the read.
     _update([&](PosState &s) {
@@ -202,21 +200,23 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 
 QCoro::Task<> PosNotifier::refreshHolds()
 {
-    co_await _guard([this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        QList<DishOrder> holds =
-            co_await m_repositories.catalog->orders(QString::fromLatin1(kHeldStatuses), std::nullopt, kHeldOrdersPage);
-        if (!self)
+    const Guard guard(this);
+    try {
+        const QString statuses = QString::fromLatin1(kHeldStatuses);
+        QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
+        if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.holds = std::move(holds); });
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::_syncAfterWrite()
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     co_await refreshTables();
-    if (!self)
+    if (!context.current())
         co_return;
     co_await refreshHolds();
 }
