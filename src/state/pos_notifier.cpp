@@ -8,7 +8,6 @@
 #include "data/repositories/canteen_repository.h"
 #include "state/repositories.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <exception>
@@ -35,6 +34,7 @@ PosNotifier::~PosNotifier() = default;
 
 PosNotifier::Context::Context(PosNotifier *owner)
     : m_owner(owner)
+    , m_generation(owner->m_loadGeneration)
 {
 }
 
@@ -114,27 +114,25 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
 }
 
 template<typename T>
-QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                                  QStringList *errors)
 {
-    QPointer<PosNotifier> self(this);
     std::optional<T> value;
     try {
         value = co_await std::move(read);
     } catch (const ApiException &e) {
-        if (self && generation == m_loadGeneration)
+        if (context.current())
             errors->append(e.message());
         co_return;
     }
-    if (!self || generation != m_loadGeneration)
+    if (!context.current())
         co_return;
     _update([&](PosState &s) { apply(s, std::move(*value)); });
 }
 
 QCoro::Task<> PosNotifier::boot()
 {
-    QPointer<PosNotifier> self(this);
-    const quint64 generation = m_loadGeneration;
+    const Context context(this);
     _update([](PosState &s) { s.booting = true; });
 
     QStringList errors;
@@ -143,19 +141,18 @@ QCoro::Task<> PosNotifier::boot()
     std::vector<QCoro::Task<>> loads;
     loads.push_back(_load<QList<DiningTableCategory>>(
         catalog->tableCategories(), [](PosState &s, QList<DiningTableCategory> v) { s.tableCategories = std::move(v); },
-        generation, &errors));
+        context, &errors));
     loads.push_back(_load<QList<DishCategory>>(
-        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); },
-        generation, &errors));
+        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); }, context,
+        &errors));
     loads.push_back(_load<QList<DiningTable>>(
         catalog->tables(m_state.tableCategoryId), [](PosState &s, QList<DiningTable> v) { s.tables = std::move(v); },
-        generation, &errors));
+        context, &errors));
     loads.push_back(_load<QList<Dish>>(
-        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, generation,
-        &errors));
+        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, context, &errors));
     loads.push_back(_load<ShopFeatures>(
         m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
-        generation, &errors));
+        context, &errors));
 
     // A failure of another kind (an answer a model cannot read) ends the load once all are in.
     std::exception_ptr otherFailure;
@@ -167,18 +164,18 @@ QCoro::Task<> PosNotifier::boot()
                 otherFailure = std::current_exception();
         }
     }
-    if (!self)
+    if (!context.alive())
         co_return;
     if (otherFailure) {
-        if (generation == m_loadGeneration)
+        if (context.current())
             _update([](PosState &s) { s.booting = false; });
         std::rethrow_exception(otherFailure);
     }
-    if (generation != m_loadGeneration)
+    if (!context.current())
         co_return;
 
     co_await refreshHolds();
-    if (!self || generation != m_loadGeneration)
+    if (!context.current())
         co_return;
     if (errors.isEmpty())
         _update([](PosState &s) { s.booting = false; });

@@ -257,13 +257,15 @@ private:
     // The message a re-read order is shown with (none for no message).
     using ToastOf = std::function<std::optional<QString>(const DishOrder &)>;
 
-    // What an operation notes when it starts, to ask after each wait whether it may still write:
-    // the holder still lives. A copy is as good as the original.
+    // What an operation notes when it starts, to ask after each wait whether its answer may
+    // still be written: the holder still lives and is still in the shop and sub-shop it was in
+    // (no reloadForContextChange() since). A copy is as good as the original.
     class Context
     {
     public:
         explicit Context(PosNotifier *owner);
-        bool current() const { return !m_owner.isNull(); }
+        bool alive() const { return !m_owner.isNull(); }
+        bool current() const { return alive() && m_owner->m_loadGeneration == m_generation; }
 
     protected:
         // The holder, null once it is gone.
@@ -271,6 +273,7 @@ private:
 
     private:
         QPointer<PosNotifier> m_owner;
+        quint64 m_generation;
     };
 
     // One guarded back-end operation, a local of the operation's coroutine for as long as it
@@ -317,15 +320,15 @@ private:
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
-    // away or a later start-up load superseded this one. A back-end error adds its message.
+    // away or the shop was switched meanwhile. A back-end error adds its message.
     template<typename T>
-    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                         QStringList *errors);
 
     PosRepositories m_repositories;
     PosState m_state;
     int m_busyDepth = 0;
-    // Grows with each reloadForContextChange(): answers of the loads before it write nowhere.
+    // Grows with each reloadForContextChange(): answers asked for before it write nowhere.
     quint64 m_loadGeneration = 0;
 };
 
