@@ -145,22 +145,27 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("latePath");
-        QTest::newRow("held-orders read") << "holds" << orders;
-        QTest::newRow("tables read") << "tables" << tables;
-        QTest::newRow("payment answered after the switch") << "pay" << payRecords;
-        QTest::newRow("payment's re-read answered after the switch") << "pay" << order(40);
+        // When not empty, the late answer is this back-end error instead.
+        QTest::addColumn<QString>("lateError");
+        QTest::newRow("held-orders read") << "holds" << orders << QString();
+        QTest::newRow("held-orders read failing: no message") << "holds" << orders << "读取失败";
+        QTest::newRow("tables read") << "tables" << tables << QString();
+        QTest::newRow("payment answered after the switch") << "pay" << payRecords << QString();
+        QTest::newRow("payment's re-read answered after the switch") << "pay" << order(40) << QString();
     }
     void answersOfTheOldShopWriteNothing()
     {
         QFETCH(QString, operation);
         QFETCH(QString, latePath);
+        QFETCH(QString, lateError);
         PosRig rig;
         rig.started(QJsonArray{PosJson::table(3, "旧店 A1")});
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         // The old shop's answers; the one of the late path comes 300 ms after it was asked.
         const auto answer = [&](const QString &path, const QJsonValue &data) {
-            FakeAnswer a = FakeAnswer::ok(data);
-            return path == latePath ? a.after(300) : a;
+            if (path != latePath)
+                return FakeAnswer::ok(data);
+            return (lateError.isEmpty() ? FakeAnswer::ok(data) : FakeAnswer::envelope(1, lateError)).after(300);
         };
         rig.backend.enqueue("POST", payRecords, answer(payRecords, QJsonValue::Null));
         rig.backend.enqueue("GET", order(40), answer(order(40), PosJson::order(40, {{"not_pay", 0}})));
@@ -173,6 +178,8 @@ private slots:
 
         rig.backend.clear();
         rig.queueBoot(QJsonArray{PosJson::table(9, "新店 B2")});
+        // A re-read of the old shop's order would still be answered.
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})));
         finish(rig.pos->reloadForContextChange());
         finish(std::move(old));
 

@@ -77,9 +77,10 @@ struct PosRepositories
 // - Operations that talk to the back-end hold a Guard while they run: `busy` is on while any of
 //   them runs (nested and overlapping ones counted), an ApiException becomes the toast, other
 //   errors pass.
-// - The holder belongs to one signed-in session (posProvider() is session-scoped). Every
-//   coroutine notes its Context when it starts and checks it after each wait, so a late answer
-//   for a dropped holder writes nowhere.
+// - The holder belongs to one signed-in session (posProvider() is session-scoped) and to one shop
+//   context. Every coroutine notes its Context when it starts and checks it after each wait, so a
+//   late answer for a dropped holder, or one asked for before a switch of shop, writes nowhere
+//   (its error message included).
 class PosNotifier : public QObject
 {
     Q_OBJECT
@@ -302,7 +303,7 @@ private:
     // The order read again by id.
     QCoro::Task<DishOrder> _readOrder(qint64 orderId);
     // Reads the order again and makes it current, with the message when given; false when the
-    // read's answer may not be written (the holder went away meanwhile).
+    // read's answer may not be written (the holder went away or the shop was switched meanwhile).
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
     // The same with the message made from the order as read (none for no message).
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, ToastOf toastOf);
