@@ -119,8 +119,8 @@ Rectangle {
                     id: card
                     required property var tableId
                     required property string name
-                    required property color fill
-                    required property color border
+                    required property color fillColor
+                    required property color borderColor
                     required property color textColor
                     required property int borderWidth
                     required property string secondLine
@@ -131,8 +131,8 @@ Rectangle {
                     width: grid.cardWidth
                     height: grid.cardWidth / 1.28
                     radius: AppTheme.radiusSmall
-                    color: fill
-                    border.color: card.border
+                    color: fillColor
+                    border.color: borderColor
                     border.width: borderWidth
 
                     Accessible.role: Accessible.Button

@@ -89,14 +89,10 @@ QVariant TableCardsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TableCardsModel::roleNames() const
 {
-    return {{TableIdRole, "tableId"},
-            {NameRole, "name"},
-            {FillRole, "fill"},
-            {BorderRole, "border"},
-            {TextColorRole, "textColor"},
-            {BorderWidthRole, "borderWidth"},
-            {SecondLineRole, "secondLine"},
-            {PeopleIconRole, "peopleIcon"},
+    return {{TableIdRole, "tableId"},       {NameRole, "name"},
+            {FillRole, "fillColor"},        {BorderRole, "borderColor"},
+            {TextColorRole, "textColor"},   {BorderWidthRole, "borderWidth"},
+            {SecondLineRole, "secondLine"}, {PeopleIconRole, "peopleIcon"},
             {SelectedRole, "selected"}};
 }
 

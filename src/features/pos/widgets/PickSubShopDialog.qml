@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// Which sub-shop the new order belongs to, asked before it is opened.
+AppDialog {
+    id: dialog
+    objectName: "pickSubShopDialog"
+
+    // {id, name} of each sub-shop.
+    property var subShops: []
+
+    title: "这单算哪个门店？"
+    maxWidth: 468
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        Label {
+            Layout.fillWidth: true
+            text: "本店有多个门店，先定下这单属于哪个门店再开单：库存按门店扣、小票也按门店送厨房。"
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            text: "门店"
+            font.pixelSize: 13
+            font.weight: Font.Bold
+            color: AppTheme.onSurfaceVariant
+        }
+        Repeater {
+            model: dialog.subShops
+            ItemDelegate {
+                required property var modelData
+                objectName: "sub-shop-" + modelData.id
+                Layout.fillWidth: true
+                implicitHeight: 44
+                text: modelData.name
+                Accessible.name: modelData.name
+                contentItem: Label {
+                    text: parent.text
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: AppTheme.primary
+                    font.pixelSize: 15
+                }
+                background: Rectangle {
+                    radius: AppTheme.radiusSmall
+                    border.color: AppTheme.outlineVariant
+                    color: parent.down ? AppTheme.primaryContainer : "transparent"
+                }
+                onClicked: dialog.answer(modelData.id)
+            }
+        }
+    }
+
+    buttons: [
+        Button {
+            objectName: "pickSubShopCancel"
+            flat: true
+            text: "取消"
+            font.pixelSize: 16
+            Material.foreground: AppTheme.primary
+            onClicked: dialog.close()
+        }
+    ]
+}
