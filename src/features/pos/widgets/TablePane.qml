@@ -58,7 +58,7 @@ Rectangle {
             ToolButton {
                 objectName: "refreshTables"
                 Accessible.name: "刷新桌台"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible
                 ToolTip.text: "刷新桌台"
                 contentItem: AppIcon { name: "refresh"; size: 20; color: AppTheme.primary }
                 onClicked: tables.refresh()
@@ -66,7 +66,7 @@ Rectangle {
             ToolButton {
                 objectName: "collapseTables"
                 Accessible.name: "收起桌台栏"
-                ToolTip.visible: hovered
+                ToolTip.visible: hovered && visible
                 ToolTip.text: "收起桌台栏"
                 contentItem: AppIcon { name: "chevron_left"; size: 20; color: AppTheme.primary }
                 onClicked: tables.collapsed = true
@@ -235,7 +235,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 6
             Accessible.name: "展开桌台栏"
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && visible
             ToolTip.text: "展开桌台栏"
             contentItem: AppIcon { name: "chevron_right"; size: 20; color: AppTheme.primary }
             onClicked: tables.collapsed = false
@@ -245,7 +245,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             enabled: tables.pickupEnabled
             Accessible.name: "外带 / 打包开单"
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && visible
             ToolTip.text: "外带 / 打包开单"
             contentItem: AppIcon {
                 name: "storefront"
