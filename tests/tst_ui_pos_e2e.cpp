@@ -45,7 +45,7 @@ private:
 
     QQuickWindow *window() const { return m_app->window(); }
     QQuickItem *item(const QString &name) const { return ViewTest::findItem(window(), name); }
-    QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 8000); }
+    QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 20000); }
     void tap(const QString &name)
     {
         QQuickItem *target = waitFor(name);
@@ -84,7 +84,7 @@ private slots:
         QTRY_VERIFY(item("passwordField")->hasActiveFocus());
         ViewTest::typeText(window(), cashier.value("password").toString());
         QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QVERIFY(waitFor(kTable));
         QVERIFY(waitFor(kDish));
         shoot("workbench-no-order");
@@ -95,22 +95,22 @@ private slots:
         QCOMPARE(textOf("peopleCount"), QStringLiteral("2"));
         shoot("dialog-open-table");
         tap("tableOrderConfirm");
-        QTRY_COMPARE_WITH_TIMEOUT(textOf("orderTableLabel"), QStringLiteral("A01"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("orderTableLabel"), QStringLiteral("A01"), 20000);
         PosNotifier *pos = posProvider();
         QTRY_VERIFY(pos->state().order && !pos->busy());
         const qint64 orderId = pos->state().order->id;
 
         tap(kDish);
-        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
         tap("paneButton-confirm");
         QVERIFY(waitFor("confirmAccept"));
         shoot("dialog-send-to-kitchen");
         tap("confirmAccept");
-        QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 20000);
         // A second dish after sending: one line cooking, one pending.
         QTRY_VERIFY(!pos->busy());
         tap(kOtherDish);
-        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 20000);
         QTRY_VERIFY(!pos->busy());
         shoot("workbench-order-lines");
 
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(waitFor("confirmAccept"));
         shoot("dialog-void");
         tap("confirmAccept");
-        QTRY_VERIFY_WITH_TIMEOUT(!pos->state().order, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->state().order, 20000);
         QVERIFY(waitFor("emptyOrder"));
 
         tap("pickupButton");

@@ -100,14 +100,14 @@ AppDialog {
             Layout.fillWidth: true
             implicitHeight: 48
             text: info.continueText
-            onClicked: dialog.answer(UsingTableChoice.continueExisting)
+            onClicked: dialog.answer(info.continueChoice)
         }
         OutlinedButton {
             objectName: "usingCreate"
             Layout.fillWidth: true
             implicitHeight: 48
             text: info.createText
-            onClicked: dialog.answer(UsingTableChoice.createNew)
+            onClicked: dialog.answer(info.createChoice)
         }
         Label {
             Layout.fillWidth: true
@@ -125,7 +125,7 @@ AppDialog {
             text: "取消"
             font.pixelSize: 16
             Material.foreground: AppTheme.primary
-            onClicked: dialog.answer(UsingTableChoice.cancel)
+            onClicked: dialog.answer(info.cancelChoice)
         }
     }
 }

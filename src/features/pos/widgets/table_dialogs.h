@@ -144,6 +144,10 @@ class UsingTableDialogModel : public QObject
     Q_PROPERTY(QString continueText READ continueText NOTIFY changed)
     Q_PROPERTY(QString createText READ createText NOTIFY changed)
     Q_PROPERTY(QString createNote READ createNote NOTIFY changed)
+    // The answers as the dialog gives them (QML sees no lower-case enumerators).
+    Q_PROPERTY(int continueChoice READ continueChoice CONSTANT)
+    Q_PROPERTY(int createChoice READ createChoice CONSTANT)
+    Q_PROPERTY(int cancelChoice READ cancelChoice CONSTANT)
 public:
     using QObject::QObject;
 
@@ -168,6 +172,10 @@ public:
     QString continueText() const;
     QString createText() const;
     QString createNote() const;
+
+    static int continueChoice() { return UsingTableChoice::continueExisting; }
+    static int createChoice() { return UsingTableChoice::createNew; }
+    static int cancelChoice() { return UsingTableChoice::cancel; }
 
     // Puts the trade number on the clipboard.
     Q_INVOKABLE void copyTradeNo() const;
