@@ -112,6 +112,9 @@ std::pair<double, double> workbenchRound(const Catalogue &c)
     search.start();
     posProvider()->searchDishes(QStringLiteral("菜品12"));
     const double keystroke = nextFrame(window, search);
+    // The list goes on building the delegates beyond the visible ones; let it end before the
+    // window goes.
+    QTest::qWait(300);
     return {first, keystroke};
 }
 

@@ -41,6 +41,8 @@ Item {
                 running: visible
             }
 
+            // The QML linter of Qt 6.4 does not follow the ids of this file into the loaded component.
+            // qmllint disable unqualified
             Loader {
                 anchors.fill: parent
                 active: !pageController.booting
@@ -65,6 +67,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

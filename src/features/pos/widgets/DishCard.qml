@@ -45,17 +45,18 @@ Rectangle {
             Repeater {
                 model: root.card.tags || []
                 Rectangle {
+                    id: tag
                     required property var modelData
                     width: tagText.implicitWidth + 10
                     height: 18
                     radius: 4
-                    color: modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
+                    color: tag.modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
                     Label {
                         id: tagText
                         anchors.centerIn: parent
-                        text: modelData.text
+                        text: tag.modelData.text
                         font.pixelSize: 11
-                        color: modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
+                        color: tag.modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
                     }
                 }
             }

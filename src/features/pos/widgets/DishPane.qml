@@ -90,6 +90,8 @@ Rectangle {
             }
         }
 
+        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+        // qmllint disable unqualified
         ListView {
             objectName: "dishChips"
             Layout.fillWidth: true
@@ -107,6 +109,7 @@ Rectangle {
                 onClicked: groupList.jumpTo(modelData.id)
             }
         }
+        // qmllint enable unqualified
 
         Item {
             Layout.fillWidth: true
@@ -128,7 +131,6 @@ Rectangle {
                 clip: true
                 visible: !dishes.empty
                 model: dishes.groups
-                reuseItems: true
                 ScrollBar.vertical: ScrollBar {}
 
                 readonly property int columns: Math.max(1, Math.ceil((width + 12) / (190 + 12)))
@@ -151,7 +153,20 @@ Rectangle {
                 }
                 function jumpTo(categoryId) {
                     dishes.selectCategory(categoryId)
-                    Qt.callLater(scrollToCategory, categoryId)
+                    afterFrame.categoryId = categoryId
+                    afterFrame.restart()
+                }
+                // The scroll starts once the selected chip has been drawn.
+                Timer {
+                    id: afterFrame
+                    property var categoryId
+                    interval: 0
+                    onTriggered: groupList.scrollToCategory(categoryId)
+                }
+                Timer {
+                    id: highlightLater
+                    interval: 0
+                    onTriggered: groupList.syncHighlight()
                 }
                 function scrollToCategory(categoryId) {
                     const i = dishes.indexOfCategory(categoryId)
@@ -172,8 +187,9 @@ Rectangle {
                     easing.type: Easing.OutCubic
                 }
                 onContentYChanged: syncHighlight()
-                onCountChanged: Qt.callLater(syncHighlight)
+                onCountChanged: highlightLater.restart()
 
+                // qmllint disable unqualified
                 delegate: Column {
                     id: group
                     required property var categoryId
@@ -218,6 +234,7 @@ Rectangle {
                         }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -156,18 +156,22 @@ Rectangle {
                     Repeater {
                         model: order.tags
                         Rectangle {
+                            id: tag
                             required property var modelData
                             width: tagLabel.implicitWidth + 10
                             height: 18
                             radius: 4
-                            color: Qt.rgba(pane.toneColor(modelData.tone).r, pane.toneColor(modelData.tone).g,
-                                           pane.toneColor(modelData.tone).b, 0.14)
+                            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+                            // qmllint disable unqualified
+                            readonly property color tone: pane.toneColor(modelData.tone)
+                            // qmllint enable unqualified
+                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
                             Label {
                                 id: tagLabel
                                 anchors.centerIn: parent
-                                text: modelData.text
+                                text: tag.modelData.text
                                 font.pixelSize: 11
-                                color: pane.toneColor(modelData.tone)
+                                color: tag.tone
                             }
                         }
                     }
@@ -277,10 +281,12 @@ Rectangle {
                 clip: true
                 model: order.lines
                 ScrollBar.vertical: ScrollBar {}
+                // qmllint disable unqualified
                 delegate: OrderLineRow {
                     width: lineList.width
                     controller: pane.controller
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -293,19 +299,21 @@ Rectangle {
             Repeater {
                 model: order.totals
                 RowLayout {
+                    id: total
                     required property var modelData
                     Layout.fillWidth: true
                     Label {
                         Layout.fillWidth: true
-                        text: modelData.label
+                        text: total.modelData.label
                         font.pixelSize: 13
-                        color: modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
+                        color: total.modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
                     }
                     Label {
-                        text: modelData.amount
-                        font.pixelSize: modelData.emphasised ? 16 : 13
-                        font.weight: modelData.emphasised ? Font.Bold : Font.Normal
-                        color: modelData.tone.length > 0 ? pane.toneColor(modelData.tone) : AppTheme.onSurface
+                        text: total.modelData.amount
+                        font.pixelSize: total.modelData.emphasised ? 16 : 13
+                        font.weight: total.modelData.emphasised ? Font.Bold : Font.Normal
+                        color: total.modelData.tone.length > 0 ? pane.toneColor(total.modelData.tone)
+                                                               : AppTheme.onSurface
                     }
                 }
             }

@@ -9,12 +9,11 @@ AbstractButton {
     property bool selected: false
 
     implicitHeight: 30
-    implicitWidth: label.implicitWidth + 24
+    implicitWidth: contentItem.implicitWidth + 24
     Accessible.role: Accessible.Button
     Accessible.name: text + (selected ? "，已选中" : "")
 
     contentItem: Label {
-        id: label
         text: chip.text
         font.pixelSize: 13
         font.weight: chip.selected ? Font.DemiBold : Font.Normal

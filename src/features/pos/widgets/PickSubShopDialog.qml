@@ -30,30 +30,19 @@ AppDialog {
             font.weight: Font.Bold
             color: AppTheme.onSurfaceVariant
         }
+        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+        // qmllint disable unqualified
         Repeater {
             model: dialog.subShops
-            ItemDelegate {
+            OptionTile {
                 required property var modelData
                 objectName: "sub-shop-" + modelData.id
                 Layout.fillWidth: true
-                implicitHeight: 44
                 text: modelData.name
-                Accessible.name: modelData.name
-                contentItem: Label {
-                    text: parent.text
-                    elide: Text.ElideRight
-                    verticalAlignment: Text.AlignVCenter
-                    color: AppTheme.primary
-                    font.pixelSize: 15
-                }
-                background: Rectangle {
-                    radius: AppTheme.radiusSmall
-                    border.color: AppTheme.outlineVariant
-                    color: parent.down ? AppTheme.primaryContainer : "transparent"
-                }
                 onClicked: dialog.answer(modelData.id)
             }
         }
+        // qmllint enable unqualified
     }
 
     buttons: [

@@ -18,6 +18,9 @@ AppDialog {
         currentTableId: dialog.currentTableId
     }
 
+    // Three tiles a row across the 460-wide area, 10 apart.
+    readonly property real tileWidth: (460 - 20) / 3
+
     title: "换台"
     maxWidth: 508
 
@@ -31,41 +34,23 @@ AppDialog {
             text: offer.emptyText
             color: AppTheme.onSurfaceVariant
         }
+        // qmllint disable unqualified
         GridView {
-            id: grid
             anchors.fill: parent
             clip: true
-            readonly property real tileWidth: (width - 20) / 3
-            cellWidth: tileWidth + 10
-            cellHeight: tileWidth / 2.1 + 10
+            cellWidth: dialog.tileWidth + 10
+            cellHeight: dialog.tileWidth / 2.1 + 10
             model: offer.offered
-            delegate: Rectangle {
+            delegate: TableTile {
                 required property var modelData
                 objectName: "switch-table-" + modelData.id
-                width: grid.tileWidth
-                height: grid.tileWidth / 2.1
-                radius: AppTheme.radiusSmall
-                color: "#F0FDFA"
-                border.color: AppTheme.primary
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.name
-                Accessible.onPressAction: dialog.answer(modelData.id)
-                Label {
-                    anchors.fill: parent
-                    anchors.margins: 6
-                    text: parent.modelData.name
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: AppTheme.primaryDark
-                }
-                TapHandler { onTapped: dialog.answer(parent.modelData.id) }
+                width: dialog.tileWidth
+                height: dialog.tileWidth / 2.1
+                name: modelData.name
+                onTapped: dialog.answer(modelData.id)
             }
         }
+        // qmllint enable unqualified
     }
 
     buttons: [

@@ -14,6 +14,8 @@ AppDialog {
     property var table
     property int initialPeople: 0
     property string initialRemark: ""
+    // The remark field's text as typed.
+    property string remarkText: initialRemark
 
     TableOrderDialogModel {
         id: form
@@ -21,6 +23,18 @@ AppDialog {
         table: dialog.table
         initialPeople: dialog.initialPeople
         initialRemark: dialog.initialRemark
+    }
+
+    // A 40 × 40 step button of the diner count.
+    component StepButton: RoundButton {
+        id: step
+        property string iconName
+        implicitWidth: 40
+        implicitHeight: 40
+        radius: 8
+        flat: true
+        contentItem: AppIcon { name: step.iconName; size: 20; color: AppTheme.primary }
+        background: Rectangle { radius: 8; border.width: 1; border.color: AppTheme.outlineVariant }
     }
 
     title: form.title
@@ -38,15 +52,6 @@ AppDialog {
         RowLayout {
             visible: form.peopleShown
             spacing: 12
-            component StepButton: RoundButton {
-                property string iconName
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 8
-                flat: true
-                contentItem: AppIcon { name: parent.iconName; size: 20; color: AppTheme.primary }
-                background: Rectangle { radius: 8; border.width: 1; border.color: AppTheme.outlineVariant }
-            }
             StepButton {
                 objectName: "peopleMinus"
                 iconName: "remove"
@@ -82,7 +87,6 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
         TextArea {
-            id: remark
             objectName: "remarkField"
             Layout.fillWidth: true
             Layout.preferredHeight: 64
@@ -91,6 +95,7 @@ AppDialog {
             Accessible.name: "备注"
             wrapMode: TextEdit.Wrap
             font.pixelSize: 15
+            onTextChanged: dialog.remarkText = text
         }
     }
 
@@ -108,7 +113,7 @@ AppDialog {
             text: form.confirmText
             implicitWidth: Math.max(96, implicitContentWidth + leftPadding + rightPadding)
             implicitHeight: 44
-            onClicked: dialog.answer(form.answer(remark.text))
+            onClicked: dialog.answer(form.answer(dialog.remarkText))
         }
     ]
 }

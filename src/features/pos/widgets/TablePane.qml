@@ -73,6 +73,8 @@ Rectangle {
             }
         }
 
+        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+        // qmllint disable unqualified
         ListView {
             Layout.fillWidth: true
             Layout.leftMargin: 12
@@ -176,6 +178,7 @@ Rectangle {
                 }
             }
         }
+        // qmllint enable unqualified
 
         Button {
             objectName: "pickupButton"
@@ -203,18 +206,19 @@ Rectangle {
             Repeater {
                 model: tables.legend
                 Row {
+                    id: swatch
                     required property var modelData
                     spacing: 4
                     Rectangle {
                         width: 14
                         height: 14
                         radius: 3
-                        color: modelData.fill
-                        border.color: modelData.border
+                        color: swatch.modelData.fill
+                        border.color: swatch.modelData.border
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Label {
-                        text: modelData.label
+                        text: swatch.modelData.label
                         font.pixelSize: 12
                         color: AppTheme.onSurfaceVariant
                     }

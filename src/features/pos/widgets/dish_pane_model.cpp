@@ -139,9 +139,18 @@ void DishGroupsModel::setGroups(QList<Group> groups)
             sameShape = a.cards.at(j).dishId == b.cards.at(j).dishId;
     }
     if (!sameShape) {
-        beginResetModel();
-        m_groups = std::move(groups);
-        endResetModel();
+        // Removed and inserted rather than reset: a reset while the list still builds delegates
+        // beyond the visible ones makes Qt 6.4 cancel them against a count of 0 and warn.
+        if (!m_groups.isEmpty()) {
+            beginRemoveRows({}, 0, int(m_groups.size()) - 1);
+            m_groups.clear();
+            endRemoveRows();
+        }
+        if (!groups.isEmpty()) {
+            beginInsertRows({}, 0, int(groups.size()) - 1);
+            m_groups = std::move(groups);
+            endInsertRows();
+        }
         return;
     }
     for (qsizetype i = 0; i < groups.size(); ++i) {
