@@ -48,9 +48,10 @@ private:
     QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 20000); }
     void tap(const QString &name)
     {
-        QQuickItem *target = waitFor(name);
-        QVERIFY2(target, qPrintable(name));
-        QTRY_VERIFY(target->isEnabled());
+        QVERIFY2(waitFor(name), qPrintable(name));
+        // Found again once enabled: a pane may have rebuilt the control meanwhile.
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((target = item(name)) && target->isEnabled(), 20000);
         ViewTest::click(target);
     }
     QString textOf(const QString &name) const

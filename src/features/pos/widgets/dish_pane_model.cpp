@@ -202,6 +202,10 @@ void DishPaneModel::_sync()
     const bool reloaded = m_wasBooting && !state.booting;
     m_wasBooting = state.booting;
     emit changed();
+    if (QVariantList chips = _chips(); chips != m_chips) {
+        m_chips = std::move(chips);
+        emit chipsChanged();
+    }
     if (reloaded)
         emit fieldTextReset(state.dishKeyword);
 }
@@ -211,7 +215,7 @@ QString DishPaneModel::countText() const
     return QStringLiteral("%1 个菜品").arg(m_pos ? m_pos->state().visibleDishes().size() : 0);
 }
 
-QVariantList DishPaneModel::chips() const
+QVariantList DishPaneModel::_chips() const
 {
     QVariantList list;
     if (!m_pos)

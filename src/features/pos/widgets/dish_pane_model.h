@@ -81,7 +81,7 @@ class DishPaneModel : public QObject
     Q_PROPERTY(DishGroupsModel *groups READ groups CONSTANT)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     // {id, label, selected}
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     // The keyword in force, as typed.
@@ -100,7 +100,7 @@ public:
 
     DishGroupsModel *groups() { return &m_groups; }
     QString countText() const;
-    QVariantList chips() const;
+    QVariantList chips() const { return m_chips; }
     QString emptyText() const;
     bool empty() const { return m_groups.rowCount() == 0; }
     QString keyword() const;
@@ -121,15 +121,19 @@ public:
 
 signals:
     void changed();
+    // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
+    void chipsChanged();
     void addRequested(qint64 dishId);
     // The catalogue was loaded again: the search field shows the keyword in force.
     void fieldTextReset(const QString &text);
 
 private:
     void _sync();
+    QVariantList _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
     QPointer<PosNotifier> m_pos;
+    QVariantList m_chips;
     QPointer<ProfileSource> m_profile;
     QPointer<SnackBarService> m_snackBar;
     DishGroupsModel m_groups;

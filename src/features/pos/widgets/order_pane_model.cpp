@@ -302,6 +302,7 @@ OrderPaneModel::OrderPaneModel(PosNotifier *pos, ProfileSource *profile, QObject
     if (m_profile)
         connect(m_profile, &ProfileSource::profileChanged, this, &OrderPaneModel::_sync);
     _sync();
+    _syncLists();
 }
 
 void OrderPaneModel::_sync()
@@ -318,6 +319,22 @@ void OrderPaneModel::_sync()
     m_admin = admin;
     m_lines.setRows(m_order ? lineRows(*m_order, m_busy, m_admin) : QList<OrderLineRow>{});
     emit changed();
+    _syncLists();
+}
+
+void OrderPaneModel::_syncLists()
+{
+    const auto follow = [this](QVariantList &kept, QVariantList now, void (OrderPaneModel::*notify)()) {
+        if (now == kept)
+            return;
+        kept = std::move(now);
+        emit(this->*notify)();
+    };
+    follow(m_tags, _tags(), &OrderPaneModel::tagsChanged);
+    follow(m_headerButtons, _headerButtons(), &OrderPaneModel::headerButtonsChanged);
+    follow(m_totals, _totals(), &OrderPaneModel::totalsChanged);
+    follow(m_featureButtons, _featureButtons(), &OrderPaneModel::featureButtonsChanged);
+    follow(m_bottomButtons, _bottomButtons(), &OrderPaneModel::bottomButtonsChanged);
 }
 
 QString OrderPaneModel::tableLabel() const
@@ -340,7 +357,7 @@ QString OrderPaneModel::tradeNoText() const
     return m_order ? QStringLiteral("单号 ") + m_order->tradeNo : QString();
 }
 
-QVariantList OrderPaneModel::tags() const
+QVariantList OrderPaneModel::_tags() const
 {
     QVariantList list;
     if (!m_order)
@@ -360,7 +377,7 @@ QVariantList OrderPaneModel::tags() const
     return list;
 }
 
-QVariantList OrderPaneModel::headerButtons() const
+QVariantList OrderPaneModel::_headerButtons() const
 {
     return m_order ? toVariantList(headerButtons(*m_order, m_busy, m_admin)) : QVariantList{};
 }
@@ -418,7 +435,7 @@ QString OrderPaneModel::memberLockLine() const
     return reason ? *reason + QStringLiteral("（收款后无法补挂，请在下单后、收款前挂会员）") : QString();
 }
 
-QVariantList OrderPaneModel::totals() const
+QVariantList OrderPaneModel::_totals() const
 {
     QVariantList list;
     if (!m_order)
@@ -431,12 +448,12 @@ QVariantList OrderPaneModel::totals() const
     return list;
 }
 
-QVariantList OrderPaneModel::featureButtons() const
+QVariantList OrderPaneModel::_featureButtons() const
 {
     return toVariantList(featureButtons(m_order, m_features, m_busy, m_admin));
 }
 
-QVariantList OrderPaneModel::bottomButtons() const
+QVariantList OrderPaneModel::_bottomButtons() const
 {
     return m_order ? toVariantList(bottomButtons(*m_order, m_busy, m_admin)) : QVariantList{};
 }

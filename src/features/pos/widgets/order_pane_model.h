@@ -111,9 +111,9 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
     Q_PROPERTY(QString tradeNoText READ tradeNoText NOTIFY changed)
     // {text, tone}: "teal" or "amber".
-    Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
-    Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY changed)
+    Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY headerButtonsChanged)
     Q_PROPERTY(QString peopleText READ peopleText NOTIFY changed)
     Q_PROPERTY(QString remarkText READ remarkText NOTIFY changed)
     Q_PROPERTY(bool remarkEmpty READ remarkEmpty NOTIFY changed)
@@ -126,9 +126,9 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(QString noLinesText READ noLinesText CONSTANT)
     Q_PROPERTY(OrderLinesModel *lines READ lines CONSTANT)
     // {label, amount, emphasised, tone}
-    Q_PROPERTY(QVariantList totals READ totals NOTIFY changed)
-    Q_PROPERTY(QVariantList featureButtons READ featureButtons NOTIFY changed)
-    Q_PROPERTY(QVariantList bottomButtons READ bottomButtons NOTIFY changed)
+    Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
+    Q_PROPERTY(QVariantList featureButtons READ featureButtons NOTIFY featureButtonsChanged)
+    Q_PROPERTY(QVariantList bottomButtons READ bottomButtons NOTIFY bottomButtonsChanged)
     Q_PROPERTY(bool holdsEnabled READ holdsEnabled NOTIFY changed)
 public:
     // Over the registry's workbench and the screens' profile source.
@@ -156,9 +156,9 @@ public:
     QString statusText() const;
     QString statusTone() const;
     QString tradeNoText() const;
-    QVariantList tags() const;
+    QVariantList tags() const { return m_tags; }
     bool closeEnabled() const { return !m_busy; }
-    QVariantList headerButtons() const;
+    QVariantList headerButtons() const { return m_headerButtons; }
     QString peopleText() const;
     QString remarkText() const;
     bool remarkEmpty() const;
@@ -170,16 +170,29 @@ public:
     QString memberLockLine() const;
     static QString noLinesText() { return QStringLiteral("还没点菜，中间点一下菜品"); }
     OrderLinesModel *lines() { return &m_lines; }
-    QVariantList totals() const;
-    QVariantList featureButtons() const;
-    QVariantList bottomButtons() const;
+    QVariantList totals() const { return m_totals; }
+    QVariantList featureButtons() const { return m_featureButtons; }
+    QVariantList bottomButtons() const { return m_bottomButtons; }
     bool holdsEnabled() const { return !m_busy; }
 
 signals:
     void changed();
+    // The lists QML repeats over notify only when they differ, so a control under the finger is
+    // not rebuilt by an unrelated change.
+    void tagsChanged();
+    void headerButtonsChanged();
+    void totalsChanged();
+    void featureButtonsChanged();
+    void bottomButtonsChanged();
 
 private:
     void _sync();
+    void _syncLists();
+    QVariantList _tags() const;
+    QVariantList _headerButtons() const;
+    QVariantList _totals() const;
+    QVariantList _featureButtons() const;
+    QVariantList _bottomButtons() const;
 
     QPointer<PosNotifier> m_pos;
     QPointer<ProfileSource> m_profile;
@@ -188,4 +201,9 @@ private:
     bool m_busy = false;
     std::optional<AdminSession> m_admin;
     OrderLinesModel m_lines;
+    QVariantList m_tags;
+    QVariantList m_headerButtons;
+    QVariantList m_totals;
+    QVariantList m_featureButtons;
+    QVariantList m_bottomButtons;
 };

@@ -139,6 +139,10 @@ void TablePaneModel::_sync()
     const PosState &state = m_pos->state();
     m_cards.setTables(state.tables, state.order ? state.order->diningTableId : std::nullopt);
     emit changed();
+    if (QVariantList chips = _chips(); chips != m_chips) {
+        m_chips = std::move(chips);
+        emit chipsChanged();
+    }
 }
 
 QString TablePaneModel::countText() const
@@ -146,7 +150,7 @@ QString TablePaneModel::countText() const
     return m_pos ? QString::number(m_pos->state().tables.size()) : QString();
 }
 
-QVariantList TablePaneModel::chips() const
+QVariantList TablePaneModel::_chips() const
 {
     QVariantList list;
     if (!m_pos)

@@ -67,7 +67,7 @@ class TablePaneModel : public QObject
     Q_PROPERTY(TableCardsModel *cards READ cards CONSTANT)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     // {id (null for 全部), label, selected}
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     Q_PROPERTY(bool pickupEnabled READ pickupEnabled NOTIFY changed)
     Q_PROPERTY(QString railText READ railText NOTIFY changed)
@@ -84,7 +84,7 @@ public:
 
     TableCardsModel *cards() { return &m_cards; }
     QString countText() const;
-    QVariantList chips() const;
+    QVariantList chips() const { return m_chips; }
     bool empty() const;
     bool pickupEnabled() const;
     QString railText() const;
@@ -98,12 +98,16 @@ public:
 
 signals:
     void changed();
+    // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
+    void chipsChanged();
     void collapsedChanged();
 
 private:
     void _sync();
+    QVariantList _chips() const;
 
     QPointer<PosNotifier> m_pos;
+    QVariantList m_chips;
     TableCardsModel m_cards;
     bool m_collapsed = false;
 };
