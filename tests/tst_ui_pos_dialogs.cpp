@@ -21,37 +21,7 @@
 
 #include <QCoro/QCoroTask>
 
-namespace {
-
-// Every visible control that takes a tap below root, by what it tells screen readers: its
-// accessible role and a name that begins with its visible text (a control's own text is its name
-// unless it says more). Cards, which are no buttons, must say both. "" each when all is well.
-QStringList accessibilityFaults(QQuickItem *root)
-{
-    QStringList faults;
-    if (!root || !root->isVisible())
-        return faults;
-    const bool button = root->inherits("QQuickAbstractButton");
-    const bool card = root->objectName().startsWith(QLatin1String("table-card-"))
-                      || root->objectName().startsWith(QLatin1String("dish-card-"))
-                      || root->objectName().startsWith(QLatin1String("switch-table-"));
-    if (button || card) {
-        QQmlContext *context = qmlContext(root);
-        const QString name = QQmlProperty(root, QStringLiteral("Accessible.name"), context).read().toString();
-        const int role = QQmlProperty(root, QStringLiteral("Accessible.role"), context).read().toInt();
-        const QString text = root->property("text").toString();
-        const QString said = name.isEmpty() ? text : name;
-        if (said.isEmpty() || (!text.isEmpty() && !said.startsWith(text)))
-            faults << QStringLiteral("%1 \"%2\": name \"%3\"").arg(root->objectName(), text, name);
-        if (card && (role != QAccessible::Button || name.isEmpty()))
-            faults << QStringLiteral("%1: not a named button").arg(root->objectName());
-    }
-    for (QQuickItem *child : root->childItems())
-        faults << accessibilityFaults(child);
-    return faults;
-}
-
-} // namespace
+using ViewTest::accessibilityFaults;
 
 class PosDialogsTest : public QObject
 {

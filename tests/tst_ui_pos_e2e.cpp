@@ -8,6 +8,7 @@
 #include "view_test.h"
 
 #include "core/api/api_client.h"
+#include "core/permission/permissions.h"
 #include "core/platform/clock.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
@@ -64,6 +65,11 @@ private:
         QQuickItem *lines = item(QStringLiteral("orderLines"));
         return lines ? lines->property("count").toInt() : -1;
     }
+    void checkAccessible()
+    {
+        QStringList faults = ViewTest::accessibilityFaults(window()->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
     void shoot(const QString &name)
     {
         QTest::qWait(200);
@@ -103,6 +109,9 @@ private slots:
 
         tap(kDish);
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 1, 20000);
+        QTRY_VERIFY(!pos->busy());
+        shoot("workbench-pending-line");
+        checkAccessible();
         tap("paneButton-confirm");
         QVERIFY(waitFor("confirmAccept"));
         shoot("dialog-send-to-kitchen");
@@ -113,7 +122,16 @@ private slots:
         tap(kOtherDish);
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 20000);
         QTRY_VERIFY(!pos->busy());
+        // The first line goes back to the kitchen's stock: it stays, struck through.
+        const qint64 firstLine = pos->state().order->dishOrderItems.first().id;
+        tap(QStringLiteral("line-return-%1").arg(firstLine));
+        QVERIFY(waitFor("confirmAccept"));
+        QCOMPARE(textOf("dialogTitle"), QStringLiteral("退菜"));
+        tap("confirmAccept");
+        QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->dishOrderItems.first().status, QStringLiteral("cancel"), 20000);
+        QTRY_VERIFY(!pos->busy());
         shoot("workbench-order-lines");
+        checkAccessible();
 
         // The other dialogs of the order, each put away again.
         tap("paneButton-switchTable");
@@ -163,8 +181,45 @@ private slots:
         QCOMPARE(stored.dishOrderItems.first().dishId, 1002);
         QVERIFY(!QCoro::waitFor(catalog.activeOrderOfTable(101)).has_value());
 
+        // A search submitted from the field, still shown and in force after "刷新".
+        QQuickItem *search = waitFor("dishSearch");
+        ViewTest::click(search);
+        QTRY_VERIFY(search->hasActiveFocus());
+        search->setProperty("text", QStringLiteral("肉"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE(pos->state().dishKeyword, QStringLiteral("肉"));
+        const QString filtered = textOf("dishCount");
+        QVERIFY(filtered != QStringLiteral("61 个菜品"));
+        tap("moreMenuButton");
+        tap("menuRefresh");
+        QTRY_VERIFY_WITH_TIMEOUT(waitFor("dishSearch") && !pos->booting() && !pos->busy(), 20000);
+        QCOMPARE(textOf("dishSearch"), QStringLiteral("肉"));
+        QCOMPARE(textOf("dishCount"), filtered);
+        tap("dishSearchClear");
+        QTRY_COMPARE(textOf("dishCount"), QStringLiteral("61 个菜品"));
+
+        // A chip scrolls its group to the top (or the list to its end) and is selected.
+        QQuickItem *groups = waitFor("dishGroups");
+        QCOMPARE(groups->property("contentY").toDouble(), 0.0);
+        tap("dish-category-chip-4");
+        QTRY_VERIFY(groups->property("contentY").toDouble() > 100);
+        QTRY_VERIFY(pos->state().dishCategoryId.value_or(0) >= 4);
+
+        // A long press asks about the sold-out mark; the cashier may not set it.
+        tap("dish-category-chip-1");
+        QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
+        QQuickItem *card = waitFor(kDish);
+        QTRY_VERIFY(groups->property("contentY").toDouble() < 1);
+        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::qWait(1000);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_COMPARE(SnackBarService::instance()->text(), permissionLockReason(QStringLiteral("dish.update")));
+        QVERIFY(DialogService::instance()->openRequests().isEmpty());
+        // Only the question: no takeaway order was opened by the long press.
+        QTest::qWait(300);
+        QVERIFY(!pos->state().order);
         m_app.reset();
-        qInfo() << "said:" << SnackBarService::instance()->history();
         QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
     }
 };

@@ -90,7 +90,13 @@ Rectangle {
     }
 
     TapHandler {
-        onTapped: root.tapped()
-        onLongPressed: root.longPressed()
+        // A press held into a long press is not also a tap: releasing it adds nothing.
+        property bool heldLong: false
+        onPressedChanged: if (pressed) heldLong = false
+        onLongPressed: {
+            heldLong = true
+            root.longPressed()
+        }
+        onTapped: if (!heldLong) root.tapped()
     }
 }
