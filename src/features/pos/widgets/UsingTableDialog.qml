@@ -57,7 +57,7 @@ AppDialog {
                 Accessible.name: "复制单号"
                 ToolTip.visible: hovered
                 ToolTip.text: "复制单号"
-                contentItem: AppIcon { name: "edit"; size: 16; color: AppTheme.primary }
+                contentItem: AppIcon { name: "content_copy"; size: 16; color: AppTheme.primary }
                 onClicked: {
                     info.copyTradeNo()
                     if (dialog.visible)
