@@ -152,7 +152,9 @@ int main(int argc, char *argv[])
         largeSearch.append(search);
     }
     std::printf("rounds %d (median ms)\n", rounds);
-    std::printf("minimal Qt Quick window, first frame: %.1f\n", median(minimal));
+    // The first minimal window of the run loads Qt Quick itself; the others find it loaded.
+    std::printf("minimal Qt Quick window, first frame: %.1f (the run's first, cold: %.1f)\n", median(minimal),
+                minimal.value(0));
     std::printf("workbench first frame, demo catalogue (%lld dishes, %lld tables): %.1f\n",
                 qlonglong(demo.dishes.size()), qlonglong(demo.tables.size()), median(demoFirst));
     std::printf("workbench first frame, 5000 dishes / 100 categories / 200 tables: %.1f\n", median(largeFirst));
