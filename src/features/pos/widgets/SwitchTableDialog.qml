@@ -37,6 +37,8 @@ AppDialog {
         // qmllint disable unqualified
         GridView {
             anchors.fill: parent
+            // The last tile's gap lies outside the area, so three tiles fill a row.
+            anchors.rightMargin: -10
             clip: true
             cellWidth: dialog.tileWidth + 10
             cellHeight: dialog.tileWidth / 2.1 + 10
