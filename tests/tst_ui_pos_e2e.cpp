@@ -219,6 +219,17 @@ private slots:
         // Only the question: no takeaway order was opened by the long press.
         QTest::qWait(300);
         QVERIFY(!pos->state().order);
+        // "更多" names what its full-screen entry will do.
+        tap("moreMenuButton");
+        QVERIFY(waitFor("menuFullscreen"));
+        QCOMPARE(textOf("menuFullscreen"), QStringLiteral("全屏"));
+        tap("menuFullscreen");
+        QTRY_VERIFY(!item("menuFullscreen"));
+        tap("moreMenuButton");
+        QVERIFY(waitFor("menuFullscreen"));
+        QCOMPARE(textOf("menuFullscreen"), QStringLiteral("退出全屏"));
+        tap("menuFullscreen");
+
         m_app.reset();
         QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
     }
