@@ -107,7 +107,7 @@ private slots:
         ViewTest::typeText(window(), QStringLiteral(" p w "));
         QTest::keyClick(window(), Qt::Key_Return);
 
-        QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("posPage"));
         QCOMPARE(m_app->backend.count("POST", kSessions), 1);
         const QJsonObject body = m_app->backend.requests().first().json();
         QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("cashier"));
