@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// "挂单箱": the shop's open orders, live while the box is open; a tap on a row answers with that
+// order. Opened by showHoldsSheet with the workbench.
+AppDialog {
+    id: dialog
+    objectName: "holdsBox"
+
+    property QtObject workbench
+
+    title: "挂单箱"
+    maxWidth: 608
+
+    HoldsBoxModel {
+        id: holds
+        workbench: dialog.workbench
+    }
+
+    header: RowLayout {
+        spacing: 8
+
+        Label {
+            objectName: "dialogTitle"
+            Layout.leftMargin: 24
+            Layout.topMargin: 20
+            text: dialog.title
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: AppTheme.onSurface
+        }
+        Label {
+            objectName: "holdsCount"
+            Layout.topMargin: 20
+            Layout.fillWidth: true
+            text: holds.countText
+            font.pixelSize: 14
+            color: AppTheme.onSurfaceVariant
+        }
+        ToolButton {
+            objectName: "holdsRefresh"
+            Layout.rightMargin: 12
+            Layout.topMargin: 12
+            ToolTip.text: "刷新"
+            ToolTip.visible: hovered
+            Accessible.role: Accessible.Button
+            Accessible.name: "刷新"
+            contentItem: AppIcon { name: "refresh"; size: 22; color: AppTheme.primary }
+            onClicked: holds.refresh()
+        }
+    }
+
+    contentItem: Item {
+        implicitWidth: 560
+        implicitHeight: 420
+
+        Label {
+            objectName: "holdsEmpty"
+            anchors.centerIn: parent
+            visible: holds.count === 0
+            text: holds.emptyText
+            font.pixelSize: 15
+            color: AppTheme.onSurfaceVariant
+        }
+
+        ListView {
+            id: list
+            objectName: "holdsList"
+            anchors.fill: parent
+            visible: holds.count > 0
+            clip: true
+            model: holds
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+            // qmllint disable unqualified
+            delegate: ItemDelegate {
+                id: row
+                required property int index
+                required property string table
+                required property string title
+                required property string subtitle
+                required property var orderId
+
+                objectName: "hold-" + orderId
+                width: ListView.view.width
+                implicitHeight: 68
+                leftPadding: 4
+                rightPadding: 4
+                text: title
+                Accessible.role: Accessible.Button
+                Accessible.name: title + "，" + subtitle
+                Accessible.onPressAction: row.clicked()
+                onClicked: holds.choose(dialog.request, index)
+
+                contentItem: RowLayout {
+                    spacing: 12
+
+                    Rectangle {
+                        implicitWidth: 44
+                        implicitHeight: 44
+                        radius: 10
+                        color: AppTheme.primaryContainer
+                        Label {
+                            objectName: "holdTable"
+                            anchors.fill: parent
+                            anchors.margins: 3
+                            text: row.table
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.pixelSize: 12
+                            font.weight: Font.Bold
+                            color: AppTheme.primary
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Label {
+                            objectName: "holdTitle"
+                            Layout.fillWidth: true
+                            text: row.title
+                            elide: Text.ElideRight
+                            font.pixelSize: 15
+                            font.weight: Font.Bold
+                            color: AppTheme.onSurface
+                        }
+                        Label {
+                            objectName: "holdSubtitle"
+                            Layout.fillWidth: true
+                            text: row.subtitle
+                            elide: Text.ElideRight
+                            font.pixelSize: 13
+                            color: AppTheme.onSurfaceVariant
+                        }
+                    }
+                    Label {
+                        text: "›"
+                        font.pixelSize: 22
+                        color: AppTheme.outline
+                    }
+                }
+
+                Rectangle {
+                    visible: row.index > 0
+                    anchors.top: parent.top
+                    width: parent.width
+                    height: 1
+                    color: AppTheme.outlineVariant
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    buttons: [
+        Button {
+            objectName: "holdsClose"
+            flat: true
+            text: "关闭"
+            font.pixelSize: 16
+            Material.foreground: AppTheme.primary
+            Accessible.name: text
+            onClicked: dialog.close()
+        }
+    ]
+}

@@ -1,0 +1,300 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The teal band across the top of the workbench: the title and the shop context at the left, the
+// menus "营业", "订单", "会员" and "更多" at the right. Every entry but the update check and the
+// full-screen switch is handed to the page by key:
+//
+//   TopBar {
+//       Layout.fillWidth: true
+//       holdsCount: controller.holdsCount
+//       onRequested: key => controller.trigger(key)
+//   }
+Rectangle {
+    id: bar
+    objectName: "topBar"
+
+    property int holdsCount: 0
+    property int takeoutWaiting: 0
+    property int kdsTodo: 0
+
+    // "shift", "dailyReport", "takeout", "kds", "holds", "history", "memberHub", "refresh",
+    // "logout" or "switchContext".
+    signal requested(string key)
+
+    readonly property TopBarModel model: TopBarModel {
+        holdsCount: bar.holdsCount
+        takeoutWaiting: bar.takeoutWaiting
+        kdsTodo: bar.kdsTodo
+        onRequested: key => bar.requested(key)
+    }
+
+    implicitHeight: 64
+    color: AppTheme.primary
+
+    // A red pill with a count; shown only above 0.
+    component Badge: Rectangle {
+        property int count: 0
+        visible: count > 0
+        implicitWidth: Math.max(18, countText.implicitWidth + 10)
+        implicitHeight: 18
+        radius: 9
+        color: AppTheme.error
+        Label {
+            id: countText
+            anchors.centerIn: parent
+            text: parent.count
+            color: "white"
+            font.pixelSize: 11
+            font.weight: Font.Bold
+        }
+    }
+
+    // A button of the bar; a menu button opens its entries 8 pixels below itself.
+    component BarButton: AbstractButton {
+        id: button
+        property string iconName
+        property int badge: 0
+        property bool arrow: false
+        property var entries: []
+        readonly property bool menuOpen: menu.visible
+
+        implicitHeight: 40
+        implicitWidth: content.implicitWidth + 24
+        Accessible.role: Accessible.Button
+        Accessible.name: badge > 0 ? text + " " + badge : text
+        Accessible.onPressAction: button.clicked()
+
+        background: Rectangle {
+            radius: 10
+            color: button.menuOpen ? Qt.rgba(1, 1, 1, 0.30)
+                 : button.down ? Qt.rgba(1, 1, 1, 0.24)
+                 : button.hovered ? Qt.rgba(1, 1, 1, 0.18)
+                 : Qt.rgba(1, 1, 1, 0.10)
+        }
+        contentItem: Item {
+            implicitWidth: content.implicitWidth
+            implicitHeight: content.implicitHeight
+            RowLayout {
+                id: content
+                anchors.centerIn: parent
+                spacing: 6
+                AppIcon {
+                    visible: button.iconName.length > 0
+                    name: button.iconName
+                    size: 18
+                    color: AppTheme.onPrimary
+                }
+                Label {
+                    text: button.text
+                    color: AppTheme.onPrimary
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+                Badge { objectName: button.objectName + "Badge"; count: button.badge }
+                Label {
+                    visible: button.arrow
+                    text: "▾"
+                    color: AppTheme.onPrimary
+                    font.pixelSize: 12
+                }
+            }
+        }
+
+        onClicked: {
+            if (entries.length === 0)
+                return
+            if (menu.visible)
+                menu.close()
+            else
+                menu.open()
+        }
+
+        Popup {
+            id: menu
+            objectName: button.objectName + "Menu"
+            y: button.height + 8
+            x: Math.min(0, button.width - width)
+            padding: 6
+            // A press on the button itself toggles through onClicked.
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            background: Rectangle {
+                radius: AppTheme.radiusMedium
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.outlineVariant
+            }
+            contentItem: Column {
+                // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+                // qmllint disable unqualified
+                Repeater {
+                    model: button.entries
+                    ItemDelegate {
+                        id: entry
+                        required property var modelData
+                        objectName: "menuEntry-" + modelData.key
+                        width: Math.max(176, implicitWidth)
+                        implicitHeight: 44
+                        text: modelData.label
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData.badge > 0 ? modelData.label + " " + modelData.badge : modelData.label
+                        Accessible.onPressAction: entry.clicked()
+                        contentItem: RowLayout {
+                            spacing: 10
+                            AppIcon {
+                                name: entry.modelData.icon
+                                size: 20
+                                color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurfaceVariant
+                            }
+                            Label {
+                                objectName: "menuEntryLabel"
+                                Layout.fillWidth: true
+                                text: entry.modelData.label
+                                font.pixelSize: 15
+                                color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurface
+                            }
+                            Badge {
+                                objectName: "menuEntryBadge-" + entry.modelData.key
+                                count: entry.modelData.badge
+                            }
+                        }
+                        onClicked: {
+                            menu.close()
+                            bar.model.activate(modelData.key, bar)
+                        }
+                    }
+                }
+                // qmllint enable unqualified
+            }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 12
+
+        Rectangle {
+            implicitWidth: 34
+            implicitHeight: 34
+            radius: 8
+            color: Qt.rgba(1, 1, 1, 0.18)
+            AppIcon { anchors.centerIn: parent; name: "storefront"; size: 20; color: AppTheme.onPrimary }
+        }
+
+        ColumnLayout {
+            Layout.minimumWidth: 120
+            spacing: 2
+
+            Label {
+                objectName: "topBarTitle"
+                text: "禾岚记餐厅收银台"
+                color: AppTheme.onPrimary
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+
+            // The context chip: switches shop or sub-shop when there is something to switch to.
+            AbstractButton {
+                id: chip
+                objectName: "contextChip"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                visible: bar.model.contextShown
+                enabled: bar.model.canSwitch && !bar.model.switching
+                text: bar.model.contextLabel
+                implicitWidth: chipRow.implicitWidth
+                implicitHeight: chipRow.implicitHeight
+                Accessible.role: bar.model.canSwitch ? Accessible.Button : Accessible.StaticText
+                Accessible.name: text
+                Accessible.description: bar.model.canSwitch && !enabled ? "不可用" : ""
+                Accessible.onPressAction: chip.clicked()
+                onClicked: bar.model.activate("switchContext", bar)
+
+                contentItem: RowLayout {
+                    id: chipRow
+                    spacing: 4
+                    Label {
+                        objectName: "contextLabel"
+                        Layout.fillWidth: true
+                        text: chip.text
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        font.weight: bar.model.needsAttention ? Font.Bold : Font.Normal
+                        color: bar.model.needsAttention ? "#FF7A7A" : Qt.rgba(1, 1, 1, 0.85)
+                    }
+                    Label {
+                        objectName: "contextUnfold"
+                        visible: bar.model.canSwitch && !bar.model.switching
+                        text: "▾"
+                        font.pixelSize: 12
+                        color: Qt.rgba(1, 1, 1, 0.85)
+                    }
+                    BusyIndicator {
+                        objectName: "contextSpinner"
+                        visible: bar.model.canSwitch && bar.model.switching
+                        running: visible
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        padding: 0
+                        Material.accent: "white"
+                    }
+                }
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+
+        // Scrolls sideways when the window is too narrow, anchored at its right end.
+        Flickable {
+            id: actions
+            Layout.fillHeight: true
+            Layout.preferredWidth: actionRow.implicitWidth
+            Layout.minimumWidth: 0
+            contentWidth: actionRow.implicitWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            contentX: Math.max(0, contentWidth - width)
+
+            RowLayout {
+                id: actionRow
+                height: actions.height
+                spacing: 8
+
+                BarButton {
+                    objectName: "businessMenu"
+                    text: "营业"
+                    iconName: "storefront"
+                    arrow: true
+                    entries: bar.model.businessEntries
+                }
+                BarButton {
+                    objectName: "ordersMenu"
+                    text: "订单"
+                                        arrow: true
+                    badge: bar.model.ordersBadge
+                    entries: bar.model.orderEntries
+                }
+                BarButton {
+                    objectName: "memberButton"
+                    text: "会员"
+                    iconName: "person"
+                    onClicked: bar.model.activate("memberHub", bar)
+                }
+                BarButton {
+                    objectName: "moreMenu"
+                    text: "更多"
+                    iconName: bar.model.fullscreen ? "fullscreen_exit" : "fullscreen"
+                    arrow: true
+                    entries: bar.model.moreEntries
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,161 @@
+#include "combo_sheet_model.h"
+
+#include "data/models/json_read.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QString yuan(double amount)
+{
+    return QStringLiteral("¥") + JsonRead::twoDecimals(amount);
+}
+
+QString chipText(const DishComboItem &item)
+{
+    QString text = item.name;
+    if (item.quantity >= 2)
+        text += QStringLiteral(" ×%1").arg(item.quantity);
+    if (item.extraPrice > 0)
+        text += QStringLiteral(" +") + yuan(item.extraPrice);
+    return text;
+}
+
+} // namespace
+
+QVariant ComboSheetModel::dishValue() const
+{
+    return m_draft ? QVariant::fromValue(m_draft->dish()) : QVariant();
+}
+
+void ComboSheetModel::setDishValue(const QVariant &dish)
+{
+    setDish(dish.value<Dish>());
+}
+
+void ComboSheetModel::setDish(const Dish &dish)
+{
+    m_draft.emplace(dish);
+    m_draft->resetToDefaults();
+    emit dishChanged();
+    emit picksChanged();
+}
+
+QString ComboSheetModel::name() const
+{
+    return m_draft ? m_draft->dish().name : QString();
+}
+
+QString ComboSheetModel::priceText() const
+{
+    return m_draft ? yuan(m_draft->totalPrice()) : QString();
+}
+
+bool ComboSheetModel::showOriginal() const
+{
+    return m_draft && m_draft->showOriginal();
+}
+
+QString ComboSheetModel::originalText() const
+{
+    return showOriginal() ? QStringLiteral("单点 ") + yuan(m_draft->dish().comboOriginalPrice) : QString();
+}
+
+QString ComboSheetModel::savedText() const
+{
+    return showOriginal() ? QStringLiteral("立省 ") + yuan(m_draft->savedAmount()) : QString();
+}
+
+QVariantList ComboSheetModel::groups() const
+{
+    QVariantList list;
+    if (!m_draft)
+        return list;
+    for (const DishComboGroup &group : m_draft->dish().comboGroups) {
+        QVariantList items;
+        for (const DishComboItem &item : group.comboItems) {
+            items.append(QVariantMap{
+                {QStringLiteral("dishId"), item.dishId},
+                {QStringLiteral("text"), chipText(item)},
+                {QStringLiteral("soldOut"), !item.available},
+                {QStringLiteral("picked"), m_draft->isPicked(group, item)},
+                {QStringLiteral("key"), QStringLiteral("combo-option-%1-%2").arg(group.id).arg(item.dishId)},
+            });
+        }
+        list.append(QVariantMap{{QStringLiteral("id"), group.id},
+                                {QStringLiteral("name"), group.name},
+                                {QStringLiteral("tag"), group.tagLabel()},
+                                {QStringLiteral("items"), items}});
+    }
+    return list;
+}
+
+QString ComboSheetModel::totalText() const
+{
+    return m_draft ? yuan(m_draft->totalPrice()) : QString();
+}
+
+QString ComboSheetModel::extraText() const
+{
+    if (!m_draft || !(m_draft->extraFee() > 0))
+        return QString();
+    return QStringLiteral("含加价 ") + yuan(m_draft->extraFee());
+}
+
+QString ComboSheetModel::hint() const
+{
+    return m_draft ? m_draft->hint() : QString();
+}
+
+bool ComboSheetModel::canConfirm() const
+{
+    return m_draft && m_draft->satisfied();
+}
+
+QString ComboSheetModel::confirmText() const
+{
+    return canConfirm() ? QStringLiteral("加入点单") : QStringLiteral("请先完成必选项");
+}
+
+QList<ComboSelection> ComboSheetModel::selections() const
+{
+    return m_draft ? m_draft->selections() : QList<ComboSelection>();
+}
+
+void ComboSheetModel::toggle(qint64 groupId, qint64 dishId)
+{
+    if (!m_draft)
+        return;
+    for (const DishComboGroup &group : m_draft->dish().comboGroups) {
+        if (group.id != groupId)
+            continue;
+        for (const DishComboItem &item : group.comboItems) {
+            if (item.dishId != dishId || !item.available)
+                continue;
+            // The draft holds the dish: copies, since toggling may not keep these references.
+            const DishComboGroup tappedGroup = group;
+            const DishComboItem tappedItem = item;
+            m_draft->toggle(tappedGroup, tappedItem);
+            emit picksChanged();
+            return;
+        }
+    }
+}
+
+void ComboSheetModel::confirm(DialogRequest *request) const
+{
+    if (request && canConfirm())
+        request->finish(QVariant::fromValue(selections()));
+}
+
+QCoro::Task<std::optional<QList<ComboSelection>>> showDishComboSheet(Dish dish)
+{
+    const QVariantMap properties{{QStringLiteral("dish"), QVariant::fromValue(dish)}};
+    const std::optional<QVariant> answer =
+        co_await DialogService::instance()->open(QStringLiteral("ComboSheet"), properties);
+    if (!answer || !answer->canConvert<QList<ComboSelection>>())
+        co_return std::nullopt;
+    co_return answer->value<QList<ComboSelection>>();
+}

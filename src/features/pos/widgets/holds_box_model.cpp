@@ -1,0 +1,122 @@
+#include "holds_box_model.h"
+
+#include "core/async/launch.h"
+#include "data/models/json_read.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+
+#include <QStringList>
+
+HoldsBoxModel::HoldsBoxModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+QObject *HoldsBoxModel::workbench() const
+{
+    return m_pos;
+}
+
+void HoldsBoxModel::setWorkbench(QObject *workbench)
+{
+    auto *pos = qobject_cast<PosNotifier *>(workbench);
+    if (pos == m_pos)
+        return;
+    if (m_pos)
+        disconnect(m_pos, nullptr, this, nullptr);
+    m_pos = pos;
+    if (pos)
+        connect(pos, &PosNotifier::stateChanged, this, &HoldsBoxModel::_reload);
+    _reload();
+    emit workbenchChanged();
+}
+
+void HoldsBoxModel::_reload()
+{
+    const QList<DishOrder> holds = m_pos ? m_pos->state().holds : QList<DishOrder>();
+    if (holds == m_holds)
+        return;
+    const bool countChanges = holds.size() != m_holds.size();
+    beginResetModel();
+    m_holds = holds;
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+QString HoldsBoxModel::countText() const
+{
+    return QString::number(m_holds.size()) + QStringLiteral(" 单");
+}
+
+int HoldsBoxModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_holds.size());
+}
+
+QVariant HoldsBoxModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_holds.size())
+        return {};
+    const DishOrder &order = m_holds.at(index.row());
+    switch (role) {
+    case TableRole: return tableText(order);
+    case TitleRole: return titleText(order);
+    case SubtitleRole: return subtitleText(order);
+    case OrderIdRole: return order.id;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> HoldsBoxModel::roleNames() const
+{
+    return {{TableRole, "table"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {OrderIdRole, "orderId"}};
+}
+
+QString HoldsBoxModel::tableText(const DishOrder &order)
+{
+    return order.diningTableName.isEmpty() ? QStringLiteral("—") : order.diningTableName;
+}
+
+QString HoldsBoxModel::titleText(const DishOrder &order)
+{
+    return QStringLiteral("%1 · %2 件 · 应收 ¥%3")
+        .arg(order.statusZh())
+        .arg(order.dishQuantity())
+        .arg(JsonRead::twoDecimals(order.totalFee));
+}
+
+QString HoldsBoxModel::subtitleText(const DishOrder &order)
+{
+    QString text = QStringLiteral("单号 ") + order.tradeNo;
+    if (!order.pickupNo.isEmpty())
+        text += QStringLiteral(" · 取餐号 ") + order.pickupNo;
+    if (order.peopleCount >= 1)
+        text += QStringLiteral(" · %1 人").arg(order.peopleCount);
+    if (order.member)
+        text += QStringLiteral(" · 会员 ") + order.member->displayName;
+    return text;
+}
+
+void HoldsBoxModel::refresh()
+{
+    if (m_pos)
+        launchTask(m_pos->refreshHolds(), QStringLiteral("held-orders box: refresh"));
+}
+
+void HoldsBoxModel::choose(DialogRequest *request, int row) const
+{
+    if (request && row >= 0 && row < m_holds.size())
+        request->finish(QVariant::fromValue(m_holds.at(row)));
+}
+
+QCoro::Task<std::optional<DishOrder>> showHoldsSheet(PosNotifier *pos)
+{
+    const QVariantMap properties{{QStringLiteral("workbench"), QVariant::fromValue<QObject *>(pos)}};
+    const std::optional<QVariant> answer =
+        co_await DialogService::instance()->open(QStringLiteral("HoldsBox"), properties);
+    if (!answer || !answer->canConvert<DishOrder>())
+        co_return std::nullopt;
+    co_return answer->value<DishOrder>();
+}

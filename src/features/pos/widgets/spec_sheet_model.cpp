@@ -1,0 +1,106 @@
+#include "spec_sheet_model.h"
+
+#include "data/models/json_read.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+
+#include <QVariantMap>
+
+void SpecSheetModel::setDishValue(const QVariant &dish)
+{
+    setDish(dish.value<Dish>());
+}
+
+void SpecSheetModel::setDish(const Dish &dish)
+{
+    m_dish = dish;
+    m_groups = dish.specGroups();
+    m_choice.clear();
+    for (const DishAttribute &group : m_groups)
+        m_choice.insert(group.id, group.selectableValues().first());
+    emit dishChanged();
+    emit choiceChanged();
+}
+
+QString SpecSheetModel::priceText() const
+{
+    return QStringLiteral("¥") + JsonRead::twoDecimals(m_dish.salesPrice);
+}
+
+QVariantList SpecSheetModel::groups() const
+{
+    QVariantList list;
+    for (const DishAttribute &group : m_groups) {
+        const qint64 chosenId = m_choice.value(group.id).id;
+        QVariantList values;
+        for (const DishAttributeValue &value : group.selectableValues()) {
+            QString text = value.name;
+            if (value.price > 0)
+                text += QStringLiteral(" ¥") + JsonRead::twoDecimals(value.price);
+            values.append(QVariantMap{{QStringLiteral("id"), value.id},
+                                      {QStringLiteral("text"), text},
+                                      {QStringLiteral("selected"), value.id == chosenId}});
+        }
+        list.append(QVariantMap{{QStringLiteral("id"), group.id},
+                                {QStringLiteral("name"), group.name},
+                                {QStringLiteral("values"), values}});
+    }
+    return list;
+}
+
+QList<DishAttributeValue> SpecSheetModel::chosen() const
+{
+    QList<DishAttributeValue> values;
+    for (const DishAttribute &group : m_groups)
+        values.append(m_choice.value(group.id));
+    return values;
+}
+
+QList<qint64> SpecSheetModel::chosenIds() const
+{
+    QList<qint64> ids;
+    for (const DishAttributeValue &value : chosen())
+        ids.append(value.id);
+    return ids;
+}
+
+double SpecSheetModel::subtotal() const
+{
+    return m_dish.priceOf(chosen());
+}
+
+QString SpecSheetModel::subtotalText() const
+{
+    return QStringLiteral("小计 ¥") + JsonRead::twoDecimals(subtotal());
+}
+
+void SpecSheetModel::choose(qint64 groupId, qint64 valueId)
+{
+    for (const DishAttribute &group : m_groups) {
+        if (group.id != groupId)
+            continue;
+        for (const DishAttributeValue &value : group.selectableValues()) {
+            if (value.id != valueId || m_choice.value(groupId) == value)
+                continue;
+            m_choice.insert(groupId, value);
+            emit choiceChanged();
+            return;
+        }
+    }
+}
+
+void SpecSheetModel::confirm(DialogRequest *request) const
+{
+    if (request)
+        request->finish(QVariant::fromValue(chosenIds()));
+}
+
+QCoro::Task<std::optional<QList<qint64>>> showDishSpecSheet(Dish dish)
+{
+    const QVariantMap properties{{QStringLiteral("dish"), QVariant::fromValue(dish)}};
+    const std::optional<QVariant> answer =
+        co_await DialogService::instance()->open(QStringLiteral("SpecSheet"), properties);
+    if (!answer || !answer->canConvert<QList<qint64>>())
+        co_return std::nullopt;
+    co_return answer->value<QList<qint64>>();
+}
