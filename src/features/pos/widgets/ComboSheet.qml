@@ -98,7 +98,7 @@ SheetFrame {
                                 text: modelData.text
                                 note: modelData.soldOut ? "售罄" : ""
                                 enabled: !modelData.soldOut
-                                selected: modelData.picked
+                                selected: combo.pickedKeys.indexOf(modelData.key) >= 0
                                 onClicked: combo.toggle(group.modelData.id, modelData.dishId)
                             }
                         }

@@ -66,7 +66,7 @@ SheetFrame {
                                 required property var modelData
                                 objectName: "spec-option-" + group.modelData.id + "-" + modelData.id
                                 text: modelData.text
-                                selected: modelData.selected
+                                selected: spec.selectedKeys.indexOf(modelData.key) >= 0
                                 onClicked: spec.choose(group.modelData.id, modelData.id)
                             }
                         }

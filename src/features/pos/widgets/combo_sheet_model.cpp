@@ -23,6 +23,11 @@ QString chipText(const DishComboItem &item)
     return text;
 }
 
+QString chipKey(const DishComboGroup &group, const DishComboItem &item)
+{
+    return QStringLiteral("combo-option-%1-%2").arg(group.id).arg(item.dishId);
+}
+
 } // namespace
 
 QVariant ComboSheetModel::dishValue() const
@@ -80,8 +85,7 @@ QVariantList ComboSheetModel::groups() const
                 {QStringLiteral("dishId"), item.dishId},
                 {QStringLiteral("text"), chipText(item)},
                 {QStringLiteral("soldOut"), !item.available},
-                {QStringLiteral("picked"), m_draft->isPicked(group, item)},
-                {QStringLiteral("key"), QStringLiteral("combo-option-%1-%2").arg(group.id).arg(item.dishId)},
+                {QStringLiteral("key"), chipKey(group, item)},
             });
         }
         list.append(QVariantMap{{QStringLiteral("id"), group.id},
@@ -90,6 +94,18 @@ QVariantList ComboSheetModel::groups() const
                                 {QStringLiteral("items"), items}});
     }
     return list;
+}
+
+QStringList ComboSheetModel::pickedKeys() const
+{
+    QStringList keys;
+    if (!m_draft)
+        return keys;
+    for (const DishComboGroup &group : m_draft->dish().comboGroups)
+        for (const DishComboItem &item : group.comboItems)
+            if (m_draft->isPicked(group, item))
+                keys.append(chipKey(group, item));
+    return keys;
 }
 
 QString ComboSheetModel::totalText() const
@@ -134,10 +150,7 @@ void ComboSheetModel::toggle(qint64 groupId, qint64 dishId)
         for (const DishComboItem &item : group.comboItems) {
             if (item.dishId != dishId || !item.available)
                 continue;
-            // The draft holds the dish: copies, since toggling may not keep these references.
-            const DishComboGroup tappedGroup = group;
-            const DishComboItem tappedItem = item;
-            m_draft->toggle(tappedGroup, tappedItem);
+            m_draft->toggle(group, item);
             emit picksChanged();
             return;
         }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -35,8 +36,10 @@ class ComboSheetModel : public QObject
     Q_PROPERTY(QString originalText READ originalText NOTIFY dishChanged)
     Q_PROPERTY(QString savedText READ savedText NOTIFY dishChanged)
     Q_PROPERTY(QString note READ note CONSTANT)
-    // Per group {id, name, tag, items: [{dishId, text, soldOut, picked, key}]}, in the dish's order.
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY picksChanged)
+    // Per group {id, name, tag, items: [{dishId, text, soldOut, key}]}, in the dish's order.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY dishChanged)
+    // The keys of the picked items' chips.
+    Q_PROPERTY(QStringList pickedKeys READ pickedKeys NOTIFY picksChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY picksChanged)
     // "含加价 ¥…", "" without surcharges.
     Q_PROPERTY(QString extraText READ extraText NOTIFY picksChanged)
@@ -60,6 +63,7 @@ public:
     QString savedText() const;
     static QString note() { return QStringLiteral("必选组已按默认项选好，可选组按需加选"); }
     QVariantList groups() const;
+    QStringList pickedKeys() const;
     QString totalText() const;
     QString extraText() const;
     QString hint() const;

@@ -31,21 +31,28 @@ QVariantList SpecSheetModel::groups() const
 {
     QVariantList list;
     for (const DishAttribute &group : m_groups) {
-        const qint64 chosenId = m_choice.value(group.id).id;
         QVariantList values;
         for (const DishAttributeValue &value : group.selectableValues()) {
             QString text = value.name;
             if (value.price > 0)
                 text += QStringLiteral(" ¥") + JsonRead::twoDecimals(value.price);
             values.append(QVariantMap{{QStringLiteral("id"), value.id},
-                                      {QStringLiteral("text"), text},
-                                      {QStringLiteral("selected"), value.id == chosenId}});
+                                      {QStringLiteral("key"), QStringLiteral("%1-%2").arg(group.id).arg(value.id)},
+                                      {QStringLiteral("text"), text}});
         }
         list.append(QVariantMap{{QStringLiteral("id"), group.id},
                                 {QStringLiteral("name"), group.name},
                                 {QStringLiteral("values"), values}});
     }
     return list;
+}
+
+QStringList SpecSheetModel::selectedKeys() const
+{
+    QStringList keys;
+    for (const DishAttribute &group : m_groups)
+        keys.append(QStringLiteral("%1-%2").arg(group.id).arg(m_choice.value(group.id).id));
+    return keys;
 }
 
 QList<DishAttributeValue> SpecSheetModel::chosen() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -28,8 +29,10 @@ class SpecSheetModel : public QObject
     // "¥" and the dish's own price.
     Q_PROPERTY(QString priceText READ priceText NOTIFY dishChanged)
     Q_PROPERTY(QString note READ note CONSTANT)
-    // Per group {id, name, values: [{id, text, selected}]}, in the dish's order.
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY choiceChanged)
+    // Per group {id, name, values: [{id, key, text}]}, in the dish's order.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY dishChanged)
+    // The keys ("<group id>-<value id>") of the chosen values.
+    Q_PROPERTY(QStringList selectedKeys READ selectedKeys NOTIFY choiceChanged)
     // "小计 ¥" and the price of the chosen values.
     Q_PROPERTY(QString subtotalText READ subtotalText NOTIFY choiceChanged)
 
@@ -45,6 +48,7 @@ public:
     QString priceText() const;
     static QString note() { return QStringLiteral("已默认选中每组第一个，可按需改选"); }
     QVariantList groups() const;
+    QStringList selectedKeys() const;
     QString subtotalText() const;
 
     // The chosen values, one per group, in group order.
