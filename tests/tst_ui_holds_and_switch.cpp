@@ -445,6 +445,7 @@ private slots:
         QVERIFY(!find(QStringLiteral("holdsEmpty")));
         QVERIFY(
             accessibleName(find(QStringLiteral("hold-2"))).startsWith(QStringLiteral("已下单 · 2 件 · 应收 ¥30.00")));
+        QTest::mouseMove(m_window.get(), QPoint(5, 5)); // the refresh button's tooltip goes
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("holds-box")));
         ViewTest::click(find(QStringLiteral("hold-2")));
         QTRY_VERIFY(m_hold.has_value());

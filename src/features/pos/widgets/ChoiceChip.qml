@@ -10,8 +10,10 @@ AbstractButton {
     property bool selected: false
     property string note
 
-    implicitWidth: row.implicitWidth + 28
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 40
+    leftPadding: 14
+    rightPadding: 14
     Accessible.role: Accessible.Button
     Accessible.name: note.length > 0 ? text + " " + note : text
     Accessible.checkable: true
@@ -29,26 +31,22 @@ AbstractButton {
         border.color: chip.selected ? AppTheme.primary : AppTheme.outlineVariant
     }
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 4
-            Label {
-                text: chip.text
-                font.pixelSize: 14
-                font.weight: chip.selected ? Font.DemiBold : Font.Normal
-                color: !chip.enabled ? AppTheme.disabledContent
-                     : chip.selected ? AppTheme.onPrimaryContainer : AppTheme.onSurface
-            }
-            Label {
-                visible: chip.note.length > 0
-                text: chip.note
-                font.pixelSize: 14
-                color: AppTheme.error
-            }
+    contentItem: Row {
+        spacing: 4
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font.pixelSize: 14
+            font.weight: chip.selected ? Font.DemiBold : Font.Normal
+            color: !chip.enabled ? AppTheme.disabledContent
+                 : chip.selected ? AppTheme.onPrimaryContainer : AppTheme.onSurface
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.note.length > 0
+            text: chip.note
+            font.pixelSize: 14
+            color: AppTheme.error
         }
     }
 }

@@ -20,6 +20,84 @@ AppDialog {
         workbench: dialog.workbench
     }
 
+    // One held order: its table in a teal box, the status line and the numbers.
+    component HoldRow: ItemDelegate {
+        id: row
+        required property int index
+        required property string table
+        required property string title
+        required property string subtitle
+        required property var orderId
+
+        objectName: "hold-" + orderId
+        implicitHeight: 68
+        leftPadding: 4
+        rightPadding: 4
+        text: title
+        Accessible.role: Accessible.Button
+        Accessible.name: title + "，" + subtitle
+        Accessible.onPressAction: row.clicked()
+
+        contentItem: RowLayout {
+            spacing: 12
+
+            Rectangle {
+                implicitWidth: 44
+                implicitHeight: 44
+                radius: 10
+                color: AppTheme.primaryContainer
+                Label {
+                    objectName: "holdTable"
+                    anchors.fill: parent
+                    anchors.margins: 3
+                    text: row.table
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    font.weight: Font.Bold
+                    color: AppTheme.primary
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    objectName: "holdTitle"
+                    Layout.fillWidth: true
+                    text: row.title
+                    elide: Text.ElideRight
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    color: AppTheme.onSurface
+                }
+                Label {
+                    objectName: "holdSubtitle"
+                    Layout.fillWidth: true
+                    text: row.subtitle
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: AppTheme.onSurfaceVariant
+                }
+            }
+            Label {
+                text: "›"
+                font.pixelSize: 22
+                color: AppTheme.outline
+            }
+        }
+
+        Rectangle {
+            visible: row.index > 0
+            anchors.top: parent.top
+            width: parent.width
+            height: 1
+            color: AppTheme.outlineVariant
+        }
+    }
+
     header: RowLayout {
         spacing: 8
 
@@ -67,7 +145,6 @@ AppDialog {
         }
 
         ListView {
-            id: list
             objectName: "holdsList"
             anchors.fill: parent
             visible: holds.count > 0
@@ -78,83 +155,9 @@ AppDialog {
 
             // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
             // qmllint disable unqualified
-            delegate: ItemDelegate {
-                id: row
-                required property int index
-                required property string table
-                required property string title
-                required property string subtitle
-                required property var orderId
-
-                objectName: "hold-" + orderId
+            delegate: HoldRow {
                 width: ListView.view.width
-                implicitHeight: 68
-                leftPadding: 4
-                rightPadding: 4
-                text: title
-                Accessible.role: Accessible.Button
-                Accessible.name: title + "，" + subtitle
-                Accessible.onPressAction: row.clicked()
                 onClicked: holds.choose(dialog.request, index)
-
-                contentItem: RowLayout {
-                    spacing: 12
-
-                    Rectangle {
-                        implicitWidth: 44
-                        implicitHeight: 44
-                        radius: 10
-                        color: AppTheme.primaryContainer
-                        Label {
-                            objectName: "holdTable"
-                            anchors.fill: parent
-                            anchors.margins: 3
-                            text: row.table
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            font.pixelSize: 12
-                            font.weight: Font.Bold
-                            color: AppTheme.primary
-                        }
-                    }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 3
-                        Label {
-                            objectName: "holdTitle"
-                            Layout.fillWidth: true
-                            text: row.title
-                            elide: Text.ElideRight
-                            font.pixelSize: 15
-                            font.weight: Font.Bold
-                            color: AppTheme.onSurface
-                        }
-                        Label {
-                            objectName: "holdSubtitle"
-                            Layout.fillWidth: true
-                            text: row.subtitle
-                            elide: Text.ElideRight
-                            font.pixelSize: 13
-                            color: AppTheme.onSurfaceVariant
-                        }
-                    }
-                    Label {
-                        text: "›"
-                        font.pixelSize: 22
-                        color: AppTheme.outline
-                    }
-                }
-
-                Rectangle {
-                    visible: row.index > 0
-                    anchors.top: parent.top
-                    width: parent.width
-                    height: 1
-                    color: AppTheme.outlineVariant
-                }
             }
             // qmllint enable unqualified
         }

@@ -26,14 +26,14 @@ AppDialog {
         currentSubShopId: dialog.currentSubShopId
     }
 
-    component SectionTitle: Label {
+    component ContextHeading: Label {
         font.pixelSize: 13
         font.weight: Font.Bold
         color: AppTheme.onSurfaceVariant
     }
 
     // One name in teal on one line; the selected one filled, bordered in teal, bolder and checked.
-    component OptionTile: AbstractButton {
+    component ContextOption: AbstractButton {
         id: tile
         property bool selected: false
         implicitHeight: 48
@@ -72,16 +72,15 @@ AppDialog {
 
     contentItem: ScrollView {
         implicitWidth: 460
-        implicitHeight: Math.min(400, sections.implicitHeight)
+        implicitHeight: Math.min(400, contentHeight)
         contentWidth: availableWidth
         clip: true
 
         ColumnLayout {
-            id: sections
-            width: parent.width
+            width: parent ? parent.width : 0
             spacing: 8
 
-            SectionTitle {
+            ContextHeading {
                 objectName: "shopsHeading"
                 visible: options.shopsShown
                 text: "店铺"
@@ -90,7 +89,7 @@ AppDialog {
             // qmllint disable unqualified
             Repeater {
                 model: options.shopRows
-                OptionTile {
+                ContextOption {
                     required property var modelData
                     objectName: "shop-" + modelData.id
                     Layout.fillWidth: true
@@ -99,7 +98,7 @@ AppDialog {
                     onClicked: options.chooseShop(dialog.request, modelData.id)
                 }
             }
-            SectionTitle {
+            ContextHeading {
                 objectName: "subShopsHeading"
                 // 12 pixels after the last shop.
                 Layout.topMargin: options.shopsShown ? 4 : 0
@@ -108,7 +107,7 @@ AppDialog {
             }
             Repeater {
                 model: options.subShopRows
-                OptionTile {
+                ContextOption {
                     required property var modelData
                     objectName: "subShop-" + modelData.id
                     Layout.fillWidth: true

@@ -63,7 +63,9 @@ Rectangle {
         readonly property bool menuOpen: menu.visible
 
         implicitHeight: 40
-        implicitWidth: content.implicitWidth + 24
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        leftPadding: 12
+        rightPadding: 12
         Accessible.role: Accessible.Button
         Accessible.name: badge > 0 ? text + " " + badge : text
         Accessible.onPressAction: button.clicked()
@@ -75,32 +77,26 @@ Rectangle {
                  : button.hovered ? Qt.rgba(1, 1, 1, 0.18)
                  : Qt.rgba(1, 1, 1, 0.10)
         }
-        contentItem: Item {
-            implicitWidth: content.implicitWidth
-            implicitHeight: content.implicitHeight
-            RowLayout {
-                id: content
-                anchors.centerIn: parent
-                spacing: 6
-                AppIcon {
-                    visible: button.iconName.length > 0
-                    name: button.iconName
-                    size: 18
-                    color: AppTheme.onPrimary
-                }
-                Label {
-                    text: button.text
-                    color: AppTheme.onPrimary
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
-                Badge { objectName: button.objectName + "Badge"; count: button.badge }
-                Label {
-                    visible: button.arrow
-                    text: "▾"
-                    color: AppTheme.onPrimary
-                    font.pixelSize: 12
-                }
+        contentItem: RowLayout {
+            spacing: 6
+            AppIcon {
+                visible: button.iconName.length > 0
+                name: button.iconName
+                size: 18
+                color: AppTheme.onPrimary
+            }
+            Label {
+                text: button.text
+                color: AppTheme.onPrimary
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Badge { objectName: button.objectName + "Badge"; count: button.badge }
+            Label {
+                visible: button.arrow
+                text: "▾"
+                color: AppTheme.onPrimary
+                font.pixelSize: 12
             }
         }
 
@@ -127,7 +123,7 @@ Rectangle {
                 border.width: 1
                 border.color: AppTheme.outlineVariant
             }
-            contentItem: Column {
+            Column {
                 // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
                 // qmllint disable unqualified
                 Repeater {
@@ -207,8 +203,8 @@ Rectangle {
                 visible: bar.model.contextShown
                 enabled: bar.model.canSwitch && !bar.model.switching
                 text: bar.model.contextLabel
-                implicitWidth: chipRow.implicitWidth
-                implicitHeight: chipRow.implicitHeight
+                implicitWidth: implicitContentWidth
+                implicitHeight: implicitContentHeight
                 Accessible.role: bar.model.canSwitch ? Accessible.Button : Accessible.StaticText
                 Accessible.name: text
                 Accessible.description: bar.model.canSwitch && !enabled ? "不可用" : ""
@@ -216,7 +212,6 @@ Rectangle {
                 onClicked: bar.model.activate("switchContext", bar)
 
                 contentItem: RowLayout {
-                    id: chipRow
                     spacing: 4
                     Label {
                         objectName: "contextLabel"
