@@ -358,6 +358,7 @@ private slots:
         ViewTest::click(find(QStringLiteral("spec-option-2-23")));
         QTRY_VERIFY(find(QStringLiteral("spec-option-2-23"))->property("selected").toBool());
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("spec-sheet")));
+        QCOMPARE(ViewTest::accessibilityFaults(m_window->contentItem()), QStringList());
         QCOMPARE(textOf(QStringLiteral("sheetConfirm")), QStringLiteral("加入点单"));
         ViewTest::click(find(QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(out.has_value());
@@ -407,6 +408,7 @@ private slots:
         QCOMPARE(soldOut->property("selected").toBool(), false);
         QCOMPARE(confirm->isEnabled(), false);
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("combo-sheet-incomplete")));
+        QCOMPARE(ViewTest::accessibilityFaults(m_window->contentItem()), QStringList());
 
         ViewTest::click(find(QStringLiteral("combo-option-2-22")));
         ViewTest::click(find(QStringLiteral("combo-option-1-12")));

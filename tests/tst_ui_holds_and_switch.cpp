@@ -447,6 +447,7 @@ private slots:
             accessibleName(find(QStringLiteral("hold-2"))).startsWith(QStringLiteral("已下单 · 2 件 · 应收 ¥30.00")));
         QTest::mouseMove(m_window.get(), QPoint(5, 5)); // the refresh button's tooltip goes
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("holds-box")));
+        QCOMPARE(ViewTest::accessibilityFaults(m_window->contentItem()), QStringList());
         ViewTest::click(find(QStringLiteral("hold-2")));
         QTRY_VERIFY(m_hold.has_value());
         QVERIFY(m_hold->has_value());
@@ -486,6 +487,7 @@ private slots:
         QCOMPARE(accessibleName(find(QStringLiteral("subShop-21"))), QStringLiteral("东区窗口"));
         QVERIFY(!find(QStringLiteral("switchEmpty")));
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("switch-context")));
+        QCOMPARE(ViewTest::accessibilityFaults(m_window->contentItem()), QStringList());
         ViewTest::click(current);
         QTRY_VERIFY(m_choice.has_value());
         QCOMPARE(*m_choice, std::optional<SwitchContextChoice>(SwitchContextChoice{true, 1, std::nullopt}));

@@ -318,6 +318,8 @@ TopBar {
         QVERIFY(!ViewTest::findItem(window.get(), QStringLiteral("menuEntryBadge-kds")));
         QVERIFY(!ViewTest::findItem(window.get(), QStringLiteral("menuEntryBadge-history")));
         QVERIFY(ViewTest::saveScreenshot(window.get(), QStringLiteral("top-bar-orders-menu")));
+        const QStringList misread = ViewTest::accessibilityFaults(window->contentItem());
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join('\n')));
         ViewTest::click(holds);
         QTRY_COMPARE(requested.size(), 1);
         QCOMPARE(requested.first().first().toString(), QStringLiteral("holds"));

@@ -82,9 +82,9 @@ AppDialog {
                     color: AppTheme.onSurfaceVariant
                 }
             }
-            Label {
-                text: "›"
-                font.pixelSize: 22
+            AppIcon {
+                name: "chevron_right"
+                size: 22
                 color: AppTheme.outline
             }
         }
