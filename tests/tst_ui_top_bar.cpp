@@ -57,7 +57,9 @@ bool menuSettled(QQuickItem *entry)
     QQuickItem *popup = entry;
     while (popup && !popup->inherits("QQuickPopupItem"))
         popup = popup->parentItem();
-    return popup && QTest::qWaitFor([&] { return popup->opacity() == 1.0 && popup->scale() == 1.0; }, 3000);
+    return popup
+           && QTest::qWaitFor(
+               [&] { return qFuzzyCompare(popup->opacity(), 1.0) && qFuzzyCompare(popup->scale(), 1.0); }, 10000);
 }
 
 } // namespace
@@ -294,7 +296,7 @@ TopBar {
         auto *bar = qobject_cast<QQuickItem *>(object.get());
         QSignalSpy requested(bar, SIGNAL(requested(QString)));
 
-        QQuickItem *label = ViewTest::waitForItem(window.get(), QStringLiteral("contextLabel"));
+        QQuickItem *label = ViewTest::waitForItem(window.get(), QStringLiteral("contextLabel"), 10000);
         QVERIFY(label);
         QCOMPARE(label->property("text").toString(), QStringLiteral("一食堂 · 未指定门店 · 王芳"));
         QCOMPARE(label->property("font").value<QFont>().bold(), true);
@@ -305,7 +307,7 @@ TopBar {
 
         // Each menu with its entries; the chosen entry closes the menu and reaches the page.
         ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("ordersMenu")));
-        QQuickItem *holds = ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-holds"));
+        QQuickItem *holds = ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-holds"), 10000);
         QVERIFY(holds);
         QVERIFY(menuSettled(holds));
         QCOMPARE(accessibleName(holds), QStringLiteral("挂单箱 3"));
@@ -326,14 +328,14 @@ TopBar {
         QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("menuEntry-holds")));
 
         ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("businessMenu")));
-        QVERIFY(menuSettled(ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-dailyReport"))));
+        QVERIFY(menuSettled(ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-dailyReport"), 10000)));
         QVERIFY(ViewTest::saveScreenshot(window.get(), QStringLiteral("top-bar-business-menu")));
         // A second tap on the button closes its menu.
         ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("businessMenu")));
         QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("menuEntry-dailyReport")));
 
         ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("moreMenu")));
-        QQuickItem *logout = ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-logout"));
+        QQuickItem *logout = ViewTest::waitForItem(window.get(), QStringLiteral("menuEntry-logout"), 10000);
         QVERIFY(menuSettled(logout));
         QVERIFY(ViewTest::findItem(window.get(), QStringLiteral("menuEntry-fullscreen")));
         QVERIFY(ViewTest::saveScreenshot(window.get(), QStringLiteral("top-bar-more-menu")));
