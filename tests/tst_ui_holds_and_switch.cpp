@@ -445,7 +445,11 @@ private slots:
         QVERIFY(!find(QStringLiteral("holdsEmpty")));
         QVERIFY(
             accessibleName(find(QStringLiteral("hold-2"))).startsWith(QStringLiteral("已下单 · 2 件 · 应收 ¥30.00")));
-        QTest::mouseMove(m_window.get(), QPoint(5, 5)); // the refresh button's tooltip goes
+        // The pointer leaves the refresh button, and its tooltip goes.
+        QQuickItem *count = find(QStringLiteral("holdsCount"));
+        QTest::mouseMove(m_window.get(), count->mapToScene(QPointF(2, 2)).toPoint());
+        QTRY_VERIFY(!refresh->property("hovered").toBool());
+        QTest::qWait(800); // the shared tooltip fades out
         QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("holds-box")));
         QCOMPARE(ViewTest::accessibilityFaults(m_window->contentItem()), QStringList());
         ViewTest::click(find(QStringLiteral("hold-2")));

@@ -278,6 +278,7 @@ private slots:
         std::unique_ptr<QQuickWindow> window(ViewTest::createThemedWindow(engine));
         QVERIFY(window);
         window->resize(1280, 400);
+        QTRY_COMPARE(window->contentItem()->height(), 400.0);
         QQmlComponent component(&engine);
         component.setData(R"(
 import QtQuick
