@@ -186,14 +186,34 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40));
-        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(QJsonObject{}));
-        QVERIFY(finish(rig.pos->cancelScanPay(77)));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("closed")));
+        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        QVERIFY(cancelled);
+        QCOMPARE(cancelled->payRecordStatus, "closed");
         QCOMPARE(rig.backend.last().json().value("pay_record_id").toInt(), 77);
+        QCOMPARE(rig.log(), QStringList{"POST /dish_orders/40/scan_pay/cancel"});
         QVERIFY(!rig.pos->state().toast);
 
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::envelope(1, "支付已完成，无法撤销"));
         QVERIFY(!finish(rig.pos->cancelScanPay(77)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("支付已完成，无法撤销"));
+    }
+
+    // The customer can finish paying just before the cancel lands: the answer says so, and the
+    // order is read again as for any payment that went through.
+    void cancelScanPayAnsweredPaid()
+    {
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("success")));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        QVERIFY(cancelled && cancelled->isSuccess());
+        QCOMPARE(rig.log(),
+                 (QStringList{"POST /dish_orders/40/scan_pay/cancel", "GET /dish_orders/40", "GET /dish_orders"}));
+        QCOMPARE(rig.pos->state().order->status, "checkouted");
     }
 
     void startWechatScanPay()

@@ -104,20 +104,19 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
     }
 }
 
-QCoro::Task<bool> PosNotifier::cancelScanPay(qint64 payRecordId)
+QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payRecordId)
 {
     if (!m_state.order)
-        co_return false;
+        co_return std::nullopt;
     QPointer<PosNotifier> self(this);
     const qint64 orderId = m_state.order->id;
     try {
-        co_await m_repositories.orders->cancelScanPay(orderId, payRecordId);
+        co_return co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
         if (self)
             _toast(e.message());
-        co_return false;
     }
-    co_return true;
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double amount)
