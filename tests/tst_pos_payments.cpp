@@ -84,15 +84,22 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("unknown");
+        const QStringList sent{"POST /dish_orders/40/scan_pay"};
         QTest::newRow("paid at once: order and held orders read again")
             << FakeAnswer::ok(scanAnswer("success")) << "success"
-            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"};
+            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"} << false;
         QTest::newRow("customer still confirming: nothing read")
-            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
-            << "" << QStringList{"POST /dish_orders/40/scan_pay"};
+            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << "" << sent << false;
         QTest::newRow("refused: the attempt carries the reason")
-            << FakeAnswer::envelope(1, "付款码已过期") << ""
-            << "付款码已过期" << QStringList{"POST /dish_orders/40/scan_pay"};
+            << FakeAnswer::envelope(1, "付款码已过期") << "" << "付款码已过期" << sent << false;
+        QTest::newRow("refused with a coded error body")
+            << FakeAnswer::json(QJsonObject{{"code", 40001}, {"msg", "付款码无效"}}, 400) << "" << "付款码无效" << sent
+            << false;
+        QTest::newRow("server fault: charged or not, nobody knows")
+            << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << "" << "网关错误" << sent << true;
+        QTest::newRow("unreadable answer: charged or not, nobody knows")
+            << FakeAnswer::raw(200, "<html>") << "" << "__any__" << sent << true;
     }
     void scanPay()
     {
@@ -100,10 +107,12 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, error);
         QFETCH(QStringList, log);
+        QFETCH(bool, unknown);
         PosRig rig;
         rig.started();
         const ScanPayAttempt none = finish(rig.pos->scanPay("134567890123456789", 20));
         QCOMPARE(none.error.value_or(QString()), "当前没有选中的订单");
+        QVERIFY(!none.outcomeUnknown); // nothing was sent
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
@@ -114,8 +123,10 @@ private slots:
         QVERIFY(!rig.pos->state().busy);
         const ScanPayAttempt attempt = finish(std::move(running));
         QCOMPARE(rig.log(), log);
-        QCOMPARE(attempt.error.value_or(QString()), error);
+        if (error != "__any__")
+            QCOMPARE(attempt.error.value_or(QString()), error);
         QCOMPARE(attempt.result.has_value(), error.isEmpty());
+        QCOMPARE(attempt.outcomeUnknown, unknown);
         if (attempt.result)
             QCOMPARE(attempt.result->payRecordStatus, status);
         QVERIFY(!rig.pos->state().toast);

@@ -86,7 +86,11 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
     try {
         answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
-        co_return ScanPayAttempt::failed(e.message());
+        // A refusal carries the back-end's business code; without one (a time-out, a dropped
+        // connection, a server fault, an answer that cannot be read) nobody knows whether the
+        // code was charged.
+        const bool serverFault = e.statusCode() && *e.statusCode() >= 500 && e.statusCode() != e.code();
+        co_return ScanPayAttempt::failed(e.message(), !e.code() || serverFault);
     }
     co_return ScanPayAttempt::answered(answer);
 }
