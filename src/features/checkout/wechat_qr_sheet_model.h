@@ -78,6 +78,8 @@ public:
     // What the main button closes the sheet with: "success" once paid, else "closed".
     QString mainResult() const;
     bool polling() const;
+    // A status read is out (the next tick sends none).
+    bool queryInFlight() const { return m_queryInFlight; }
 
     // "换一张码".
     Q_INVOKABLE void requestRefresh();

@@ -81,6 +81,8 @@ public:
     bool cancelling() const { return m_cancelling; }
     bool canCancel() const { return m_stage == Stage::UserPaying && !m_cancelling; }
     bool polling() const;
+    // A status read is out (the next tick sends none).
+    bool queryInFlight() const { return m_queryInFlight; }
 
     // Enter in the field: sends whatever it holds.
     Q_INVOKABLE void enterCode();
