@@ -191,8 +191,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("with a message") << "CameraError" << "设备忙" << "设备忙";
-        QTest::newRow("only a code") << "NoCamera" << "" << "NoCamera";
+        QTest::newRow("with a message") << "CameraError"
+                                        << "设备忙"
+                                        << "设备忙";
+        QTest::newRow("only a code") << "NoCamera"
+                                     << ""
+                                     << "NoCamera";
     }
     void scannerErrors()
     {

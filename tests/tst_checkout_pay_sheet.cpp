@@ -133,9 +133,12 @@ private slots:
     {
         QTest::addColumn<QString>("configured");
         QTest::addColumn<QString>("method");
-        QTest::newRow("one of the seven") << "bankpay" << "bankpay";
-        QTest::newRow("unknown key") << "paypal" << "cash";
-        QTest::newRow("empty") << "" << "cash";
+        QTest::newRow("one of the seven") << "bankpay"
+                                          << "bankpay";
+        QTest::newRow("unknown key") << "paypal"
+                                     << "cash";
+        QTest::newRow("empty") << ""
+                               << "cash";
     }
     void defaultMethod()
     {
@@ -161,12 +164,15 @@ private slots:
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<bool>("highlighted");
         QTest::addColumn<QString>("settle");
-        QTest::newRow("scan") << "scan" << "扫顾客付款码" << "扫顾客付款码 ¥20.00" << true
-                              << "收款后订单变「已收款」，仍要点结账释放桌台。";
-        QTest::newRow("qrcode") << "qrcode" << "生成收款码" << "生成收款码 ¥20.00" << true
-                                << "到账后订单变「已收款」，还要点结账才会释放桌台。";
-        QTest::newRow("manual") << "manual" << "手工记账" << "确认收款 ¥20.00" << false
-                                << "收款成功后订单进入「已收款」，还要点结账释放桌台。";
+        QTest::newRow("scan") << "scan"
+                              << "扫顾客付款码"
+                              << "扫顾客付款码 ¥20.00" << true << "收款后订单变「已收款」，仍要点结账释放桌台。";
+        QTest::newRow("qrcode") << "qrcode"
+                                << "生成收款码"
+                                << "生成收款码 ¥20.00" << true << "到账后订单变「已收款」，还要点结账才会释放桌台。";
+        QTest::newRow("manual") << "manual"
+                                << "手工记账"
+                                << "确认收款 ¥20.00" << false << "收款成功后订单进入「已收款」，还要点结账释放桌台。";
     }
     void wechatBox()
     {

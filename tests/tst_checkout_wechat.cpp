@@ -115,8 +115,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("noCharge");
         QTest::newRow("paid at once") << FakeAnswer::ok(scanAnswer("success")) << Stage::Success << "" << true;
-        QTest::newRow("customer confirming") << FakeAnswer::ok(scanAnswer("user_paying")) << Stage::UserPaying << ""
-                                             << true;
+        QTest::newRow("customer confirming")
+            << FakeAnswer::ok(scanAnswer("user_paying")) << Stage::UserPaying << "" << true;
         QTest::newRow("pending waits like user_paying")
             << FakeAnswer::ok(scanAnswer("pending")) << Stage::UserPaying << "" << true;
         QTest::newRow("failed with the back-end's words")
@@ -260,14 +260,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("noCharge");
         const QString failedCancel = QStringLiteral("取消没成功，这笔收款可能已经在处理中，请到收款记录里核对");
-        QTest::newRow("by hand: cancelled") << false << FakeAnswer::ok(scanAnswer("closed")) << Stage::Failed
-                                            << "已取消这笔收款，没有扣款" << true;
-        QTest::newRow("by hand: refused") << false << FakeAnswer::envelope(1, "撤销失败") << Stage::Failed
-                                          << failedCancel << false;
+        QTest::newRow("by hand: cancelled")
+            << false << FakeAnswer::ok(scanAnswer("closed")) << Stage::Failed << "已取消这笔收款，没有扣款" << true;
+        QTest::newRow("by hand: refused")
+            << false << FakeAnswer::envelope(1, "撤销失败") << Stage::Failed << failedCancel << false;
         QTest::newRow("by hand: the customer had paid")
             << false << FakeAnswer::ok(scanAnswer("success")) << Stage::Success << "" << true;
-        QTest::newRow("run out: refused") << true << FakeAnswer::envelope(1, "撤销失败") << Stage::Failed
-                                          << failedCancel << false;
+        QTest::newRow("run out: refused")
+            << true << FakeAnswer::envelope(1, "撤销失败") << Stage::Failed << failedCancel << false;
         QTest::newRow("run out: the customer had paid")
             << true << FakeAnswer::ok(scanAnswer("success")) << Stage::Success << "" << true;
     }
@@ -400,8 +400,8 @@ private slots:
         QTest::newRow("a failed read counts as pending")
             << FakeAnswer::envelope(1, "网关超时") << Stage::UserPaying << "";
         QTest::newRow("paid") << FakeAnswer::ok(scanAnswer("success")) << Stage::Success << "";
-        QTest::newRow("failed with words") << FakeAnswer::ok(scanAnswer("failed", "用户取消")) << Stage::Failed
-                                           << "用户取消";
+        QTest::newRow("failed with words")
+            << FakeAnswer::ok(scanAnswer("failed", "用户取消")) << Stage::Failed << "用户取消";
         QTest::newRow("failed without words")
             << FakeAnswer::ok(scanAnswer("failed")) << Stage::Failed << "支付未完成，请重试";
     }
@@ -567,12 +567,19 @@ private slots:
         QTest::addColumn<QString>("qrImage");
         QTest::addColumn<QString>("codeUrl");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("data URL with a PNG") << pngDataUrl() << "weixin://wxpay/x" << "image";
-        QTest::newRow("bare Base64 without a comma")
-            << pngDataUrl().section(',', 1) << "weixin://wxpay/x" << "url";
-        QTest::newRow("not Base64") << "data:image/png;base64,@@@" << "weixin://wxpay/x" << "url";
-        QTest::newRow("Base64 of no image") << "data:,aGVsbG8=" << "weixin://wxpay/x" << "url";
-        QTest::newRow("nothing to show") << "" << "" << "none";
+        QTest::newRow("data URL with a PNG") << pngDataUrl() << "weixin://wxpay/x"
+                                             << "image";
+        QTest::newRow("bare Base64 without a comma") << pngDataUrl().section(',', 1) << "weixin://wxpay/x"
+                                                     << "url";
+        QTest::newRow("not Base64") << "data:image/png;base64,@@@"
+                                    << "weixin://wxpay/x"
+                                    << "url";
+        QTest::newRow("Base64 of no image") << "data:,aGVsbG8="
+                                            << "weixin://wxpay/x"
+                                            << "url";
+        QTest::newRow("nothing to show") << ""
+                                         << ""
+                                         << "none";
     }
     void qrCodeSquare()
     {
