@@ -83,18 +83,9 @@ private:
         m_payInput = co_await showPaySheet(m_rig->pos.get(), order);
         m_done = true;
     }
-    QCoro::Task<> scan(double amount)
-    {
-        m_scanOutcome = co_await showWechatScanSheet(m_rig->pos.get(), amount);
-    }
-    QCoro::Task<> qr(WechatScanPay payment)
-    {
-        m_qrResult = co_await showWechatQrSheet(m_rig->pos.get(), payment);
-    }
-    QCoro::Task<> camera()
-    {
-        m_cameraCode = co_await showWechatCameraScan();
-    }
+    QCoro::Task<> scan(double amount) { m_scanOutcome = co_await showWechatScanSheet(m_rig->pos.get(), amount); }
+    QCoro::Task<> qr(WechatScanPay payment) { m_qrResult = co_await showWechatQrSheet(m_rig->pos.get(), payment); }
+    QCoro::Task<> camera() { m_cameraCode = co_await showWechatCameraScan(); }
     QCoro::Task<> refund(DishOrder order)
     {
         co_await showRefundSheet(m_rig->pos.get(), order);
@@ -124,8 +115,14 @@ private:
     void shoot(const QString &name) { QVERIFY(ViewTest::saveScreenshot(m_window.get(), name)); }
 
 private slots:
-    void initTestCase() { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &m_clock); }
-    void cleanupTestCase() { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); }
+    void initTestCase()
+    {
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &m_clock);
+    }
+    void cleanupTestCase()
+    {
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr);
+    }
 
     void init()
     {
@@ -204,11 +201,12 @@ private slots:
         auto *model = openModel<WechatScanSheetModel>();
         QVERIFY(model);
 
-        m_rig->backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("user_paying")).after(400));
+        m_rig->backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("user_paying")).after(1000));
         model->setCodeText(kCode);
         QTRY_COMPARE(model->stage(), Stage::Submitting);
         QCOMPARE(textOf("sheetTitle"), "正在扣款");
-        QVERIFY(!item("sheetConfirm")->isVisible() || textOf("sheetConfirm").isEmpty());
+        QVERIFY(!ViewTest::findItem(m_window.get(), "sheetButtons")); // no way out while the code is out
+        QTest::qWait(350); // the spinner fades in
         shoot("scan-submitting");
 
         QTRY_COMPARE(model->stage(), Stage::UserPaying);
@@ -282,7 +280,8 @@ private slots:
         shoot("qr-pending");
 
         auto *model = openModel<WechatQrSheetModel>();
-        m_rig->backend.enqueue("GET", order(40, "/wechat_pay/status"), FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}));
+        m_rig->backend.enqueue("GET", order(40, "/wechat_pay/status"),
+                               FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}));
         m_rig->backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         m_rig->backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         m_clock.advance(2000);
@@ -356,9 +355,11 @@ private slots:
 
     void discountSheet()
     {
-        const DishOrder order = DishOrder::fromJson(PosJson::order(
-            40, {{"origin_total_fee", 140}, {"member_discount_fee", 20}, {"total_fee", 120},
-                 {"order_discount_type", "percent"}, {"order_discount_value", 88}}));
+        const DishOrder order = DishOrder::fromJson(PosJson::order(40, {{"origin_total_fee", 140},
+                                                                        {"member_discount_fee", 20},
+                                                                        {"total_fee", 120},
+                                                                        {"order_discount_type", "percent"},
+                                                                        {"order_discount_value", 88}}));
         auto running = discount(order);
         QVERIFY(item("discountValue"));
         QCOMPARE(textOf("discountValue"), "8.8");
@@ -379,10 +380,15 @@ private slots:
         m_rig->backend.enqueue(
             "GET", payRecords,
             FakeAnswer::ok(QJsonArray{
-                QJsonObject{{"id", 1}, {"amount", 20}, {"payment_method", "cash"}, {"created_at", "2026-12-15 11:58:02"}},
-                QJsonObject{{"id", 2}, {"amount", 16.5}, {"payment_method", "wxpay"}, {"online", true},
+                QJsonObject{
+                    {"id", 1}, {"amount", 20}, {"payment_method", "cash"}, {"created_at", "2026-12-15 11:58:02"}},
+                QJsonObject{{"id", 2},
+                            {"amount", 16.5},
+                            {"payment_method", "wxpay"},
+                            {"online", true},
                             {"created_at", "2026-12-15 12:01:40"}},
-                QJsonObject{{"id", 3}, {"amount", -5}, {"payment_method", "cash"}, {"created_at", "2026-12-15 12:10:09"}}}));
+                QJsonObject{
+                    {"id", 3}, {"amount", -5}, {"payment_method", "cash"}, {"created_at", "2026-12-15 12:10:09"}}}));
         auto running = records(40, QStringLiteral("A1 · 已收 ¥31.50"));
         QVERIFY(item("payRecordsList"));
         QTRY_VERIFY(item("revoke_0"));

@@ -6,15 +6,18 @@ import CanteenDesk
 
 // The pay sheet: amount, round-off chips, payment method and WeChat way. Every rule is in
 // PaySheetModel; this only lays it out.
-SheetFrame {
+CheckoutSheetFrame {
     id: sheet
 
     property PaySheetModel model
 
     title: "收款"
     trailing: sheet.model ? sheet.model.owedLine : ""
-    confirmText: sheet.model ? sheet.model.confirmText : ""
-    confirmAction: sheet.model && sheet.model.canConfirm ? function() { sheet.request.finish(sheet.model.result()) } : null
+    secondaryText: "取消"
+    secondaryAction: function() { sheet.close() }
+    primaryText: sheet.model ? sheet.model.confirmText : ""
+    primaryEnabled: sheet.model ? sheet.model.canConfirm : false
+    primaryAction: function() { sheet.request.finish(sheet.model.result()) }
 
     onOpened: amountField.forceActiveFocus()
 
@@ -144,22 +147,23 @@ SheetFrame {
         onClicked: sheet.model.switchToManual()
     }
 
-    Label {
-        objectName: "settleLine"
-        Layout.fillWidth: true
-        text: sheet.model ? sheet.model.settleLine : ""
-        wrapMode: Text.Wrap
-        font.pixelSize: 13
-        color: AppTheme.onSurfaceVariant
-    }
-
-    Label {
-        objectName: "memberWarning"
-        Layout.fillWidth: true
-        visible: text.length > 0
-        text: sheet.model ? sheet.model.memberWarning : ""
-        wrapMode: Text.Wrap
-        font.pixelSize: 13
-        color: AppTheme.error
-    }
+    footer: [
+        Label {
+            objectName: "settleLine"
+            Layout.fillWidth: true
+            text: sheet.model ? sheet.model.settleLine : ""
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: AppTheme.onSurfaceVariant
+        },
+        Label {
+            objectName: "memberWarning"
+            Layout.fillWidth: true
+            visible: text.length > 0
+            text: sheet.model ? sheet.model.memberWarning : ""
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: AppTheme.error
+        }
+    ]
 }

@@ -5,36 +5,25 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The WeChat QR payment: the code, its status and the buttons. Rules in WechatQrSheetModel.
-SheetFrame {
+CheckoutSheetFrame {
     id: sheet
 
     property WechatQrSheetModel model
 
+    iconName: sheet.model ? sheet.model.headerIcon : "qr_code"
     title: sheet.model ? sheet.model.title : ""
     trailing: sheet.model ? sheet.model.amountText : ""
     closePolicy: Popup.NoAutoClose
-    hideCancel: sheet.model ? sheet.model.status === "success" : false
-    cancelText: "换一张码"
-    cancelAction: function() { if (sheet.model.canRefresh) sheet.model.requestRefresh() }
-    confirmText: sheet.model ? sheet.model.mainText : ""
-    confirmAction: function() { sheet.request.finish(sheet.model.mainResult) }
+    secondaryText: sheet.model && sheet.model.status !== "success" ? "换一张码" : ""
+    secondaryAction: function() { if (sheet.model.canRefresh) sheet.model.requestRefresh() }
+    primaryText: sheet.model ? sheet.model.mainText : ""
+    primaryAction: function() { sheet.request.finish(sheet.model.mainResult) }
 
     onClosed: if (sheet.model) sheet.model.close()
 
     Connections {
         target: sheet.model
         function onCloseRequested(result) { sheet.request.finish(result) }
-    }
-
-    RowLayout {
-        Layout.alignment: Qt.AlignHCenter
-        spacing: 8
-        AppIcon { name: sheet.model ? sheet.model.headerIcon : ""; size: 22; color: AppTheme.primary }
-        Label {
-            text: sheet.model ? sheet.model.title : ""
-            font.pixelSize: 15
-            color: AppTheme.onSurfaceVariant
-        }
     }
 
     Rectangle {

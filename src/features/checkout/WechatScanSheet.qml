@@ -5,22 +5,28 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The scanner-gun WeChat payment. Its stages, texts and loop live in WechatScanSheetModel.
-SheetFrame {
+CheckoutSheetFrame {
     id: sheet
 
     property WechatScanSheetModel model
 
     readonly property int stage: sheet.model ? sheet.model.stage : WechatScanSheetModel.Waiting
 
+    iconName: {
+        switch (stage) {
+        case WechatScanSheetModel.Success: return "check_circle"
+        case WechatScanSheetModel.Failed: return "error"
+        default: return "scanner"
+        }
+    }
     title: sheet.model ? sheet.model.title : ""
     trailing: sheet.model ? sheet.model.amountText : ""
     // Only the sheet's own buttons close it.
     closePolicy: Popup.NoAutoClose
-    hideCancel: stage === WechatScanSheetModel.Submitting || stage === WechatScanSheetModel.UserPaying
-                || stage === WechatScanSheetModel.Success
-    cancelText: stage === WechatScanSheetModel.Failed ? "关闭" : "取消"
-    cancelAction: function() { sheet.request.finish("closed") }
-    confirmText: {
+    secondaryText: stage === WechatScanSheetModel.Waiting ? "取消"
+                 : stage === WechatScanSheetModel.Failed ? "关闭" : ""
+    secondaryAction: function() { sheet.request.finish("closed") }
+    primaryText: {
         switch (stage) {
         case WechatScanSheetModel.UserPaying: return "取消这笔收款"
         case WechatScanSheetModel.Success: return "好，知道了"
@@ -28,13 +34,12 @@ SheetFrame {
         default: return ""
         }
     }
-    confirmAction: {
-        switch (stage) {
-        case WechatScanSheetModel.UserPaying:
-            return sheet.model.canCancel ? function() { sheet.model.cancelPending() } : null
-        case WechatScanSheetModel.Success: return function() { sheet.request.finish("success") }
-        case WechatScanSheetModel.Failed: return function() { sheet.model.restart() }
-        default: return null
+    primaryEnabled: stage !== WechatScanSheetModel.UserPaying || (sheet.model && sheet.model.canCancel)
+    primaryAction: function() {
+        switch (sheet.stage) {
+        case WechatScanSheetModel.UserPaying: sheet.model.cancelPending(); break
+        case WechatScanSheetModel.Success: sheet.request.finish("success"); break
+        case WechatScanSheetModel.Failed: sheet.model.restart(); break
         }
     }
 
@@ -100,9 +105,16 @@ SheetFrame {
         visible: sheet.stage === WechatScanSheetModel.Submitting
         Layout.fillWidth: true
         spacing: 12
-        BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
-        Label {
+        BusyIndicator {
+            objectName: "scanSpinner"
             Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 56
+            implicitHeight: 56
+            running: sheet.stage === WechatScanSheetModel.Submitting
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: "正在扣款，请不要关闭窗口…"
             font.pixelSize: 15
             color: AppTheme.onSurface
