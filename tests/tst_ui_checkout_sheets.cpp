@@ -60,6 +60,21 @@ QString qrDataUrl(const std::string &text)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
+// A camera that runs and detects what the test says (this machine has none).
+class ScriptedScanner : public BarcodeScanner
+{
+public:
+    using BarcodeScanner::BarcodeScanner;
+    void start() override { emit running(); }
+    void stop() override { emit stopped(); }
+    bool isActive() const override { return true; }
+    void setScanWindow(const QRectF &, const QSizeF &) override {}
+    void setVideoSink(QVideoSink *) override {}
+    Torch torch() const override { return Torch::Off; }
+    void toggleTorch() override {}
+    void focusAt(const QPointF &, const QSizeF &) override {}
+};
+
 } // namespace
 
 class CheckoutSheetsViewTest : public QObject
@@ -86,6 +101,12 @@ private:
     QCoro::Task<> scan(double amount) { m_scanOutcome = co_await showWechatScanSheet(m_rig->pos.get(), amount); }
     QCoro::Task<> qr(WechatScanPay payment) { m_qrResult = co_await showWechatQrSheet(m_rig->pos.get(), payment); }
     QCoro::Task<> camera() { m_cameraCode = co_await showWechatCameraScan(); }
+    QCoro::Task<> cameraWith(CameraScanModel *model)
+    {
+        const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+        const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);
+        m_cameraCode = answer ? std::optional<QString>(answer->toString()) : std::nullopt;
+    }
     QCoro::Task<> refund(DishOrder order)
     {
         co_await showRefundSheet(m_rig->pos.get(), order);
@@ -327,6 +348,23 @@ private slots:
         ViewTest::click(item("cameraClose"));
         QTRY_VERIFY(m_cameraCode);
         QVERIFY(!*m_cameraCode);
+    }
+
+    // With a camera: the window over the picture, the hint for a wrong code, and the code taken.
+    void cameraScanning()
+    {
+        auto *scanner = new ScriptedScanner;
+        auto *model = new CameraScanModel(scanner);
+        auto running = cameraWith(model);
+        QVERIFY(item("cameraImage"));
+        QVERIFY(!ViewTest::findItem(m_window.get(), "cameraError"));
+        QCOMPARE(model->windowRect(), CameraScanModel::windowFor(QSizeF(1280, 800)));
+        emit scanner->detected({QStringLiteral("https://u.wechat.com/abc")});
+        QVERIFY(item("cameraHint"));
+        shoot("camera-hint");
+        emit scanner->detected({kCode});
+        QTRY_VERIFY(m_cameraCode);
+        QCOMPARE(*m_cameraCode, std::optional<QString>(kCode));
     }
 
     void refundSheet()

@@ -88,6 +88,7 @@ AppDialog {
                             color: AppTheme.outline
                         }
                     }
+                    Item { Layout.fillWidth: true }
                     Label {
                         visible: row.kind === "online"
                         text: "线上收款 · 走退款"

@@ -96,6 +96,7 @@ SheetFrame {
                         color: AppTheme.onSurfaceVariant
                     }
                 }
+                Item { Layout.fillWidth: true }
                 Label {
                     objectName: "refundOnline"
                     text: sheet.model ? sheet.model.onlineText : ""
@@ -114,6 +115,7 @@ SheetFrame {
                     Label { text: "需线下退给顾客"; font.pixelSize: 14; color: AppTheme.error }
                     Label { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: 12; color: AppTheme.error }
                 }
+                Item { Layout.fillWidth: true }
                 Label {
                     objectName: "refundOffline"
                     text: sheet.model ? sheet.model.offlineText : ""
