@@ -431,6 +431,20 @@ private slots:
         QCOMPARE(rig.backend.requests().at(0).queryValue("per"), "50");
     }
 
+    void recordsSubtitle_data()
+    {
+        QTest::addColumn<QJsonObject>("order");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("a table") << PosJson::order(40, {{"paid_amount", 31.5}}) << "A1 · 已收 ¥31.50";
+        QTest::newRow("no table") << PosJson::order(40, {{"dining_table_name", ""}}) << "订单 · 已收 ¥0.00";
+    }
+    void recordsSubtitle()
+    {
+        QFETCH(QJsonObject, order);
+        QFETCH(QString, subtitle);
+        QCOMPARE(PayRecordsModel::subtitleFor(DishOrder::fromJson(order)), subtitle);
+    }
+
     void recordsWithoutPermission()
     {
         PosRig rig;

@@ -90,16 +90,18 @@ private slots:
             << FakeAnswer::ok(scanAnswer("success")) << "success"
             << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"} << false;
         QTest::newRow("customer still confirming: nothing read")
-            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying" << "" << sent << false;
-        QTest::newRow("refused: the attempt carries the reason")
-            << FakeAnswer::envelope(1, "付款码已过期") << "" << "付款码已过期" << sent << false;
+            << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
+            << "" << sent << false;
+        QTest::newRow("refused: the attempt carries the reason") << FakeAnswer::envelope(1, "付款码已过期") << ""
+                                                                 << "付款码已过期" << sent << false;
         QTest::newRow("refused with a coded error body")
-            << FakeAnswer::json(QJsonObject{{"code", 40001}, {"msg", "付款码无效"}}, 400) << "" << "付款码无效" << sent
-            << false;
+            << FakeAnswer::json(QJsonObject{{"code", 40001}, {"msg", "付款码无效"}}, 400) << ""
+            << "付款码无效" << sent << false;
         QTest::newRow("server fault: charged or not, nobody knows")
-            << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << "" << "网关错误" << sent << true;
-        QTest::newRow("unreadable answer: charged or not, nobody knows")
-            << FakeAnswer::raw(200, "<html>") << "" << "__any__" << sent << true;
+            << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << ""
+            << "网关错误" << sent << true;
+        QTest::newRow("unreadable answer: charged or not, nobody knows") << FakeAnswer::raw(200, "<html>") << ""
+                                                                         << "__any__" << sent << true;
     }
     void scanPay()
     {

@@ -119,7 +119,7 @@ private:
     }
     QCoro::Task<> records(qint64 orderId, QString subtitle)
     {
-        co_await showPayRecordsSheet(m_rig->pos.get(), &m_rig->orders, orderId, subtitle);
+        co_await showPayRecordsSheet(m_rig->pos.get(), orderId, subtitle, &m_rig->orders);
         m_done = true;
     }
 

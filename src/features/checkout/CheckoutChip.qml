@@ -12,7 +12,7 @@ AbstractButton {
     property bool checkedMark: false
 
     implicitHeight: 40
-    implicitWidth: label.implicitWidth + (checkedMark ? 44 : 28)
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: 14
     rightPadding: 14
     Accessible.role: Accessible.Button
@@ -36,7 +36,6 @@ AbstractButton {
             color: chip.selected ? AppTheme.onPrimary : AppTheme.primary
         }
         Label {
-            id: label
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             font.pixelSize: 15

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -14,8 +15,9 @@ AppDialog {
     title: "收款记录"
     maxWidth: 468
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
         implicitWidth: 420
+        width: parent ? parent.width : 420
         spacing: 10
 
         Item {

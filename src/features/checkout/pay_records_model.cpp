@@ -7,6 +7,7 @@
 #include "data/models/json_read.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/pos_notifier.h"
+#include "state/repositories.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -161,9 +162,16 @@ QCoro::Task<> PayRecordsModel::revokeRecord(DishOrderPayRecord record)
         co_await load();
 }
 
-QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, CanteenOrderRepository *orders, qint64 orderId, QString subtitle)
+QString PayRecordsModel::subtitleFor(const DishOrder &order)
 {
-    auto *model = new PayRecordsModel(pos, orders, nullptr, orderId, std::move(subtitle));
+    const QString place = order.diningTableName.isEmpty() ? QStringLiteral("订单") : order.diningTableName;
+    return place + QStringLiteral(" · 已收 ¥") + JsonRead::twoDecimals(order.paidAmount);
+}
+
+QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subtitle, CanteenOrderRepository *orders)
+{
+    auto *model = new PayRecordsModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
+                                      std::move(subtitle));
     model->reload();
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     co_await DialogService::instance()->open(QStringLiteral("PayRecordsSheet"), properties);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
 
 #include <QAbstractListModel>
@@ -59,6 +60,8 @@ public:
 
     // The first line of a row: "-¥20.00 · 现金" for a refund, "¥20.00 · 现金" otherwise.
     static QString amountLine(const DishOrderPayRecord &record);
+    // The grey line under the title for an order: "A1 · 已收 ¥31.50" ("订单" without a table).
+    static QString subtitleFor(const DishOrder &order);
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void revoke(int row);
@@ -84,5 +87,7 @@ private:
     bool m_deleting = false;
 };
 
-// Opens the payment records of the order; completes when the dialog closes.
-QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, CanteenOrderRepository *orders, qint64 orderId, QString subtitle);
+// Opens the payment records of the order; completes when the dialog closes. orders: null for the
+// desk's order repository.
+QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subtitle,
+                                  CanteenOrderRepository *orders = nullptr);
