@@ -5,8 +5,11 @@
 #include "manual_clock.h"
 #include "pos_rig.h"
 
+#include "core/registry/registry.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,6 +19,8 @@ using namespace PosPaths;
 using Stage = WechatScanSheetModel::Stage;
 
 Q_DECLARE_METATYPE(WechatScanSheetModel::Stage)
+Q_DECLARE_METATYPE(WechatQrResult)
+Q_DECLARE_METATYPE(WechatScanOutcome)
 
 namespace {
 
@@ -86,6 +91,18 @@ class CheckoutWechatTest : public QObject
 {
     Q_OBJECT
 private:
+    std::optional<WechatQrResult> m_qrResult;
+    std::optional<WechatScanOutcome> m_scanOutcome;
+
+    QCoro::Task<> openQr(PosNotifier *pos, WechatScanPay payment)
+    {
+        m_qrResult = co_await showWechatQrSheet(pos, payment);
+    }
+    QCoro::Task<> openScan(PosNotifier *pos, double amount)
+    {
+        m_scanOutcome = co_await showWechatScanSheet(pos, amount);
+    }
+
     // The sheet with the customer confirming on the phone, 0 s into the wait.
     static void startPaying(PosRig &rig, WechatScanSheetModel &sheet)
     {
@@ -370,6 +387,7 @@ private slots:
         clock.advance(1500);
         QTRY_COMPARE(count(rig, scanStatus()), 2);
         QCOMPARE(sheet.secondsLeft(), 94);
+        QTRY_VERIFY(!sheet.queryInFlight());
     }
 
     // Without a current order the workbench makes up "订单已关闭": that is no proof that
@@ -560,6 +578,48 @@ private slots:
         if (refreshed)
             QCOMPARE(closing.at(0).at(0).toString(), "refresh");
         QCOMPARE(sheet.status(), refreshed ? "pending" : "success");
+    }
+
+    // The page's handler gets the sheets' results as values; a sheet's loop ends with it even
+    // where its model lives on (a scripted answer keeps the request, and so the model).
+    void sheetsAnsweredByAScript_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<WechatQrResult>("qr");
+        QTest::addColumn<WechatScanOutcome>("scan");
+        QTest::newRow("success") << "success" << WechatQrResult::Success << WechatScanOutcome::Success;
+        QTest::newRow("refresh") << "refresh" << WechatQrResult::Refresh << WechatScanOutcome::Closed;
+        QTest::newRow("closed") << "closed" << WechatQrResult::Closed << WechatScanOutcome::Closed;
+        QTest::newRow("dismissed") << "" << WechatQrResult::Closed << WechatScanOutcome::Closed;
+    }
+    void sheetsAnsweredByAScript()
+    {
+        QFETCH(QString, answer);
+        QFETCH(WechatQrResult, qr);
+        QFETCH(WechatScanOutcome, scan);
+        PosRig rig;
+        startWith(rig);
+        ManualClock clock;
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        for (const QString type : {QStringLiteral("WechatQrSheet"), QStringLiteral("WechatScanSheet")}) {
+            if (answer.isEmpty())
+                script.answerNone(type);
+            else
+                script.answer(type, answer);
+        }
+        auto qrTask = openQr(rig.pos.get(), qrPay());
+        auto scanTask = openScan(rig.pos.get(), 50);
+        QCOMPARE(m_qrResult, std::optional<WechatQrResult>(qr));
+        QCOMPARE(m_scanOutcome, std::optional<WechatScanOutcome>(scan));
+        QCOMPARE(script.requests().at(0)->properties().value("model").value<QObject *>()->parent(),
+                 script.requests().at(0));
+        clock.advance(10'000);
+        QTest::qWait(30);
+        QCOMPARE(rig.backend.count("GET", qrStatusPath()), 0);
+        DialogService::instance()->setScript(nullptr);
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr);
     }
 
     void qrCodeSquare_data()

@@ -151,7 +151,11 @@ QCoro::Task<std::optional<QString>> showWechatCameraScan()
 {
     auto *model = new CameraScanModel(new QtCameraScanner);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    QPointer<CameraScanModel> sheet(model);
     const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);
+    // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
+    if (sheet)
+        sheet->close();
     if (!answer || answer->toString().isEmpty())
         co_return std::nullopt;
     co_return answer->toString();

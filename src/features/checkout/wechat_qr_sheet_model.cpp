@@ -196,7 +196,11 @@ QCoro::Task<WechatQrResult> showWechatQrSheet(PosNotifier *pos, WechatScanPay pa
 {
     auto *model = new WechatQrSheetModel(pos, std::move(pay));
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    QPointer<WechatQrSheetModel> sheet(model);
     const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatQrSheet"), properties);
+    // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
+    if (sheet)
+        sheet->close();
     const QString result = answer ? answer->toString() : QString();
     if (result == QLatin1String("success"))
         co_return WechatQrResult::Success;

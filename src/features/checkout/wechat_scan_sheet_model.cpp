@@ -291,7 +291,11 @@ QCoro::Task<WechatScanOutcome> showWechatScanSheet(PosNotifier *pos, double amou
 {
     auto *model = new WechatScanSheetModel(pos, amount);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    QPointer<WechatScanSheetModel> sheet(model);
     const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatScanSheet"), properties);
+    // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
+    if (sheet)
+        sheet->close();
     co_return answer && answer->toString() == QLatin1String("success") ? WechatScanOutcome::Success
                                                                        : WechatScanOutcome::Closed;
 }
