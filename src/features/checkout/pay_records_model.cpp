@@ -141,7 +141,8 @@ QCoro::Task<> PayRecordsModel::revokeRecord(DishOrderPayRecord record)
     ConfirmOptions options;
     options.confirmText = QStringLiteral("撤销");
     options.danger = true;
-    const bool yes = co_await showConfirmDialog(QStringLiteral("撤销这笔收款"), message, options);
+    const QString title = QStringLiteral("撤销这笔收款");
+    const bool yes = co_await showConfirmDialog(title, message, options);
     if (!self || !yes || !m_pos || m_deleting)
         co_return;
     m_deleting = true;

@@ -127,7 +127,8 @@ QCoro::Task<> RefundSheetModel::submit()
     ConfirmOptions options;
     options.confirmText = QStringLiteral("确认退款");
     options.detail = splitSentence();
-    const bool yes = co_await showConfirmDialog(QStringLiteral("确认退款"), message, options);
+    const QString title = QStringLiteral("确认退款");
+    const bool yes = co_await showConfirmDialog(title, message, options);
     if (!self || !yes || !m_pos)
         co_return;
     m_submitting = true;
