@@ -42,6 +42,9 @@ DevResponse orderDiscount(DevShop &shop, const DevCall &call)
         if (!value || *value <= 0 || (type == QLatin1String("percent") && *value > 100))
             refuse(type == QLatin1String("percent") ? QStringLiteral("折扣需在 0 到 10 折之间")
                                                     : QStringLiteral("立减金额需大于 0"));
+        // An amount off is bounded as every other amount is, so the order's sums can hold it.
+        if (type == QLatin1String("amount"))
+            call.requireMoney(QStringLiteral("value"));
         order.discountType = type;
         order.discountValue = *value;
     }

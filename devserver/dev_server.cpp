@@ -16,6 +16,9 @@ QList<DevRoutes::Installer> &installers()
     return list;
 }
 
+// The largest request body read: the desk never sends more than a few kilobytes.
+constexpr qsizetype kMaxBodyBytes = 1 << 20;
+
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
@@ -126,7 +129,10 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     const QByteArray authorization = request.value("Authorization");
     if (authorization.startsWith("Bearer "))
         dev.bearer = authorization.mid(7);
-    if (!request.body().isEmpty()) {
+    // Qt has read the whole body by now; an oversize one is answered on the same connection, as
+    // any other answer, so the client reads the refusal instead of a dropped connection.
+    const bool oversize = request.body().size() > kMaxBodyBytes;
+    if (!oversize && !request.body().isEmpty()) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &error);
         if (error.error == QJsonParseError::NoError)
@@ -134,8 +140,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
 
     const Route *route = _match(dev.method, dev.path.split(QLatin1Char('/'), Qt::SkipEmptyParts), &dev.params);
-    DevResponse response =
-        route ? route->handler(*this, dev) : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
+    DevResponse response = oversize ? DevResponse::http(413, QStringLiteral("请求内容过大，最多 1 MiB"))
+                           : route  ? route->handler(*this, dev)
+                                    : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
 
     QTextStream(stdout) << dev.method << ' '
                         << request.url().toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority)

@@ -66,6 +66,19 @@ void refuse(const QString &message, int code)
     throw DevRefusal{code, message};
 }
 
+std::optional<Fen> requestFen(const QJsonValue &value, const QString &key)
+{
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    const auto number = numberOf(value);
+    if (!number)
+        refuse(QStringLiteral("参数 %1 应为金额").arg(key));
+    // Checked in yuan, before rounding to fen: past about ¥9.2e16 the fen would not fit a Fen.
+    if (std::abs(*number) > double(kMaxFen) / 100.0)
+        refuse(QStringLiteral("参数 %1 金额超出范围").arg(key));
+    return toFen(*number);
+}
+
 // ---- DevCall ----
 
 namespace {
@@ -155,13 +168,7 @@ qint64 DevCall::requireInt(const QString &key) const
 
 std::optional<Fen> DevCall::bodyMoney(const QString &key) const
 {
-    const QJsonValue v = value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    const auto fen = fenOf(v);
-    if (!fen)
-        refuse(QStringLiteral("参数 %1 应为金额").arg(key));
-    return fen;
+    return requestFen(value(key), key);
 }
 
 Fen DevCall::requireMoney(const QString &key) const

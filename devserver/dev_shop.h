@@ -18,12 +18,18 @@
 
 // Amounts are kept in fen and written as yuan numbers.
 using Fen = qint64;
+// The most one amount of a request may be, in fen (¥100 000 000.00): far below what a Fen holds,
+// so an order's sums of such amounts cannot overflow.
+inline constexpr Fen kMaxFen = 10'000'000'000;
 double yuan(Fen fen);
 Fen toFen(double yuan);
 // A JSON number or numeric text (blanks around it ignored), finite; none for anything else.
 std::optional<double> numberOf(const QJsonValue &value);
 // numberOf in yuan, as fen.
 std::optional<Fen> fenOf(const QJsonValue &value);
+// A request's amount in yuan named key, as fen; none when it is missing or null. Refuses anything
+// that is not a number and any amount beyond kMaxFen either way.
+std::optional<Fen> requestFen(const QJsonValue &value, const QString &key);
 QString yuanText(Fen fen);
 // The label of a payment method key, or fallback for a key the shop does not know.
 QString paymentMethodLabel(const QString &method, const QString &fallback = QString());

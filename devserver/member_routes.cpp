@@ -99,7 +99,8 @@ DevResponse issueCard(DevShop &shop, const DevCall &call)
     const QJsonObject userCard = call.value(QStringLiteral("user_card")).toObject();
     const qint64 userId = userCard.value(QStringLiteral("user_id")).toInteger();
     const qint64 cardId = userCard.value(QStringLiteral("card_id")).toInteger();
-    const Fen bonus = fenOf(userCard.value(QStringLiteral("bonus"))).value_or(-1);
+    // The amount put on the card, or its number of uses for a times card, in the same form.
+    const Fen bonus = requestFen(userCard.value(QStringLiteral("bonus")), QStringLiteral("bonus")).value_or(-1);
     shop.member(userId);
     if (!shop.cardProducts.contains(cardId))
         refuse(QStringLiteral("消费卡不存在"));

@@ -15,6 +15,17 @@ void printed(const QString &what)
     QTextStream(stdout) << "[print] " << what << Qt::endl;
 }
 
+// The most portions one order line holds.
+constexpr int kMaxQuantity = 999;
+
+// A number of diners as asked for, checked before it is narrowed to an int.
+int peopleCount(qint64 asked)
+{
+    if (asked < 0 || asked > 99)
+        refuse(QStringLiteral("就餐人数不对"));
+    return int(asked);
+}
+
 void requireLock(const DevOrder &order, const std::optional<qint64> &lockVersion)
 {
     if (lockVersion && *lockVersion != order.lockVersion)
@@ -55,9 +66,7 @@ DevResponse openTable(DevShop &shop, const DevCall &call)
     const QString tableName = table.value(QStringLiteral("name")).toString();
     if (shop.tableStatus(table) == QLatin1String("disable"))
         refuse(QStringLiteral("「%1」已停用").arg(tableName));
-    const int people = int(call.bodyInt(QStringLiteral("people_count")).value_or(0));
-    if (people < 0 || people > 99)
-        refuse(QStringLiteral("就餐人数不对"));
+    const int people = peopleCount(call.bodyInt(QStringLiteral("people_count")).value_or(0));
     const bool forceNew = call.value(QStringLiteral("force_new")).toBool();
     if (!forceNew) {
         // A table in use is reported first: the cashier can then continue its order.
@@ -133,9 +142,10 @@ DevResponse addItem(DevShop &shop, const DevCall &call)
     const auto tableId = call.bodyInt(QStringLiteral("dining_table_id"));
     if (tableId && order.tableId != tableId)
         refuse(QStringLiteral("订单已换桌，请刷新后重试"));
-    const int quantity = int(call.bodyInt(QStringLiteral("quantity")).value_or(1));
-    if (quantity < 1 || quantity > 999)
+    const qint64 asked = call.bodyInt(QStringLiteral("quantity")).value_or(1);
+    if (asked < 1 || asked > kMaxQuantity)
         refuse(QStringLiteral("数量不对"));
+    const int quantity = int(asked);
     const QJsonValue selections = call.value(QStringLiteral("combo_selections"));
     if (!selections.isUndefined() && !selections.isNull() && !selections.isArray())
         refuse(QStringLiteral("参数 combo_selections 应为列表"));
@@ -149,6 +159,8 @@ DevResponse addItem(DevShop &shop, const DevCall &call)
         if (line.status == QLatin1String("pending") && existing.status == line.status && existing.dishId == line.dishId
             && existing.price == line.price && existing.attributeValueIds == line.attributeValueIds
             && existing.comboItems == line.comboItems) {
+            if (existing.quantity > kMaxQuantity - quantity)
+                refuse(QStringLiteral("「%1」最多 %2 份").arg(line.dishName).arg(kMaxQuantity));
             existing.quantity += quantity;
             shop.touch(order);
             shop.settle(order);
@@ -221,10 +233,7 @@ DevResponse updateOrder(DevShop &shop, const DevCall &call)
         refuse(QStringLiteral("该订单已结束，不能修改"));
     requireLock(order, call.bodyInt(QStringLiteral("lock_version")));
     if (call.has(QStringLiteral("people_count"))) {
-        const int people = int(call.requireInt(QStringLiteral("people_count")));
-        if (people < 0 || people > 99)
-            refuse(QStringLiteral("就餐人数不对"));
-        order.peopleCount = people;
+        order.peopleCount = peopleCount(call.requireInt(QStringLiteral("people_count")));
     }
     if (call.value(QStringLiteral("remark")).isString())
         order.remark = call.bodyText(QStringLiteral("remark"));

@@ -1,6 +1,8 @@
 // Flash-sale events: list, create, change, switch off and on again.
 #include "dev_shop.h"
 
+#include <limits>
+
 namespace {
 
 // The stored event with its status as of now: a disabled event stays disabled, any other follows
@@ -35,7 +37,8 @@ void apply(DevShop &shop, QJsonObject &event, const QJsonObject &changes)
         event.insert(QStringLiteral("origin_price"), dish.value(QStringLiteral("sales_price")).toDouble());
     }
     if (changes.contains(QStringLiteral("seckill_price"))) {
-        const Fen price = fenOf(changes.value(QStringLiteral("seckill_price"))).value_or(0);
+        const Fen price =
+            requestFen(changes.value(QStringLiteral("seckill_price")), QStringLiteral("seckill_price")).value_or(0);
         if (price <= 0)
             refuse(QStringLiteral("秒杀价需大于 0"));
         event.insert(QStringLiteral("seckill_price"), yuan(price));
@@ -44,6 +47,9 @@ void apply(DevShop &shop, QJsonObject &event, const QJsonObject &changes)
         const QString name = QLatin1String(key);
         if (!changes.contains(name))
             continue;
+        // toInt gives -1 for a whole number beyond an int too: that one is refused for what it is.
+        if (changes.value(name).toDouble() > std::numeric_limits<int>::max())
+            refuse(QStringLiteral("参数 %1 超出范围").arg(name));
         const int value = changes.value(name).toInt(-1);
         if (value < 1)
             refuse(name == QLatin1String("stock") ? QStringLiteral("库存需至少 1 份")

@@ -121,6 +121,8 @@ private slots:
     void downloadStreamsIntoTheSink();
     void downloadErrorKeepsTheSinkEmpty();
     void receiveTimeoutCountsFromTheLastData();
+    void tricklingAnswerEndsAtTheDeadline_data();
+    void tricklingAnswerEndsAtTheDeadline();
     void cancelIsToldApartFromTimeout();
 };
 
@@ -632,6 +634,52 @@ void TestApiClient::receiveTimeoutCountsFromTheLastData()
     QTRY_VERIFY(stalled->done);
     QVERIFY(stalled->errorAs<TransportError>());
     QCOMPARE(stalled->errorAs<TransportError>()->kind(), TransportFailure::ReceiveTimeout);
+}
+
+// A byte every 15 s keeps the receive time-out (20 s without data) from ever firing; the attempt
+// still ends 60 s after it began, as a time-out. A read tries three times, a write once.
+void TestApiClient::tricklingAnswerEndsAtTheDeadline_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<int>("attempts");
+    QTest::newRow("read") << Op::GetData << 3;
+    QTest::newRow("write") << Op::PostData << 1;
+}
+
+void TestApiClient::tricklingAnswerEndsAtTheDeadline()
+{
+    QFETCH(Op, op);
+    QFETCH(int, attempts);
+    Rig rig;
+    const QString path = QStringLiteral("/api/merchant/canteen/v1/dishes");
+    for (int i = 0; i < attempts + 1; ++i)
+        rig.backend.enqueue(methodOf(op), path, FakeAnswer::raw(200, QByteArray(1000, ' ')).stallAfter(0));
+    auto out = rig.run(op, path);
+    // The client has read everything sent so far once its receive time-out runs 20 s from now.
+    const auto caughtUp = [&] { return rig.clock.dueTimes().contains(rig.clock.monotonicMs() + 20'000); };
+    const QList<qint64> retryWaits{400, 800};
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        QVERIFY(rig.backend.waitForRequests(attempt));
+        QVERIFY(QTest::qWaitFor(caughtUp, 5000));
+        for (int second = 15; second < 60; second += 15) {
+            rig.clock.advance(15'000);
+            QVERIFY2(!out->done, qPrintable(out->errorText()));
+            QCOMPARE(rig.backend.trickle(" "), 1);
+            QVERIFY(QTest::qWaitFor(caughtUp, 5000));
+        }
+        rig.clock.advance(14'999);
+        QVERIFY(!out->done);
+        QCOMPARE(rig.backend.requests().size(), attempt);
+        rig.clock.advance(1);
+        if (attempt < attempts) {
+            QTRY_VERIFY(rig.clock.nextDueMs() == rig.clock.monotonicMs() + retryWaits.at(attempt - 1));
+            rig.clock.advance(retryWaits.at(attempt - 1));
+        }
+    }
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->apiError());
+    QCOMPARE(out->apiError()->message(), QStringLiteral("请求超时，请检查网络"));
+    QCOMPARE(rig.backend.count(methodOf(op), path), attempts);
 }
 
 void TestApiClient::cancelIsToldApartFromTimeout()

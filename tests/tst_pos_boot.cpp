@@ -138,6 +138,62 @@ private slots:
         QVERIFY(!rig.pos->state().booting);
     }
 
+    // An answer asked for in the old shop that comes after the switch writes nothing into the new
+    // shop's workbench: not the held orders, not the tables, not a paid order's re-read (nor
+    // anything the operation would have gone on to do).
+    void answersOfTheOldShopWriteNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("latePath");
+        // When not empty, the late answer is this back-end error instead.
+        QTest::addColumn<QString>("lateError");
+        QTest::newRow("held-orders read") << "holds" << orders << QString();
+        QTest::newRow("held-orders read failing: no message") << "holds" << orders << "读取失败";
+        QTest::newRow("tables read") << "tables" << tables << QString();
+        QTest::newRow("payment answered after the switch") << "pay" << payRecords << QString();
+        QTest::newRow("payment's re-read answered after the switch") << "pay" << order(40) << QString();
+    }
+    void answersOfTheOldShopWriteNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, latePath);
+        QFETCH(QString, lateError);
+        PosRig rig;
+        rig.started(QJsonArray{PosJson::table(3, "旧店 A1")});
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        // The old shop's answers; the one of the late path comes 300 ms after it was asked.
+        const auto answer = [&](const QString &path, const QJsonValue &data) {
+            if (path != latePath)
+                return FakeAnswer::ok(data);
+            return (lateError.isEmpty() ? FakeAnswer::ok(data) : FakeAnswer::envelope(1, lateError)).after(300);
+        };
+        rig.backend.enqueue("POST", payRecords, answer(payRecords, QJsonValue::Null));
+        rig.backend.enqueue("GET", order(40), answer(order(40), PosJson::order(40, {{"not_pay", 0}})));
+        rig.backend.enqueue("GET", orders, answer(orders, QJsonArray{PosJson::order(41)}));
+        rig.backend.enqueue("GET", tables, answer(tables, QJsonArray{PosJson::table(4, "旧店 A2")}));
+        QCoro::Task<> old = operation == "holds"    ? rig.pos->refreshHolds()
+                            : operation == "tables" ? rig.pos->refreshTables()
+                                                    : rig.pos->pay("cash", 12);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.backend.count(latePath == payRecords ? "POST" : "GET", latePath), 1, 5000);
+
+        rig.backend.clear();
+        rig.queueBoot(QJsonArray{PosJson::table(9, "新店 B2")});
+        // A re-read of the old shop's order would still be answered.
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})));
+        finish(rig.pos->reloadForContextChange());
+        finish(std::move(old));
+
+        const PosState &s = rig.pos->state();
+        QVERIFY(!s.order);
+        QVERIFY(s.holds.isEmpty());
+        QCOMPARE(s.tables.size(), 1);
+        QCOMPARE(s.tables.at(0).name, QStringLiteral("新店 B2"));
+        QVERIFY(!s.toast);
+        QVERIFY(!s.busy && !s.booting);
+        // Only the new shop's start-up load was sent after the switch.
+        QCOMPARE(rig.backend.requests().size(), 6);
+    }
+
     // A malformed answer ends the start-up load; booting ends and the error passes on.
     void malformedAnswerEndsTheLoad()
     {

@@ -38,6 +38,18 @@ RedemptionPreview voucher(const QString &orderType, bool needTable)
     return p;
 }
 
+// One of the writes on the current order that report whether they were taken.
+QCoro::Task<bool> orderWrite(PosNotifier *pos, QString action)
+{
+    if (action == "card")
+        co_return co_await pos->chargeCard(std::nullopt, card(), "13800000000");
+    if (action == "coupon")
+        co_return co_await pos->redeemCoupon(3);
+    if (action == "points")
+        co_return (co_await pos->deductPoints(100)).has_value();
+    co_return co_await pos->roomCharge(room(), 20);
+}
+
 } // namespace
 
 class PosMembersTest : public QObject
@@ -268,15 +280,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, path), FakeAnswer::ok(answer).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = [&]() -> QCoro::Task<bool> {
-            if (action == "card")
-                co_return co_await rig.pos->chargeCard(std::nullopt, card(), "13800000000");
-            if (action == "coupon")
-                co_return co_await rig.pos->redeemCoupon(3);
-            if (action == "points")
-                co_return (co_await rig.pos->deductPoints(100)).has_value();
-            co_return co_await rig.pos->roomCharge(room(), 20);
-        }();
+        auto running = orderWrite(rig.pos.get(), action);
         QTRY_VERIFY(rig.pos->state().busy);
         QVERIFY(finish(std::move(running)));
         QVERIFY(!rig.pos->state().busy);

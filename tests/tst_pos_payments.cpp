@@ -14,6 +14,16 @@ QJsonObject scanAnswer(const QString &status, qint64 recordId = 77)
     return {{"pay_record_id", recordId}, {"pay_record_status", status}, {"message", "用户支付中"}};
 }
 
+// One of the writes on order 40 (current or not) that re-read it afterwards.
+QCoro::Task<bool> writeOnOrder40(PosNotifier *pos, QString action)
+{
+    if (action == "refund")
+        co_return (co_await pos->refundOrder(40, 8)).has_value();
+    if (action == "revoke")
+        co_return co_await pos->deletePayRecord(40, 9);
+    co_return co_await pos->returnToOrder(40);
+}
+
 } // namespace
 
 class PosPaymentsTest : public QObject
@@ -491,13 +501,7 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}})).after(150));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = [&]() -> QCoro::Task<bool> {
-            if (action == "refund")
-                co_return (co_await rig.pos->refundOrder(40, 8)).has_value();
-            if (action == "revoke")
-                co_return co_await rig.pos->deletePayRecord(40, 9);
-            co_return co_await rig.pos->returnToOrder(40);
-        }();
+        auto running = writeOnOrder40(rig.pos.get(), action);
         QTRY_COMPARE(rig.backend.count("GET", order(40)), 1);
         rig.adopt(PosJson::order(41, {{"status", "confirmed"}}));
         QVERIFY(finish(std::move(running)));

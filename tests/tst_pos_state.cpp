@@ -93,27 +93,31 @@ private slots:
     void dishGroups_data()
     {
         QTest::addColumn<QString>("keyword");
+        // When not empty, the back-end lists the soup category (10) a second time, last, under this name.
+        QTest::addColumn<QString>("listedAgainAs");
         QTest::addColumn<QString>("groups");
         // Catalogue: 1 宫保鸡丁 (hot), 2 鸡汤 (soup), 3 米饭 (no category), 4 鸡腿 (unknown category 99),
         // 5 酸辣汤 (soup). Categories listed: soup, hot, cold (no dishes).
-        QTest::newRow("no keyword") << QString() << "汤品:2,5|热菜:1|未分类(none):3,4";
-        QTest::newRow("blank keyword is the whole catalogue") << "  \t"
-                                                              << "汤品:2,5|热菜:1|未分类(none):3,4";
-        QTest::newRow("one character, trimmed") << " 鸡 "
-                                                << "汤品:2|热菜:1|未分类(none):4";
-        QTest::newRow("no uncategorised match") << "汤"
-                                                << "汤品:2,5";
-        QTest::newRow("matches nothing") << "鱼"
-                                         << "";
-        QTest::newRow("case-sensitive") << "a"
-                                        << "未分类(none):6";
+        QTest::newRow("no keyword") << QString() << QString() << "汤品:2,5|热菜:1|未分类(none):3,4";
+        QTest::newRow("blank keyword is the whole catalogue")
+            << "  \t" << QString() << "汤品:2,5|热菜:1|未分类(none):3,4";
+        QTest::newRow("one character, trimmed") << " 鸡 " << QString() << "汤品:2|热菜:1|未分类(none):4";
+        QTest::newRow("no uncategorised match") << "汤" << QString() << "汤品:2,5";
+        QTest::newRow("matches nothing") << "鱼" << QString() << "";
+        QTest::newRow("case-sensitive") << "a" << QString() << "未分类(none):6";
+        QTest::newRow("a category listed twice has a group for each listing") << " 鸡 "
+                                                                              << "汤羹"
+                                                                              << "汤品:2|热菜:1|汤羹:2|未分类(none):4";
     }
     void dishGroups()
     {
         QFETCH(QString, keyword);
+        QFETCH(QString, listedAgainAs);
         QFETCH(QString, groups);
         PosState s;
         s.dishCategories = {category(10, "汤品"), category(20, "热菜"), category(30, "凉菜")};
+        if (!listedAgainAs.isEmpty())
+            s.dishCategories.append(category(10, listedAgainAs));
         s.dishes = {dish(1, "宫保鸡丁", 20), dish(2, "鸡汤", 10),  dish(3, "米饭", {}), dish(4, "鸡腿", 99),
                     dish(5, "酸辣汤", 10),   dish(6, "Tea a", {}), dish(7, "AQUA", 30)};
         // The two latin dishes only show up for the latin keyword rows.

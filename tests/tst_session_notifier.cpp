@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -273,6 +274,46 @@ private slots:
         QCOMPARE(rig.notifier.state(), stateBefore); // busy cleared, nobody signed in
         QCOMPARE(rig.storage.values(), before);
         QVERIFY(!rig.session.isLoggedIn()); // later requests carry no token
+    }
+
+    // A profile the desk cannot read reaches the cashier as a Chinese sentence naming the account's
+    // record; what was wrong with it, in English, goes to the log.
+    void unreadableProfileIsToldInChinese_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("sign-in") << "sign-in";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("shop switch") << "switch";
+    }
+
+    void unreadableProfileIsToldInChinese()
+    {
+        QFETCH(QString, operation);
+        SessionRig<> rig;
+        if (operation == "sign-in") {
+            rig.backend.enqueue("POST", kSessions, FakeAnswer::ok(QJsonObject{{"token", "t-new"}}));
+        } else if (operation == "restore") {
+            rig.storage.setValue(SessionStore::kAuthToken, "t-old");
+        } else {
+            rig.signIn("王芳", "t-1");
+            rig.backend.enqueue("POST", kSwitchShop, FakeAnswer::ok());
+        }
+        rig.backend.enqueue("GET", kProfile, FakeAnswer::ok(QJsonObject{{"current_shop", "一食堂"}}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(R"(profile.*"current_shop" must be an object or null, got text)"));
+
+        auto out = startTask(operation == "sign-in"   ? rig.notifier.login("wangfang", "secret")
+                             : operation == "restore" ? rig.notifier.bootstrap()
+                                                      : rig.notifier.switchShop(3));
+        QVERIFY(rig.settle(*out));
+        if (operation == "restore") {
+            QVERIFY(!out->error);
+            QCOMPARE(rig.notifier.state(), SessionState::signedOut());
+            return;
+        }
+        const std::optional<ModelReadError> error = out->errorAs<ModelReadError>();
+        QVERIFY2(error, qPrintable(out->errorText()));
+        QCOMPARE(error->userMessage(), QStringLiteral("服务端返回的账号资料无法识别"));
     }
 
     void aFailedShopListStillSignsIn()

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 using ViewTest::AppHarness;
@@ -106,7 +107,7 @@ private slots:
         ViewTest::typeText(window(), QStringLiteral(" p w "));
         QTest::keyClick(window(), Qt::Key_Return);
 
-        QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("posPage"));
         QCOMPARE(m_app->backend.count("POST", kSessions), 1);
         const QJsonObject body = m_app->backend.requests().first().json();
         QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("cashier"));
@@ -121,8 +122,8 @@ private slots:
         QTest::newRow("offline") << true << QString()
                                  << QStringLiteral("网络已断开：这次操作没有提交，网络恢复后请重试");
         QTest::newRow("back-end refusal") << false << QString() << QStringLiteral("账号或密码错误");
-        QTest::newRow("unreadable profile")
-            << false << QStringLiteral("{\"current_shop\":\"一号店\"}") << QStringLiteral("登录异常：");
+        QTest::newRow("unreadable profile") << false << QStringLiteral("{\"current_shop\":\"一号店\"}")
+                                            << QStringLiteral("登录异常：服务端返回的账号资料无法识别");
     }
     void failuresShowUnderTheForm()
     {
@@ -141,14 +142,15 @@ private slots:
             m_app->backend.enqueue("GET", kProfile,
                                    FakeAnswer::raw(200, R"({"code":0,"msg":"ok","data":)" + profile.toUtf8() + "}"));
         }
+        // What was wrong with a profile goes to the log, in English, not to the screen.
+        if (!profile.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("profile.*current_shop")));
         fill("usernameField", QStringLiteral("cashier"));
         fill("passwordField", QStringLiteral("secret"));
         ViewTest::click(item("loginButton"));
 
         QTRY_VERIFY(!error().isEmpty());
-        QVERIFY2(error().startsWith(expected), qPrintable(error()));
-        if (!profile.isEmpty())
-            QVERIFY(error().size() > expected.size());
+        QCOMPARE(error(), expected);
         QCOMPARE(m_app->backend.count("POST", kSessions), offline ? 0 : 1);
         // The fields keep what was typed and the button is usable again.
         QCOMPARE(item("usernameField")->property("text").toString(), QStringLiteral("cashier"));

@@ -36,6 +36,15 @@ private:
     ViewTest::WarningCatcher m_warnings;
     std::unique_ptr<AppHarness> m_app;
 
+    // "退出" of the top bar's "更多" menu.
+    void signOutFromTheMenu()
+    {
+        ViewTest::click(findItem(m_app->window(), QStringLiteral("moreMenuButton")));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = ViewTest::waitForItem(m_app->window(), QStringLiteral("menuLogout"))) != nullptr);
+        ViewTest::click(entry);
+    }
+
 private slots:
     void init() { m_app = std::make_unique<AppHarness>(); }
 
@@ -59,15 +68,13 @@ private slots:
         QCOMPARE(m_app->homeName(), QStringLiteral("waitingPage"));
         ViewTest::saveScreenshot(m_app->window(), QStringLiteral("waiting"));
 
-        QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
-        QCOMPARE(m_app->homes(), QStringList({QStringLiteral("waitingPage"), QStringLiteral("workbenchFrame")}));
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("posPage"));
+        QCOMPARE(m_app->homes(), QStringList({QStringLiteral("waitingPage"), QStringLiteral("posPage")}));
         QCOMPARE(m_app->backend.requests().first().header("Authorization"), QByteArray("Bearer tok-stored"));
-        QTRY_COMPARE(findItem(m_app->window(), QStringLiteral("shopName"))->property("text").toString(),
-                     QStringLiteral("禾岚记一号店"));
-        QCOMPARE(findItem(m_app->window(), QStringLiteral("accountName"))->property("text").toString(),
-                 QStringLiteral("王小明"));
+        QTRY_COMPARE(findItem(m_app->window(), QStringLiteral("contextLabel"))->property("text").toString(),
+                     QStringLiteral("禾岚记一号店 · 一楼档口 · 王小明"));
         QTest::qWait(300);
-        ViewTest::saveScreenshot(m_app->window(), QStringLiteral("workbench-frame"));
+        ViewTest::saveScreenshot(m_app->window(), QStringLiteral("workbench-after-restore"));
     }
 
     // The silent check runs at 3 s of the app clock, over the sign-in page, and opens its dialog
@@ -97,20 +104,20 @@ private slots:
         m_app->storeSession(QStringLiteral("tok-stored"));
         m_app->enqueueProfile();
         QVERIFY(m_app->start());
-        QTRY_COMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("posPage"));
         QTRY_VERIFY(ViewTest::popupsSettled(m_app->window()));
 
-        ViewTest::click(findItem(m_app->window(), QStringLiteral("signOutButton")));
+        signOutFromTheMenu();
         QTRY_VERIFY(findItem(m_app->window(), QStringLiteral("confirmCancel")));
         QTRY_VERIFY(ViewTest::popupsSettled(m_app->window()));
         QCOMPARE(findItem(m_app->window(), QStringLiteral("dialogTitle"))->property("text").toString(),
                  QStringLiteral("退出登录"));
         ViewTest::click(findItem(m_app->window(), QStringLiteral("confirmCancel")));
         QTRY_VERIFY(openDialogs().isEmpty());
-        QCOMPARE(m_app->homeName(), QStringLiteral("workbenchFrame"));
+        QCOMPARE(m_app->homeName(), QStringLiteral("posPage"));
 
         m_app->backend.enqueue("POST", AccountPaths::kLogout, FakeAnswer::ok());
-        ViewTest::click(findItem(m_app->window(), QStringLiteral("signOutButton")));
+        signOutFromTheMenu();
         QTRY_VERIFY(findItem(m_app->window(), QStringLiteral("confirmAccept")));
         QTRY_VERIFY(ViewTest::popupsSettled(m_app->window()));
         ViewTest::click(findItem(m_app->window(), QStringLiteral("confirmAccept")));

@@ -74,14 +74,17 @@ struct Rig
     std::unique_ptr<UpdateService> service;
     QByteArray package = packageBytes(96 * 1024);
 
-    // baseUrl: the transport's base address; the fake back-end's by default.
-    explicit Rig(const QString &baseUrl = QString())
+    // baseUrl: the transport's base address; the fake back-end's by default. unsizedCap: where a
+    // download without an announced size stops; the service's own default when 0.
+    explicit Rig(const QString &baseUrl = QString(), qint64 unsizedCap = 0)
         : transport(ApiTransportSettings{baseUrl.isEmpty() ? backend.baseUrl() : baseUrl}, &session, &clock)
     {
         clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
         UpdateServiceOptions options;
         options.packageDir = temp.path() + QStringLiteral("/packages");
         options.readVersion = [] { return InstalledVersion{QStringLiteral("1.3.0"), QStringLiteral("25")}; };
+        if (unsizedCap > 0)
+            options.unsizedDownloadCap = unsizedCap;
         service = std::make_unique<UpdateService>(&transport, &session, &clock, &installer, &opener, options);
     }
 
@@ -354,6 +357,27 @@ private slots:
         files.sort();
         QCOMPARE(files, (QStringList{"somebody-elses.apk", "vantok-canteen-1.4.0-31.apk"}));
         QVERIFY(QFile::exists(rig.temp.path() + "/vantok-canteen-1.0.0-1.apk"));
+    }
+
+    // An offer without a size cannot fill the disk: an answer that never ends is cut at the cap, and
+    // fetching the same endless answer again would only waste the line.
+    void endlessDownloadWithoutSizeStopsAtTheCap()
+    {
+        constexpr qint64 cap = 256 * 1024;
+        Rig rig(QString(), cap);
+        UpdateInfo info = rig.offer();
+        info.fileSize = 0;
+        rig.backend.enqueue("GET", kPackageRoute, FakeAnswer::endless(QByteArray(16 * 1024, 'x'), 2));
+        rig.backend.enqueue("GET", kPackageRoute, FakeAnswer::endless(QByteArray(16 * 1024, 'y'), 2));
+        int verifications = 0;
+        auto out = startTask(rig.service->downloadAndVerify(info, {}, [&] { ++verifications; }));
+        QVERIFY(QTest::qWaitFor([&] { return out->done; }, 5000));
+        QVERIFY2(out->raised<UpdateException>(
+                     [](const UpdateException &e) { return e.message() == QStringLiteral("下载失败，请稍后重试"); }),
+                 qPrintable(out->errorText()));
+        QCOMPARE(rig.backend.count("GET", kPackageRoute), 1);
+        QCOMPARE(verifications, 0);
+        QCOMPARE(rig.packageFiles(), QStringList()); // neither the package nor the .part
     }
 
     void cancelPassesOnAtOnce()

@@ -8,7 +8,6 @@
 #include "data/repositories/canteen_repository.h"
 #include "state/repositories.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <exception>
@@ -33,17 +32,30 @@ PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
 
 PosNotifier::~PosNotifier() = default;
 
-PosNotifier::BusyHold::BusyHold(PosNotifier *owner)
+PosNotifier::Context::Context(PosNotifier *owner)
     : m_owner(owner)
+    , m_generation(owner->m_loadGeneration)
+{
+}
+
+PosNotifier::Guard::Guard(PosNotifier *owner)
+    : Context(owner)
 {
     if (owner->m_busyDepth++ == 0)
         owner->_update([](PosState &s) { s.busy = true; });
 }
 
-PosNotifier::BusyHold::~BusyHold()
+PosNotifier::Guard::~Guard()
 {
-    if (m_owner && --m_owner->m_busyDepth == 0)
-        m_owner->_update([](PosState &s) { s.busy = false; });
+    PosNotifier *holder = owner();
+    if (holder && --holder->m_busyDepth == 0)
+        holder->_update([](PosState &s) { s.busy = false; });
+}
+
+void PosNotifier::Guard::failed(const ApiException &error) const
+{
+    if (current())
+        owner()->_toast(error.message());
 }
 
 void PosNotifier::_update(const Change &change, std::optional<QString> toast)
@@ -64,20 +76,6 @@ void PosNotifier::clearToast()
     _update([](PosState &s) { s.toast = std::nullopt; });
 }
 
-QCoro::Task<> PosNotifier::_guard(Body body)
-{
-    QPointer<PosNotifier> self(this);
-    BusyHold hold(this);
-    std::optional<QString> failure;
-    try {
-        co_await body();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    }
-    if (self && failure)
-        _toast(*failure);
-}
-
 QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 {
     return m_repositories.catalog->order(orderId);
@@ -85,15 +83,15 @@ QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 
 QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
 {
-    return _showOrderAgain(orderId, [toast](const DishOrder &) { return toast; });
+    const ToastOf toastOf = [toast](const DishOrder &) { return toast; };
+    return _showOrderAgain(orderId, toastOf);
 }
 
-QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId,
-                                               std::function<std::optional<QString>(const DishOrder &)> toastOf)
+QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, ToastOf toastOf)
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!self)
+    if (!context.current())
         co_return false;
     const std::optional<QString> toast = toastOf(fresh);
     _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
@@ -104,9 +102,9 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
 {
     if (!m_state.order || m_state.order->id != orderId)
         co_return;
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!self)
+    if (!context.current())
         co_return;
     // Only when it is still the current order after the read.
     _update([&](PosState &s) {
@@ -116,27 +114,25 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
 }
 
 template<typename T>
-QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                                  QStringList *errors)
 {
-    QPointer<PosNotifier> self(this);
     std::optional<T> value;
     try {
         value = co_await std::move(read);
     } catch (const ApiException &e) {
-        if (self && generation == m_loadGeneration)
+        if (context.current())
             errors->append(e.message());
         co_return;
     }
-    if (!self || generation != m_loadGeneration)
+    if (!context.current())
         co_return;
     _update([&](PosState &s) { apply(s, std::move(*value)); });
 }
 
 QCoro::Task<> PosNotifier::boot()
 {
-    QPointer<PosNotifier> self(this);
-    const quint64 generation = m_loadGeneration;
+    const Context context(this);
     _update([](PosState &s) { s.booting = true; });
 
     QStringList errors;
@@ -145,19 +141,18 @@ QCoro::Task<> PosNotifier::boot()
     std::vector<QCoro::Task<>> loads;
     loads.push_back(_load<QList<DiningTableCategory>>(
         catalog->tableCategories(), [](PosState &s, QList<DiningTableCategory> v) { s.tableCategories = std::move(v); },
-        generation, &errors));
+        context, &errors));
     loads.push_back(_load<QList<DishCategory>>(
-        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); },
-        generation, &errors));
+        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); }, context,
+        &errors));
     loads.push_back(_load<QList<DiningTable>>(
         catalog->tables(m_state.tableCategoryId), [](PosState &s, QList<DiningTable> v) { s.tables = std::move(v); },
-        generation, &errors));
+        context, &errors));
     loads.push_back(_load<QList<Dish>>(
-        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, generation,
-        &errors));
+        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, context, &errors));
     loads.push_back(_load<ShopFeatures>(
         m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
-        generation, &errors));
+        context, &errors));
 
     // A failure of another kind (an answer a model cannot read) ends the load once all are in.
     std::exception_ptr otherFailure;
@@ -169,18 +164,18 @@ QCoro::Task<> PosNotifier::boot()
                 otherFailure = std::current_exception();
         }
     }
-    if (!self)
+    if (!context.alive())
         co_return;
     if (otherFailure) {
-        if (generation == m_loadGeneration)
+        if (context.current())
             _update([](PosState &s) { s.booting = false; });
         std::rethrow_exception(otherFailure);
     }
-    if (generation != m_loadGeneration)
+    if (!context.current())
         co_return;
 
     co_await refreshHolds();
-    if (!self || generation != m_loadGeneration)
+    if (!context.current())
         co_return;
     if (errors.isEmpty())
         _update([](PosState &s) { s.booting = false; });
@@ -202,21 +197,23 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 
 QCoro::Task<> PosNotifier::refreshHolds()
 {
-    co_await _guard([this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        QList<DishOrder> holds =
-            co_await m_repositories.catalog->orders(QString::fromLatin1(kHeldStatuses), std::nullopt, kHeldOrdersPage);
-        if (!self)
+    const Guard guard(this);
+    try {
+        const QString statuses = QString::fromLatin1(kHeldStatuses);
+        QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
+        if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.holds = std::move(holds); });
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::_syncAfterWrite()
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     co_await refreshTables();
-    if (!self)
+    if (!context.current())
         co_return;
     co_await refreshHolds();
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class ApiException;
 class CanteenFeatureRepository;
 class CanteenOrderRepository;
 class CanteenRepository;
@@ -73,11 +74,13 @@ struct PosRepositories
 // - Every change goes through _update(), which applies it to the state as it is at that moment
 //   and emits stateChanged() once; after every wait an operation works on the current state and
 //   changes only its own fields. A message is raised (toastRaised) after its change is committed.
-// - Operations that talk to the back-end run in _guard(): `busy` is on while any of them runs
-//   (nested and overlapping ones counted), an ApiException becomes the toast, other errors pass.
-// - The holder belongs to one signed-in session (posProvider() is session-scoped). Every
-//   coroutine checks that the holder still lives after each wait, so a late answer for a dropped
-//   holder writes nowhere.
+// - Operations that talk to the back-end hold a Guard while they run: `busy` is on while any of
+//   them runs (nested and overlapping ones counted), an ApiException becomes the toast, other
+//   errors pass.
+// - The holder belongs to one signed-in session (posProvider() is session-scoped) and to one shop
+//   context. Every coroutine notes its Context when it starts and checks it after each wait, so a
+//   late answer for a dropped holder, or one asked for before a switch of shop, writes nowhere
+//   (its error message included).
 class PosNotifier : public QObject
 {
     Q_OBJECT
@@ -254,19 +257,42 @@ private:
     static constexpr int kStaleLockVersion = 3;
 
     using Change = std::function<void(PosState &)>;
-    using Body = std::function<QCoro::Task<>()>;
+    // The message a re-read order is shown with (none for no message).
+    using ToastOf = std::function<std::optional<QString>(const DishOrder &)>;
 
-    // Keeps `busy` on while it lives; holds nest and overlap. Safe when the holder is gone.
-    class BusyHold
+    // What an operation notes when it starts, to ask after each wait whether its answer may
+    // still be written: the holder still lives and is still in the shop and sub-shop it was in
+    // (no reloadForContextChange() since). A copy is as good as the original.
+    class Context
     {
     public:
-        explicit BusyHold(PosNotifier *owner);
-        ~BusyHold();
-        BusyHold(const BusyHold &) = delete;
-        BusyHold &operator=(const BusyHold &) = delete;
+        explicit Context(PosNotifier *owner);
+        bool alive() const { return !m_owner.isNull(); }
+        bool current() const { return alive() && m_owner->m_loadGeneration == m_generation; }
+
+    protected:
+        // The holder, null once it is gone.
+        PosNotifier *owner() const { return m_owner.data(); }
 
     private:
         QPointer<PosNotifier> m_owner;
+        quint64 m_generation;
+    };
+
+    // One guarded back-end operation, a local of the operation's coroutine for as long as it
+    // runs: `busy` stays on meanwhile (guards nest and overlap), and its context is noted. The
+    // operation wraps its work in try/catch and hands an ApiException to failed(), which makes
+    // the message the toast; the operation then ends normally. Any other error passes on, and
+    // `busy` is cleared on the way out.
+    class Guard : public Context
+    {
+    public:
+        explicit Guard(PosNotifier *owner);
+        ~Guard();
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+
+        void failed(const ApiException &error) const;
     };
 
     // Applies change to the current state, then (when given) sets the message; emits
@@ -274,20 +300,15 @@ private:
     void _update(const Change &change, std::optional<QString> toast = std::nullopt);
     void _toast(const QString &text) { _update({}, text); }
 
-    // Runs one back-end operation with `busy` on; an ApiException becomes the toast and the
-    // guard completes normally; any other error passes on. Bodies are coroutine lambdas that
-    // capture by reference only and take their own QPointer inside: with g++ 12 a coroutine
-    // lambda that captured a QPointer by value freed it twice.
-    QCoro::Task<> _guard(Body body);
     // Tables, then held orders.
     QCoro::Task<> _syncAfterWrite();
     // The order read again by id.
     QCoro::Task<DishOrder> _readOrder(qint64 orderId);
     // Reads the order again and makes it current, with the message when given; false when the
-    // holder went away meanwhile.
+    // read's answer may not be written (the holder went away or the shop was switched meanwhile).
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
     // The same with the message made from the order as read (none for no message).
-    QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::function<std::optional<QString>(const DishOrder &)> toastOf);
+    QCoro::Task<bool> _showOrderAgain(qint64 orderId, ToastOf toastOf);
     // The order read again when it is the current one, shown when it still is once read;
     // otherwise nothing.
     QCoro::Task<> _rereadIfCurrent(qint64 orderId);
@@ -302,15 +323,15 @@ private:
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
-    // away or a later start-up load superseded this one. A back-end error adds its message.
+    // away or the shop was switched meanwhile. A back-end error adds its message.
     template<typename T>
-    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, quint64 generation,
+    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                         QStringList *errors);
 
     PosRepositories m_repositories;
     PosState m_state;
     int m_busyDepth = 0;
-    // Grows with each reloadForContextChange(): answers of the loads before it write nowhere.
+    // Grows with each reloadForContextChange(): answers asked for before it write nowhere.
     quint64 m_loadGeneration = 0;
 };
 

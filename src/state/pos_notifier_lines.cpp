@@ -4,30 +4,26 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 
-#include <QPointer>
-
 QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, QList<ComboSelection> comboSelections)
 {
     if (const std::optional<QString> reason = m_state.addDishBlockedReason()) {
         _toast(*reason);
         co_return;
     }
-    QPointer<PosNotifier> self(this);
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
-    BusyHold hold(this);
+    const Guard guard(this);
 
     const bool openedHere = !m_state.order;
     if (openedHere) {
         const std::optional<DishOrder> opened = co_await openPickup();
-        if (!self || !opened)
+        if (!guard.current() || !opened)
             co_return;
     }
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
 
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    try {
         std::optional<QString> failure;
         bool stale = false;
         try {
@@ -37,13 +33,14 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
             stale = e.code() == kStaleLockVersion;
             failure = e.message();
         }
-        if (!self)
+        if (!guard.current())
             co_return;
         if (failure && !stale) {
             _toast(openedHere ? QStringLiteral("外带单已开，但「%1」没加上：").arg(dish.name) + *failure : *failure);
             co_return;
         }
-        const auto said = [&](const DishOrder &fresh) -> std::optional<QString> {
+        const ToastOf said = [stale, openedHere,
+                              dishName = dish.name](const DishOrder &fresh) -> std::optional<QString> {
             if (stale)
                 return QStringLiteral("这张单刚被其他终端改过，已刷新，请重新加菜");
             if (!openedHere)
@@ -51,10 +48,12 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
             QString opened = QStringLiteral("已开外带单");
             if (!fresh.pickupNo.isEmpty())
                 opened += QStringLiteral("（取餐号 ") + fresh.pickupNo + QStringLiteral("）");
-            return opened + QStringLiteral("，已加入「") + dish.name + QStringLiteral("」");
+            return opened + QStringLiteral("，已加入「") + dishName + QStringLiteral("」");
         };
         co_await _showOrderAgain(order.id, said);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
@@ -79,15 +78,15 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
 
     const DishOrder order = *m_state.order;
     const qint64 remaining = item.quantity + change;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        CanteenOrderRepository *orders = m_repositories.orders;
+    CanteenOrderRepository *orders = m_repositories.orders;
+    const Guard guard(this);
+    try {
         if (change > 0) {
             co_await orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
                                      item.comboSelections(), std::nullopt, change);
         } else {
             co_await orders->removeItem(item.id);
-            if (!self)
+            if (!guard.current())
                 co_return;
             if (remaining > 0) {
                 // The line is gone now; if adding it back fails, say so plainly and show the
@@ -99,7 +98,7 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
                 } catch (const ApiException &e) {
                     failure = e.message();
                 }
-                if (!self)
+                if (!guard.current())
                     co_return;
                 if (failure) {
                     const QString text = QStringLiteral("「%1」已删除，但改成 %2 份没加上：%3，请重新加菜")
@@ -110,7 +109,7 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
                     } catch (const ApiException &) {
                         // The message above matters more than the re-read's; the order stays shown.
                     }
-                    if (!self)
+                    if (!guard.current())
                         co_return;
                     _update(
                         [&](PosState &s) {
@@ -122,9 +121,11 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
                 }
             }
         }
-        if (self)
+        if (guard.current())
             co_await _showOrderAgain(order.id);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
@@ -132,13 +133,16 @@ QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->removeItem(item.id);
-        if (!self)
+        if (!guard.current())
             co_return;
-        co_await _showOrderAgain(orderId, QStringLiteral("已删除 ") + item.dishName);
-    });
+        const QString text = QStringLiteral("已删除 ") + item.dishName;
+        co_await _showOrderAgain(orderId, text);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
@@ -146,34 +150,39 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         if (order.isCheckouted())
             co_await m_repositories.orders->returnItem(item.id);
         else
             co_await m_repositories.orders->cancelItem(item.id);
-        if (!self)
+        if (!guard.current())
             co_return;
-        co_await _showOrderAgain(order.id, QStringLiteral("已退菜：") + item.dishName);
-    });
+        const QString text = QStringLiteral("已退菜：") + item.dishName;
+        co_await _showOrderAgain(order.id, text);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
 {
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->reprintKitchenItem(item.id);
-        if (self)
+        if (guard.current())
             _toast(QStringLiteral("已补打「%1」厨单").arg(item.dishName));
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
 {
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const bool soldOut = co_await m_repositories.orders->toggleDishSoldOut(dish.id);
-        if (!self)
+        if (!guard.current())
             co_return;
         const QString text =
             soldOut ? QStringLiteral("「%1」已沽清").arg(dish.name) : QStringLiteral("「%1」已取消沽清").arg(dish.name);
@@ -186,7 +195,9 @@ QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
                 s.dishes = std::move(dishes);
             },
             text);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 void PosNotifier::searchDishes(const QString &text)

@@ -7,7 +7,6 @@
 #include "data/repositories/canteen_order_repository.h"
 
 #include <QJsonValue>
-#include <QPointer>
 
 using JsonRead::twoDecimals;
 using PosAmounts::answerYuan;
@@ -81,17 +80,17 @@ QCoro::Task<> PosNotifier::attachMember(CanteenMember member)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const MemberAttachResult answer = co_await m_repositories.orders->attachMember(orderId, member.id);
-        if (!self)
+        if (!guard.current())
             co_return;
         const QString text = answer.eligible
                                  ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
                                        .arg(answer.memberName, answer.levelName, twoDecimals(answer.memberDiscountFee))
                                  : QStringLiteral("已挂「%1」，%2").arg(answer.memberName, answer.reason);
         DishOrder fresh = co_await _readOrder(orderId);
-        if (!self)
+        if (!guard.current())
             co_return;
         _update(
             [&](PosState &s) {
@@ -99,7 +98,9 @@ QCoro::Task<> PosNotifier::attachMember(CanteenMember member)
                 s.members = {};
             },
             text);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::detachMember()
@@ -107,12 +108,15 @@ QCoro::Task<> PosNotifier::detachMember()
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->detachMember(orderId);
-        if (self)
-            co_await _showOrderAgain(orderId, QStringLiteral("已摘除会员"));
-    });
+        const QString text = QStringLiteral("已摘除会员");
+        if (guard.current())
+            co_await _showOrderAgain(orderId, text);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 // ---- Cards, coupons, points -----------------------------------------------------------------
@@ -129,17 +133,19 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
     }
     const qint64 orderId = m_state.order->id;
     bool charged = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const QJsonObject answer = co_await m_repositories.features->cardCharge(orderId, phone, card.id, amount);
         charged = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return charged;
         const QString text =
             QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return charged;
 }
 
@@ -156,8 +162,12 @@ QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code
     }
     const double owed = m_state.order->notPay;
     std::optional<CouponPreview> preview;
-    co_await _guard(
-        [&, this]() -> QCoro::Task<> { preview = co_await m_repositories.features->verifyCoupon(trimmed, owed); });
+    const Guard guard(this);
+    try {
+        preview = co_await m_repositories.features->verifyCoupon(trimmed, owed);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return preview;
 }
 
@@ -173,17 +183,19 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
     }
     const qint64 orderId = m_state.order->id;
     bool redeemed = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const QJsonObject answer = co_await m_repositories.features->redeemCoupon(orderId, couponId);
         redeemed = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return redeemed;
         const QString text =
             QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return redeemed;
 }
 
@@ -203,19 +215,21 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint
     }
     const qint64 orderId = m_state.order->id;
     std::optional<PointsDeductionResult> deducted;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const PointsDeductionResult answer = co_await m_repositories.features->deductPoints(orderId, points);
         deducted = answer;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return deducted;
         const QString text = answer.pointsDeducted != 0
                                  ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
                                        .arg(QString::number(answer.pointsDeducted), twoDecimals(answer.notPay))
                                  : QStringLiteral("已取消积分抵扣");
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return deducted;
 }
 
@@ -228,18 +242,20 @@ QCoro::Task<std::optional<QString>> PosNotifier::batchSendCoupon(qint64 template
         co_return std::nullopt;
     }
     std::optional<QString> result;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         QString text = co_await m_repositories.features->batchSendCoupon(templateId, memberIds);
         if (text.isEmpty())
             text = QStringLiteral("发放成功");
         result = text;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return result;
         _toast(text);
         // The templates' sent counts changed.
         co_await loadCouponTemplates();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return result;
 }
 
@@ -251,8 +267,12 @@ QCoro::Task<std::optional<RedemptionPreview>> PosNotifier::lookupVoucher(QString
         co_return std::nullopt;
     }
     std::optional<RedemptionPreview> preview;
-    co_await _guard(
-        [&, this]() -> QCoro::Task<> { preview = co_await m_repositories.features->lookupVoucher(trimmed, source); });
+    const Guard guard(this);
+    try {
+        preview = co_await m_repositories.features->lookupVoucher(trimmed, source);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return preview;
 }
 
@@ -263,24 +283,26 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
         co_return false;
     }
     bool redeemed = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const QJsonObject answer = co_await m_repositories.features->redeemVoucher(
             preview.voucherCode, preview.templateId, preview.source, tableId);
         redeemed = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return redeemed;
         // Only a whole number names an order: a fraction or a figure beyond the id range names none.
         const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
         const bool created = preview.createsOrder() && createdId.has_value();
         const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
         if (!created) {
             _toast(text);
-            co_return;
+            co_return redeemed;
         }
         if (co_await _showOrderAgain(*createdId, text))
             co_await _syncAfterWrite();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return redeemed;
 }
 
@@ -297,16 +319,18 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
     }
     const qint64 orderId = m_state.order->id;
     bool charged = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         const QJsonObject answer = co_await m_repositories.features->roomCharge(orderId, room.id, amount);
         charged = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return charged;
         const QString text =
             QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return charged;
 }

@@ -5,15 +5,13 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 
-#include <QPointer>
-
 QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
 {
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         bool stale = false;
         try {
             co_await m_repositories.orders->updateOrder(order.id, peopleCount, remark, order.lockVersion);
@@ -22,12 +20,14 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
                 throw;
             stale = true;
         }
-        if (!self)
+        if (!guard.current())
             co_return;
-        co_await _showOrderAgain(order.id,
-                                 stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改"))
-                                       : std::nullopt);
-    });
+        const std::optional<QString> text =
+            stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改")) : std::nullopt;
+        co_await _showOrderAgain(order.id, text);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::confirmOrder()
@@ -35,14 +35,17 @@ QCoro::Task<> PosNotifier::confirmOrder()
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->confirm(orderId);
-        if (!self)
+        if (!guard.current())
             co_return;
-        if (co_await _showOrderAgain(orderId, QStringLiteral("已下单，后厨开始制作")))
+        const QString text = QStringLiteral("已下单，后厨开始制作");
+        if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::printOrder()
@@ -60,12 +63,16 @@ QCoro::Task<> PosNotifier::_print(QCoro::Task<> (CanteenOrderRepository::*send)(
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        co_await (m_repositories.orders->*send)(orderId);
-        if (self)
+    CanteenOrderRepository *orders = m_repositories.orders;
+    const Guard guard(this);
+    try {
+        QCoro::Task<> sending = (orders->*send)(orderId);
+        co_await std::move(sending);
+        if (guard.current())
             _toast(done);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::checkout()
@@ -73,20 +80,22 @@ QCoro::Task<> PosNotifier::checkout()
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->checkout(order.id);
-        if (!self)
+        if (!guard.current())
             co_return;
         const QString label = order.tableLabel();
         _toast(order.needsDiningTable() ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
                                         : label + QStringLiteral("单已结账"));
         // The order stays shown while the tables and held orders reload.
         co_await _syncAfterWrite();
-        if (!self)
+        if (!guard.current())
             co_return;
         _update([](PosState &s) { s.order = std::nullopt; });
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
@@ -103,33 +112,37 @@ QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
 QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
 {
     bool voided = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->voidOrder(orderId);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return voided;
         voided = true;
         _update([](PosState &s) { s.order = std::nullopt; }, QStringLiteral("订单已作废，菜品已退回"));
         co_await _syncAfterWrite();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return voided;
 }
 
 QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
 {
     bool reopened = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->returnToOrder(orderId);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return reopened;
         reopened = true;
         co_await _rereadIfCurrent(orderId);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return reopened;
         _toast(QStringLiteral("已撤回结账，可修改收款后重新结账"));
         co_await _syncAfterWrite();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return reopened;
 }
 
@@ -140,10 +153,13 @@ void PosNotifier::closeOrder()
 
 QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
 {
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+    const Guard guard(this);
+    try {
+        const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());
         };
         co_await _showOrderAgain(hold.id, said);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }

@@ -5,7 +5,6 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
-#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -44,9 +43,9 @@ WechatScanPayStatus wechatStatusOnly(const QString &status)
 // into an error, so its message is shown and the sheet still gets the success.
 template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     Answer answer = co_await std::move(request);
-    if (!self || !answer.isSuccess())
+    if (!context.current() || !answer.isSuccess())
         co_return answer;
     std::optional<QString> failure;
     try {
@@ -55,7 +54,7 @@ template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64
     } catch (const ApiException &e) {
         failure = e.message();
     }
-    if (self && failure)
+    if (context.current() && failure)
         _toast(*failure);
     co_return answer;
 }
@@ -69,12 +68,17 @@ QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
         co_return;
     }
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->pay(orderId, methodKey, amount);
-        if (self && co_await _showOrderAgain(orderId, QStringLiteral("收款 %1 元成功").arg(yuanText(amount))))
+        if (!guard.current())
+            co_return;
+        const QString text = QStringLiteral("收款 %1 元成功").arg(yuanText(amount));
+        if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount)
@@ -112,12 +116,12 @@ QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payR
 {
     if (!m_state.order)
         co_return std::nullopt;
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     const qint64 orderId = m_state.order->id;
     try {
         co_return co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
-        if (self)
+        if (context.current())
             _toast(e.message());
     }
     co_return std::nullopt;
@@ -133,9 +137,12 @@ QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double
     }
     const qint64 orderId = m_state.order->id;
     std::optional<WechatScanPay> started;
-    co_await _guard([&, this]() -> QCoro::Task<> {
+    const Guard guard(this);
+    try {
         started = co_await m_repositories.orders->startWechatScanPay(orderId, amount);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return started;
 }
 
@@ -154,18 +161,20 @@ QCoro::Task<WechatScanPayStatus> PosNotifier::queryWechatScanPay(qint64 payRecor
 QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
     bool revoked = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->deletePayRecord(payRecordId);
         revoked = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return revoked;
         co_await _rereadIfCurrent(orderId);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return revoked;
         _toast(QStringLiteral("已撤销该笔收款"));
         co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return revoked;
 }
 
@@ -175,17 +184,19 @@ QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, s
         co_return false;
     const qint64 orderId = m_state.order->id;
     bool applied = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->setOrderDiscount(orderId, type, value);
-        if (!self)
-            co_return;
-        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+        if (!guard.current())
+            co_return applied;
+        const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
                                            : QStringLiteral("已取消整单折扣");
         };
         applied = co_await _showOrderAgain(orderId, said);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return applied;
 }
 
@@ -195,18 +206,20 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
         co_return false;
     const qint64 orderId = m_state.order->id;
     bool applied = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->setRoundOff(orderId, mode);
-        if (!self)
-            co_return;
-        const auto said = [](const DishOrder &fresh) -> std::optional<QString> {
+        if (!guard.current())
+            co_return applied;
+        const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
                                             .arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
                                       : QStringLiteral("已取消抹零");
         };
         applied = co_await _showOrderAgain(orderId, said);
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return applied;
 }
 
@@ -217,18 +230,20 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
         co_return std::nullopt;
     }
     std::optional<RefundResult> refunded;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         RefundResult result = co_await m_repositories.settlement->refund(orderId, amount);
         refunded = result;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return refunded;
         co_await _rereadIfCurrent(orderId);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return refunded;
         _toast(refundToast(result));
         co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return refunded;
 }
 

@@ -5,16 +5,15 @@
 #include "core/api/api_exception.h"
 #include "state/pos_notifier.h"
 
-#include <QPointer>
-
 // begin sets the sheet's loading flag (and clears what it replaces); end clears the flag and takes
 // the answer, or none after a failure. An ApiException's message becomes the toast; other errors
-// pass on once the flag is cleared. `busy` is never touched.
+// pass on once the flag is cleared. `busy` is never touched. An answer that comes after a switch of
+// shop writes nothing (the switch has cleared the flag already).
 template<typename T>
 QCoro::Task<> PosNotifier::_sheetLoad(QCoro::Task<T> read, Change begin,
                                       std::function<void(PosState &, std::optional<T>)> end)
 {
-    QPointer<PosNotifier> self(this);
+    const Context context(this);
     _update(begin);
     std::optional<T> answer;
     std::optional<QString> failure;
@@ -23,11 +22,11 @@ QCoro::Task<> PosNotifier::_sheetLoad(QCoro::Task<T> read, Change begin,
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (...) {
-        if (self)
+        if (context.current())
             _update([&](PosState &s) { end(s, std::nullopt); });
         throw;
     }
-    if (!self)
+    if (!context.current())
         co_return;
     _update([&](PosState &s) { end(s, std::move(answer)); }, failure);
 }

@@ -5,8 +5,6 @@
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
-#include <QPointer>
-
 #include <cmath>
 
 QCoro::Task<> PosNotifier::loadShift()
@@ -30,17 +28,19 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
         co_return false;
     }
     bool opened = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.settlement->openShift(openingCash, notes);
         opened = true;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return opened;
         CurrentShift shift = co_await m_repositories.settlement->currentShift();
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return opened;
         _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return opened;
 }
 
@@ -48,18 +48,20 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
                                                                  double countedCash)
 {
     std::optional<CurrentShift> closed;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         CurrentShift answer = co_await m_repositories.settlement->closeShift(shiftId, countedCash, notes);
         closed = answer;
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return closed;
         double difference = 0.0;
         if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
             difference = *answer.summary->cashDifference;
         _update([](PosState &s) { s.shiftInfo = CurrentShift{}; },
                 QStringLiteral("交班成功，现金差异 %1 元").arg(JsonRead::twoDecimals(difference)));
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return closed;
 }
 

@@ -5,8 +5,6 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 
-#include <QPointer>
-
 namespace {
 
 // The back-end's business code for an order opened on a table that already has one.
@@ -18,13 +16,16 @@ const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店
 
 QCoro::Task<> PosNotifier::refreshTables()
 {
-    co_await _guard([this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
-        QList<DiningTable> tables = co_await m_repositories.catalog->tables(m_state.tableCategoryId);
-        if (!self)
+    const Guard guard(this);
+    try {
+        const std::optional<qint64> categoryId = m_state.tableCategoryId;
+        QList<DiningTable> tables = co_await m_repositories.catalog->tables(categoryId);
+        if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.tables = std::move(tables); });
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }
 
 QCoro::Task<> PosNotifier::filterTablesByCategory(std::optional<qint64> categoryId)
@@ -35,25 +36,26 @@ QCoro::Task<> PosNotifier::filterTablesByCategory(std::optional<qint64> category
 
 QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
 {
-    QPointer<PosNotifier> self(this);
     const bool listedFree = table.isFree();
     TableProbe probe;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         std::optional<DishOrder> active = co_await m_repositories.catalog->activeOrderOfTable(table.id);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return probe;
         if (active) {
             active = co_await _readOrder(active->id);
-            if (!self)
-                co_return;
+            if (!guard.current())
+                co_return probe;
         }
         probe.activeOrder = active;
         probe.ok = true;
         _update([](PosState &s) { s.toast = std::nullopt; });
         co_await refreshTables();
-    });
-    if (!self)
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
+    if (!guard.current())
         co_return probe;
     probe.listedFree = listedFree && probe.activeOrder.has_value();
     for (const DiningTable &row : m_state.tables) {
@@ -76,21 +78,21 @@ void PosNotifier::adoptTableOrder(const DishOrder &order)
 
 QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
 {
-    QPointer<PosNotifier> self(this);
-    BusyHold hold(this);
+    // Guarded, but its back-end errors are its outcomes.
+    const Guard guard(this);
     std::optional<int> code;
     std::optional<QString> message;
     try {
         DishOrder opened =
             co_await m_repositories.orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
-        if (!self)
+        if (!guard.current())
             co_return OpenTableOutcome::failed;
         _update([&](PosState &s) { s.order = opened; }, QStringLiteral("「%1」已开台").arg(table.name));
     } catch (const ApiException &e) {
         code = e.code();
         message = e.message();
     }
-    if (!self)
+    if (!guard.current())
         co_return OpenTableOutcome::failed;
     if (!message) {
         co_await _syncAfterWrite();
@@ -101,7 +103,7 @@ QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peop
     if (code == kStaleLockVersion) {
         // Reload first, so that the cashier's next tap carries the new lock version.
         co_await refreshTables();
-        if (self)
+        if (guard.current())
             _toast(QStringLiteral("「%1」刚被其他终端改过，已刷新，请再点一次").arg(table.name));
         co_return OpenTableOutcome::tableStale;
     }
@@ -111,8 +113,8 @@ QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peop
 
 QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
 {
-    QPointer<PosNotifier> self(this);
-    BusyHold hold(this);
+    // Guarded, but it words its back-end errors itself.
+    const Guard guard(this);
     std::optional<DishOrder> opened;
     std::optional<QString> failure;
     try {
@@ -120,7 +122,7 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
     } catch (const ApiException &e) {
         failure = e.message();
     }
-    if (!self)
+    if (!guard.current())
         co_return std::nullopt;
     if (failure) {
         QString text = *failure;
@@ -140,17 +142,19 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
 QCoro::Task<bool> PosNotifier::startRoomService(QString remark, RoomOption room)
 {
     bool started = false;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         RoomServiceResult result = co_await m_repositories.features->createRoomServiceOrder(room.id, remark);
-        if (!self)
-            co_return;
+        if (!guard.current())
+            co_return started;
         started = true;
         const QString text = result.reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
                                            : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
         _update([&](PosState &s) { s.order = result.order; }, text);
         co_await refreshHolds();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
     co_return started;
 }
 
@@ -159,12 +163,15 @@ QCoro::Task<> PosNotifier::switchTable(DiningTable target)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    co_await _guard([&, this]() -> QCoro::Task<> {
-        QPointer<PosNotifier> self(this);
+    const Guard guard(this);
+    try {
         co_await m_repositories.orders->switchTable(orderId, target.id);
-        if (!self)
+        if (!guard.current())
             co_return;
-        if (co_await _showOrderAgain(orderId, QStringLiteral("已换到「%1」").arg(target.name)))
+        const QString text = QStringLiteral("已换到「%1」").arg(target.name);
+        if (co_await _showOrderAgain(orderId, text))
             co_await _syncAfterWrite();
-    });
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
 }

@@ -40,15 +40,16 @@ QList<DishGroup> PosState::dishGroups() const
     if (visible.isEmpty())
         return {};
 
-    // One bucket per listed category (the first listing of an id wins), plus one for the rest.
+    // One bucket per distinct listed category id, plus one for the rest. A category the back-end
+    // lists twice gets a group for each listing, both with the same dishes.
     QHash<qint64, qsizetype> bucketOf;
     bucketOf.reserve(dishCategories.size());
-    QList<QList<Dish>> buckets(dishCategories.size() + 1);
-    for (qsizetype i = 0; i < dishCategories.size(); ++i) {
-        if (!bucketOf.contains(dishCategories.at(i).id))
-            bucketOf.insert(dishCategories.at(i).id, i);
+    for (const DishCategory &category : dishCategories) {
+        if (!bucketOf.contains(category.id))
+            bucketOf.insert(category.id, bucketOf.size());
     }
-    const qsizetype uncategorised = dishCategories.size();
+    QList<QList<Dish>> buckets(bucketOf.size() + 1);
+    const qsizetype uncategorised = bucketOf.size();
 
     for (const Dish &dish : visible) {
         qsizetype bucket = uncategorised;
@@ -61,11 +62,10 @@ QList<DishGroup> PosState::dishGroups() const
     }
 
     QList<DishGroup> groups;
-    for (qsizetype i = 0; i < dishCategories.size(); ++i) {
-        if (buckets.at(i).isEmpty())
-            continue;
-        const DishCategory &category = dishCategories.at(i);
-        groups.append(DishGroup{category.id, category.name, buckets.at(i)});
+    for (const DishCategory &category : dishCategories) {
+        const QList<Dish> &dishes = buckets.at(bucketOf.value(category.id));
+        if (!dishes.isEmpty())
+            groups.append(DishGroup{category.id, category.name, dishes});
     }
     if (!buckets.at(uncategorised).isEmpty())
         groups.append(DishGroup{std::nullopt, QStringLiteral("未分类"), buckets.at(uncategorised)});

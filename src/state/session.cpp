@@ -3,12 +3,19 @@
 #include "core/api/api_client.h"
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
+#include "data/models/model_read_error.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/shop_repository.h"
 
+#include <QLoggingCategory>
+
 #include <exception>
 
+Q_LOGGING_CATEGORY(lcSession, "canteen.session")
+
 namespace {
+
+const QString kUnreadableProfile = QStringLiteral("服务端返回的账号资料无法识别");
 
 template<typename T> QVariantList toVariantList(const QList<T> &values)
 {
@@ -22,6 +29,20 @@ template<typename T> QVariantList toVariantList(const QList<T> &values)
 bool isUnauthorized(const ApiException &e)
 {
     return e.statusCode() == 401 || e.code() == 401;
+}
+
+// The account's profile. One the desk cannot read is logged with what was wrong with it and
+// passed on telling the cashier that it was the account's record.
+QCoro::Task<AdminSession> readProfile(ApiClient *api, SessionStore *store)
+{
+    AuthRepository auth(api, store);
+    try {
+        AdminSession profile = co_await auth.fetchProfile();
+        co_return profile;
+    } catch (const ModelReadError &e) {
+        qCWarning(lcSession).noquote() << "the account profile cannot be read:" << e.detail();
+        throw e.withUserMessage(kUnreadableProfile);
+    }
 }
 
 } // namespace
@@ -227,8 +248,7 @@ QCoro::Task<> SessionNotifier::refreshProfile()
 
 QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Turn turn)
 {
-    AuthRepository auth(m_api, m_store);
-    AdminSession profile = co_await auth.fetchProfile();
+    AdminSession profile = co_await readProfile(m_api, m_store);
     if (!turn)
         co_return std::nullopt;
     if (profile.currentShopId)
@@ -285,8 +305,7 @@ QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Turn tur
         co_await shops.switchSubShop(subShopId);
         if (!turn)
             co_return;
-        AuthRepository auth(m_api, m_store);
-        const AdminSession profile = co_await auth.fetchProfile();
+        const AdminSession profile = co_await readProfile(m_api, m_store);
         if (!turn)
             co_return;
         _update([&profile](SessionState &s) { s.admin = profile; });

@@ -22,5 +22,5 @@ AppWindow {
 
     Component { id: waiting; WaitingPage {} }
     Component { id: signIn; LoginPage {} }
-    Component { id: workbench; WorkbenchFrame {} }
+    Component { id: workbench; PosPage {} }
 }

@@ -87,6 +87,14 @@ FakeAnswer FakeAnswer::hang()
     return answer;
 }
 
+FakeAnswer FakeAnswer::endless(const QByteArray &chunk, int gapMs)
+{
+    FakeAnswer answer = raw(200, chunk);
+    answer.kind = Kind::Endless;
+    answer.chunkGapMs = gapMs;
+    return answer;
+}
+
 FakeAnswer &FakeAnswer::after(int ms)
 {
     delayMs = ms;
@@ -150,6 +158,7 @@ struct FakeBackend::Connection
 {
     QByteArray buffer;
     bool answering = false;
+    bool stalled = false; // its answer stopped part-way (stallAfter)
 };
 
 FakeBackend::FakeBackend(QObject *parent)
@@ -217,6 +226,19 @@ void FakeBackend::clear()
 {
     m_log.clear();
     m_queues.clear();
+}
+
+int FakeBackend::trickle(const QByteArray &bytes)
+{
+    int fed = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        if (!it.value()->stalled || it.key()->state() != QAbstractSocket::ConnectedState)
+            continue;
+        it.key()->write(bytes);
+        it.key()->flush();
+        ++fed;
+    }
+    return fed;
 }
 
 void FakeBackend::_onNewConnection()
@@ -301,6 +323,11 @@ void FakeBackend::_answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer)
     switch (answer.kind) {
     case FakeAnswer::Kind::Drop: socket->abort(); return;
     case FakeAnswer::Kind::Hang: return;
+    case FakeAnswer::Kind::Endless:
+        // No length: the body ends only when the connection does, and this one never ends it.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+        _sendEndless(socket, answer.body, answer.chunkGapMs);
+        return;
     case FakeAnswer::Kind::Respond: break;
     }
 
@@ -320,7 +347,9 @@ void FakeBackend::_answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer)
 
     if (answer.stallAfterBytes >= 0) {
         socket->write(answer.body.left(answer.stallAfterBytes));
-        return; // silence from here on
+        if (Connection *connection = m_connections.value(socket.data()))
+            connection->stalled = true;
+        return; // silence from here on, unless the test trickles more
     }
     if (answer.chunks <= 1 || answer.body.isEmpty()) {
         socket->write(answer.body);
@@ -344,6 +373,16 @@ void FakeBackend::_sendChunks(QPointer<QTcpSocket> socket, QByteArray rest, int 
     }
     QTimer::singleShot(gapMs, this,
                        [this, socket, rest, parts, gapMs] { _sendChunks(socket, rest, parts - 1, gapMs); });
+}
+
+void FakeBackend::_sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // Never more than a few chunks in the socket's buffer: the client sets the pace.
+    if (socket->bytesToWrite() < 4 * chunk.size())
+        socket->write(chunk);
+    QTimer::singleShot(gapMs, this, [this, socket, chunk, gapMs] { _sendEndless(socket, chunk, gapMs); });
 }
 
 void FakeBackend::_done(QPointer<QTcpSocket> socket)

@@ -29,6 +29,9 @@ class QTcpSocket;
 //   ... .after(50).withHeader("Location", "/x")       a delay in real ms, extra headers
 //   ... .inChunks(4, 30)                              the body in 4 parts, 30 real ms apart
 //   ... .stallAfter(10)                               headers and 10 body bytes, then silence
+//                                                     (FakeBackend::trickle sends more of it)
+//   FakeAnswer::endless(chunk, 5)                     200 without a length: chunk every 5 real ms,
+//                                                     until the client goes away
 //
 // Keep delays short (tens of ms): time-outs are tested on a ManualClock, not with real waits.
 struct FakeAnswer
@@ -36,7 +39,8 @@ struct FakeAnswer
     enum class Kind {
         Respond,
         Drop,
-        Hang
+        Hang,
+        Endless
     };
 
     Kind kind = Kind::Respond;
@@ -55,6 +59,7 @@ struct FakeAnswer
     static FakeAnswer noContent();
     static FakeAnswer drop();
     static FakeAnswer hang();
+    static FakeAnswer endless(const QByteArray &chunk, int gapMs);
 
     FakeAnswer &after(int ms);
     FakeAnswer &withHeader(const QByteArray &name, const QByteArray &value);
@@ -125,6 +130,9 @@ public:
     bool waitForRequests(int n, int timeoutMs = 5000) const;
     // Forgets the log and every queued answer.
     void clear();
+    // Writes bytes to every connection whose answer stalled (stallAfter), as the next part of that
+    // answer; returns how many connections were written to.
+    int trickle(const QByteArray &bytes);
 
 signals:
     void requestReceived(const FakeRequest &request);
@@ -135,6 +143,7 @@ private:
     void _onReadyRead(QTcpSocket *socket);
     void _answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer);
     void _sendChunks(QPointer<QTcpSocket> socket, QByteArray rest, int parts, int gapMs);
+    void _sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs);
     void _done(QPointer<QTcpSocket> socket);
 
     QTcpServer m_server;

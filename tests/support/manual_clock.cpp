@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -50,6 +51,16 @@ qint64 ManualClock::nextDueMs() const
         if (t && t->m_active && (best < 0 || t->m_dueMs < best))
             best = t->m_dueMs;
     return best;
+}
+
+QList<qint64> ManualClock::dueTimes() const
+{
+    QList<qint64> due;
+    for (const auto &t : m_timers)
+        if (t && t->m_active)
+            due.append(t->m_dueMs);
+    std::sort(due.begin(), due.end());
+    return due;
 }
 
 void ManualClock::advance(qint64 ms)

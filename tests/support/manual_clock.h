@@ -24,6 +24,8 @@ public:
     int activeTimers() const;
     // Due time, in monotonicMs, of the earliest running timer; -1 when none runs.
     qint64 nextDueMs() const;
+    // Due times, in monotonicMs, of every running timer, earliest first.
+    QList<qint64> dueTimes() const;
 
 private:
     friend class ManualClockTimer;

@@ -9,9 +9,15 @@
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
 #include "core/update/update_service.h"
+#include "data/repositories/canteen_feature_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+#include "data/repositories/canteen_settlement_repository.h"
+#include "data/repositories/consumption_card_repository.h"
 #include "features/update/update_service_provider.h"
 #include "state/session.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,13 +27,24 @@
 
 namespace ViewTest {
 
-AppHarness::AppHarness()
+namespace {
+const char *const kRepositoryEntries[] = {"canteenRepositoryProvider", "canteenOrderRepositoryProvider",
+                                          "canteenSettlementRepositoryProvider", "canteenFeatureRepositoryProvider",
+                                          "consumptionCardRepositoryProvider"};
+} // namespace
+
+AppHarness::AppHarness(const QString &baseUrl)
 {
     store = std::make_unique<SessionStore>(&storage);
     monitor = std::make_unique<NetworkMonitor>(&connectivity);
     QCoro::waitFor(monitor->start());
-    client = std::make_unique<ApiClient>(ApiTransportSettings{backend.baseUrl()}, store.get(), monitor.get(),
-                                         Clock::system());
+    client = std::make_unique<ApiClient>(ApiTransportSettings{baseUrl.isEmpty() ? backend.baseUrl() : baseUrl},
+                                         store.get(), monitor.get(), Clock::system());
+    catalog = std::make_unique<CanteenRepository>(client.get());
+    orders = std::make_unique<CanteenOrderRepository>(client.get());
+    settlement = std::make_unique<CanteenSettlementRepository>(client.get());
+    features = std::make_unique<CanteenFeatureRepository>(client.get());
+    cards = std::make_unique<ConsumptionCardRepository>(client.get());
     session = std::make_unique<SessionNotifier>(client.get(), store.get());
     update.reset(createUpdateService(client->transport(), store.get(), Clock::system()));
     auto &registry = Registry::instance();
@@ -35,6 +52,9 @@ AppHarness::AppHarness()
     registry.put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
     registry.put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, monitor.get());
     registry.put(QStringLiteral("sessionProvider"), Registry::Scope::Process, session.get());
+    const QList<QObject *> repositories{catalog.get(), orders.get(), settlement.get(), features.get(), cards.get()};
+    for (qsizetype i = 0; i < repositories.size(); ++i)
+        registry.put(QString::fromLatin1(kRepositoryEntries[i]), Registry::Scope::Process, repositories.at(i));
 }
 
 HomeWatcher::HomeWatcher(QQuickItem *loader)
@@ -57,6 +77,11 @@ AppHarness::~AppHarness()
     m_watcher.reset();
     engine.reset();
     auto &registry = Registry::instance();
+    // The session's holders go before the repositories they talk through.
+    registry.endSession();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char *entry : kRepositoryEntries)
+        registry.put(QString::fromLatin1(entry), Registry::Scope::Process, nullptr);
     registry.put(QStringLiteral("sessionProvider"), Registry::Scope::Process, nullptr);
     registry.put(QStringLiteral("updateServiceProvider"), Registry::Scope::Process, nullptr);
     registry.put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, nullptr);

@@ -17,6 +17,11 @@
 #include <memory>
 
 class ApiClient;
+class CanteenFeatureRepository;
+class CanteenOrderRepository;
+class CanteenRepository;
+class CanteenSettlementRepository;
+class ConsumptionCardRepository;
 class NetworkMonitor;
 class QQuickItem;
 class QQuickWindow;
@@ -44,7 +49,8 @@ private:
 class AppHarness
 {
 public:
-    AppHarness();
+    // Against the fake back-end, or against the server at baseUrl (the dev back-end).
+    explicit AppHarness(const QString &baseUrl = QString());
     ~AppHarness();
 
     // A stored session, as a previous run would have left it.
@@ -67,6 +73,12 @@ public:
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<SessionNotifier> session;
     std::unique_ptr<UpdateService> update;
+    // The workbench's repositories, over the harness's client.
+    std::unique_ptr<CanteenRepository> catalog;
+    std::unique_ptr<CanteenOrderRepository> orders;
+    std::unique_ptr<CanteenSettlementRepository> settlement;
+    std::unique_ptr<CanteenFeatureRepository> features;
+    std::unique_ptr<ConsumptionCardRepository> cards;
     std::unique_ptr<QQmlApplicationEngine> engine;
 
     // A profile answer for the sign-in and restore paths.

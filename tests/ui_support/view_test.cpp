@@ -2,11 +2,14 @@
 
 #include "app/app_setup.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QMutex>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -132,6 +135,31 @@ bool saveScreenshot(QQuickWindow *window, const QString &name)
     (void)QTest::qWaitFor([&] { return popupsSettled(window); }, 3000);
     QDir().mkpath(dir);
     return window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QStringList accessibilityFaults(QQuickItem *root)
+{
+    QStringList faults;
+    if (!root || !root->isVisible())
+        return faults;
+    const bool button = root->inherits("QQuickAbstractButton");
+    const bool card = root->objectName().startsWith(QLatin1String("table-card-"))
+                      || root->objectName().startsWith(QLatin1String("dish-card-"))
+                      || root->objectName().startsWith(QLatin1String("switch-table-"));
+    if (button || card) {
+        QQmlContext *context = qmlContext(root);
+        const QString name = QQmlProperty(root, QStringLiteral("Accessible.name"), context).read().toString();
+        const int role = QQmlProperty(root, QStringLiteral("Accessible.role"), context).read().toInt();
+        const QString text = root->property("text").toString();
+        const QString said = name.isEmpty() ? text : name;
+        if (said.isEmpty() || (!text.isEmpty() && !said.startsWith(text)))
+            faults << QStringLiteral("%1 \"%2\": name \"%3\"").arg(root->objectName(), text, name);
+        if (card && (role != QAccessible::Button || name.isEmpty()))
+            faults << QStringLiteral("%1: not a named button").arg(root->objectName());
+    }
+    for (QQuickItem *child : root->childItems())
+        faults << accessibilityFaults(child);
+    return faults;
 }
 
 bool popupsSettled(QQuickWindow *window)

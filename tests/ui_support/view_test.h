@@ -55,6 +55,12 @@ void typeText(QQuickWindow *window, const QString &text);
 // offscreen drops some backgrounds). False only when a picture was asked for and not written.
 bool saveScreenshot(QQuickWindow *window, const QString &name);
 
+// Every visible control that takes a tap below root, by what it tells screen readers: its
+// accessible role and a name that begins with its visible text (a control's own text is its name
+// unless it says more). Cards (table, dish and table-switch tiles), which are no buttons, must say
+// both. Empty when all is well, else one line per fault.
+QStringList accessibilityFaults(QQuickItem *root);
+
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);
 

@@ -159,6 +159,10 @@ struct ApiTransport::Call
     Progress progress;
     QPointer<TransportCancel> cancel;
     std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt;
+    // Whether the answer deadline applies (everything but a download).
+    bool bounded = true;
+    // When the answer deadline runs out, in the clock's monotonicMs; set by _run.
+    std::optional<qint64> deadlineMs = std::nullopt;
 };
 
 namespace {
@@ -233,12 +237,15 @@ QCoro::Task<TransportResponse> ApiTransport::download(QUrl url, QIODevice *sink,
                                                       QPointer<TransportCancel> cancel)
 {
     Call call{QByteArrayLiteral("GET"), std::move(url), std::nullopt, sink, std::move(progress), cancel};
+    call.bounded = false;
     TransportResponse answer = co_await _run(std::move(call));
     co_return answer;
 }
 
 QCoro::Task<TransportResponse> ApiTransport::_run(Call call)
 {
+    if (call.bounded)
+        call.deadlineMs = m_clock->monotonicMs() + m_settings.answerDeadline.count();
     for (int hop = 0;; ++hop) {
         TransportResponse answer = co_await _once(call);
         if (!isRedirect(answer.status))
@@ -268,6 +275,12 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     const bool log = m_settings.logRequests;
     if (call.cancel && call.cancel->isCancelled())
         throw TransportError(TransportFailure::Cancelled, call.url, QStringLiteral("cancelled before sending"));
+    const auto answerDeadline = m_settings.answerDeadline;
+    const std::optional<qint64> deadlineLeft =
+        call.deadlineMs ? std::optional<qint64>(*call.deadlineMs - m_clock->monotonicMs()) : std::nullopt;
+    if (deadlineLeft && *deadlineLeft <= 0)
+        throw TransportError(TransportFailure::ReceiveTimeout, call.url,
+                             QStringLiteral("no complete answer within %1 ms").arg(answerDeadline.count()));
 
     QNetworkRequest request(call.url);
     // Redirects are followed in _run, so the bearer rule applies to every hop.
@@ -286,6 +299,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
         qCDebug(lcHttp).noquote() << "    connect time-out" << m_settings.connectTimeout.count()
                                   << "ms, receive time-out"
                                   << call.receiveTimeout.value_or(m_settings.receiveTimeout).count() << "ms";
+        if (deadlineLeft)
+            qCDebug(lcHttp).noquote() << "    answer deadline in" << *deadlineLeft << "ms";
         Headers headers;
         for (const QByteArray &name : request.rawHeaderList())
             headers.append({name, request.rawHeader(name)});
@@ -324,6 +339,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     auto watch = std::make_shared<Watch>();
     ClockTimer *connectTimer = m_clock->createTimer(reply);
     ClockTimer *receiveTimer = m_clock->createTimer(reply);
+    // Runs from the start of the request, not from the last data: a trickle does not hold it off.
+    ClockTimer *deadlineTimer = m_clock->createTimer(reply);
     const auto connectTimeout = m_settings.connectTimeout;
     const auto receiveTimeout = call.receiveTimeout.value_or(m_settings.receiveTimeout);
 
@@ -372,6 +389,10 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     QObject::connect(receiveTimer, &ClockTimer::timeout, reply, [stop, receiveTimeout] {
         stop(TransportFailure::ReceiveTimeout, QStringLiteral("no data for %1 ms").arg(receiveTimeout.count()));
     });
+    QObject::connect(deadlineTimer, &ClockTimer::timeout, reply, [stop, answerDeadline] {
+        stop(TransportFailure::ReceiveTimeout,
+             QStringLiteral("no complete answer within %1 ms").arg(answerDeadline.count()));
+    });
     if (call.cancel) {
         QObject::connect(call.cancel.data(), &TransportCancel::cancelled, reply,
                          [stop] { stop(TransportFailure::Cancelled, QStringLiteral("cancelled")); });
@@ -410,12 +431,15 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
                          });
     }
     connectTimer->start(connectTimeout);
+    if (deadlineLeft)
+        deadlineTimer->start(std::chrono::milliseconds(*deadlineLeft));
 
     co_await reply;
 
     drain();
     connectTimer->stop();
     receiveTimer->stop();
+    deadlineTimer->stop();
     reply->deleteLater();
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -95,6 +95,10 @@ struct ApiTransportSettings
     std::chrono::milliseconds connectTimeout{10'000};
     // No data for this long once the request went out: ReceiveTimeout.
     std::chrono::milliseconds receiveTimeout{20'000};
+    // No complete answer this long after a request began (its redirects included), however often
+    // data arrives: ReceiveTimeout, so an answer that trickles in cannot hold the desk for ever.
+    // Not for download(): a package may take long, and its size is bounded by the caller.
+    std::chrono::milliseconds answerDeadline{60'000};
     // Write each request, answer and failure to the developer log (category "canteen.http"),
     // with the Authorization header and any "password" body member masked.
     bool logRequests = false;
@@ -128,14 +132,15 @@ public:
     QCoro::Task<TransportResponse> send(QByteArray method, QUrl url, std::optional<JsonBody> body = std::nullopt,
                                         QPointer<TransportCancel> cancel = nullptr);
 
-    // GET of an absolute address (the version check).
+    // GET of an absolute address (the version check), under the same answer deadline.
     // receiveTimeout, when given, replaces the configured receive time-out for this request.
     QCoro::Task<TransportResponse> get(QUrl url, QPointer<TransportCancel> cancel = nullptr,
                                        std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
 
     // Streams the answer's body into sink as it arrives (a 2xx answer only; an error answer's body
     // stays in the TransportError). progress gets (received, total) with total -1 when unknown.
-    // The receive time-out counts from the last data, so a long download is not cut off.
+    // The receive time-out counts from the last data and the answer deadline does not apply, so a
+    // long download is not cut off.
     using Progress = std::function<void(qint64 received, qint64 total)>;
     QCoro::Task<TransportResponse> download(QUrl url, QIODevice *sink, Progress progress = {},
                                             QPointer<TransportCancel> cancel = nullptr);

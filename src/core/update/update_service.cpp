@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUrl>
@@ -26,11 +27,14 @@
 #include <unistd.h>
 #endif
 
+Q_LOGGING_CATEGORY(lcUpdateService, "canteen.update")
+
 namespace {
 
 const QString kPackagePrefix = QStringLiteral("vantok-canteen-");
 const QString kInstallerFailure = QStringLiteral("无法调起安装器：");
 const QString kPartSuffix = QStringLiteral(".part");
+const QString kDownloadFailed = QStringLiteral("下载失败，请稍后重试");
 constexpr qint64 kDigestChunk = 1 << 20;
 constexpr qint64 kPromptPauseMs = 24LL * 60 * 60 * 1000;
 
@@ -44,24 +48,27 @@ public:
     }
 };
 
-// The package file of a download, which refuses to grow past the announced size: the transport
-// then stops the transfer.
+// The package file of a download, which refuses to grow past the announced size, or past the cap
+// when the offer announced none: the transport then stops the transfer.
 class PackageSink : public QFile
 {
 public:
-    PackageSink(const QString &path, qint64 limit)
+    PackageSink(const QString &path, qint64 announcedSize, qint64 cap)
         : QFile(path)
-        , m_limit(limit)
+        , m_announced(announcedSize > 0)
+        , m_limit(announcedSize > 0 ? announcedSize : cap)
     {
     }
-    bool tooLarge() const { return m_tooLarge; }
+    UpdateService::Overrun overrun() const { return m_overrun; }
 
 protected:
     qint64 writeData(const char *data, qint64 length) override
     {
         if (m_limit > 0 && m_written + length > m_limit) {
-            m_tooLarge = true;
-            setErrorString(QStringLiteral("the package is larger than the announced %1 bytes").arg(m_limit));
+            m_overrun = m_announced ? UpdateService::Overrun::AnnouncedSize : UpdateService::Overrun::Cap;
+            setErrorString(m_announced
+                               ? QStringLiteral("the package is larger than the announced %1 bytes").arg(m_limit)
+                               : QStringLiteral("the package announced no size and passed %1 bytes").arg(m_limit));
             return -1;
         }
         const qint64 written = QFile::writeData(data, length);
@@ -71,9 +78,10 @@ protected:
     }
 
 private:
+    bool m_announced;
     qint64 m_limit;
     qint64 m_written = 0;
-    bool m_tooLarge = false;
+    UpdateService::Overrun m_overrun = UpdateService::Overrun::None;
 };
 
 QString downloadFailureText(TransportFailure kind)
@@ -83,7 +91,7 @@ QString downloadFailureText(TransportFailure kind)
     case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return QStringLiteral("下载超时，请检查网络后重试");
     case TransportFailure::ConnectionError: return QStringLiteral("网络不可用，请检查网络后重试");
-    default: return QStringLiteral("下载失败，请稍后重试");
+    default: return kDownloadFailed;
     }
 }
 
@@ -287,12 +295,12 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
         QString candidate = path;
         if (!QFileInfo::exists(path)) {
             candidate = partPath;
-            bool tooLarge = false;
+            Overrun overrun = Overrun::None;
             std::optional<QString> failure;
             try {
-                co_await _download(url, partPath, info.fileSize, cancel, onProgress, &tooLarge);
+                co_await _download(url, partPath, info.fileSize, cancel, onProgress, &overrun);
             } catch (const TransportError &error) {
-                if (error.kind() == TransportFailure::Cancelled && !tooLarge) {
+                if (error.kind() == TransportFailure::Cancelled && overrun == Overrun::None) {
                     QFile::remove(partPath);
                     throw;
                 }
@@ -301,11 +309,19 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
                 failure = QStringLiteral("下载失败：") + QString::fromStdString(error.what());
             }
             if (!self)
-                throw UpdateException(QStringLiteral("下载失败，请稍后重试"));
-            if (tooLarge) {
+                throw UpdateException(kDownloadFailed);
+            if (overrun == Overrun::AnnouncedSize) {
                 // Not the package that was offered: as a failed verification.
                 QFile::remove(partPath);
                 continue;
+            }
+            if (overrun == Overrun::Cap) {
+                // An answer without a size that does not end: asking again would only bring the
+                // same stream, so the download ends here.
+                QFile::remove(partPath);
+                qCWarning(lcUpdateService).noquote() << "package download stopped at" << m_options.unsizedDownloadCap
+                                                     << "bytes: the offer announced no size" << url.toDisplayString();
+                throw UpdateException(kDownloadFailed);
             }
             if (failure) {
                 QFile::remove(partPath);
@@ -339,9 +355,9 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
 }
 
 QCoro::Task<> UpdateService::_download(QUrl url, QString partPath, qint64 announcedSize,
-                                       QPointer<TransportCancel> cancel, Progress onProgress, bool *tooLarge)
+                                       QPointer<TransportCancel> cancel, Progress onProgress, Overrun *overrun)
 {
-    PackageSink sink(partPath, announcedSize);
+    PackageSink sink(partPath, announcedSize, m_options.unsizedDownloadCap);
     if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw PackageFileError(sink.errorString());
     if (!m_transport)
@@ -356,11 +372,11 @@ QCoro::Task<> UpdateService::_download(QUrl url, QString partPath, qint64 announ
     try {
         co_await m_transport->download(url, &sink, progress, cancel);
     } catch (...) {
-        *tooLarge = sink.tooLarge();
+        *overrun = sink.overrun();
         sink.close();
         throw;
     }
-    *tooLarge = sink.tooLarge();
+    *overrun = sink.overrun();
     if (!sink.flush())
         throw PackageFileError(sink.errorString());
     sink.close();

@@ -41,6 +41,9 @@ struct UpdateServiceOptions
     QString packageDir;
     // Read once, on first need; InstalledVersion::fromBuild when not set.
     std::function<InstalledVersion()> readVersion;
+    // A download whose offer announces no size stops at this many bytes (an offer with a size is
+    // held to that size instead).
+    qint64 unsizedDownloadCap = 512LL * 1024 * 1024;
 };
 
 // Self-update: asks the back-end for a newer version, keeps the prompt's bookkeeping, downloads the
@@ -49,7 +52,8 @@ struct UpdateServiceOptions
 // It uses the configured transport directly: no offline refusal, no retry and no envelope. A
 // package is handed on only when it matches the offer: an offer needs an MD5 or a SHA-256, its
 // address must be https (or the back-end's own address), and a download that grows past the
-// announced size is stopped. A download goes to "<file>.part" and gets the package's name only
+// announced size is stopped (one without an announced size, at UpdateServiceOptions'
+// unsizedDownloadCap). A download goes to "<file>.part" and gets the package's name only
 // once it passed verification.
 class UpdateService : public QObject
 {
@@ -99,12 +103,19 @@ public:
     // with {"path": path}), else the system's default handler. Fails with UpdateException.
     virtual QCoro::Task<> installApk(QString path);
 
+    // Why a download was stopped by the package file itself.
+    enum class Overrun {
+        None,
+        AnnouncedSize, // it grew past the offer's size
+        Cap, // the offer gave no size and it grew past unsizedDownloadCap
+    };
+
 private:
     void _refuseUnsafe(const UpdateInfo &info, const QUrl &url) const;
     void _preparePackageDir() const;
     void _cleanStaleApks(const QString &keep) const;
     QCoro::Task<> _download(QUrl url, QString partPath, qint64 announcedSize, QPointer<TransportCancel> cancel,
-                            Progress onProgress, bool *tooLarge);
+                            Progress onProgress, Overrun *overrun);
     static QCoro::Task<bool> _verify(QString path, UpdateInfo info);
 
     QPointer<ApiTransport> m_transport;

@@ -4,6 +4,7 @@
 #include "core/async/launch.h"
 #include "core/config/app_config.h"
 #include "core/registry/registry.h"
+#include "data/models/model_read_error.h"
 #include "features/update/update_prompt.h"
 #include "state/session.h"
 
@@ -66,6 +67,9 @@ QCoro::Task<> LoginForm::_submit(QString username, QString password)
         co_await session->login(account, password);
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        // Its English detail is for the log (the session holder wrote it there).
+        failure = QStringLiteral("登录异常：") + e.userMessage();
     } catch (const std::exception &e) {
         failure = QStringLiteral("登录异常：") + QString::fromUtf8(e.what());
     } catch (...) {

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The cashier's workbench: the offline banner, the top bar, and the tables, dishes and current
+// order side by side (a spinner in their place while the workbench loads). Every tap goes to the
+// page's controller.
+Item {
+    id: page
+    objectName: "posPage"
+
+    PosPageController {
+        id: pageController
+        shown: page.visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        OfflineBanner {
+            Layout.fillWidth: true
+            onRestored: pageController.networkRestored()
+        }
+
+        PosTopBar {
+            Layout.fillWidth: true
+            controller: pageController
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "workbenchSpinner"
+                anchors.centerIn: parent
+                visible: pageController.booting
+                running: visible
+            }
+
+            // The QML linter of Qt 6.4 does not follow the ids of this file into the loaded component.
+            // qmllint disable unqualified
+            Loader {
+                anchors.fill: parent
+                active: !pageController.booting
+                sourceComponent: RowLayout {
+                    spacing: 0
+
+                    TablePane {
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: implicitWidth
+                        onTableTapped: (tableId) => pageController.tapTable(tableId)
+                        onPickupRequested: pageController.openPickup()
+                    }
+                    DishPane {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        onAddRequested: (dishId) => pageController.tapDish(dishId)
+                    }
+                    OrderPane {
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 384
+                        controller: pageController
+                    }
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+}

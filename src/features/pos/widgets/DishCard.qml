@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CanteenDesk
+
+// One dish: its name, its tags and its price; dimmed when it cannot be added now.
+Rectangle {
+    id: root
+
+    property var card: ({})
+    signal tapped()
+    signal longPressed()
+
+    objectName: "dish-card-" + (card.dishId || 0)
+    radius: AppTheme.radiusSmall
+    color: AppTheme.surface
+    border.width: 1
+    border.color: AppTheme.outlineVariant
+    opacity: card.enabled ? 1.0 : 0.55
+
+    Accessible.role: Accessible.Button
+    Accessible.name: (card.name || "") + "，" + (card.price || "") + (card.priceSuffix || "")
+    Accessible.onPressAction: root.tapped()
+    // A dimmed card still takes taps (it says why) and long presses.
+    Accessible.description: card.enabled ? "" : "不可点"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 4
+
+        Label {
+            Layout.fillWidth: true
+            text: root.card.name || ""
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: AppTheme.onSurface
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Row {
+            spacing: 4
+            visible: (root.card.tags || []).length > 0
+            Repeater {
+                model: root.card.tags || []
+                Rectangle {
+                    id: tag
+                    required property var modelData
+                    width: tagText.implicitWidth + 10
+                    height: 18
+                    radius: 4
+                    color: tag.modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
+                    Label {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: tag.modelData.text
+                        font.pixelSize: 11
+                        color: tag.modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+        Item { Layout.fillHeight: true }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                visible: (root.card.originalPrice || "").length > 0
+                text: root.card.originalPrice || ""
+                font.pixelSize: 12
+                font.strikeout: true
+                color: AppTheme.onSurfaceVariant
+            }
+            Label {
+                text: (root.card.price || "") + (root.card.priceSuffix || "")
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                color: AppTheme.error
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                width: 24
+                height: 24
+                radius: 12
+                color: AppTheme.primary
+                AppIcon { anchors.centerIn: parent; name: "add"; size: 16; color: AppTheme.onPrimary }
+            }
+        }
+    }
+
+    TapHandler {
+        // A press held into a long press is not also a tap: releasing it adds nothing.
+        property bool heldLong: false
+        onPressedChanged: if (pressed) heldLong = false
+        onLongPressed: {
+            heldLong = true
+            root.longPressed()
+        }
+        onTapped: if (!heldLong) root.tapped()
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import CanteenDesk
+
+// A rounded, bordered option with one name in teal that reacts to a tap.
+ItemDelegate {
+    id: option
+
+    implicitHeight: 44
+    Accessible.name: text
+
+    contentItem: Label {
+        text: option.text
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        color: AppTheme.primary
+        font.pixelSize: 15
+    }
+    background: Rectangle {
+        radius: AppTheme.radiusSmall
+        border.color: AppTheme.outlineVariant
+        color: option.down ? AppTheme.primaryContainer : "transparent"
+    }
+}

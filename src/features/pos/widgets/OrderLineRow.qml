@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CanteenDesk
+
+// One line of the order: name with its status tag, options, set-meal contents, price and amount,
+// then its buttons.
+Item {
+    id: row
+
+    required property PosPageController controller
+    required property var itemId
+    required property string name
+    required property bool cancelled
+    required property string statusTag
+    required property string statusTone
+    required property string specText
+    required property var comboLines
+    required property string priceLine
+    required property string amountText
+    required property bool stepperShown
+    required property string quantityText
+    required property var minus
+    required property var plus
+    required property string trailing
+    required property var remove
+    required property var reprint
+    required property bool returnShown
+    required property var giveBack
+    required property int index
+
+    objectName: "order-line-" + itemId
+    implicitHeight: content.implicitHeight + 16
+
+    readonly property color tagColor: statusTone === "red" ? AppTheme.error
+                                    : statusTone === "green" ? "#16A34A" : "#D97706"
+
+    Rectangle {
+        visible: row.index > 0
+        width: parent.width
+        height: 1
+        color: AppTheme.outlineVariant
+    }
+
+    RowLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 10
+        anchors.rightMargin: 8
+        spacing: 6
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            RowLayout {
+                spacing: 4
+                Label {
+                    Layout.fillWidth: true
+                    text: row.name
+                    elide: Text.ElideRight
+                    font.weight: Font.Bold
+                    font.strikeout: row.cancelled
+                    color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
+                }
+                Rectangle {
+                    visible: row.statusTag.length > 0
+                    implicitWidth: statusText.implicitWidth + 8
+                    implicitHeight: 16
+                    radius: 3
+                    color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
+                    Label {
+                        id: statusText
+                        anchors.centerIn: parent
+                        text: row.statusTag
+                        font.pixelSize: 10
+                        color: row.tagColor
+                    }
+                }
+            }
+            Label {
+                visible: row.specText.length > 0
+                text: row.specText
+                font.pixelSize: 12
+                color: AppTheme.primary
+            }
+            Repeater {
+                model: row.comboLines
+                Label {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 11
+                    color: AppTheme.onSurfaceVariant
+                }
+            }
+            Label {
+                text: row.priceLine
+                font.pixelSize: 12
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+
+        Label {
+            Layout.preferredWidth: 78
+            horizontalAlignment: Text.AlignRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            text: row.amountText
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
+        }
+
+        SquareButton {
+            objectName: "line-minus-" + row.itemId
+            visible: row.stepperShown
+            spec: row.minus
+            iconName: "remove"
+            label: "减一份 " + row.name
+            onClicked: row.controller.changeQuantity(row.itemId, -1)
+        }
+        Label {
+            visible: row.stepperShown
+            text: row.quantityText
+            font.pixelSize: 14
+            horizontalAlignment: Text.AlignHCenter
+            Layout.minimumWidth: 18
+        }
+        SquareButton {
+            objectName: "line-plus-" + row.itemId
+            visible: row.stepperShown
+            spec: row.plus
+            iconName: "add"
+            label: "加一份 " + row.name
+            onClicked: row.controller.changeQuantity(row.itemId, 1)
+        }
+        SquareButton {
+            objectName: "line-remove-" + row.itemId
+            visible: row.trailing === "delete"
+            spec: row.remove
+            iconName: "delete"
+            label: "删除 " + row.name
+            tone: AppTheme.error
+            onClicked: row.controller.removeItem(row.itemId)
+        }
+        SquareButton {
+            objectName: "line-reprint-" + row.itemId
+            visible: row.trailing === "reprint"
+            spec: row.reprint
+            iconName: "print"
+            label: "补打厨单 " + row.name
+            onClicked: row.controller.reprintKitchenItem(row.itemId)
+        }
+        SquareButton {
+            objectName: "line-return-" + row.itemId
+            visible: row.trailing === "reprint" && row.returnShown
+            spec: row.giveBack
+            iconName: "close"
+            label: "退菜 " + row.name
+            tone: AppTheme.error
+            onClicked: row.controller.cancelItem(row.itemId)
+        }
+        // The gap where a line has no button.
+        Item {
+            visible: row.trailing === "" || (row.trailing === "reprint" && !row.returnShown)
+            implicitWidth: 32
+            implicitHeight: 32
+        }
+    }
+}

@@ -1,0 +1,347 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The right column: the current order with its header, diners and remark, member, lines, totals,
+// feature buttons and the three main steps; without an order, a short guide. Every control
+// forwards to the page's controller.
+Rectangle {
+    id: pane
+    objectName: "orderPane"
+
+    required property PosPageController controller
+
+    color: AppTheme.surface
+
+    OrderPaneModel { id: order }
+
+    function toneColor(tone) {
+        return tone === "red" ? AppTheme.error
+             : tone === "green" ? "#16A34A"
+             : tone === "amber" ? "#D97706"
+             : tone === "teal" ? AppTheme.primary
+             : AppTheme.onSurfaceVariant
+    }
+
+    Rectangle {
+        width: 1
+        height: parent.height
+        color: AppTheme.outlineVariant
+        z: 1
+    }
+
+    component FeatureRow: Flow {
+        id: row
+        property var buttons: []
+        spacing: 8
+        visible: buttons.length > 0
+        Repeater {
+            model: row.buttons
+            PaneActionButton {
+                required property var modelData
+                spec: modelData
+                onActivated: (key) => pane.controller.trigger(key)
+            }
+        }
+    }
+
+    // ---- Without an order ----
+    ColumnLayout {
+        objectName: "emptyOrder"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: !order.hasOrder
+        spacing: 10
+
+        AppIcon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "table"
+            size: 56
+            color: AppTheme.outline
+        }
+        Repeater {
+            model: ["左侧点桌台开台", "已开台的桌子直接点开继续点菜", "没开单时直接点菜品，自动开一张外带单（打包带走）"]
+            Label {
+                required property string modelData
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: modelData
+                color: AppTheme.onSurfaceVariant
+                font.pixelSize: 14
+            }
+        }
+        PaneActionButton {
+            objectName: "openHolds"
+            Layout.alignment: Qt.AlignHCenter
+            spec: ({ key: "holds", text: "打开挂单箱", enabled: order.holdsEnabled })
+            onActivated: (key) => pane.controller.trigger(key)
+        }
+        FeatureRow {
+            Layout.fillWidth: true
+            buttons: order.featureButtons
+        }
+    }
+
+    // ---- With an order ----
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 1
+        visible: order.hasOrder
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 20
+            color: "#F0FDFA"
+
+            ColumnLayout {
+                id: header
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        objectName: "orderTableLabel"
+                        Layout.fillWidth: true
+                        text: order.tableLabel
+                        elide: Text.ElideRight
+                        font.pixelSize: 18
+                        font.weight: Font.Bold
+                        color: AppTheme.onSurface
+                    }
+                    Rectangle {
+                        objectName: "orderStatus"
+                        implicitWidth: statusLabel.implicitWidth + 14
+                        implicitHeight: 22
+                        radius: 11
+                        color: Qt.rgba(pane.toneColor(order.statusTone).r, pane.toneColor(order.statusTone).g,
+                                       pane.toneColor(order.statusTone).b, 0.14)
+                        Label {
+                            id: statusLabel
+                            anchors.centerIn: parent
+                            text: order.statusText
+                            font.pixelSize: 12
+                            color: pane.toneColor(order.statusTone)
+                        }
+                    }
+                    ToolButton {
+                        objectName: "closeOrder"
+                        enabled: order.closeEnabled
+                        Accessible.name: "收起订单"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "收起订单"
+                        contentItem: AppIcon {
+                            name: "close"
+                            size: 20
+                            color: parent.enabled ? AppTheme.onSurfaceVariant : AppTheme.disabledContent
+                        }
+                        onClicked: pane.controller.trigger("closeOrder")
+                    }
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Label {
+                        text: order.tradeNoText
+                        font.pixelSize: 12
+                        color: AppTheme.onSurfaceVariant
+                        elide: Text.ElideRight
+                    }
+                    Repeater {
+                        model: order.tags
+                        Rectangle {
+                            id: tag
+                            required property var modelData
+                            width: tagLabel.implicitWidth + 10
+                            height: 18
+                            radius: 4
+                            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+                            // qmllint disable unqualified
+                            readonly property color tone: pane.toneColor(modelData.tone)
+                            // qmllint enable unqualified
+                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+                            Label {
+                                id: tagLabel
+                                anchors.centerIn: parent
+                                text: tag.modelData.text
+                                font.pixelSize: 11
+                                color: tag.tone
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: order.headerButtons
+                        PaneActionButton {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            spec: modelData
+                            onActivated: (key) => pane.controller.trigger(key)
+                        }
+                    }
+                }
+            }
+        }
+
+        ItemDelegate {
+            objectName: "orderMeta"
+            Layout.fillWidth: true
+            implicitHeight: 40
+            Accessible.name: order.peopleText + "，" + order.remarkText
+            onClicked: pane.controller.trigger("editInfo")
+            contentItem: RowLayout {
+                spacing: 6
+                AppIcon { name: "person"; size: 16; color: AppTheme.onSurfaceVariant }
+                Label { text: order.peopleText; font.pixelSize: 14; color: AppTheme.onSurface }
+                Item { implicitWidth: 8 }
+                Label {
+                    Layout.fillWidth: true
+                    text: order.remarkText
+                    elide: Text.ElideRight
+                    font.pixelSize: 14
+                    color: order.remarkEmpty ? AppTheme.outline : AppTheme.onSurface
+                }
+                AppIcon { name: "edit"; size: 16; color: AppTheme.onSurfaceVariant }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            spacing: 4
+            PaneActionButton {
+                objectName: "attachMember"
+                Layout.fillWidth: true
+                visible: !order.hasMember
+                spec: ({ key: "attachMember", text: "挂会员（享会员价/折扣）", enabled: order.attachEnabled })
+                onActivated: (key) => pane.controller.trigger(key)
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: !order.hasMember && order.memberLockLine.length > 0
+                text: order.memberLockLine
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: AppTheme.error
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                visible: order.hasMember
+                implicitHeight: 48
+                radius: AppTheme.radiusSmall
+                color: "#F0FDFA"
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    AppIcon { name: "person"; size: 20; color: AppTheme.primary }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label { text: order.memberName; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+                        Label { text: order.memberLine; font.pixelSize: 12; color: AppTheme.onSurfaceVariant }
+                    }
+                    Button {
+                        visible: order.detachShown
+                        flat: true
+                        text: "摘除"
+                        Material.foreground: AppTheme.error
+                        onClicked: pane.controller.trigger("detachMember")
+                    }
+                }
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: AppTheme.outlineVariant }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Label {
+                anchors.centerIn: parent
+                visible: lineList.count === 0
+                text: order.noLinesText
+                color: AppTheme.onSurfaceVariant
+            }
+            ListView {
+                id: lineList
+                objectName: "orderLines"
+                anchors.fill: parent
+                clip: true
+                model: order.lines
+                ScrollBar.vertical: ScrollBar {}
+                // qmllint disable unqualified
+                delegate: OrderLineRow {
+                    width: lineList.width
+                    controller: pane.controller
+                }
+                // qmllint enable unqualified
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppTheme.outlineVariant }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            spacing: 2
+            Repeater {
+                model: order.totals
+                RowLayout {
+                    id: total
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Label {
+                        Layout.fillWidth: true
+                        text: total.modelData.label
+                        font.pixelSize: 13
+                        color: total.modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
+                    }
+                    Label {
+                        text: total.modelData.amount
+                        font.pixelSize: total.modelData.emphasised ? 16 : 13
+                        font.weight: total.modelData.emphasised ? Font.Bold : Font.Normal
+                        color: total.modelData.tone.length > 0 ? pane.toneColor(total.modelData.tone)
+                                                               : AppTheme.onSurface
+                    }
+                }
+            }
+        }
+
+        FeatureRow {
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            buttons: order.featureButtons
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            spacing: 8
+            Repeater {
+                model: order.bottomButtons
+                PaneActionButton {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 48
+                    font.pixelSize: 15
+                    spec: modelData
+                    onActivated: (key) => pane.controller.trigger(key)
+                }
+            }
+        }
+    }
+}

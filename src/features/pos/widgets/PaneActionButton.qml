@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// A pane's outlined action button drawn from its description (PaneButton: key, text, enabled,
+// tooltip, danger, filled); a tap reports the key.
+Button {
+    id: control
+
+    property var spec: ({})
+    signal activated(string key)
+
+    objectName: "paneButton-" + (spec.key || "")
+    text: spec.text || ""
+    enabled: spec.enabled === true
+    topInset: 0
+    bottomInset: 0
+    leftPadding: 8
+    rightPadding: 8
+    implicitHeight: 40
+    font.pixelSize: 13
+    hoverEnabled: true
+
+    readonly property color tone: spec.danger ? AppTheme.error : AppTheme.primary
+
+    Accessible.name: text + (spec.tooltip && spec.tooltip !== text ? "，" + spec.tooltip : "")
+    ToolTip.visible: hovered && (spec.tooltip || "").length > 0
+    ToolTip.text: spec.tooltip || ""
+
+    contentItem: Label {
+        text: control.text
+        font: control.font
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: !control.enabled ? AppTheme.disabledContent
+             : control.spec.filled ? AppTheme.onPrimary : control.tone
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: 40
+        radius: AppTheme.radiusSmall
+        color: !control.enabled ? AppTheme.surfaceVariant
+             : control.spec.filled ? control.tone
+             : Qt.rgba(control.tone.r, control.tone.g, control.tone.b, control.down ? 0.18 : 0.07)
+        border.width: 1
+        border.color: control.enabled ? control.tone : AppTheme.outlineVariant
+    }
+
+    onClicked: activated(spec.key)
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// Which sub-shop the new order belongs to, asked before it is opened.
+AppDialog {
+    id: dialog
+    objectName: "pickSubShopDialog"
+
+    // {id, name} of each sub-shop.
+    property var subShops: []
+
+    title: "这单算哪个门店？"
+    maxWidth: 468
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        Label {
+            Layout.fillWidth: true
+            text: "本店有多个门店，先定下这单属于哪个门店再开单：库存按门店扣、小票也按门店送厨房。"
+            wrapMode: Text.Wrap
+            font.pixelSize: 14
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            text: "门店"
+            font.pixelSize: 13
+            font.weight: Font.Bold
+            color: AppTheme.onSurfaceVariant
+        }
+        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+        // qmllint disable unqualified
+        Repeater {
+            model: dialog.subShops
+            OptionTile {
+                required property var modelData
+                objectName: "sub-shop-" + modelData.id
+                Layout.fillWidth: true
+                text: modelData.name
+                onClicked: dialog.answer(modelData.id)
+            }
+        }
+        // qmllint enable unqualified
+    }
+
+    buttons: [
+        Button {
+            objectName: "pickSubShopCancel"
+            flat: true
+            text: "取消"
+            font.pixelSize: 16
+            Material.foreground: AppTheme.primary
+            onClicked: dialog.close()
+        }
+    ]
+}

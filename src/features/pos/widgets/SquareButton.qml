@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import CanteenDesk
+
+// A small square icon button of an order line, from its description (PaneButton); its tooltip is
+// its label, or the refusal without the permission.
+ToolButton {
+    id: control
+
+    property var spec: ({})
+    property string iconName
+    property string label
+    property color tone: AppTheme.primary
+
+    implicitWidth: 32
+    implicitHeight: 32
+    padding: 0
+    enabled: spec.enabled === true
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: label + (spec.tooltip && spec.tooltip !== label ? "，" + spec.tooltip : "")
+    ToolTip.visible: hovered && (spec.tooltip || "").length > 0
+    ToolTip.text: spec.tooltip || ""
+
+    contentItem: Item {
+        AppIcon {
+            anchors.centerIn: parent
+            name: control.iconName
+            size: 18
+            color: control.enabled ? control.tone : AppTheme.disabledContent
+        }
+    }
+    background: Rectangle {
+        radius: 6
+        color: control.down ? Qt.rgba(control.tone.r, control.tone.g, control.tone.b, 0.15) : "transparent"
+        border.width: 1
+        border.color: control.enabled ? AppTheme.outlineVariant : "transparent"
+    }
+}

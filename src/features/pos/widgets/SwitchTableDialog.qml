@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The free tables the current order can move to; a tap moves it there.
+AppDialog {
+    id: dialog
+    objectName: "switchTableDialog"
+
+    property var tables: []
+    property var currentTableId: null
+
+    SwitchTableDialogModel {
+        id: offer
+        tables: dialog.tables
+        currentTableId: dialog.currentTableId
+    }
+
+    // Three tiles a row across the 460-wide area, 10 apart.
+    readonly property real tileWidth: (460 - 20) / 3
+
+    title: "换台"
+    maxWidth: 508
+
+    contentItem: Item {
+        implicitWidth: 460
+        implicitHeight: 360
+
+        Label {
+            anchors.centerIn: parent
+            visible: offer.offered.length === 0
+            text: offer.emptyText
+            color: AppTheme.onSurfaceVariant
+        }
+        // qmllint disable unqualified
+        GridView {
+            anchors.fill: parent
+            // The last tile's gap lies outside the area, so three tiles fill a row.
+            anchors.rightMargin: -10
+            clip: true
+            cellWidth: dialog.tileWidth + 10
+            cellHeight: dialog.tileWidth / 2.1 + 10
+            model: offer.offered
+            delegate: TableTile {
+                required property var modelData
+                objectName: "switch-table-" + modelData.id
+                width: dialog.tileWidth
+                height: dialog.tileWidth / 2.1
+                name: modelData.name
+                onTapped: dialog.answer(modelData.id)
+            }
+        }
+        // qmllint enable unqualified
+    }
+
+    buttons: [
+        Button {
+            objectName: "switchTableCancel"
+            flat: true
+            text: "取消"
+            font.pixelSize: 16
+            Material.foreground: AppTheme.primary
+            onClicked: dialog.close()
+        }
+    ]
+}

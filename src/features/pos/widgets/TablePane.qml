@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The left column: the tables as cards by status, their category chips and the takeaway button;
+// collapsed, a 44-wide rail with the expand and takeaway buttons and the occupancy count.
+Rectangle {
+    id: pane
+    objectName: "tablePane"
+
+    signal tableTapped(var tableId)
+    signal pickupRequested()
+
+    readonly property alias collapsed: tables.collapsed
+
+    implicitWidth: tables.collapsed ? 44 : 272
+    color: AppTheme.surface
+
+    TablePaneModel { id: tables }
+
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: AppTheme.outlineVariant
+        z: 1
+    }
+
+    // ---- The full pane ----
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 1
+        visible: !tables.collapsed
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 4
+            Layout.topMargin: 8
+            spacing: 6
+
+            Label {
+                text: "桌台"
+                font.pixelSize: 17
+                font.weight: Font.Bold
+                color: AppTheme.onSurface
+            }
+            Label {
+                objectName: "tableCount"
+                Layout.fillWidth: true
+                text: tables.countText
+                font.pixelSize: 13
+                color: AppTheme.onSurfaceVariant
+            }
+            ToolButton {
+                objectName: "refreshTables"
+                Accessible.name: "刷新桌台"
+                ToolTip.visible: hovered && visible
+                ToolTip.text: "刷新桌台"
+                contentItem: AppIcon { name: "refresh"; size: 20; color: AppTheme.primary }
+                onClicked: tables.refresh()
+            }
+            ToolButton {
+                objectName: "collapseTables"
+                Accessible.name: "收起桌台栏"
+                ToolTip.visible: hovered && visible
+                ToolTip.text: "收起桌台栏"
+                contentItem: AppIcon { name: "chevron_left"; size: 20; color: AppTheme.primary }
+                onClicked: tables.collapsed = true
+            }
+        }
+
+        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
+        // qmllint disable unqualified
+        ListView {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            implicitHeight: 34
+            orientation: ListView.Horizontal
+            spacing: 6
+            clip: true
+            model: tables.chips
+            delegate: PaneChip {
+                required property var modelData
+                objectName: "table-category-chip-" + (modelData.id === null ? "all" : modelData.id)
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                text: modelData.label
+                selected: modelData.selected
+                onClicked: tables.filter(modelData.id)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Label {
+                anchors.centerIn: parent
+                visible: tables.empty
+                text: "没有桌台"
+                color: AppTheme.onSurfaceVariant
+            }
+
+            GridView {
+                id: grid
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 2
+                clip: true
+                visible: !tables.empty
+                readonly property real cardWidth: (width - 10 - 10) / 2
+                cellWidth: cardWidth + 10
+                cellHeight: cardWidth / 1.28 + 10
+                model: tables.cards
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Rectangle {
+                    id: card
+                    required property var tableId
+                    required property string name
+                    required property color fillColor
+                    required property color borderColor
+                    required property color textColor
+                    required property int borderWidth
+                    required property string secondLine
+                    required property bool peopleIcon
+                    required property bool selected
+
+                    objectName: "table-card-" + tableId
+                    width: grid.cardWidth
+                    height: grid.cardWidth / 1.28
+                    radius: AppTheme.radiusSmall
+                    color: fillColor
+                    border.color: borderColor
+                    border.width: borderWidth
+
+                    Accessible.role: Accessible.Button
+                    Accessible.name: name + "，" + secondLine + (selected ? "，当前桌" : "")
+                    Accessible.onPressAction: pane.tableTapped(tableId)
+
+                    Column {
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 4
+                        Label {
+                            width: parent.width
+                            text: card.name
+                            color: card.textColor
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 4
+                            opacity: 0.85
+                            Label {
+                                text: card.secondLine
+                                color: card.textColor
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                                width: Math.min(implicitWidth, parent.width - (card.peopleIcon ? 20 : 0))
+                            }
+                            AppIcon {
+                                visible: card.peopleIcon
+                                name: "person"
+                                size: 14
+                                color: card.textColor
+                            }
+                        }
+                    }
+                    TapHandler { onTapped: pane.tableTapped(card.tableId) }
+                }
+            }
+        }
+        // qmllint enable unqualified
+
+        Button {
+            objectName: "pickupButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            implicitHeight: 44
+            topInset: 0
+            bottomInset: 0
+            text: "外带 / 打包开单"
+            font.pixelSize: 15
+            enabled: tables.pickupEnabled
+            Material.background: AppTheme.primary
+            Material.foreground: AppTheme.onPrimary
+            highlighted: true
+            onClicked: pane.pickupRequested()
+        }
+
+        Flow {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 10
+            spacing: 10
+            Repeater {
+                model: tables.legend
+                Row {
+                    id: swatch
+                    required property var modelData
+                    spacing: 4
+                    Rectangle {
+                        width: 14
+                        height: 14
+                        radius: 3
+                        color: swatch.modelData.fill
+                        border.color: swatch.modelData.border
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Label {
+                        text: swatch.modelData.label
+                        font.pixelSize: 12
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- The rail ----
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 1
+        visible: tables.collapsed
+        spacing: 4
+
+        ToolButton {
+            objectName: "expandTables"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            Accessible.name: "展开桌台栏"
+            ToolTip.visible: hovered && visible
+            ToolTip.text: "展开桌台栏"
+            contentItem: AppIcon { name: "chevron_right"; size: 20; color: AppTheme.primary }
+            onClicked: tables.collapsed = false
+        }
+        ToolButton {
+            objectName: "railPickup"
+            Layout.alignment: Qt.AlignHCenter
+            enabled: tables.pickupEnabled
+            Accessible.name: "外带 / 打包开单"
+            ToolTip.visible: hovered && visible
+            ToolTip.text: "外带 / 打包开单"
+            contentItem: AppIcon {
+                name: "storefront"
+                size: 20
+                color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
+            }
+            onClicked: pane.pickupRequested()
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Label {
+                objectName: "railCount"
+                anchors.centerIn: parent
+                rotation: -90
+                text: tables.railText
+                font.pixelSize: 13
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import CanteenDesk
+
+// A free table offered for a move: its name centred, the whole tile the tap target.
+Rectangle {
+    id: tile
+
+    property string name
+    signal tapped()
+
+    radius: AppTheme.radiusSmall
+    color: "#F0FDFA"
+    border.color: AppTheme.primary
+    Accessible.role: Accessible.Button
+    Accessible.name: name
+    Accessible.onPressAction: tile.tapped()
+
+    Label {
+        anchors.fill: parent
+        anchors.margins: 6
+        text: tile.name
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: AppTheme.primaryDark
+    }
+    TapHandler { onTapped: tile.tapped() }
+}

@@ -1,0 +1,459 @@
+#include "features/pos/widgets/order_pane_model.h"
+
+#include "core/permission/profile_source.h"
+#include "core/utils/money.h"
+#include "state/pos_notifier.h"
+
+namespace {
+
+const QString kOrderUpdate = QStringLiteral("dish_order.update");
+const QString kItemUpdate = QStringLiteral("dish_order_item.update");
+const QString kItemDelete = QStringLiteral("dish_order_item.delete");
+
+bool isOneOf(const QString &status, std::initializer_list<const char *> statuses)
+{
+    for (const char *s : statuses)
+        if (status == QLatin1String(s))
+            return true;
+    return false;
+}
+
+QString twoDecimals(double amount)
+{
+    return Money::parse(amount).yuan();
+}
+
+PaneButton plainButton(const QString &key, const QString &text, bool enabled)
+{
+    PaneButton button;
+    button.key = key;
+    button.text = text;
+    button.enabled = enabled;
+    return button;
+}
+
+QVariantMap lineButtonMap(const PaneButton &button)
+{
+    return button.toMap();
+}
+
+} // namespace
+
+// ---- Lines --------------------------------------------------------------------------------------
+
+int OrderLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant OrderLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const OrderLineRow &row = m_rows.at(index.row());
+    switch (role) {
+    case ItemIdRole: return row.itemId;
+    case NameRole: return row.name;
+    case CancelledRole: return row.cancelled;
+    case StatusTagRole: return row.statusTag;
+    case StatusToneRole: return row.statusTone;
+    case SpecTextRole: return row.specText;
+    case ComboLinesRole: return row.comboLines;
+    case PriceLineRole: return row.priceLine;
+    case AmountTextRole: return row.amountText;
+    case StepperShownRole: return row.stepperShown;
+    case QuantityTextRole: return row.quantityText;
+    case MinusRole: return lineButtonMap(row.minus);
+    case PlusRole: return lineButtonMap(row.plus);
+    case TrailingRole: return row.trailing;
+    case RemoveRole: return lineButtonMap(row.remove);
+    case ReprintRole: return lineButtonMap(row.reprint);
+    case ReturnShownRole: return row.returnShown;
+    case ReturnRole: return lineButtonMap(row.giveBack);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> OrderLinesModel::roleNames() const
+{
+    return {{ItemIdRole, "itemId"},
+            {NameRole, "name"},
+            {CancelledRole, "cancelled"},
+            {StatusTagRole, "statusTag"},
+            {StatusToneRole, "statusTone"},
+            {SpecTextRole, "specText"},
+            {ComboLinesRole, "comboLines"},
+            {PriceLineRole, "priceLine"},
+            {AmountTextRole, "amountText"},
+            {StepperShownRole, "stepperShown"},
+            {QuantityTextRole, "quantityText"},
+            {MinusRole, "minus"},
+            {PlusRole, "plus"},
+            {TrailingRole, "trailing"},
+            {RemoveRole, "remove"},
+            {ReprintRole, "reprint"},
+            {ReturnShownRole, "returnShown"},
+            {ReturnRole, "giveBack"}};
+}
+
+void OrderLinesModel::setRows(QList<OrderLineRow> rows)
+{
+    bool sameLines = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameLines && i < rows.size(); ++i)
+        sameLines = rows.at(i).itemId == m_rows.at(i).itemId;
+    if (!sameLines) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i) == m_rows.at(i))
+            continue;
+        m_rows[i] = rows.at(i);
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+}
+
+// ---- Rules --------------------------------------------------------------------------------------
+
+QString OrderPaneModel::statusToneOf(const QString &status)
+{
+    if (status == QLatin1String("confirmed"))
+        return QStringLiteral("green");
+    if (status == QLatin1String("checkouted"))
+        return QStringLiteral("amber");
+    return QStringLiteral("grey");
+}
+
+QString OrderPaneModel::zheLabel(double value)
+{
+    QString text = QString::number(value / 10.0, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
+
+QList<PaneButton> OrderPaneModel::headerButtons(const DishOrder &order, bool busy,
+                                                const std::optional<AdminSession> &profile)
+{
+    const Gate update = gateOf(profile, kOrderUpdate);
+    PaneButton voidButton =
+        gatedButton(QStringLiteral("voidOrder"), QStringLiteral("作废"), !busy && order.canVoid(), update,
+                    order.voidLockReason().value_or(QStringLiteral("作废整单：本单菜品全部退回，已扣库存返还")));
+    voidButton.danger = true;
+    return {gatedButton(QStringLiteral("switchTable"), QStringLiteral("换台"),
+                        !busy && order.orderType == QLatin1String("hall_food"), update),
+            plainButton(QStringLiteral("printOrder"), QStringLiteral("打印小票"), !busy),
+            plainButton(QStringLiteral("printLabel"), QStringLiteral("打标签"), !busy),
+            plainButton(QStringLiteral("holds"), QStringLiteral("挂单箱"), !busy), voidButton};
+}
+
+QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
+                                             const std::optional<AdminSession> &profile)
+{
+    const bool editable = isOneOf(order.status, {"pending", "confirmed"});
+    const bool returnable = isOneOf(order.status, {"pending", "confirmed", "checkouted"});
+    const Gate update = gateOf(profile, kItemUpdate);
+    const Gate remove = gateOf(profile, kItemDelete);
+
+    QList<OrderLineRow> rows;
+    for (const DishOrderItem &item : order.dishOrderItems) {
+        OrderLineRow row;
+        row.itemId = item.id;
+        row.name = item.dishName;
+        row.cancelled = item.isCancelled();
+        if (isOneOf(item.status, {"cancel", "cooking", "pick_up"})) {
+            row.statusTag = item.statusZh();
+            row.statusTone = item.isCancelled()  ? QStringLiteral("red")
+                             : item.isPickedUp() ? QStringLiteral("green")
+                                                 : QStringLiteral("amber");
+        }
+        row.specText = item.specText();
+        if (item.hasComboContents())
+            row.comboLines = item.comboContentLines();
+        row.priceLine = QStringLiteral("¥%1 × %2").arg(twoDecimals(item.price)).arg(item.quantity);
+        if (item.comboExtraFee > 0)
+            row.priceLine += QStringLiteral(" · 含加价 ¥") + twoDecimals(item.comboExtraFee);
+        row.amountText = yuanText(item.amount());
+
+        // A line's writes take no second tap while one runs on the order.
+        if (editable && !row.cancelled) {
+            row.stepperShown = true;
+            row.quantityText = QString::number(item.quantity);
+            row.minus = gatedButton(QStringLiteral("minus"), QString(), !busy, update);
+            row.plus = gatedButton(QStringLiteral("plus"), QString(), !busy, update);
+        }
+        if (row.cancelled || !(item.isCooking() || item.isPickedUp())) {
+            if (editable && !row.cancelled) {
+                row.trailing = QStringLiteral("delete");
+                row.remove = gatedButton(QStringLiteral("remove"), QStringLiteral("删除"), !busy, remove,
+                                         QStringLiteral("删除"));
+            }
+        } else {
+            row.trailing = QStringLiteral("reprint");
+            row.reprint = gatedButton(QStringLiteral("reprint"), QStringLiteral("补打厨单"), true, update,
+                                      QStringLiteral("补打厨单"));
+            if (returnable) {
+                row.returnShown = true;
+                row.giveBack = gatedButton(QStringLiteral("return"), QStringLiteral("退菜"), !busy, update,
+                                           QStringLiteral("退菜"));
+            }
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
+{
+    const auto deduction = [](double value) { return QStringLiteral("¥-") + twoDecimals(value); };
+    QList<TotalsLine> lines{{QStringLiteral("合计（折前）"), yuanText(order.originTotal())}};
+    if (order.memberDiscountFee > 0)
+        lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, QStringLiteral("red")});
+    if (order.orderDiscountType) {
+        QString label = QStringLiteral("整单立减");
+        if (*order.orderDiscountType == QLatin1String("percent")) {
+            label = QStringLiteral("整单折扣");
+            if (order.orderDiscountValue)
+                label += QStringLiteral("（") + zheLabel(*order.orderDiscountValue) + QStringLiteral("折）");
+        }
+        lines.append({label, deduction(order.orderDiscountFee), false, QStringLiteral("red")});
+    }
+    if (order.roundOffMode) {
+        const QString label = *order.roundOffMode == QLatin1String("yuan") ? QStringLiteral("抹零（抹到元）")
+                                                                           : QStringLiteral("抹零（抹到角）");
+        lines.append({label, deduction(order.roundOffFee), false, QStringLiteral("red")});
+    }
+    lines.append({QStringLiteral("应收"), yuanText(order.totalFee), true});
+    lines.append({QStringLiteral("已收"), yuanText(order.paidAmount)});
+    lines.append({QStringLiteral("待收"), yuanText(order.notPay), true,
+                  order.notPay > 0 ? QStringLiteral("red") : QStringLiteral("green")});
+    return lines;
+}
+
+QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
+                                                 bool busy, const std::optional<AdminSession> &profile)
+{
+    const bool live = order && !busy;
+    const bool discount = live && order->canManualDiscount();
+    const bool card = live && order->canChargeCard();
+    const bool points = card && order->member.has_value();
+    const bool room = live && order->canRoomCharge();
+    const bool refund = live && order->canRefund();
+    const bool records = live && order->paidAmount > 0 && isOneOf(order->status, {"confirmed", "checkouted"});
+    const Gate update = gateOf(profile, kOrderUpdate);
+
+    QList<PaneButton> buttons;
+    if (order) {
+        PaneButton button = gatedButton(QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), discount, update);
+        button.filled = button.enabled && order->hasManualDiscount();
+        buttons.append(button);
+    }
+    if (features.cardChargeEnabled)
+        buttons.append(gatedButton(QStringLiteral("chargeCard"), QStringLiteral("消费卡券"), card, update));
+    if (features.redemptionEnabled) {
+        buttons.append(gatedButton(QStringLiteral("redeemCoupon"), QStringLiteral("优惠券"), card, update));
+        buttons.append(gatedButton(QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), !busy,
+                                   gateOf(profile, QStringLiteral("redemption_record.create"))));
+    }
+    if (features.pointsEnabled)
+        buttons.append(gatedButton(QStringLiteral("deductPoints"), QStringLiteral("积分抵扣"), points, update));
+    if (features.roomChargeEnabled)
+        buttons.append(gatedButton(QStringLiteral("roomCharge"), QStringLiteral("挂房账"), room, update));
+    if (features.roomServiceEnabled)
+        buttons.append(gatedButton(QStringLiteral("roomService"), QStringLiteral("送餐到房"), !busy, update));
+    if (order) {
+        buttons.append(gatedButton(QStringLiteral("payRecords"), QStringLiteral("收款记录"), records,
+                                   gateOf(profile, QStringLiteral("dish_order_pay_record.delete"))));
+        buttons.append(gatedButton(QStringLiteral("refund"), QStringLiteral("退款"), refund,
+                                   gateOf(profile, QStringLiteral("dish_order.refund"))));
+    }
+    return buttons;
+}
+
+QList<PaneButton> OrderPaneModel::bottomButtons(const DishOrder &order, bool busy,
+                                                const std::optional<AdminSession> &profile)
+{
+    const Gate update = gateOf(profile, kOrderUpdate);
+    PaneButton checkout =
+        gatedButton(QStringLiteral("checkout"), QStringLiteral("结账"), order.canManualDiscount() && !busy, update);
+    checkout.filled = true;
+    return {gatedButton(QStringLiteral("confirm"), QStringLiteral("下单送厨"), order.isPending() && !busy, update),
+            gatedButton(QStringLiteral("pay"), QStringLiteral("收款"),
+                        order.canManualDiscount() && order.notPay > 0 && !busy, update),
+            checkout};
+}
+
+// ---- The model ----------------------------------------------------------------------------------
+
+OrderPaneModel::OrderPaneModel(QObject *parent)
+    : OrderPaneModel(posProvider(), currentProfileSource(), parent)
+{
+}
+
+OrderPaneModel::OrderPaneModel(PosNotifier *pos, ProfileSource *profile, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+    , m_profile(profile)
+{
+    if (m_pos)
+        connect(m_pos, &PosNotifier::stateChanged, this, &OrderPaneModel::_sync);
+    if (m_profile)
+        connect(m_profile, &ProfileSource::profileChanged, this, &OrderPaneModel::_sync);
+    _sync();
+    _syncLists();
+}
+
+void OrderPaneModel::_sync()
+{
+    std::optional<DishOrder> order = m_pos ? m_pos->state().order : std::nullopt;
+    const ShopFeatures features = m_pos ? m_pos->state().features : ShopFeatures{};
+    const bool busy = m_pos && m_pos->busy();
+    const std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
+    if (order == m_order && features == m_features && busy == m_busy && admin == m_admin)
+        return;
+    m_order = std::move(order);
+    m_features = features;
+    m_busy = busy;
+    m_admin = admin;
+    m_lines.setRows(m_order ? lineRows(*m_order, m_busy, m_admin) : QList<OrderLineRow>{});
+    emit changed();
+    _syncLists();
+}
+
+void OrderPaneModel::_syncLists()
+{
+    const auto follow = [this](QVariantList &kept, QVariantList now, void (OrderPaneModel::*notify)()) {
+        if (now == kept)
+            return;
+        kept = std::move(now);
+        emit(this->*notify)();
+    };
+    follow(m_tags, _tags(), &OrderPaneModel::tagsChanged);
+    follow(m_headerButtons, _headerButtons(), &OrderPaneModel::headerButtonsChanged);
+    follow(m_totals, _totals(), &OrderPaneModel::totalsChanged);
+    follow(m_featureButtons, _featureButtons(), &OrderPaneModel::featureButtonsChanged);
+    follow(m_bottomButtons, _bottomButtons(), &OrderPaneModel::bottomButtonsChanged);
+}
+
+QString OrderPaneModel::tableLabel() const
+{
+    return m_order ? m_order->tableLabel() : QString();
+}
+
+QString OrderPaneModel::statusText() const
+{
+    return m_order ? m_order->statusZh() : QString();
+}
+
+QString OrderPaneModel::statusTone() const
+{
+    return m_order ? statusToneOf(m_order->status) : QString();
+}
+
+QString OrderPaneModel::tradeNoText() const
+{
+    return m_order ? QStringLiteral("单号 ") + m_order->tradeNo : QString();
+}
+
+QVariantList OrderPaneModel::_tags() const
+{
+    QVariantList list;
+    if (!m_order)
+        return list;
+    const auto tag = [&](const QString &text, const char *tone) {
+        list.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("tone"), QLatin1String(tone)}});
+    };
+    if (!m_order->pickupNo.isEmpty())
+        tag(QStringLiteral("取餐号 ") + m_order->pickupNo, "teal");
+    if (m_order->isRoomService()) {
+        tag(QStringLiteral("房号 ") + m_order->roomName, "teal");
+        if (!m_order->deliveryStatusZh().isEmpty())
+            tag(m_order->deliveryStatusZh(), "amber");
+    } else if (m_order->chargeToRoom) {
+        tag(QStringLiteral("已挂房账"), "teal");
+    }
+    return list;
+}
+
+QVariantList OrderPaneModel::_headerButtons() const
+{
+    return m_order ? toVariantList(headerButtons(*m_order, m_busy, m_admin)) : QVariantList{};
+}
+
+QString OrderPaneModel::peopleText() const
+{
+    return m_order ? QString::number(m_order->peopleCount) + QStringLiteral(" 人") : QString();
+}
+
+QString OrderPaneModel::remarkText() const
+{
+    return remarkEmpty() ? QStringLiteral("加备注") : m_order->remark;
+}
+
+bool OrderPaneModel::remarkEmpty() const
+{
+    return !m_order || m_order->remark.isEmpty();
+}
+
+bool OrderPaneModel::hasMember() const
+{
+    return m_order && m_order->member.has_value();
+}
+
+QString OrderPaneModel::memberName() const
+{
+    return hasMember() ? m_order->member->displayName : QString();
+}
+
+QString OrderPaneModel::memberLine() const
+{
+    if (!hasMember())
+        return QString();
+    if (m_order->member->levelName.isEmpty())
+        return QStringLiteral("未开卡");
+    return m_order->member->levelName + QStringLiteral(" · 已优惠 ") + twoDecimals(m_order->memberDiscountFee)
+           + QStringLiteral(" 元");
+}
+
+bool OrderPaneModel::detachShown() const
+{
+    return hasMember() && isOneOf(m_order->status, {"pending", "confirmed"});
+}
+
+bool OrderPaneModel::attachEnabled() const
+{
+    return m_order && isOneOf(m_order->status, {"pending", "confirmed"});
+}
+
+QString OrderPaneModel::memberLockLine() const
+{
+    if (!m_order || hasMember())
+        return QString();
+    const std::optional<QString> reason = m_order->memberLockReason();
+    return reason ? *reason + QStringLiteral("（收款后无法补挂，请在下单后、收款前挂会员）") : QString();
+}
+
+QVariantList OrderPaneModel::_totals() const
+{
+    QVariantList list;
+    if (!m_order)
+        return list;
+    for (const TotalsLine &line : totalsLines(*m_order))
+        list.append(QVariantMap{{QStringLiteral("label"), line.label},
+                                {QStringLiteral("amount"), line.amount},
+                                {QStringLiteral("emphasised"), line.emphasised},
+                                {QStringLiteral("tone"), line.tone}});
+    return list;
+}
+
+QVariantList OrderPaneModel::_featureButtons() const
+{
+    return toVariantList(featureButtons(m_order, m_features, m_busy, m_admin));
+}
+
+QVariantList OrderPaneModel::_bottomButtons() const
+{
+    return m_order ? toVariantList(bottomButtons(*m_order, m_busy, m_admin)) : QVariantList{};
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "data/models/admin_session.h"
+#include "data/models/dish_order.h"
+#include "data/models/shop_features.h"
+#include "features/pos/widgets/pane_support.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class PosNotifier;
+class ProfileSource;
+struct PosState;
+
+// What one order line shows: its texts and its buttons.
+struct OrderLineRow
+{
+    qint64 itemId = 0;
+    QString name;
+    bool cancelled = false;
+    // "" for no tag; tone "red", "green" or "amber".
+    QString statusTag;
+    QString statusTone;
+    QString specText;
+    QStringList comboLines;
+    QString priceLine;
+    QString amountText;
+    // Minus, quantity and plus.
+    bool stepperShown = false;
+    QString quantityText;
+    PaneButton minus;
+    PaneButton plus;
+    // "delete", "reprint" or "" (an empty gap).
+    QString trailing;
+    PaneButton remove;
+    PaneButton reprint;
+    bool returnShown = false;
+    PaneButton giveBack;
+
+    friend bool operator==(const OrderLineRow &, const OrderLineRow &) = default;
+};
+
+// One line of the totals.
+struct TotalsLine
+{
+    QString label;
+    QString amount;
+    bool emphasised = false;
+    // "", "red" or "green".
+    QString tone;
+
+    friend bool operator==(const TotalsLine &, const TotalsLine &) = default;
+};
+
+// The rows of the order's lines, in the order received.
+class OrderLinesModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by OrderPaneModel")
+public:
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,
+        NameRole,
+        CancelledRole,
+        StatusTagRole,
+        StatusToneRole,
+        SpecTextRole,
+        ComboLinesRole,
+        PriceLineRole,
+        AmountTextRole,
+        StepperShownRole,
+        QuantityTextRole,
+        MinusRole,
+        PlusRole,
+        TrailingRole,
+        RemoveRole,
+        ReprintRole,
+        ReturnShownRole,
+        ReturnRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<OrderLineRow> &rows() const { return m_rows; }
+    // The same lines (by id, in order) change in place; any other change resets.
+    void setRows(QList<OrderLineRow> rows);
+
+private:
+    QList<OrderLineRow> m_rows;
+};
+
+// The order pane's rules: which controls show, which take a tap, what they say. Follows the
+// workbench state and the signed-in profile.
+class OrderPaneModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
+    Q_PROPERTY(QString tableLabel READ tableLabel NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
+    Q_PROPERTY(QString tradeNoText READ tradeNoText NOTIFY changed)
+    // {text, tone}: "teal" or "amber".
+    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
+    Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY headerButtonsChanged)
+    Q_PROPERTY(QString peopleText READ peopleText NOTIFY changed)
+    Q_PROPERTY(QString remarkText READ remarkText NOTIFY changed)
+    Q_PROPERTY(bool remarkEmpty READ remarkEmpty NOTIFY changed)
+    Q_PROPERTY(bool hasMember READ hasMember NOTIFY changed)
+    Q_PROPERTY(QString memberName READ memberName NOTIFY changed)
+    Q_PROPERTY(QString memberLine READ memberLine NOTIFY changed)
+    Q_PROPERTY(bool detachShown READ detachShown NOTIFY changed)
+    Q_PROPERTY(bool attachEnabled READ attachEnabled NOTIFY changed)
+    Q_PROPERTY(QString memberLockLine READ memberLockLine NOTIFY changed)
+    Q_PROPERTY(QString noLinesText READ noLinesText CONSTANT)
+    Q_PROPERTY(OrderLinesModel *lines READ lines CONSTANT)
+    // {label, amount, emphasised, tone}
+    Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
+    Q_PROPERTY(QVariantList featureButtons READ featureButtons NOTIFY featureButtonsChanged)
+    Q_PROPERTY(QVariantList bottomButtons READ bottomButtons NOTIFY bottomButtonsChanged)
+    Q_PROPERTY(bool holdsEnabled READ holdsEnabled NOTIFY changed)
+public:
+    // Over the registry's workbench and the screens' profile source.
+    explicit OrderPaneModel(QObject *parent = nullptr);
+    OrderPaneModel(PosNotifier *pos, ProfileSource *profile, QObject *parent = nullptr);
+
+    // ---- The rules, for one state and profile ------------------------------------------------
+
+    static QList<PaneButton> headerButtons(const DishOrder &order, bool busy,
+                                           const std::optional<AdminSession> &profile);
+    static QList<OrderLineRow> lineRows(const DishOrder &order, bool busy, const std::optional<AdminSession> &profile);
+    static QList<TotalsLine> totalsLines(const DishOrder &order);
+    // With or without an order (the empty view's row).
+    static QList<PaneButton> featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
+                                            bool busy, const std::optional<AdminSession> &profile);
+    static QList<PaneButton> bottomButtons(const DishOrder &order, bool busy,
+                                           const std::optional<AdminSession> &profile);
+    // "pending" grey, "confirmed" green, "checkouted" amber, others grey.
+    static QString statusToneOf(const QString &status);
+    // 88 gives "8.8", 90 gives "9".
+    static QString zheLabel(double value);
+
+    bool hasOrder() const { return m_order.has_value(); }
+    QString tableLabel() const;
+    QString statusText() const;
+    QString statusTone() const;
+    QString tradeNoText() const;
+    QVariantList tags() const { return m_tags; }
+    bool closeEnabled() const { return !m_busy; }
+    QVariantList headerButtons() const { return m_headerButtons; }
+    QString peopleText() const;
+    QString remarkText() const;
+    bool remarkEmpty() const;
+    bool hasMember() const;
+    QString memberName() const;
+    QString memberLine() const;
+    bool detachShown() const;
+    bool attachEnabled() const;
+    QString memberLockLine() const;
+    static QString noLinesText() { return QStringLiteral("还没点菜，中间点一下菜品"); }
+    OrderLinesModel *lines() { return &m_lines; }
+    QVariantList totals() const { return m_totals; }
+    QVariantList featureButtons() const { return m_featureButtons; }
+    QVariantList bottomButtons() const { return m_bottomButtons; }
+    bool holdsEnabled() const { return !m_busy; }
+
+signals:
+    void changed();
+    // The lists QML repeats over notify only when they differ, so a control under the finger is
+    // not rebuilt by an unrelated change.
+    void tagsChanged();
+    void headerButtonsChanged();
+    void totalsChanged();
+    void featureButtonsChanged();
+    void bottomButtonsChanged();
+
+private:
+    void _sync();
+    void _syncLists();
+    QVariantList _tags() const;
+    QVariantList _headerButtons() const;
+    QVariantList _totals() const;
+    QVariantList _featureButtons() const;
+    QVariantList _bottomButtons() const;
+
+    QPointer<PosNotifier> m_pos;
+    QPointer<ProfileSource> m_profile;
+    std::optional<DishOrder> m_order;
+    ShopFeatures m_features;
+    bool m_busy = false;
+    std::optional<AdminSession> m_admin;
+    OrderLinesModel m_lines;
+    QVariantList m_tags;
+    QVariantList m_headerButtons;
+    QVariantList m_totals;
+    QVariantList m_featureButtons;
+    QVariantList m_bottomButtons;
+};

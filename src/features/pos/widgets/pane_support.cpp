@@ -1,0 +1,41 @@
+#include "features/pos/widgets/pane_support.h"
+
+#include "core/permission/permissions.h"
+#include "core/utils/money.h"
+
+QVariantMap PaneButton::toMap() const
+{
+    return QVariantMap{{QStringLiteral("key"), key},         {QStringLiteral("text"), text},
+                       {QStringLiteral("enabled"), enabled}, {QStringLiteral("tooltip"), tooltip},
+                       {QStringLiteral("danger"), danger},   {QStringLiteral("filled"), filled}};
+}
+
+QVariantList toVariantList(const QList<PaneButton> &buttons)
+{
+    QVariantList list;
+    for (const PaneButton &button : buttons)
+        list.append(button.toMap());
+    return list;
+}
+
+Gate gateOf(const std::optional<AdminSession> &profile, const QString &key)
+{
+    if (adminCan(profile, key))
+        return Gate{};
+    return Gate{false, permissionLockReason(key)};
+}
+
+PaneButton gatedButton(const QString &key, const QString &text, bool flag, const Gate &gate, const QString &tooltip)
+{
+    PaneButton button;
+    button.key = key;
+    button.text = text;
+    button.enabled = flag && gate.allowed;
+    button.tooltip = gate.allowed ? tooltip : gate.reason;
+    return button;
+}
+
+QString yuanText(double amount)
+{
+    return QStringLiteral("¥") + Money::parse(amount).yuan();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/models/dining_table.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class PosNotifier;
+
+// How a table card is drawn, by the table's status and whether it is the current order's table.
+struct TableCardStyle
+{
+    QColor fill;
+    QColor border;
+    QColor text;
+    int borderWidth = 1;
+    QString secondLine;
+    // The in-use card ends its second line with a people icon.
+    bool peopleIcon = false;
+
+    friend bool operator==(const TableCardStyle &, const TableCardStyle &) = default;
+};
+
+// The table cards in list order.
+class TableCardsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by TablePaneModel")
+public:
+    enum Role {
+        TableIdRole = Qt::UserRole + 1,
+        NameRole,
+        FillRole,
+        BorderRole,
+        TextColorRole,
+        BorderWidthRole,
+        SecondLineRole,
+        PeopleIconRole,
+        SelectedRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setTables(const QList<DiningTable> &tables, std::optional<qint64> selectedId);
+
+private:
+    QList<DiningTable> m_tables;
+    std::optional<qint64> m_selectedId;
+};
+
+// The table pane's rules: cards, category chips, counts, the takeaway buttons and the collapsed
+// rail. Taps go to the page (tableTapped, pickupRequested) or to the workbench (refresh, chips).
+class TablePaneModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(TableCardsModel *cards READ cards CONSTANT)
+    Q_PROPERTY(QString countText READ countText NOTIFY changed)
+    // {id (null for 全部), label, selected}
+    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    Q_PROPERTY(bool pickupEnabled READ pickupEnabled NOTIFY changed)
+    Q_PROPERTY(QString railText READ railText NOTIFY changed)
+    Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
+    // {label, fill, border}
+    Q_PROPERTY(QVariantList legend READ legend CONSTANT)
+public:
+    explicit TablePaneModel(QObject *parent = nullptr);
+    explicit TablePaneModel(PosNotifier *pos, QObject *parent = nullptr);
+
+    static TableCardStyle cardStyle(const DiningTable &table, bool selected);
+    // "桌台 <in use>/<all>"
+    static QString railTextOf(const QList<DiningTable> &tables);
+
+    TableCardsModel *cards() { return &m_cards; }
+    QString countText() const;
+    QVariantList chips() const { return m_chips; }
+    bool empty() const;
+    bool pickupEnabled() const;
+    QString railText() const;
+    bool collapsed() const { return m_collapsed; }
+    void setCollapsed(bool collapsed);
+    static QVariantList legend();
+
+    Q_INVOKABLE void refresh();
+    // A chip: null (全部) or a category id.
+    Q_INVOKABLE void filter(const QVariant &categoryId);
+
+signals:
+    void changed();
+    // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
+    void chipsChanged();
+    void collapsedChanged();
+
+private:
+    void _sync();
+    QVariantList _chips() const;
+
+    QPointer<PosNotifier> m_pos;
+    QVariantList m_chips;
+    TableCardsModel m_cards;
+    bool m_collapsed = false;
+};

@@ -1,0 +1,586 @@
+// The rules of the workbench's panes and table dialogs as tables of cases: every button's enabled
+// flag and tooltip by status, busy and permission, the totals, the card styles, the dish cards'
+// block reasons and the highlight that follows the scroll.
+
+#include "pos_rig.h"
+
+#include "core/permission/permissions.h"
+#include "core/permission/profile_source.h"
+#include "features/pos/widgets/dish_pane_model.h"
+#include "features/pos/widgets/order_pane_model.h"
+#include "features/pos/widgets/table_dialogs.h"
+#include "features/pos/widgets/table_pane_model.h"
+#include "state/pos_state.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+// A profile with exactly these keys; none for "every key".
+std::optional<AdminSession> account(const QStringList &keys = {}, bool all = false)
+{
+    AdminSession admin;
+    admin.name = QStringLiteral("林晓");
+    if (!all)
+        admin.permissions = keys;
+    return admin;
+}
+const std::optional<AdminSession> kEveryKey = account({}, true);
+
+DishOrder order(const QJsonObject &extra = {})
+{
+    return DishOrder::fromJson(PosJson::order(40, extra));
+}
+
+// "text:enabled:tooltip" of each button, for a compact comparison.
+QStringList described(const QList<PaneButton> &buttons)
+{
+    QStringList out;
+    for (const PaneButton &b : buttons)
+        out << b.text + u':' + (b.enabled ? u'1' : u'0') + (b.tooltip.isEmpty() ? QString() : u':' + b.tooltip);
+    return out;
+}
+
+QStringList described(const QList<TotalsLine> &lines)
+{
+    QStringList out;
+    for (const TotalsLine &l : lines)
+        out << l.label + u'=' + l.amount + (l.emphasised ? QStringLiteral("!") : QString())
+                   + (l.tone.isEmpty() ? QString() : u' ' + l.tone);
+    return out;
+}
+
+QJsonObject line(qint64 id, const QString &status, const QJsonObject &extra = {})
+{
+    return PosJson::with(
+        {{"id", id}, {"dish_id", 2}, {"dish_name", "红烧肉"}, {"price", 28}, {"quantity", 2}, {"status", status}},
+        extra);
+}
+
+} // namespace
+
+class PosPanesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headerButtons_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QStringList>("keys"); // empty: every key
+        QTest::addColumn<QStringList>("buttons");
+        const QString voidTip = QStringLiteral("作废整单：本单菜品全部退回，已扣库存返还");
+        const QString refusal = permissionLockReason("dish_order.update");
+        QTest::newRow("pending dine-in") << QJsonObject{} << false << QStringList{}
+                                         << QStringList{"换台:1", "打印小票:1", "打标签:1", "挂单箱:1",
+                                                        "作废:1:" + voidTip};
+        QTest::newRow("busy: everything waits")
+            << QJsonObject{} << true << QStringList{}
+            << QStringList{"换台:0", "打印小票:0", "打标签:0", "挂单箱:0", "作废:0:" + voidTip};
+        QTest::newRow("takeaway cannot switch tables")
+            << QJsonObject{{"order_type", "pickup"}} << false << QStringList{}
+            << QStringList{"换台:0", "打印小票:1", "打标签:1", "挂单箱:1", "作废:1:" + voidTip};
+        QTest::newRow("without the update key: refusals")
+            << QJsonObject{} << false << QStringList{"dish_order.read"}
+            << QStringList{"换台:0:" + refusal, "打印小票:1", "打标签:1", "挂单箱:1", "作废:0:" + refusal};
+    }
+    void headerButtons()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, busy);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, buttons);
+        QCOMPARE(
+            described(OrderPaneModel::headerButtons(order(extra), busy, keys.isEmpty() ? kEveryKey : account(keys))),
+            buttons);
+    }
+
+    void voidTooltipSaysWhyNot()
+    {
+        const DishOrder paid = order({{"status", "confirmed"}, {"paid_amount", 20}});
+        const PaneButton voidButton = OrderPaneModel::headerButtons(paid, false, kEveryKey).last();
+        QCOMPARE(voidButton.enabled, paid.canVoid());
+        if (!paid.canVoid())
+            QCOMPARE(voidButton.tooltip, *paid.voidLockReason());
+        QVERIFY(voidButton.danger);
+    }
+
+    // Each line's buttons: what shows, by the order's and the line's status, busy and keys.
+    void lineButtons_data()
+    {
+        QTest::addColumn<QString>("orderStatus");
+        QTest::addColumn<QString>("lineStatus");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QStringList>("keys");
+        // stepper (minus/plus enabled), trailing kind with its enabled flags
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("pending line of a pending order") << "pending"
+                                                         << "pending" << false << QStringList{} << "step:1 delete:1";
+        QTest::newRow("busy: no second tap on a line") << "pending"
+                                                       << "pending" << true << QStringList{} << "step:0 delete:0";
+        QTest::newRow("cancelled line: only a gap") << "pending"
+                                                    << "cancel" << false << QStringList{} << "gap";
+        QTest::newRow("cooking line of a confirmed order")
+            << "confirmed"
+            << "cooking" << false << QStringList{} << "step:1 reprint:1 return:1";
+        QTest::newRow("busy cooking line: reprint still, return waits")
+            << "confirmed"
+            << "cooking" << true << QStringList{} << "step:0 reprint:1 return:0";
+        QTest::newRow("checked out: reprint and return, no stepper")
+            << "checkouted"
+            << "cooking" << false << QStringList{} << "reprint:1 return:1";
+        QTest::newRow("completed: reprint only") << "completed"
+                                                 << "pick_up" << false << QStringList{} << "reprint:1";
+        QTest::newRow("completed pending line: gap") << "completed"
+                                                     << "pending" << false << QStringList{} << "gap";
+        QTest::newRow("without item keys") << "pending"
+                                           << "pending" << false << QStringList{"dish_order.read"} << "step:0 delete:0";
+    }
+    void lineButtons()
+    {
+        QFETCH(QString, orderStatus);
+        QFETCH(QString, lineStatus);
+        QFETCH(bool, busy);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shape);
+        const DishOrder o = order({{"status", orderStatus}, {"dish_order_items", QJsonArray{line(7, lineStatus)}}});
+        const OrderLineRow row = OrderPaneModel::lineRows(o, busy, keys.isEmpty() ? kEveryKey : account(keys)).first();
+        QStringList got;
+        if (row.stepperShown) {
+            QCOMPARE(row.minus.enabled, row.plus.enabled);
+            got << QStringLiteral("step:%1").arg(row.minus.enabled);
+        }
+        if (row.trailing == "delete")
+            got << QStringLiteral("delete:%1").arg(row.remove.enabled);
+        else if (row.trailing == "reprint") {
+            got << QStringLiteral("reprint:%1").arg(row.reprint.enabled);
+            if (row.returnShown)
+                got << QStringLiteral("return:%1").arg(row.giveBack.enabled);
+        } else if (!row.stepperShown)
+            got << "gap";
+        QCOMPARE(got.join(u' '), shape);
+        if (!keys.isEmpty()) {
+            QCOMPARE(row.minus.tooltip, permissionLockReason("dish_order_item.update"));
+            QCOMPARE(row.remove.tooltip, permissionLockReason("dish_order_item.delete"));
+        }
+    }
+
+    void lineTexts()
+    {
+        const DishOrder o =
+            order({{"dish_order_items", QJsonArray{line(7, "cooking", {{"combo_extra_fee", 3}, {"price", 31.5}}),
+                                                   line(8, "cancel"), line(9, "pick_up")}}});
+        const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, false, kEveryKey);
+        QCOMPARE(rows.at(0).priceLine, QStringLiteral("¥31.50 × 2 · 含加价 ¥3.00"));
+        QCOMPARE(rows.at(0).amountText, QStringLiteral("¥63.00"));
+        QCOMPARE(rows.at(0).statusTone, QStringLiteral("amber"));
+        QCOMPARE(rows.at(1).statusTone, QStringLiteral("red"));
+        QVERIFY(rows.at(1).cancelled);
+        QCOMPARE(rows.at(2).statusTone, QStringLiteral("green"));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("plain, nothing owed")
+            << QJsonObject{{"origin_total_fee", 20}, {"total_fee", 20}, {"paid_amount", 20}, {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥20.00", "应收=¥20.00!", "已收=¥20.00", "待收=¥0.00! green"};
+        QTest::newRow("member, percent 95, jiao round-off, 0.01 owed")
+            << QJsonObject{{"origin_total_fee", 100},
+                           {"member_discount_fee", 3.5},
+                           {"order_discount_type", "percent"},
+                           {"order_discount_value", 95},
+                           {"order_discount_fee", 4.83},
+                           {"round_off_mode", "jiao"},
+                           {"round_off_fee", 0.6},
+                           {"total_fee", 91.07},
+                           {"not_pay", 0.01}}
+            << QStringList{"合计（折前）=¥100.00",
+                           "会员优惠=¥-3.50 red",
+                           "整单折扣（9.5折）=¥-4.83 red",
+                           "抹零（抹到角）=¥-0.60 red",
+                           "应收=¥91.07!",
+                           "已收=¥0.00",
+                           "待收=¥0.01! red"};
+        QTest::newRow("percent 80 drops .0, yuan round-off")
+            << QJsonObject{{"order_discount_type", "percent"}, {"order_discount_value", 80}, {"round_off_mode", "yuan"}}
+            << QStringList{
+                   "合计（折前）=¥0.00", "整单折扣（8折）=¥-0.00 red", "抹零（抹到元）=¥-0.00 red", "应收=¥0.00!",
+                   "已收=¥0.00",         "待收=¥0.00! green"};
+        QTest::newRow("amount discount") << QJsonObject{{"order_discount_type", "amount"}, {"order_discount_fee", 5}}
+                                         << QStringList{"合计（折前）=¥5.00", "整单立减=¥-5.00 red", "应收=¥0.00!",
+                                                        "已收=¥0.00", "待收=¥0.00! green"};
+    }
+    void totals()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(QStringList, lines);
+        QCOMPARE(described(OrderPaneModel::totalsLines(order(extra))), lines);
+    }
+
+    void featureAndBottomButtons_data()
+    {
+        QTest::addColumn<QJsonObject>("extra"); // null "id": no order
+        QTest::addColumn<bool>("allSwitches");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QStringList>("features");
+        QTest::addColumn<QStringList>("bottom");
+        QTest::newRow("no order, switches off")
+            << QJsonObject{{"id", QJsonValue()}} << false << false << QStringList{} << QStringList{};
+        QTest::newRow("no order, switches on: only what needs no order is enabled")
+            << QJsonObject{{"id", QJsonValue()}} << true << false
+            << QStringList{"消费卡券:0", "优惠券:0", "券码核销:1", "积分抵扣:0", "挂房账:0", "送餐到房:1"}
+            << QStringList{};
+        QTest::newRow("confirmed, 20 paid, nothing owed")
+            << QJsonObject{{"status", "confirmed"}, {"paid_amount", 20}, {"not_pay", 0}} << false << false
+            << QStringList{"整单折扣:1", "收款记录:1", "退款:0"} << QStringList{"下单送厨:0", "收款:0", "结账:1"};
+        QTest::newRow("pending, money owed")
+            << QJsonObject{{"not_pay", 12}} << false << false << QStringList{"整单折扣:1", "收款记录:0", "退款:0"}
+            << QStringList{"下单送厨:1", "收款:1", "结账:1"};
+        QTest::newRow("busy disables all")
+            << QJsonObject{{"not_pay", 12}} << true << true
+            << QStringList{"整单折扣:0", "消费卡券:0", "优惠券:0",   "券码核销:0", "积分抵扣:0",
+                           "挂房账:0",   "送餐到房:0", "收款记录:0", "退款:0"}
+            << QStringList{"下单送厨:0", "收款:0", "结账:0"};
+    }
+    void featureAndBottomButtons()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, allSwitches);
+        QFETCH(bool, busy);
+        QFETCH(QStringList, features);
+        QFETCH(QStringList, bottom);
+        ShopFeatures switches;
+        switches.cardChargeEnabled = switches.redemptionEnabled = switches.pointsEnabled = switches.roomChargeEnabled =
+            switches.roomServiceEnabled = allSwitches;
+        const std::optional<DishOrder> current =
+            extra.value("id").isNull() ? std::nullopt : std::optional<DishOrder>(order(extra));
+        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, busy, kEveryKey)), features);
+        if (current)
+            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, busy, kEveryKey)), bottom);
+    }
+
+    void tableCardStyles_data()
+    {
+        QTest::addColumn<QJsonObject>("table");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<QString>("border");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("in use") << PosJson::table(1, "A1", "using") << false << "#115e59"
+                                << "#115e59"
+                                << "#ffffff" << 1 << "用餐中";
+        QTest::newRow("checked out") << PosJson::table(1, "A1", "checkout") << false << "#fef3c7"
+                                     << "#d97706"
+                                     << "#92400e" << 1 << "待清台";
+        QTest::newRow("disabled") << PosJson::table(1, "A1", "disable") << false << "#f8fafb"
+                                  << "#e2e8f0"
+                                  << "#64748b" << 1 << "停用";
+        QTest::newRow("free, no seats") << PosJson::table(1, "A1") << false << "#f0fdfa"
+                                        << "#0f766e"
+                                        << "#115e59" << 1 << "空闲";
+        QTest::newRow("free with seats")
+            << PosJson::with(PosJson::table(1, "A1"), {{"min_people", 2}, {"max_people", 6}}) << false << "#f0fdfa"
+            << "#0f766e"
+            << "#115e59" << 1
+            << DiningTable::fromJson(PosJson::with(PosJson::table(1, "A1"), {{"min_people", 2}, {"max_people", 6}}))
+                   .seatText();
+        QTest::newRow("unknown status reads as free") << PosJson::table(1, "A1", "reserved") << false << "#f0fdfa"
+                                                      << "#0f766e"
+                                                      << "#115e59" << 1 << "空闲";
+        QTest::newRow("current table") << PosJson::table(1, "A1", "using") << true << "#115e59"
+                                       << "#14b8a6"
+                                       << "#ffffff" << 2 << "用餐中";
+    }
+    void tableCardStyles()
+    {
+        QFETCH(QJsonObject, table);
+        QFETCH(bool, selected);
+        QFETCH(QString, fill);
+        QFETCH(QString, border);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, second);
+        const TableCardStyle style = TablePaneModel::cardStyle(DiningTable::fromJson(table), selected);
+        QCOMPARE(style.fill.name(), fill);
+        QCOMPARE(style.border.name(), border);
+        QCOMPARE(style.text.name(), text);
+        QCOMPARE(style.borderWidth, width);
+        QCOMPARE(style.secondLine, second);
+    }
+
+    // The pane follows the workbench: the current table is outlined, the rail counts the list.
+    void tablePaneFollowsTheWorkbench()
+    {
+        PosRig rig;
+        rig.started(
+            QJsonArray{PosJson::table(3, "A1", "using"), PosJson::table(4, "A2"), PosJson::table(5, "A3", "using")});
+        TablePaneModel pane(rig.pos.get());
+        const auto selected = [&](int row) {
+            return pane.cards()->data(pane.cards()->index(row), TableCardsModel::SelectedRole).toBool();
+        };
+        QVERIFY(!selected(0));
+        QCOMPARE(pane.railText(), QStringLiteral("桌台 2/3"));
+        QCOMPARE(pane.countText(), QStringLiteral("3"));
+        rig.adopt(PosJson::order(40)); // on table 3
+        QVERIFY(selected(0));
+        QCOMPARE(pane.cards()->data(pane.cards()->index(0), TableCardsModel::BorderWidthRole).toInt(), 2);
+        QVERIFY(!selected(1));
+        QCOMPARE(pane.chips().first().toMap().value("label").toString(), QStringLiteral("全部"));
+        QVERIFY(pane.chips().first().toMap().value("selected").toBool());
+    }
+
+    void dishCards_data()
+    {
+        QTest::addColumn<QJsonObject>("dish");
+        QTest::addColumn<QString>("block"); // "" none
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("refusal"); // "-" says nothing
+        QTest::addColumn<QString>("tags");
+        QTest::addColumn<QString>("price");
+        const QJsonObject plain = PosJson::with(PosJson::dish(1, "米饭"), {{"sales_price", 2}});
+        const QJsonObject combo = PosJson::with(
+            PosJson::dish(2, "午餐套餐"),
+            {{"dish_type", "combo"}, {"sales_price", 25}, {"combo_original_price", 30}, {"combo_sellable", true}});
+        QTest::newRow("plain") << plain << "" << false << true << "-"
+                               << ""
+                               << "¥2.00";
+        QTest::newRow("busy: dimmed, silent") << plain << "" << true << false << "-"
+                                              << ""
+                                              << "¥2.00";
+        QTest::newRow("sold out: dimmed, silent")
+            << PosJson::with(plain, {{"sold_out", true}}) << "" << false << false << "-"
+            << "沽清"
+            << "¥2.00";
+        QTest::newRow("blocked: says why") << plain << "不能加菜" << false << false << "不能加菜"
+                                           << ""
+                                           << "¥2.00";
+        QTest::newRow("set meal with its à-la-carte total") << combo << "" << false << true << "-"
+                                                            << "套餐"
+                                                            << "¥30.00 ¥25.00";
+        QTest::newRow("set meal not sellable, no reason")
+            << PosJson::with(combo, {{"combo_sellable", false}, {"combo_unsellable_reason", QJsonValue()}}) << ""
+            << false << false << "这份套餐暂不可售"
+            << "套餐"
+            << "¥30.00 ¥25.00";
+        QTest::newRow("set meal not sellable, its reason")
+            << PosJson::with(combo, {{"combo_sellable", false}, {"combo_unsellable_reason", "配菜已售罄"}}) << ""
+            << false << false << "配菜已售罄"
+            << "套餐"
+            << "¥30.00 ¥25.00";
+    }
+    void dishCards()
+    {
+        QFETCH(QJsonObject, dish);
+        QFETCH(QString, block);
+        QFETCH(bool, busy);
+        QFETCH(bool, enabled);
+        QFETCH(QString, refusal);
+        QFETCH(QString, tags);
+        QFETCH(QString, price);
+        const DishCard card = DishPaneModel::card(Dish::fromJson(dish),
+                                                  block.isEmpty() ? std::nullopt : std::optional<QString>(block), busy);
+        QCOMPARE(card.enabled, enabled);
+        QCOMPARE(card.refusal.value_or("-"), refusal);
+        QStringList tagTexts;
+        for (const auto &tag : card.tags)
+            tagTexts << tag.first;
+        QCOMPARE(tagTexts.join(u' '), tags);
+        QCOMPARE((card.originalPrice.isEmpty() ? QString() : card.originalPrice + u' ') + card.price, price);
+    }
+
+    // Which reason blocks adding, the first that applies.
+    void addBlockReason_data()
+    {
+        QTest::addColumn<bool>("withOrder");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("every key") << false << QStringList{} << "";
+        QTest::newRow("no line key") << true << QStringList{"dish_order.create"}
+                                     << permissionLockReason("dish_order_item.create");
+        QTest::newRow("no order key, no order")
+            << false << QStringList{"dish_order_item.create"} << permissionLockReason("dish_order.create");
+        QTest::newRow("no order key, an order is current") << true << QStringList{"dish_order_item.create"} << "";
+    }
+    void addBlockReason()
+    {
+        QFETCH(bool, withOrder);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, reason);
+        PosState state = PosState::initial();
+        if (withOrder)
+            state.order = order();
+        QCOMPARE(DishPaneModel::addBlockReason(state, keys.isEmpty() ? kEveryKey : account(keys)).value_or(QString()),
+                 reason);
+    }
+
+    void chooseHighlightTarget_data()
+    {
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("m");
+        QTest::addColumn<QVariantList>("tops");
+        QTest::addColumn<int>("target");
+        const QVariantList tops{-300.0, -40.0, 6.0, 200.0};
+        QTest::newRow("near the top: first") << 8.0 << 900.0 << tops << 0;
+        QTest::newRow("within 1 px of the end: last") << 899.0 << 900.0 << tops << 3;
+        QTest::newRow("header 8 px below the top counts")
+            << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 8.0, 200.0} << 2;
+        QTest::newRow("header 9 px below does not") << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 9.0, 200.0} << 1;
+        QTest::newRow("headers not laid out are skipped")
+            << 300.0 << 900.0 << QVariantList{QVariant(), QVariant(), 2.0, QVariant()} << 2;
+        QTest::newRow("cannot scroll: first") << 0.0 << 0.0 << tops << 0;
+        QTest::newRow("no groups") << 50.0 << 900.0 << QVariantList{} << -1;
+    }
+    void chooseHighlightTarget()
+    {
+        QFETCH(double, p);
+        QFETCH(double, m);
+        QFETCH(QVariantList, tops);
+        QFETCH(int, target);
+        QList<std::optional<double>> headerTops;
+        for (const QVariant &top : tops)
+            headerTops.append(top.isValid() ? std::optional<double>(top.toDouble()) : std::nullopt);
+        QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, headerTops), target);
+    }
+
+    // After a reload the search field is told the keyword in force; the last group has no chip.
+    void dishPaneAfterAReload()
+    {
+        PosRig rig;
+        rig.queueBoot({}, QJsonArray{PosJson::dish(1, "米饭", 1),
+                                     PosJson::with(PosJson::dish(2, "汤"), {{"dish_category_id", QJsonValue()}})});
+        rig.backend.enqueue("GET", PosPaths::dishCategories,
+                            FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}, {"name", "主食"}}}));
+        rig.start();
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        QCOMPARE(pane.emptyText(), QStringLiteral("没有菜品"));
+        rig.pos->searchDishes(QStringLiteral("米"));
+        QSignalSpy reset(&pane, &DishPaneModel::fieldTextReset);
+        rig.queueBoot({}, QJsonArray{PosJson::dish(1, "米饭", 1)});
+        finish(rig.pos->boot());
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(reset.first().first().toString(), QStringLiteral("米"));
+        QCOMPARE(pane.countText(), QStringLiteral("1 个菜品"));
+        rig.pos->searchDishes(QStringLiteral("  "));
+        QCOMPARE(pane.emptyText(), QStringLiteral("没有菜品"));
+        rig.pos->searchDishes(QStringLiteral("面"));
+        QCOMPARE(pane.emptyText(), QStringLiteral("没有匹配的菜品"));
+        QVERIFY(pane.empty());
+    }
+
+    void dinersDialog_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QJsonObject>("table");
+        QTest::addColumn<int>("initialPeople");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<int>("people");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("afterMinus");
+        QTest::newRow("open, min 0 starts at 2")
+            << int(TableOrderDialogModel::OpenTable) << PosJson::table(1, "A1") << 0 << "开台「A1」"
+            << "确认开台" << 2 << "请输入用餐人数" << 1;
+        const QJsonObject six = PosJson::with(PosJson::table(1, "B6"), {{"min_people", 6}, {"max_people", 8}});
+        QTest::newRow("open, min 6 starts at 6")
+            << int(TableOrderDialogModel::OpenTable) << six << 0 << "开台「B6」"
+            << "确认开台" << 6 << QStringLiteral("建议 ") + DiningTable::fromJson(six).seatText() << 5;
+        QTest::newRow("edit a count of 0: shows 0, minus gives 1")
+            << int(TableOrderDialogModel::EditInfo) << QJsonObject{} << 0 << "修改用餐信息"
+            << "保存" << 0 << "请输入用餐人数" << 1;
+        QTest::newRow("takeaway") << int(TableOrderDialogModel::Pickup) << QJsonObject{} << 0 << "外带 / 打包开单"
+                                  << "开单" << 0 << "" << 0;
+    }
+    void dinersDialog()
+    {
+        QFETCH(int, variant);
+        QFETCH(QJsonObject, table);
+        QFETCH(int, initialPeople);
+        QFETCH(QString, title);
+        QFETCH(QString, confirm);
+        QFETCH(int, people);
+        QFETCH(QString, hint);
+        QFETCH(int, afterMinus);
+        TableOrderDialogModel form;
+        form.setVariant(TableOrderDialogModel::Variant(variant));
+        form.setTable(QVariant::fromValue(DiningTable::fromJson(table)));
+        form.setInitialPeople(initialPeople);
+        QCOMPARE(form.title(), title);
+        QCOMPARE(form.confirmText(), confirm);
+        QCOMPARE(form.people(), people);
+        QCOMPARE(form.peopleHint(), hint);
+        // Confirming untouched gives the count shown, the remark trimmed.
+        QCOMPARE(form.input(QStringLiteral("  微辣 ")), (TableOrderInput{people, QStringLiteral("微辣")}));
+        form.decrement();
+        QCOMPARE(form.input(QString()).peopleCount, afterMinus);
+        form.increment();
+        form.increment();
+        QCOMPARE(form.input(QString()).peopleCount, variant == TableOrderDialogModel::Pickup ? 0 : afterMinus + 2);
+    }
+
+    void usingTableDialog_data()
+    {
+        QTest::addColumn<QVariant>("minutes");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("continueText");
+        QTest::addColumn<int>("shownLines");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("no minutes, three lines") << QVariant() << 3 << "该桌台已有进行中的订单："
+                                                 << "继续之前的单（加菜 / 退菜）" << 3 << "";
+        QTest::newRow("9 minutes, four lines") << QVariant(9) << 4 << "该桌台已有进行中的订单："
+                                               << "继续之前的单（加菜 / 退菜）" << 3 << "等 4 项";
+        QTest::newRow("10 minutes: stale") << QVariant(10) << 1 << "该桌台有一张 10 分钟未动的订单："
+                                           << "继续这张单" << 1 << "";
+    }
+    void usingTableDialog()
+    {
+        QFETCH(QVariant, minutes);
+        QFETCH(int, lineCount);
+        QFETCH(QString, lead);
+        QFETCH(QString, continueText);
+        QFETCH(int, shownLines);
+        QFETCH(QString, more);
+        QJsonArray lines;
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(line(i + 1, i == 0 ? "cancel" : "pending", {{"quantity", 1}}));
+        UsingTableDialogModel dialog;
+        dialog.setOccupiedMinutesValue(minutes);
+        dialog.setOrderValue(
+            QVariant::fromValue(order({{"dish_order_items", lines}, {"total_fee", 12.5}, {"trade_no", "T001"}})));
+        dialog.setTableValue(QVariant::fromValue(DiningTable::fromJson(PosJson::table(3, "A1"))));
+        QCOMPARE(dialog.title(), QStringLiteral("A1 使用中"));
+        QCOMPARE(dialog.lead(), lead);
+        QCOMPARE(dialog.continueText(), continueText);
+        QCOMPARE(dialog.lines().size(), shownLines);
+        QCOMPARE(dialog.moreLine(), more);
+        QCOMPARE(dialog.tradeNo(), QStringLiteral("#T001"));
+        const QString quantity = lineCount > 1 ? QStringLiteral(" · %1 件").arg(lineCount - 1) : QString();
+        QCOMPARE(dialog.summary(), order().statusZh() + QStringLiteral(" · ¥12.50") + quantity);
+    }
+
+    void switchTableOffer()
+    {
+        const QList<DiningTable> tables{
+            DiningTable::fromJson(PosJson::table(3, "A1")), DiningTable::fromJson(PosJson::table(4, "A2", "using")),
+            DiningTable::fromJson(PosJson::table(5, "A3", "checkout")),
+            DiningTable::fromJson(PosJson::table(6, "A4", "disable")), DiningTable::fromJson(PosJson::table(7, "A5"))};
+        QCOMPARE(idsOf(SwitchTableDialogModel::offer(tables, 3)), QStringLiteral("7"));
+        QCOMPARE(idsOf(SwitchTableDialogModel::offer(tables, std::nullopt)), QStringLiteral("3,7"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    PosPanesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_pos_panes.moc"
