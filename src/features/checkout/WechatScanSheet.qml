@@ -89,6 +89,14 @@ CheckoutSheetFrame {
                 onAccepted: sheet.model.enterCode()
                 Accessible.name: "付款码"
             }
+            // A centred field that has the focus hides its placeholder in this style.
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                visible: codeField.length === 0 && codeField.activeFocus
+                text: codeField.placeholderText
+                font.pixelSize: 13
+                color: AppTheme.outline
+            }
             Button {
                 objectName: "scanByCamera"
                 Layout.alignment: Qt.AlignHCenter
