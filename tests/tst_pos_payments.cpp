@@ -94,15 +94,24 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("unknown");
+        const QStringList sent{"POST /dish_orders/40/scan_pay"};
         QTest::newRow("paid at once: order and held orders read again")
             << FakeAnswer::ok(scanAnswer("success")) << "success"
-            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"};
+            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"} << false;
         QTest::newRow("customer still confirming: nothing read")
             << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
-            << "" << QStringList{"POST /dish_orders/40/scan_pay"};
-        QTest::newRow("refused: the attempt carries the reason")
-            << FakeAnswer::envelope(1, "付款码已过期") << ""
-            << "付款码已过期" << QStringList{"POST /dish_orders/40/scan_pay"};
+            << "" << sent << false;
+        QTest::newRow("refused: the attempt carries the reason") << FakeAnswer::envelope(1, "付款码已过期") << ""
+                                                                 << "付款码已过期" << sent << false;
+        QTest::newRow("refused with a coded error body")
+            << FakeAnswer::json(QJsonObject{{"code", 40001}, {"msg", "付款码无效"}}, 400) << ""
+            << "付款码无效" << sent << false;
+        QTest::newRow("server fault: charged or not, nobody knows")
+            << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << ""
+            << "网关错误" << sent << true;
+        QTest::newRow("unreadable answer: charged or not, nobody knows") << FakeAnswer::raw(200, "<html>") << ""
+                                                                         << "__any__" << sent << true;
     }
     void scanPay()
     {
@@ -110,10 +119,12 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, error);
         QFETCH(QStringList, log);
+        QFETCH(bool, unknown);
         PosRig rig;
         rig.started();
         const ScanPayAttempt none = finish(rig.pos->scanPay("134567890123456789", 20));
         QCOMPARE(none.error.value_or(QString()), "当前没有选中的订单");
+        QVERIFY(!none.outcomeUnknown); // nothing was sent
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
@@ -124,8 +135,10 @@ private slots:
         QVERIFY(!rig.pos->state().busy);
         const ScanPayAttempt attempt = finish(std::move(running));
         QCOMPARE(rig.log(), log);
-        QCOMPARE(attempt.error.value_or(QString()), error);
+        if (error != "__any__")
+            QCOMPARE(attempt.error.value_or(QString()), error);
         QCOMPARE(attempt.result.has_value(), error.isEmpty());
+        QCOMPARE(attempt.outcomeUnknown, unknown);
         if (attempt.result)
             QCOMPARE(attempt.result->payRecordStatus, status);
         QVERIFY(!rig.pos->state().toast);
@@ -196,14 +209,34 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40));
-        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(QJsonObject{}));
-        QVERIFY(finish(rig.pos->cancelScanPay(77)));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("closed")));
+        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        QVERIFY(cancelled);
+        QCOMPARE(cancelled->payRecordStatus, "closed");
         QCOMPARE(rig.backend.last().json().value("pay_record_id").toInt(), 77);
+        QCOMPARE(rig.log(), QStringList{"POST /dish_orders/40/scan_pay/cancel"});
         QVERIFY(!rig.pos->state().toast);
 
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::envelope(1, "支付已完成，无法撤销"));
         QVERIFY(!finish(rig.pos->cancelScanPay(77)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("支付已完成，无法撤销"));
+    }
+
+    // The customer can finish paying just before the cancel lands: the answer says so, and the
+    // order is read again as for any payment that went through.
+    void cancelScanPayAnsweredPaid()
+    {
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("success")));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
+        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        QVERIFY(cancelled && cancelled->isSuccess());
+        QCOMPARE(rig.log(),
+                 (QStringList{"POST /dish_orders/40/scan_pay/cancel", "GET /dish_orders/40", "GET /dish_orders"}));
+        QCOMPARE(rig.pos->state().order->status, "checkouted");
     }
 
     void startWechatScanPay()

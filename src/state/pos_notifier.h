@@ -184,8 +184,10 @@ public:
     QCoro::Task<ScanPayAttempt> scanPay(QString authCode, double amount);
     // The scanner-gun payment's status; a back-end error reads as "pending". Not guarded.
     QCoro::Task<ScanPayResult> queryScanPay(qint64 payRecordId);
-    // True when the cancel was sent and taken. Not guarded.
-    QCoro::Task<bool> cancelScanPay(qint64 payRecordId);
+    // The back-end's answer to the cancel, none when it was not sent or failed (its message is the
+    // toast). The answer can still say "success": the customer paid before the cancel, and the
+    // order and held orders are then read again. Not guarded.
+    QCoro::Task<std::optional<ScanPayResult>> cancelScanPay(qint64 payRecordId);
     // Starts a QR payment; none when refused or after a back-end error.
     QCoro::Task<std::optional<WechatScanPay>> startWechatScanPay(double amount);
     // The QR payment's status; a back-end error reads as "pending". Not guarded.

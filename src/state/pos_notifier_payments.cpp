@@ -90,7 +90,11 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
     try {
         answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
-        co_return ScanPayAttempt::failed(e.message());
+        // A refusal carries the back-end's business code; without one (a time-out, a dropped
+        // connection, a server fault, an answer that cannot be read) nobody knows whether the
+        // code was charged.
+        const bool serverFault = e.statusCode() && *e.statusCode() >= 500 && e.statusCode() != e.code();
+        co_return ScanPayAttempt::failed(e.message(), !e.code() || serverFault);
     }
     co_return ScanPayAttempt::answered(answer);
 }
@@ -108,20 +112,19 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
     }
 }
 
-QCoro::Task<bool> PosNotifier::cancelScanPay(qint64 payRecordId)
+QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payRecordId)
 {
     if (!m_state.order)
-        co_return false;
+        co_return std::nullopt;
     const Context context(this);
     const qint64 orderId = m_state.order->id;
     try {
-        co_await m_repositories.orders->cancelScanPay(orderId, payRecordId);
+        co_return co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
         if (context.current())
             _toast(e.message());
-        co_return false;
     }
-    co_return true;
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double amount)

@@ -11,14 +11,31 @@ AppDialog {
     property string message
     property string confirmText: "确认"
     property bool danger: false
+    property string detail
 
-    contentItem: Label {
-        objectName: "confirmMessage"
-        text: dialog.message
-        wrapMode: Text.Wrap
-        font.pixelSize: 15
-        lineHeight: 1.3
-        color: AppTheme.onSurfaceVariant
+    contentItem: Column {
+        spacing: 8
+
+        Label {
+            objectName: "confirmMessage"
+            width: parent.width
+            text: dialog.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            lineHeight: 1.3
+            color: AppTheme.onSurfaceVariant
+        }
+
+        Label {
+            objectName: "confirmDetail"
+            width: parent.width
+            visible: dialog.detail.length > 0
+            text: dialog.detail
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            lineHeight: 1.3
+            color: AppTheme.outline
+        }
     }
 
     buttons: [

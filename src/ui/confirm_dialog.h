@@ -10,6 +10,8 @@ struct ConfirmOptions
 {
     QString confirmText = QStringLiteral("确认");
     bool danger = false;
+    // A grey line under the message; none when empty.
+    QString detail;
 };
 
 // True only when the confirm button was chosen; closing the dialog any other way counts as no.

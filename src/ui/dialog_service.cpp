@@ -32,10 +32,24 @@ DialogService *DialogService::create(QQmlEngine *, QJSEngine *)
     return service;
 }
 
+namespace {
+
+// A sheet's view-model handed over without an owner goes with the dialog.
+QObject *ownerlessModel(const QVariantMap &properties)
+{
+    QObject *model = properties.value(QStringLiteral("model")).value<QObject *>();
+    return model && !model->parent() ? model : nullptr;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, const QVariantMap &properties)
 {
+    QObject *model = ownerlessModel(properties);
     if (m_script) {
         QPointer<DialogRequest> request = new DialogRequest(type, properties, m_script);
+        if (model)
+            model->setParent(request);
         m_script->_take(request);
         if (request && !request->isDone())
             co_await qCoro(request.data(), &DialogRequest::completed);
@@ -48,6 +62,8 @@ QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, co
         co_return std::nullopt;
     }
     QPointer<DialogRequest> request = new DialogRequest(type, properties, this);
+    if (model)
+        model->setParent(request);
     if (!_present(request, overlay)) {
         delete request.data();
         co_return std::nullopt;
@@ -121,6 +137,11 @@ bool DialogService::_present(DialogRequest *request, QQuickItem *overlay)
     }
     QQmlEngine::setObjectOwnership(popup, QQmlEngine::CppOwnership);
     popup->setParent(overlay);
+    // The model outlives the request (deleted as soon as it completes) until the popup has
+    // finished closing, so the sheet's bindings never read a deleted model.
+    if (QObject *model = request->properties().value(QStringLiteral("model")).value<QObject *>();
+        model && model->parent() == request)
+        model->setParent(popup);
     QPointer<QObject> guard = popup;
     // A choice closes the dialog; any other closing dismisses the request. Once closed it goes.
     connect(request, &DialogRequest::completed, popup, [guard] {

@@ -26,7 +26,8 @@ class QJSEngine;
 // A dialog is a QML type of the CanteenDesk module whose root is a Popup (Dialog, Drawer,
 // SheetFrame) with a property `request` (DialogRequest): it calls request.finish(value) for a
 // choice; the service then closes it. Closing it otherwise completes with none. It is destroyed
-// once closed.
+// once closed. A view-model passed as the property `model` without a parent of its own goes
+// with the dialog: it is deleted with the popup once closed (with the request under a script).
 //
 // Tests install a DialogScript: requests then go to the script, which answers with scripted
 // values, and no window is needed.

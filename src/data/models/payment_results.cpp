@@ -38,9 +38,9 @@ ScanPayAttempt ScanPayAttempt::answered(const ScanPayResult &result)
     return ScanPayAttempt{result, std::nullopt};
 }
 
-ScanPayAttempt ScanPayAttempt::failed(const QString &error)
+ScanPayAttempt ScanPayAttempt::failed(const QString &error, bool outcomeUnknown)
 {
-    return ScanPayAttempt{std::nullopt, error};
+    return ScanPayAttempt{std::nullopt, error, outcomeUnknown};
 }
 
 WechatScanPay WechatScanPay::fromJson(const QJsonObject &json)

@@ -54,9 +54,12 @@ struct ScanPayAttempt
 {
     std::optional<ScanPayResult> result;
     std::optional<QString> error;
+    // With an error: no business answer came back (a time-out, a dropped connection, a server
+    // fault), so the customer may have been charged all the same.
+    bool outcomeUnknown = false;
 
     static ScanPayAttempt answered(const ScanPayResult &result);
-    static ScanPayAttempt failed(const QString &error);
+    static ScanPayAttempt failed(const QString &error, bool outcomeUnknown = false);
 
     friend bool operator==(const ScanPayAttempt &, const ScanPayAttempt &) = default;
 };

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import CanteenDesk
+
+// A choice chip of the checkout sheets: filled teal with white text when selected, a check mark
+// when checked.
+AbstractButton {
+    id: chip
+
+    property bool selected: false
+    property bool checkedMark: false
+
+    implicitHeight: 40
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: 14
+    rightPadding: 14
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: chip.clicked()
+
+    background: Rectangle {
+        radius: AppTheme.radiusSmall
+        color: chip.selected ? AppTheme.primary : (chip.checkedMark ? AppTheme.primaryContainer : AppTheme.surface)
+        border.width: chip.selected ? 0 : 1
+        border.color: chip.enabled ? AppTheme.outline : AppTheme.outlineVariant
+    }
+
+    contentItem: Row {
+        spacing: 4
+        Label {
+            visible: chip.checkedMark
+            anchors.verticalCenter: parent.verticalCenter
+            text: "✓"
+            font.pixelSize: 15
+            color: chip.selected ? AppTheme.onPrimary : AppTheme.primary
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font.pixelSize: 15
+            color: !chip.enabled ? AppTheme.disabledContent
+                                 : (chip.selected ? AppTheme.onPrimary : AppTheme.onSurface)
+        }
+    }
+}

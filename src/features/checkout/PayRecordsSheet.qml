@@ -1,0 +1,129 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The payment records of one order, with "撤销" for payments recorded by hand. Rules and row
+// texts in PayRecordsModel.
+AppDialog {
+    id: dialog
+
+    property PayRecordsModel model
+
+    title: "收款记录"
+    maxWidth: 468
+
+    ColumnLayout {
+        implicitWidth: 420
+        width: parent ? parent.width : 420
+        spacing: 10
+
+        Item {
+            visible: dialog.model ? dialog.model.loading : true
+            Layout.fillWidth: true
+            implicitHeight: 120
+            BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+        }
+
+        Label {
+            visible: dialog.model ? !dialog.model.loading : false
+            Layout.fillWidth: true
+            text: dialog.model ? dialog.model.subtitle : ""
+            font.pixelSize: 13
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            objectName: "payRecordsError"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: dialog.model ? dialog.model.error : ""
+            color: AppTheme.error
+        }
+        Label {
+            visible: dialog.model ? dialog.model.empty : false
+            text: "这笔单还没有收款记录"
+            color: AppTheme.onSurfaceVariant
+        }
+
+        ListView {
+            objectName: "payRecordsList"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 360)
+            clip: true
+            spacing: 8
+            model: dialog.model
+            delegate: Rectangle {
+                id: row
+                required property int index
+                required property string amountLine
+                required property string time
+                required property string kind
+                required property bool revokeEnabled
+                required property string tooltip
+
+                width: ListView.view.width
+                implicitHeight: rowLayout.implicitHeight + 20
+                radius: AppTheme.radiusSmall
+                color: AppTheme.surface
+                border.color: AppTheme.outlineVariant
+
+                RowLayout {
+                    id: rowLayout
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: row.amountLine
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: row.kind === "refund" ? AppTheme.error : AppTheme.onSurface
+                        }
+                        Label {
+                            visible: row.time.length > 0
+                            text: row.time
+                            font.pixelSize: 12
+                            color: AppTheme.outline
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    Label {
+                        visible: row.kind === "online"
+                        text: "线上收款 · 走退款"
+                        font.pixelSize: 12
+                        color: AppTheme.outline
+                        HoverHandler { id: onlineHover }
+                        ToolTip.text: row.tooltip
+                        ToolTip.visible: onlineHover.hovered
+                    }
+                    Button {
+                        objectName: "revoke_" + row.index
+                        visible: row.kind === "manual"
+                        flat: true
+                        text: "撤销"
+                        enabled: row.revokeEnabled
+                        Material.foreground: enabled ? AppTheme.error : AppTheme.outlineVariant
+                        ToolTip.text: row.tooltip
+                        ToolTip.visible: hovered && row.tooltip.length > 0
+                        onClicked: dialog.model.revoke(row.index)
+                    }
+                }
+            }
+        }
+    }
+
+    buttons: [
+        Button {
+            objectName: "payRecordsClose"
+            flat: true
+            text: "关闭"
+            font.pixelSize: 16
+            Material.foreground: AppTheme.primary
+            onClicked: dialog.close()
+        }
+    ]
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The scanner-gun WeChat payment. Its stages, texts and loop live in WechatScanSheetModel.
+CheckoutSheetFrame {
+    id: sheet
+
+    property WechatScanSheetModel model
+
+    readonly property int stage: sheet.model ? sheet.model.stage : WechatScanSheetModel.Waiting
+
+    iconName: {
+        switch (stage) {
+        case WechatScanSheetModel.Success: return "check_circle"
+        case WechatScanSheetModel.Failed: return "error"
+        default: return "scanner"
+        }
+    }
+    title: sheet.model ? sheet.model.title : ""
+    trailing: sheet.model ? sheet.model.amountText : ""
+    // Only the sheet's own buttons close it.
+    closePolicy: Popup.NoAutoClose
+    secondaryText: stage === WechatScanSheetModel.Waiting ? "取消"
+                 : stage === WechatScanSheetModel.Failed ? "关闭" : ""
+    secondaryAction: function() { sheet.request.finish("closed") }
+    primaryText: {
+        switch (stage) {
+        case WechatScanSheetModel.UserPaying: return "取消这笔收款"
+        case WechatScanSheetModel.Success: return "好，知道了"
+        case WechatScanSheetModel.Failed: return "重新扫码"
+        default: return ""
+        }
+    }
+    primaryEnabled: stage !== WechatScanSheetModel.UserPaying || (sheet.model && sheet.model.canCancel)
+    primaryAction: function() {
+        switch (sheet.stage) {
+        case WechatScanSheetModel.UserPaying: sheet.model.cancelPending(); break
+        case WechatScanSheetModel.Success: sheet.request.finish("success"); break
+        case WechatScanSheetModel.Failed: sheet.model.restart(); break
+        }
+    }
+
+    onOpened: codeField.forceActiveFocus()
+    onClosed: if (sheet.model) sheet.model.close()
+
+    Connections {
+        target: sheet.model
+        function onRefocusRequested() { refocus.restart() }
+    }
+    // After the next frame, so the next scan lands in the field.
+    Timer { id: refocus; interval: 0; onTriggered: codeField.forceActiveFocus() }
+
+    // waiting
+    Rectangle {
+        objectName: "scanWaiting"
+        visible: sheet.stage === WechatScanSheetModel.Waiting
+        Layout.fillWidth: true
+        implicitHeight: waitingColumn.implicitHeight + 32
+        radius: AppTheme.radiusMedium
+        color: AppTheme.surfaceVariant
+        border.color: AppTheme.outlineVariant
+
+        ColumnLayout {
+            id: waitingColumn
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 10
+            AppIcon { Layout.alignment: Qt.AlignHCenter; name: "scanner"; size: 40; color: AppTheme.primary }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "请用扫码枪扫顾客的微信付款码"
+                font.pixelSize: 15
+                color: AppTheme.onSurface
+            }
+            TextField {
+                id: codeField
+                objectName: "scanCode"
+                Layout.fillWidth: true
+                horizontalAlignment: TextInput.AlignHCenter
+                font.pixelSize: 24
+                font.weight: Font.Bold
+                placeholderText: "扫码后自动提交，也可手动输入后回车"
+                inputMethodHints: Qt.ImhDigitsOnly
+                text: sheet.model ? sheet.model.codeText : ""
+                onTextEdited: sheet.model.codeText = text
+                onAccepted: sheet.model.enterCode()
+                Accessible.name: "付款码"
+            }
+            // A centred field that has the focus hides its placeholder in this style.
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                visible: codeField.length === 0 && codeField.activeFocus
+                text: codeField.placeholderText
+                font.pixelSize: 13
+                color: AppTheme.outline
+            }
+            Button {
+                objectName: "scanByCamera"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: "没有扫码枪？用摄像头扫"
+                Material.foreground: AppTheme.primary
+                onClicked: { codeField.focus = false; sheet.model.scanByCamera() }
+            }
+        }
+    }
+
+    // submitting
+    ColumnLayout {
+        visible: sheet.stage === WechatScanSheetModel.Submitting
+        Layout.fillWidth: true
+        spacing: 12
+        BusyIndicator {
+            objectName: "scanSpinner"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 56
+            implicitHeight: 56
+            running: sheet.stage === WechatScanSheetModel.Submitting
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: "正在扣款，请不要关闭窗口…"
+            font.pixelSize: 15
+            color: AppTheme.onSurface
+        }
+    }
+
+    // userPaying
+    ColumnLayout {
+        objectName: "scanUserPaying"
+        visible: sheet.stage === WechatScanSheetModel.UserPaying
+        Layout.fillWidth: true
+        spacing: 10
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "hourglass"; size: 44; color: AppTheme.primary }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "顾客正在手机上输入密码"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: AppTheme.onSurface
+        }
+        Label {
+            objectName: "scanCountdown"
+            Layout.alignment: Qt.AlignHCenter
+            text: sheet.model ? sheet.model.countdownLine : ""
+            font.pixelSize: 15
+            color: AppTheme.error
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "请提醒顾客完成支付；此刻钱还没到账，不要按结账"
+            font.pixelSize: 13
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
+    // success
+    ColumnLayout {
+        visible: sheet.stage === WechatScanSheetModel.Success
+        Layout.fillWidth: true
+        spacing: 10
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "check_circle"; size: 48; color: AppTheme.primary }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "收款成功"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            color: AppTheme.onSurface
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "这一笔已记入收款。别忘了点「结账」释放桌台。"
+            font.pixelSize: 14
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
+    // failed
+    ColumnLayout {
+        objectName: "scanFailed"
+        visible: sheet.stage === WechatScanSheetModel.Failed
+        Layout.fillWidth: true
+        spacing: 10
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; size: 48; color: AppTheme.error }
+        Label {
+            objectName: "scanMessage"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: sheet.model ? sheet.model.message : ""
+            font.pixelSize: 15
+            color: AppTheme.error
+        }
+        Label {
+            objectName: "scanFailedHint"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: sheet.model ? sheet.model.failedHint : ""
+            font.pixelSize: 13
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
+    Label {
+        objectName: "scanRecord"
+        visible: text.length > 0
+        Layout.alignment: Qt.AlignHCenter
+        text: sheet.model ? sheet.model.recordLine : ""
+        font.pixelSize: 12
+        color: AppTheme.outline
+    }
+}

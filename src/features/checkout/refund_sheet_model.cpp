@@ -1,0 +1,159 @@
+#include "features/checkout/refund_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/utils/typed_amount.h"
+#include "data/models/json_read.h"
+#include "state/pos_notifier.h"
+#include "ui/confirm_dialog.h"
+#include "ui/dialog_service.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString yuan(double amount)
+{
+    return JsonRead::twoDecimals(amount);
+}
+
+} // namespace
+
+RefundSheetModel::RefundSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+    , m_order(std::move(order))
+    , m_amountText(yuan(m_order.paidAmount))
+{
+    if (pos)
+        connect(pos, &PosNotifier::stateChanged, this, &RefundSheetModel::changed);
+}
+
+void RefundSheetModel::setAmountText(const QString &text)
+{
+    if (text == m_amountText)
+        return;
+    m_amountText = text;
+    emit changed();
+}
+
+double RefundSheetModel::_amount() const
+{
+    return TypedAmount::read(m_amountText).valueOrZero();
+}
+
+QString RefundSheetModel::limitNote() const
+{
+    return QStringLiteral("可退上限 ¥") + yuan(m_order.paidAmount);
+}
+
+bool RefundSheetModel::overLimit() const
+{
+    return TypedAmount::read(m_amountText).exceeds(m_order.paidAmount);
+}
+
+QString RefundSheetModel::limitLine() const
+{
+    return overLimit() ? QStringLiteral("退款金额不能超过已收金额") : QString();
+}
+
+bool RefundSheetModel::canConfirm() const
+{
+    return _amount() > 0 && !overLimit() && !(m_pos && m_pos->busy()) && !m_submitting;
+}
+
+QString RefundSheetModel::confirmText() const
+{
+    return QStringLiteral("确认退款 ¥") + yuan(_amount());
+}
+
+double RefundSheetModel::onlinePart() const
+{
+    return std::max(0.0, std::min(_amount(), m_order.wechatRefundable));
+}
+
+double RefundSheetModel::offlinePart() const
+{
+    return m_order.offlineRefundPart(_amount());
+}
+
+QString RefundSheetModel::onlineText() const
+{
+    return QStringLiteral("¥") + yuan(onlinePart());
+}
+
+QString RefundSheetModel::offlineText() const
+{
+    return QStringLiteral("¥") + yuan(offlinePart());
+}
+
+QString RefundSheetModel::wechatNote() const
+{
+    return m_order.wechatRefundable > 0 ? QStringLiteral("本单微信可退 ¥") + yuan(m_order.wechatRefundable)
+                                        : QStringLiteral("本单没有扫码支付，退不了微信");
+}
+
+QString RefundSheetModel::splitSentence() const
+{
+    QStringList parts;
+    if (onlinePart() > 0)
+        parts << QStringLiteral("微信原路退回 ¥%1（退到顾客微信）").arg(yuan(onlinePart()));
+    if (offlinePart() > 0)
+        parts << QStringLiteral("线下退给顾客 ¥%1（需自己经手）").arg(yuan(offlinePart()));
+    if (parts.isEmpty())
+        return QString();
+    return QStringLiteral("其中：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
+}
+
+void RefundSheetModel::fillPaid()
+{
+    setAmountText(yuan(m_order.paidAmount));
+}
+
+void RefundSheetModel::confirm()
+{
+    if (canConfirm())
+        launchTask(submit(), QStringLiteral("refund"));
+}
+
+QCoro::Task<> RefundSheetModel::submit()
+{
+    if (!m_pos || m_submitting)
+        co_return;
+    QPointer<RefundSheetModel> self(this);
+    const double amount = _amount();
+    QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(m_order.id).arg(yuan(amount));
+    ConfirmOptions options;
+    options.confirmText = QStringLiteral("确认退款");
+    options.detail = splitSentence();
+    const QString title = QStringLiteral("确认退款");
+    const bool yes = co_await showConfirmDialog(title, message, options);
+    if (!self || !yes || !m_pos)
+        co_return;
+    m_submitting = true;
+    emit changed();
+    std::optional<RefundResult> result;
+    try {
+        result = co_await m_pos->refundOrder(m_order.id, amount);
+    } catch (...) {
+        if (self) {
+            m_submitting = false;
+            emit changed();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    emit changed();
+    if (result)
+        emit done();
+}
+
+QCoro::Task<> showRefundSheet(PosNotifier *pos, DishOrder order)
+{
+    auto *model = new RefundSheetModel(pos, std::move(order));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    co_await DialogService::instance()->open(QStringLiteral("RefundSheet"), properties);
+}

@@ -1,0 +1,210 @@
+#include "features/checkout/wechat_qr_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+#include "data/models/json_read.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+#include <QImage>
+
+#include <chrono>
+
+std::optional<QByteArray> WechatQrSheetModel::decodeImage(const QString &qrImage)
+{
+    const qsizetype comma = qrImage.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(qrImage.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty() || QImage::fromData(decoded.decoded).isNull())
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+WechatQrSheetModel::WechatQrSheetModel(PosNotifier *pos, WechatScanPay pay, Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+    , m_pay(std::move(pay))
+    , m_clock(clock ? clock : appClock())
+    , m_timer(m_clock->createTimer(this))
+{
+    if (const auto image = decodeImage(m_pay.qrImage))
+        m_imageSource = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(image->toBase64());
+    m_timer->setSingleShot(false);
+    connect(m_timer, &ClockTimer::timeout, this, &WechatQrSheetModel::tick);
+    m_timer->start(std::chrono::milliseconds(kPollIntervalMs));
+}
+
+WechatQrSheetModel::~WechatQrSheetModel() = default;
+
+QString WechatQrSheetModel::title() const
+{
+    return m_status == QLatin1String("success") ? QStringLiteral("已到账") : QStringLiteral("微信扫码收款");
+}
+
+QString WechatQrSheetModel::headerIcon() const
+{
+    return m_status == QLatin1String("success") ? QStringLiteral("check_circle") : QStringLiteral("qr_code");
+}
+
+QString WechatQrSheetModel::amountText() const
+{
+    return QStringLiteral("¥") + JsonRead::twoDecimals(m_pay.amount);
+}
+
+QString WechatQrSheetModel::codeKind() const
+{
+    if (m_status == QLatin1String("success"))
+        return QStringLiteral("success");
+    if (m_status == QLatin1String("expired"))
+        return QStringLiteral("expired");
+    if (!m_imageSource.isEmpty())
+        return QStringLiteral("image");
+    if (!m_pay.codeUrl.isEmpty())
+        return QStringLiteral("url");
+    return QStringLiteral("none");
+}
+
+QString WechatQrSheetModel::statusLine() const
+{
+    if (m_status == QLatin1String("success"))
+        return QStringLiteral("顾客已付款，这一笔已记入收款。别忘了点「结账」释放桌台。");
+    if (m_status == QLatin1String("expired"))
+        return QStringLiteral("等待超时，这笔收款还没到账。可换一张新的收款码。");
+    return QStringLiteral("请让顾客用微信扫上面二维码付款，到账后本窗口会自动提示");
+}
+
+QString WechatQrSheetModel::statusTone() const
+{
+    if (m_status == QLatin1String("success"))
+        return QStringLiteral("plain");
+    return m_status == QLatin1String("expired") ? QStringLiteral("red") : QStringLiteral("grey");
+}
+
+QString WechatQrSheetModel::mainText() const
+{
+    return m_status == QLatin1String("success") ? QStringLiteral("好，知道了") : QStringLiteral("关闭");
+}
+
+QString WechatQrSheetModel::mainResult() const
+{
+    return m_status == QLatin1String("success") ? QStringLiteral("success") : QStringLiteral("closed");
+}
+
+bool WechatQrSheetModel::polling() const
+{
+    return m_timer->isActive();
+}
+
+void WechatQrSheetModel::requestRefresh()
+{
+    launchTask(refresh(), QStringLiteral("QR payment refresh"));
+}
+
+void WechatQrSheetModel::close()
+{
+    m_open = false;
+    m_timer->stop();
+}
+
+void WechatQrSheetModel::tick()
+{
+    if (m_open && m_status != QLatin1String("success"))
+        launchTask(poll(), QStringLiteral("QR payment poll"));
+}
+
+void WechatQrSheetModel::_paid()
+{
+    m_timer->stop();
+    m_status = QStringLiteral("success");
+    emit changed();
+}
+
+QCoro::Task<> WechatQrSheetModel::poll()
+{
+    if (!m_open || m_status == QLatin1String("success") || !m_pos)
+        co_return;
+    const qint64 now = m_clock->monotonicMs();
+    if (!m_startedAtMs)
+        m_startedAtMs = now;
+    if (now - *m_startedAtMs > kWindowMs) {
+        m_timer->stop();
+        if (m_status != QLatin1String("expired")) {
+            m_status = QStringLiteral("expired");
+            emit changed();
+        }
+        co_return;
+    }
+    if (m_queryInFlight)
+        co_return;
+    QPointer<WechatQrSheetModel> self(this);
+    m_queryInFlight = true;
+    WechatScanPayStatus answer;
+    try {
+        answer = co_await m_pos->queryWechatScanPay(m_pay.payRecordId);
+    } catch (...) {
+        if (self)
+            m_queryInFlight = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_queryInFlight = false;
+    // Also after the code ran out: the money is in.
+    if (m_open && m_status != QLatin1String("success") && answer.isSuccess())
+        _paid();
+}
+
+QCoro::Task<> WechatQrSheetModel::refresh()
+{
+    if (!m_open || m_refreshing || m_status == QLatin1String("success") || !m_pos)
+        co_return;
+    QPointer<WechatQrSheetModel> self(this);
+    m_refreshing = true;
+    emit changed();
+    WechatScanPayStatus answer;
+    try {
+        answer = co_await m_pos->queryWechatScanPay(m_pay.payRecordId);
+    } catch (...) {
+        if (self) {
+            m_refreshing = false;
+            emit changed();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (!m_open) {
+        emit changed();
+        co_return;
+    }
+    if (answer.isSuccess() || m_status == QLatin1String("success")) {
+        if (m_status != QLatin1String("success"))
+            _paid();
+        else
+            emit changed();
+        co_return;
+    }
+    emit changed();
+    emit closeRequested(QStringLiteral("refresh"));
+}
+
+QCoro::Task<WechatQrResult> showWechatQrSheet(PosNotifier *pos, WechatScanPay pay)
+{
+    auto *model = new WechatQrSheetModel(pos, std::move(pay));
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    QPointer<WechatQrSheetModel> sheet(model);
+    const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatQrSheet"), properties);
+    // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
+    if (sheet)
+        sheet->close();
+    const QString result = answer ? answer->toString() : QString();
+    if (result == QLatin1String("success"))
+        co_return WechatQrResult::Success;
+    if (result == QLatin1String("refresh"))
+        co_return WechatQrResult::Refresh;
+    co_return WechatQrResult::Closed;
+}

@@ -1,0 +1,301 @@
+#include "features/checkout/wechat_scan_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+#include "data/models/json_read.h"
+#include "features/checkout/camera_scan_model.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace {
+
+const QString kCancelFailed = QStringLiteral("取消没成功，这笔收款可能已经在处理中，请到收款记录里核对");
+
+} // namespace
+
+WechatScanSheetModel::WechatScanSheetModel(PosNotifier *pos, double amount, Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+    , m_amount(amount)
+    , m_clock(clock ? clock : appClock())
+    , m_timer(m_clock->createTimer(this))
+{
+    m_timer->setSingleShot(false);
+    connect(m_timer, &ClockTimer::timeout, this, &WechatScanSheetModel::tick);
+}
+
+WechatScanSheetModel::~WechatScanSheetModel() = default;
+
+QString WechatScanSheetModel::title() const
+{
+    switch (m_stage) {
+    case Stage::Waiting: return QStringLiteral("扫码枪收款");
+    case Stage::Submitting: return QStringLiteral("正在扣款");
+    case Stage::UserPaying: return QStringLiteral("等待顾客付款");
+    case Stage::Success: return QStringLiteral("已到账");
+    case Stage::Failed: break;
+    }
+    return QStringLiteral("收款未完成");
+}
+
+QString WechatScanSheetModel::amountText() const
+{
+    return QStringLiteral("¥") + JsonRead::twoDecimals(m_amount);
+}
+
+void WechatScanSheetModel::setCodeText(const QString &text)
+{
+    if (text == m_codeText)
+        return;
+    m_codeText = text;
+    emit changed();
+    static const QRegularExpression gunCode(QStringLiteral("^[0-9]{18}$"));
+    if (m_stage == Stage::Waiting && gunCode.match(text.trimmed()).hasMatch())
+        launchTask(submit(text), QStringLiteral("scanner-gun payment"));
+}
+
+QString WechatScanSheetModel::failedHint() const
+{
+    return m_noCharge ? QStringLiteral("这一笔没有扣款，可以让顾客换一张付款码重试")
+                      : QStringLiteral("请先核对这笔收款的状态，确认没问题再重新收款");
+}
+
+QString WechatScanSheetModel::recordLine() const
+{
+    return m_payRecordId > 0 ? QStringLiteral("收款单号 ") + QString::number(m_payRecordId) : QString();
+}
+
+qint64 WechatScanSheetModel::_elapsedMs() const
+{
+    return m_startedAtMs ? m_clock->monotonicMs() - *m_startedAtMs : 0;
+}
+
+int WechatScanSheetModel::secondsLeft() const
+{
+    if (!m_startedAtMs)
+        return 0;
+    const qint64 left = kWaitLimitMs / 1000 - _elapsedMs() / 1000;
+    return int(std::max<qint64>(0, left));
+}
+
+QString WechatScanSheetModel::countdownLine() const
+{
+    return QStringLiteral("剩余 %1 秒　超时会自动取消这笔收款").arg(secondsLeft());
+}
+
+bool WechatScanSheetModel::polling() const
+{
+    return m_timer->isActive();
+}
+
+void WechatScanSheetModel::enterCode()
+{
+    if (m_stage == Stage::Waiting)
+        launchTask(submit(m_codeText), QStringLiteral("scanner-gun payment"));
+}
+
+void WechatScanSheetModel::scanByCamera()
+{
+    if (m_stage == Stage::Waiting)
+        launchTask(_scanByCamera(), QStringLiteral("camera scan"));
+}
+
+void WechatScanSheetModel::cancelPending()
+{
+    launchTask(cancel(false), QStringLiteral("scanner-gun payment cancel"));
+}
+
+void WechatScanSheetModel::restart()
+{
+    if (m_stage != Stage::Failed)
+        return;
+    m_stage = Stage::Waiting;
+    m_message.clear();
+    m_noCharge = true;
+    m_payRecordId = 0;
+    m_startedAtMs.reset();
+    emit changed();
+    emit refocusRequested();
+}
+
+void WechatScanSheetModel::close()
+{
+    m_open = false;
+    _stopPolling();
+}
+
+void WechatScanSheetModel::tick()
+{
+    if (m_open && m_stage == Stage::UserPaying)
+        launchTask(poll(), QStringLiteral("scanner-gun payment poll"));
+}
+
+void WechatScanSheetModel::_fail(const QString &message, bool noCharge)
+{
+    _stopPolling();
+    m_stage = Stage::Failed;
+    m_message = message;
+    m_noCharge = noCharge;
+    m_cancelling = false;
+    emit changed();
+    emit refocusRequested();
+}
+
+void WechatScanSheetModel::_succeed()
+{
+    _stopPolling();
+    m_stage = Stage::Success;
+    m_cancelling = false;
+    emit changed();
+}
+
+void WechatScanSheetModel::_stopPolling()
+{
+    m_timer->stop();
+}
+
+QCoro::Task<> WechatScanSheetModel::submit(QString text)
+{
+    const QString code = text.trimmed();
+    if (m_stage != Stage::Waiting || code.isEmpty() || !m_pos)
+        co_return;
+    QPointer<WechatScanSheetModel> self(this);
+    m_stage = Stage::Submitting;
+    m_message.clear();
+    m_noCharge = true;
+    emit changed();
+
+    ScanPayAttempt attempt;
+    try {
+        attempt = co_await m_pos->scanPay(code, m_amount);
+    } catch (const std::exception &e) {
+        attempt = ScanPayAttempt::failed(QString::fromUtf8(e.what()), true);
+    }
+    if (!self)
+        co_return;
+    m_codeText.clear();
+    if (!m_open) {
+        emit changed();
+        co_return;
+    }
+    if (!attempt.result) {
+        const QString error = attempt.error.value_or(QString());
+        if (attempt.outcomeUnknown)
+            _fail(QStringLiteral("没收到扣款结果（%1），顾客可能已经付款，请到收款记录里核对").arg(error), false);
+        else
+            _fail(error.isEmpty() ? QStringLiteral("收款失败，请重试") : error, true);
+        co_return;
+    }
+    const ScanPayResult &result = *attempt.result;
+    m_payRecordId = result.payRecordId;
+    if (result.isSuccess()) {
+        _succeed();
+    } else if (result.isUserPaying()) {
+        m_stage = Stage::UserPaying;
+        m_startedAtMs = m_clock->monotonicMs();
+        m_timer->start(std::chrono::milliseconds(kPollIntervalMs));
+        emit changed();
+    } else {
+        _fail(result.message.isEmpty() ? QStringLiteral("收款未完成，请重试") : result.message, true);
+    }
+}
+
+QCoro::Task<> WechatScanSheetModel::poll()
+{
+    if (!m_open || m_stage != Stage::UserPaying || !m_pos)
+        co_return;
+    if (_elapsedMs() > kWaitLimitMs) {
+        co_await cancel(true);
+        co_return;
+    }
+    emit changed(); // the countdown moves on
+    if (m_queryInFlight || m_cancelling)
+        co_return;
+    if (!m_pos->state().order) {
+        // Without a current order the workbench cannot ask and answers "订单已关闭" itself: that
+        // says nothing about the money.
+        _fail(QStringLiteral("订单已关闭，这笔收款的结果未知，请到收款记录里核对"), false);
+        co_return;
+    }
+    QPointer<WechatScanSheetModel> self(this);
+    m_queryInFlight = true;
+    const qint64 recordId = m_payRecordId;
+    ScanPayResult answer;
+    try {
+        answer = co_await m_pos->queryScanPay(recordId);
+    } catch (...) {
+        if (self)
+            m_queryInFlight = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_queryInFlight = false;
+    // A cancel under way still lets a success through: the money is in.
+    if (!m_open || m_stage != Stage::UserPaying)
+        co_return;
+    if (answer.isSuccess())
+        _succeed();
+    else if (answer.isFailed())
+        _fail(answer.message.isEmpty() ? QStringLiteral("支付未完成，请重试") : answer.message, true);
+}
+
+QCoro::Task<> WechatScanSheetModel::cancel(bool ranOut)
+{
+    if (!m_open || m_stage != Stage::UserPaying || m_cancelling || !m_pos)
+        co_return;
+    QPointer<WechatScanSheetModel> self(this);
+    _stopPolling();
+    m_cancelling = true;
+    emit changed();
+    std::optional<ScanPayResult> answer;
+    try {
+        answer = co_await m_pos->cancelScanPay(m_payRecordId);
+    } catch (const std::exception &) {
+        answer.reset();
+    }
+    if (!self)
+        co_return;
+    // A poll's answer may have ended the wait meanwhile; then it stands.
+    if (!m_open || !m_cancelling || m_stage != Stage::UserPaying)
+        co_return;
+    m_cancelling = false;
+    if (answer && answer->isSuccess())
+        _succeed();
+    else if (answer && ranOut)
+        _fail(QStringLiteral("等待超时，已取消这笔收款，请重新扫码"), true);
+    else if (answer)
+        _fail(QStringLiteral("已取消这笔收款，没有扣款"), true);
+    else
+        _fail(kCancelFailed, false);
+}
+
+QCoro::Task<> WechatScanSheetModel::_scanByCamera()
+{
+    QPointer<WechatScanSheetModel> self(this);
+    const std::optional<QString> code = co_await showWechatCameraScan();
+    if (!self || !m_open)
+        co_return;
+    if (code)
+        co_await submit(*code);
+    else
+        emit refocusRequested();
+}
+
+QCoro::Task<WechatScanOutcome> showWechatScanSheet(PosNotifier *pos, double amount)
+{
+    auto *model = new WechatScanSheetModel(pos, amount);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    QPointer<WechatScanSheetModel> sheet(model);
+    const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatScanSheet"), properties);
+    // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
+    if (sheet)
+        sheet->close();
+    co_return answer && answer->toString() == QLatin1String("success") ? WechatScanOutcome::Success
+                                                                       : WechatScanOutcome::Closed;
+}
