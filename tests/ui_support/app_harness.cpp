@@ -23,6 +23,9 @@ namespace ViewTest {
 
 AppHarness::AppHarness()
 {
+    // Whatever reaches for the process-wide storage finds memory, never the machine's keychain.
+    static MemorySecureStore processStorage;
+    setDefaultSecureStore(&processStorage);
     store = std::make_unique<SessionStore>(&storage);
     monitor = std::make_unique<NetworkMonitor>(&connectivity);
     QCoro::waitFor(monitor->start());
