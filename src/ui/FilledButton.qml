@@ -18,6 +18,11 @@ Button {
     FontMetrics { id: metrics; font: control.font }
 
     enabled: !busy
+    // What a screen reader says: the title, and that the button cannot be used while it cannot
+    // (Qt 6.4 does not read a disabled item's state itself).
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: enabled ? "" : "不可用"
     topInset: 0
     bottomInset: 0
     leftPadding: 20

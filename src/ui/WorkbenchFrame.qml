@@ -72,6 +72,7 @@ Page {
             ToolButton {
                 objectName: "signOutButton"
                 text: "退出"
+                Accessible.name: text
                 font.pixelSize: 15
                 Material.foreground: AppTheme.onPrimary
                 onClicked: model.signOut()

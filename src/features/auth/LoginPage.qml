@@ -64,7 +64,12 @@ Item {
             objectName: "checkUpdateButton"
             Layout.alignment: Qt.AlignHCenter
             flat: true
+            // The title lives on the button, so a screen reader reads what the label shows.
+            text: footer.form.checkButtonText
             enabled: !footer.form.checking
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.description: enabled ? "" : "不可用"
             onClicked: footer.form.checkForUpdate()
 
             contentItem: Row {
@@ -89,7 +94,7 @@ Item {
                 Label {
                     objectName: "checkUpdateText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: footer.form.checkButtonText
+                    text: checkButton.text
                     font.pixelSize: 14
                     color: "white"
                     opacity: checkButton.enabled ? 1 : 0.8
