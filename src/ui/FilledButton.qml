@@ -42,14 +42,17 @@ Button {
             color: control.enabled ? AppTheme.onPrimary : AppTheme.disabledContent
         }
 
-        BusyIndicator {
+        // Made only while busy.
+        Loader {
             anchors.centerIn: parent
-            width: 24
-            height: 24
-            padding: 0
-            visible: control.busy
-            running: control.busy
-            Material.accent: AppTheme.onPrimary
+            active: control.busy
+            sourceComponent: BusyIndicator {
+                width: 24
+                height: 24
+                padding: 0
+                running: true
+                Material.accent: AppTheme.onPrimary
+            }
         }
     }
 
