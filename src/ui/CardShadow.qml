@@ -13,29 +13,29 @@ Item {
     id: shadow
 
     property real radius: 0
-    // How far the shadow reaches beyond the card's edge, and how far down it falls.
-    property int spread: 14
-    property real drop: 5
-    // Its darkness right at the card's edge.
-    property real strength: 0.16
+    // How far the shadow reaches beyond the card's edge, how far it falls below the card, and
+    // its darkness at the edge; it fades out in even steps over the reach.
+    property int spread: 18
+    property real drop: 6
+    property real strength: 0.12
+    // Few steps with a visible share each: a frame buffer of 8 bits a channel rounds away a
+    // share below about 1/255 of a step, so many faint rings would draw nothing.
+    property int steps: 6
 
     Repeater {
-        model: shadow.spread
+        model: shadow.steps
 
         Rectangle {
             id: ring
             required property int index
-            // Ring i reaches i + 1 px out; together they fade out quadratically.
-            readonly property real reach: ring.index + 1
-            readonly property real share: Math.pow(1 - ring.index / shadow.spread, 2)
-                                          - Math.pow(1 - ring.reach / shadow.spread, 2)
+            readonly property real reach: (ring.index + 1) * shadow.spread / shadow.steps
 
             x: -ring.reach
-            y: -ring.reach + shadow.drop * (1 - ring.index / shadow.spread)
+            y: -ring.reach + shadow.drop
             width: shadow.width + 2 * ring.reach
             height: shadow.height + 2 * ring.reach
             radius: shadow.radius + ring.reach
-            color: Qt.rgba(0, 0, 0, shadow.strength * ring.share)
+            color: Qt.rgba(0, 0, 0, shadow.strength / shadow.steps)
         }
     }
 }
