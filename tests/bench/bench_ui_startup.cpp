@@ -6,13 +6,14 @@
 // process's peak memory (VmHWM) at that frame and 1.5 s later, once the desk has settled (the
 // restore done, the network monitor started).
 //
-//   build/release/tests/bench_ui_startup [rounds] [desk program]
+//   build/release/tests/bench_ui_startup [rounds] [desk program...]
 //   xvfb-run -a -s '-screen 0 1280x800x24' build/release/tests/bench_ui_startup [rounds]
 //
 // Offscreen always; under X (DISPLAY set) also on the xcb platform, where Mesa draws with OpenGL.
 // The desk runs with whatever secure storage and session bus this machine has and no stored
-// session, so it shows the sign-in page once the restore has read nothing. A desk program built
-// from another commit (a copy of bench_startup_desk_child) can be given to compare the two.
+// session, so it shows the sign-in page once the restore has read nothing. Desk programs built
+// from other commits (copies of bench_startup_desk_child) can be given to compare them in the
+// same run, each start after the other.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,28 +80,33 @@ struct Series
     }
 };
 
-void measure(const QString &platform, int rounds, const QString &deskChild, QTextStream &out)
+void measure(const QString &platform, int rounds, const QStringList &deskChildren, QTextStream &out)
 {
     const QString minimalChild = QStringLiteral(CANTEEN_BENCH_MINIMAL_CHILD);
-    Series desk;
+    QList<Series> desks(deskChildren.size());
     Series minimal;
     timeChild(minimalChild, platform); // warm the file cache
-    timeChild(deskChild, platform);
+    for (const QString &deskChild : deskChildren)
+        timeChild(deskChild, platform);
     for (int i = 0; i < rounds; ++i) {
         minimal.add(timeChild(minimalChild, platform));
-        desk.add(timeChild(deskChild, platform));
+        for (int d = 0; d < deskChildren.size(); ++d)
+            desks[d].add(timeChild(deskChildren[d], platform));
     }
     const auto f = [](double v) { return QString::number(v, 'f', 1); };
-    const double d = median(desk.ms);
     const double m = median(minimal.ms);
     out << platform << ", " << rounds << " rounds, medians:\n";
     out << "  minimal Controls window: first frame " << f(m) << " ms, peak " << f(median(minimal.frameMiB))
         << " MiB at the frame, " << f(median(minimal.settledMiB)) << " MiB settled\n";
-    out << "  desk, sign-in page:      first frame " << f(d) << " ms, peak " << f(median(desk.frameMiB))
-        << " MiB at the frame, " << f(median(desk.settledMiB)) << " MiB settled\n";
-    out << "  ratio desk / minimal: " << QString::number(d / m, 'f', 2) << ", peak difference "
-        << f(median(desk.frameMiB) - median(minimal.frameMiB)) << " MiB at the frame, "
-        << f(median(desk.settledMiB) - median(minimal.settledMiB)) << " MiB settled\n";
+    for (int d = 0; d < deskChildren.size(); ++d) {
+        const Series &desk = desks[d];
+        const double ms = median(desk.ms);
+        out << "  desk " << deskChildren[d] << ", sign-in page: first frame " << f(ms) << " ms, peak "
+            << f(median(desk.frameMiB)) << " MiB at the frame, " << f(median(desk.settledMiB)) << " MiB settled\n";
+        out << "    ratio desk / minimal: " << QString::number(ms / m, 'f', 2) << ", peak difference "
+            << f(median(desk.frameMiB) - median(minimal.frameMiB)) << " MiB at the frame, "
+            << f(median(desk.settledMiB) - median(minimal.settledMiB)) << " MiB settled\n";
+    }
     out.flush();
 }
 
@@ -110,11 +116,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc >= 2 ? std::max(1, atoi(argv[1])) : 9;
-    const QString deskChild = argc >= 3 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(CANTEEN_BENCH_DESK_CHILD);
+    QStringList deskChildren;
+    for (int i = 2; i < argc; ++i)
+        deskChildren.append(QString::fromLocal8Bit(argv[i]));
+    if (deskChildren.isEmpty())
+        deskChildren.append(QStringLiteral(CANTEEN_BENCH_DESK_CHILD));
     QTextStream out(stdout);
-    out << "desk program: " << deskChild << "\n";
-    measure(QStringLiteral("offscreen"), rounds, deskChild, out);
+    measure(QStringLiteral("offscreen"), rounds, deskChildren, out);
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        measure(QStringLiteral("xcb"), rounds, deskChild, out);
+        measure(QStringLiteral("xcb"), rounds, deskChildren, out);
     return 0;
 }
