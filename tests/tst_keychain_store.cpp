@@ -1,6 +1,9 @@
 #include "core/platform/fallback_secure_store.h"
 #include "core/platform/keychain_secure_store.h"
 #include "core/storage/session_store.h"
+#include "manual_clock.h"
+#include "scripted_keychain.h"
+#include "task_outcome.h"
 #include "task_wait.h"
 
 #include <QCoreApplication>
@@ -40,21 +43,6 @@ QByteArray expectedService()
 {
     return qgetenv("CANTEEN_SECRET_SERVICE");
 }
-
-// A keychain that answers reads ("not found") but fails every write: a Secret Service without a
-// keyring to write into. Counts the writes it was asked for.
-class WritelessKeychain : public SecureStore
-{
-public:
-    int writes = 0;
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<> write(QString, QString) override
-    {
-        ++writes;
-        throw SecureStoreError("Object does not exist at path /org/freedesktop/secrets/collection/login");
-    }
-    QCoro::Task<> remove(QString) override { co_return; }
-};
 
 } // namespace
 
@@ -109,7 +97,7 @@ private slots:
         REQUIRE_SECRET_SERVICE();
         const QString service = testService() + QStringLiteral("-session");
         {
-            FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(service));
+            FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(service), Clock::system());
             SessionStore store(&storage);
             QVERIFY(!waitForFailure(store.save(QStringLiteral("tok-keychain"))));
             QVERIFY(!waitForFailure(store.saveSubShopId(8)));
@@ -117,10 +105,11 @@ private slots:
             QCOMPARE(storage.choice(), FallbackSecureStore::Choice::Keychain);
         }
         // A new run: new storage objects over the same keychain service.
-        FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(service));
+        FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(service), Clock::system());
         SessionStore restarted(&storage);
         QVERIFY(!waitForFailure(restarted.load()));
         QCOMPARE(restarted.token(), std::optional<QString>(QStringLiteral("tok-keychain")));
+        QCOMPARE(storage.choice(), FallbackSecureStore::Choice::Keychain); // the stored token shows it works
         QCOMPARE(restarted.subShopId(), std::optional<qint64>(8));
 
         QVERIFY(!waitForFailure(restarted.clear()));
@@ -128,8 +117,6 @@ private slots:
         QCOMPARE(QCoro::waitFor(keychain.read(QString::fromLatin1(SessionStore::kAuthToken))), std::nullopt);
         QCOMPARE(QCoro::waitFor(keychain.read(QString::fromLatin1(SessionStore::kIgnoredUpdateCode))),
                  std::optional<QString>(QStringLiteral("31")));
-        // The probe leaves nothing behind.
-        QCOMPARE(QCoro::waitFor(keychain.read(QString::fromLatin1(FallbackSecureStore::kProbeKey))), std::nullopt);
         QVERIFY(!waitForFailure(keychain.remove(QString::fromLatin1(SessionStore::kIgnoredUpdateCode))));
     }
 
@@ -146,7 +133,7 @@ private slots:
         KeychainSecureStore keychain(testService());
         QVERIFY(raises<SecureStoreError>(keychain.write(QStringLiteral("auth_token"), QStringLiteral("t"))));
 
-        FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(testService()));
+        FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(testService()), Clock::system());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no keychain works on this machine")));
         SessionStore store(&storage);
         QVERIFY(!waitForFailure(store.save(QStringLiteral("tok-memory"))));
@@ -157,16 +144,34 @@ private slots:
         QCOMPARE(sameRun.token(), std::optional<QString>(QStringLiteral("tok-memory")));
     }
 
-    // Decided once: a keychain that reads but cannot write is not chosen, and operations that arrive
-    // while the probe runs all wait for it.
-    void fallbackProbesOnceWithAWrite()
+    // A start without a stored session only reads: nothing is written to find out whether the
+    // keychain works. The first write decides: kept where it works; where it fails (a Secret
+    // Service without a keyring) the store turns to memory, once, for every call from then on,
+    // also those that were already waiting.
+    void theFirstWriteDecides_data()
     {
-        auto writeless = std::make_unique<WritelessKeychain>();
-        WritelessKeychain *keychain = writeless.get();
-        FallbackSecureStore storage(std::move(writeless));
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("keychain that works") << true;
+        QTest::newRow("keychain that fails writes") << false;
+    }
+    void theFirstWriteDecides()
+    {
+        QFETCH(bool, writable);
+        auto owned = std::make_unique<ScriptedKeychain>(writable ? ScriptedKeychain::Behaviour::Works
+                                                                 : ScriptedKeychain::Behaviour::FailsWrites);
+        ScriptedKeychain *keychain = owned.get();
+        ManualClock clock;
+        FallbackSecureStore storage(std::move(owned), &clock);
+        SessionStore store(&storage);
+
+        QVERIFY(!waitForFailure(store.load()));
+        QVERIFY(!store.isLoggedIn());
+        QCOMPARE(keychain->writes + keychain->removes, 0);
         QCOMPARE(storage.choice(), FallbackSecureStore::Choice::Undecided);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no keychain works on this machine")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no keychain works on this machine")));
+        if (!writable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no keychain works on this machine")));
         auto first = storage.write(QStringLiteral("a"), QStringLiteral("1"));
         auto second = storage.write(QStringLiteral("b"), QStringLiteral("2"));
         auto third = storage.read(QStringLiteral("a"));
@@ -175,8 +180,47 @@ private slots:
         QCOMPARE(QCoro::waitFor(std::move(third)), std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("b"))), std::optional<QString>(QStringLiteral("2")));
 
+        QCOMPARE(storage.choice(),
+                 writable ? FallbackSecureStore::Choice::Keychain : FallbackSecureStore::Choice::Memory);
+        // Where writes fail, the keychain saw the first write only, nothing after it.
+        QCOMPARE(keychain->writes, writable ? 2 : 1);
+        QCOMPARE(keychain->values.value(QStringLiteral("b")), writable ? QStringLiteral("2") : QString());
+    }
+
+    // A keychain that never answers (a locked keyring whose password prompt nobody answers) is
+    // waited for up to the limit on the clock and no longer: the call is then answered from memory,
+    // with one warning, and so is every later one; the keychain's late answer changes nothing.
+    void aKeychainThatNeverAnswersIsLeftAtItsLimit()
+    {
+        auto owned = std::make_unique<ScriptedKeychain>(ScriptedKeychain::Behaviour::Hangs);
+        ScriptedKeychain *keychain = owned.get();
+        keychain->values.insert(QStringLiteral("auth_token"), QStringLiteral("tok-locked"));
+        ManualClock clock;
+        FallbackSecureStore storage(std::move(owned), &clock);
+
+        auto token = startTask(storage.read(QStringLiteral("auth_token")));
+        auto waiting = startTask(storage.write(QStringLiteral("shop_id"), QStringLiteral("2")));
+        QTest::qWait(20);
+        clock.advance(FallbackSecureStore::answerLimit.count() - 1);
+        QTest::qWait(20);
+        QVERIFY(!token->done);
+        QVERIFY(!waiting->done);
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no keychain works on this machine")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("no keychain works on this machine.*did not answer")));
+        clock.advance(1);
+        QTRY_VERIFY(token->done && waiting->done);
+        QVERIFY(!token->error && !waiting->error);
+        QVERIFY(token->value.has_value() && !token->value->has_value()); // memory has no token
         QCOMPARE(storage.choice(), FallbackSecureStore::Choice::Memory);
-        QCOMPARE(keychain->writes, 1); // the probe only; nothing of the session went to it
+        QCOMPARE(keychain->calls(), 1); // the call that waited for the first one never reached it
+
+        keychain->release();
+        QTest::qWait(20);
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("shop_id"))), std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(QCoro::waitFor(storage.read(QStringLiteral("auth_token"))), std::nullopt);
+        QCOMPARE(keychain->calls(), 1);
     }
 };
 

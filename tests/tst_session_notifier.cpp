@@ -7,6 +7,10 @@
 
 #include "account_paths.h"
 #include "client_rig.h"
+#include "scripted_keychain.h"
+#include "task_wait.h"
+
+#include "core/platform/fallback_secure_store.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -66,6 +70,16 @@ public:
         rows.clear();
         for (const QJsonValue &row : data.toArray())
             rows.append(row.toString());
+    }
+};
+
+// The desk's storage over a keychain that never answers (a locked keyring whose password prompt
+// nobody answers), its answer limit on the given clock.
+struct UnansweringKeychainStorage : FallbackSecureStore
+{
+    explicit UnansweringKeychainStorage(Clock *clock)
+        : FallbackSecureStore(std::make_unique<ScriptedKeychain>(ScriptedKeychain::Behaviour::Hangs), clock)
+    {
     }
 };
 
@@ -172,6 +186,36 @@ private slots:
         QCOMPARE(rig.storage.values().contains(SessionStore::kSubShopId), kept);
         QCOMPARE(rig.session.isLoggedIn(), kept);
         QCOMPARE(rig.storage.values().value(SessionStore::kIgnoredUpdateCode), "40");
+    }
+
+    // A keychain that never answers holds the restore for its limit on the clock and no longer:
+    // the desk then counts as signed out (the sign-in page shows), and the cashier signs in with
+    // the session kept in memory for this run.
+    void aKeychainThatNeverAnswersDelaysTheRestoreByItsLimit()
+    {
+        SessionRig<UnansweringKeychainStorage> rig;
+        auto restore = startTask(rig.notifier.bootstrap());
+        QTest::qWait(20);
+        rig.clock.advance(FallbackSecureStore::answerLimit.count() - 1);
+        QTest::qWait(20);
+        QVERIFY(!restore->done);
+        QVERIFY(!rig.notifier.state().ready);
+
+        QTest::failOnWarning(QRegularExpression("no keychain works on this machine"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no keychain works on this machine.*did not answer"));
+        rig.clock.advance(1);
+        QTRY_VERIFY(restore->done);
+        QVERIFY(!restore->error);
+        QCOMPARE(rig.notifier.state(), SessionState::signedOut());
+        QCOMPARE(rig.backend.requests().size(), 0);
+
+        rig.signIn("王芳", "tok-memory");
+        QVERIFY(rig.notifier.state().admin);
+        QCOMPARE(rig.storage.choice(), FallbackSecureStore::Choice::Memory);
+        SessionStore sameRun(&rig.storage);
+        QVERIFY(!waitForFailure(sameRun.load()));
+        QCOMPARE(sameRun.token(), std::optional<QString>("tok-memory"));
+        QCOMPARE(sameRun.subShopId(), std::optional<qint64>(21));
     }
 
     void signInStoresTheSessionAndLoadsTheLists()

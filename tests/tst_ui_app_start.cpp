@@ -1,9 +1,12 @@
-// The application as main() composes it, offscreen: the root window opens with the desk's title
-// and draws, and no QML warning is logged on the way.
+// The application as main() composes it, offscreen: the root window opens with the desk's title,
+// restores nothing and shows the sign-in page, and no QML warning is logged on the way. The secure
+// storage is memory, as on a machine without a keychain; the keychain has tests of its own
+// (keychain_store), run inside their own session bus.
 
 #include "view_test.h"
 
 #include "app/app_setup.h"
+#include "core/platform/memory_secure_store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -31,6 +34,7 @@ private slots:
             window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
         window->update();
         QTRY_VERIFY(frames > 0);
+        QTRY_VERIFY(ViewTest::findItem(window, QStringLiteral("loginPage")));
         ViewTest::saveScreenshot(window, QStringLiteral("app_start"));
 
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
@@ -39,6 +43,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    MemorySecureStore storage;
+    if (!setDefaultSecureStore(&storage))
+        return 1;
     AppSetup::beforeApplication();
     QGuiApplication app(argc, argv);
     AppStartTest test;

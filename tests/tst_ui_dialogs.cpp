@@ -107,6 +107,13 @@ private slots:
         QVERIFY(accept);
         QCOMPARE(accept->property("text").toString(), QStringLiteral("退出"));
         QCOMPARE(accept->property("tone").value<QColor>(), QColor::fromRgba(0xFFDC2626));
+        // A screen reader reads both buttons by their titles.
+        QCOMPARE(ViewTest::misreadControls(m_window->contentItem()), QStringList());
+        QStringList names;
+        for (const auto &control : ViewTest::tappableControls(m_window->contentItem()))
+            names.append(control.name);
+        QVERIFY2(names.contains(QStringLiteral("退出")) && names.contains(QStringLiteral("取消")),
+                 qPrintable(names.join(QLatin1Char(','))));
         ViewTest::saveScreenshot(m_window.get(), QStringLiteral("confirm-danger"));
         ViewTest::click(accept);
         QTRY_COMPARE(result, std::optional<bool>(true));

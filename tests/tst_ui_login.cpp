@@ -180,6 +180,41 @@ private slots:
         QVERIFY(item("loginButton")->isEnabled());
     }
 
+    // What a screen reader reads (and UI automation finds) for every control of the page: a role,
+    // a name that begins with the text the control shows, and "disabled" while it cannot be used;
+    // once at rest, once while a sign-in and an update check run.
+    void controlsSayWhatTheyShow()
+    {
+        const auto disabledControls = [this] {
+            QStringList found;
+            QStringList disabled;
+            for (const auto &control : ViewTest::tappableControls(item("loginPage"))) {
+                found.append(control.item->objectName());
+                if (control.readsDisabled)
+                    disabled.append(control.item->objectName());
+            }
+            for (const char *expected : {"usernameField", "passwordField", "loginButton", "checkUpdateButton"})
+                if (!found.contains(QString::fromLatin1(expected)))
+                    return QStringList{QStringLiteral("(not found) ") + QString::fromLatin1(expected)};
+            return disabled;
+        };
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        QCOMPARE(ViewTest::misreadControls(item("loginPage")), QStringList());
+        QCOMPARE(disabledControls(), QStringList());
+
+        m_app->backend.enqueue("GET", QStringLiteral("/api/app/version"), FakeAnswer::json(QJsonObject{}).after(600));
+        m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")).after(600));
+        ViewTest::click(item("checkUpdateButton"));
+        fill("usernameField", QStringLiteral("cashier"));
+        fill("passwordField", QStringLiteral("secret"));
+        ViewTest::click(item("loginButton"));
+        QTRY_VERIFY(!item("loginButton")->isEnabled());
+        QVERIFY(!item("checkUpdateButton")->isEnabled());
+        QCOMPARE(ViewTest::misreadControls(item("loginPage")), QStringList());
+        QCOMPARE(disabledControls(), QStringList({QStringLiteral("loginButton"), QStringLiteral("checkUpdateButton")}));
+        QTRY_COMPARE(error(), QStringLiteral("账号或密码错误"));
+    }
+
     void secondUpdateTapWhileCheckingDoesNothing()
     {
         QVERIFY(text("versionLine").startsWith(QStringLiteral("当前版本 ")));

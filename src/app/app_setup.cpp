@@ -13,11 +13,19 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
 
 namespace AppSetup {
+
+namespace {
+void startNetworkMonitor()
+{
+    launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
+}
+} // namespace
 
 void beforeApplication()
 {
@@ -34,16 +42,23 @@ void prepareEngine(QQmlEngine &engine)
 bool start(QQmlApplicationEngine &engine)
 {
     prepareEngine(engine);
-    // The monitor starts before the first screen, without waiting for its first reading.
-    launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
     // The permission checks of every screen follow the signed-in profile.
     setCurrentProfileSource(new SessionProfileSource(sessionProvider(), &engine));
     engine.load(QUrl(QStringLiteral("qrc:/CanteenDesk/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    // The monitor starts once the first frame is out, and nobody waits for its first reading:
+    // loading the system's connectivity backend maps a plugin and may ask the system bus. Until
+    // then the desk counts as online, as it does before any first reading.
+    if (window)
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, &startNetworkMonitor,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        startNetworkMonitor();
     // Without a host window channel, full screen is the application window's own.
     static WindowSystemUi windowUi;
-    windowUi.setWindow(qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+    windowUi.setWindow(window);
     FullscreenController::instance()->setSystemUi(&windowUi);
     return true;
 }

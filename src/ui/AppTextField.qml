@@ -18,6 +18,11 @@ TextField {
 
     readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
 
+    // A screen reader names the field by its label (it has no placeholder of its own).
+    Accessible.role: Accessible.EditableText
+    Accessible.name: label
+    Accessible.description: enabled ? "" : "不可用"
+
     implicitHeight: 56
     leftPadding: iconName.length > 0 ? 48 : 16
     rightPadding: 16

@@ -19,5 +19,19 @@ ApplicationWindow {
 
     Component.onCompleted: AppNavigatorKey.overlay = Overlay.overlay
 
-    SnackBarHost {}
+    // The snack bar is made when the first one shows, not with the window.
+    Loader {
+        id: snackBars
+        active: false
+        sourceComponent: SnackBarHost {}
+
+        Connections {
+            target: SnackBarService
+            enabled: !snackBars.active
+            function onChanged() {
+                if (SnackBarService.showing)
+                    snackBars.active = true
+            }
+        }
+    }
 }

@@ -43,6 +43,7 @@ AppDialog {
             objectName: "confirmCancel"
             flat: true
             text: "取消"
+            Accessible.name: text
             font.pixelSize: 16
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()

@@ -18,6 +18,11 @@ Button {
     FontMetrics { id: metrics; font: control.font }
 
     enabled: !busy
+    // What a screen reader says: the title, and that the button cannot be used while it cannot
+    // (Qt 6.4 does not read a disabled item's state itself).
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: enabled ? "" : "不可用"
     topInset: 0
     bottomInset: 0
     leftPadding: 20
@@ -37,14 +42,17 @@ Button {
             color: control.enabled ? AppTheme.onPrimary : AppTheme.disabledContent
         }
 
-        BusyIndicator {
+        // Made only while busy.
+        Loader {
             anchors.centerIn: parent
-            width: 24
-            height: 24
-            padding: 0
-            visible: control.busy
-            running: control.busy
-            Material.accent: AppTheme.onPrimary
+            active: control.busy
+            sourceComponent: BusyIndicator {
+                width: 24
+                height: 24
+                padding: 0
+                running: true
+                Material.accent: AppTheme.onPrimary
+            }
         }
     }
 

@@ -9,6 +9,10 @@ Button {
 
     property color tone: AppTheme.primary
 
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.description: enabled ? "" : "不可用"
+
     topInset: 0
     bottomInset: 0
     leftPadding: 20

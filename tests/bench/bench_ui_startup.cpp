@@ -1,83 +1,66 @@
-// Start-up speed of the desk: from process start to the first frame that shows the sign-in page,
-// offscreen, against the first frame of a minimal Qt Quick window of the same toolkit, measured
-// in one run, alternating, each start a fresh process.
+// Start-up of the desk against what a developer would build instead: a minimal Qt Quick Controls
+// window (a Material ApplicationWindow of the same size with one Label). Each start is a fresh
+// process of its own program (tests/bench/startup/), the desk linked as canteen-desk is, the
+// minimal window only to Qt Quick and its Controls; the two alternate. Measured: process start to
+// the first frame that shows the sign-in page (for the minimal window: its first frame), and the
+// process's peak memory (VmHWM) at that frame and 1.5 s later, once the desk has settled (the
+// restore done, the network monitor started).
 //
-//   build/dev/tests/bench_ui_startup [rounds]
+//   build/release/tests/bench_ui_startup [rounds] [desk program...]
+//   xvfb-run -a -s '-screen 0 1280x800x24' build/release/tests/bench_ui_startup [rounds]
 //
-// Without a stored session the desk restores nothing and shows the sign-in page after the
-// waiting page; the time therefore includes the QML module, the theme and the session restore.
-
-#include "view_test.h"
-
-#include "app/app_setup.h"
+// Offscreen always; under X (DISPLAY set) also on the xcb platform, where Mesa draws with OpenGL.
+// The desk runs with whatever secure storage and session bus this machine has and no stored
+// session, so it shows the sign-in page once the restore has read nothing. Desk programs built
+// from other commits (copies of bench_startup_desk_child) can be given to compare them in the
+// same run, each start after the other.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
-// Child: prints "frame" once the first frame with the sign-in page (or any first frame, for the
-// minimal window) has been drawn, then quits.
-int runChild(int argc, char *argv[], bool desk)
+struct Run
 {
-    if (desk)
-        AppSetup::beforeApplication();
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    if (desk) {
-        if (!AppSetup::start(engine))
-            return 2;
-    } else {
-        engine.loadData(R"(
-import QtQuick
-Window {
-    width: 1280
-    height: 800
-    visible: true
-    Text { anchors.centerIn: parent; text: "Hello" }
-}
-)");
-    }
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-    if (!window)
-        return 3;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [window, desk] {
-        if (desk && !ViewTest::findItem(window, QStringLiteral("loginPage")))
-            return;
-        std::fputs("frame\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
-    return app.exec();
-}
+    double ms = -1;
+    double frameMiB = -1;
+    double settledMiB = -1;
+};
 
-double timeChild(const QString &program, const QString &mode)
+Run timeChild(const QString &program, const QString &platform)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     child.setProcessEnvironment(env);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    Run run;
+    QByteArray output;
     QElapsedTimer timer;
     timer.start();
-    child.start(program, {QStringLiteral("--child"), mode});
-    double ms = -1;
+    child.start(program, QStringList());
     while (child.waitForReadyRead(30000)) {
-        if (child.readAllStandardOutput().contains("frame")) {
-            ms = timer.nsecsElapsed() / 1e6;
+        output += child.readAllStandardOutput();
+        if (run.ms < 0 && output.contains("frame"))
+            run.ms = timer.nsecsElapsed() / 1e6;
+        if (output.contains("settled"))
             break;
-        }
     }
     child.waitForFinished(10000);
-    return ms;
+    output += child.readAllStandardOutput();
+    static const QRegularExpression frame(QStringLiteral("frame (-?\\d+)"));
+    static const QRegularExpression settled(QStringLiteral("settled (-?\\d+)"));
+    const QString text = QString::fromLatin1(output);
+    if (const auto m = frame.match(text); m.hasMatch())
+        run.frameMiB = m.captured(1).toDouble() / 1024;
+    if (const auto m = settled.match(text); m.hasMatch())
+        run.settledMiB = m.captured(1).toDouble() / 1024;
+    return run;
 }
 
 double median(QList<double> values)
@@ -86,30 +69,61 @@ double median(QList<double> values)
     return values.isEmpty() ? -1 : values[values.size() / 2];
 }
 
+struct Series
+{
+    QList<double> ms, frameMiB, settledMiB;
+    void add(const Run &run)
+    {
+        ms.append(run.ms);
+        frameMiB.append(run.frameMiB);
+        settledMiB.append(run.settledMiB);
+    }
+};
+
+void measure(const QString &platform, int rounds, const QStringList &deskChildren, QTextStream &out)
+{
+    const QString minimalChild = QStringLiteral(CANTEEN_BENCH_MINIMAL_CHILD);
+    QList<Series> desks(deskChildren.size());
+    Series minimal;
+    timeChild(minimalChild, platform); // warm the file cache
+    for (const QString &deskChild : deskChildren)
+        timeChild(deskChild, platform);
+    for (int i = 0; i < rounds; ++i) {
+        minimal.add(timeChild(minimalChild, platform));
+        for (int d = 0; d < deskChildren.size(); ++d)
+            desks[d].add(timeChild(deskChildren[d], platform));
+    }
+    const auto f = [](double v) { return QString::number(v, 'f', 1); };
+    const double m = median(minimal.ms);
+    out << platform << ", " << rounds << " rounds, medians:\n";
+    out << "  minimal Controls window: first frame " << f(m) << " ms, peak " << f(median(minimal.frameMiB))
+        << " MiB at the frame, " << f(median(minimal.settledMiB)) << " MiB settled\n";
+    for (int d = 0; d < deskChildren.size(); ++d) {
+        const Series &desk = desks[d];
+        const double ms = median(desk.ms);
+        out << "  desk " << deskChildren[d] << ", sign-in page: first frame " << f(ms) << " ms, peak "
+            << f(median(desk.frameMiB)) << " MiB at the frame, " << f(median(desk.settledMiB)) << " MiB settled\n";
+        out << "    ratio desk / minimal: " << QString::number(ms / m, 'f', 2) << ", peak difference "
+            << f(median(desk.frameMiB) - median(minimal.frameMiB)) << " MiB at the frame, "
+            << f(median(desk.settledMiB) - median(minimal.settledMiB)) << " MiB settled\n";
+    }
+    out.flush();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, qstrcmp(argv[2], "desk") == 0);
-
     QCoreApplication app(argc, argv);
-    const int rounds = argc >= 2 ? std::max(1, atoi(argv[1])) : 7;
-    const QString self = QCoreApplication::applicationFilePath();
-    QList<double> desk;
-    QList<double> minimal;
-    timeChild(self, QStringLiteral("minimal")); // warm the file cache
-    timeChild(self, QStringLiteral("desk"));
-    for (int i = 0; i < rounds; ++i) {
-        minimal.append(timeChild(self, QStringLiteral("minimal")));
-        desk.append(timeChild(self, QStringLiteral("desk")));
-    }
+    const int rounds = argc >= 2 ? std::max(1, atoi(argv[1])) : 9;
+    QStringList deskChildren;
+    for (int i = 2; i < argc; ++i)
+        deskChildren.append(QString::fromLocal8Bit(argv[i]));
+    if (deskChildren.isEmpty())
+        deskChildren.append(QStringLiteral(CANTEEN_BENCH_DESK_CHILD));
     QTextStream out(stdout);
-    const double d = median(desk);
-    const double m = median(minimal);
-    out << "rounds: " << rounds << "\n";
-    out << "minimal Qt Quick window, first frame: median " << QString::number(m, 'f', 1) << " ms\n";
-    out << "desk, first frame of the sign-in page: median " << QString::number(d, 'f', 1) << " ms\n";
-    out << "ratio desk / minimal: " << QString::number(d / m, 'f', 2) << "\n";
+    measure(QStringLiteral("offscreen"), rounds, deskChildren, out);
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        measure(QStringLiteral("xcb"), rounds, deskChildren, out);
     return 0;
 }

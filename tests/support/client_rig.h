@@ -21,6 +21,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <type_traits>
 
 #include <QCoro/QCoroTask>
 
@@ -39,11 +40,20 @@ public:
     }
 };
 
+// The rig's storage: made with the rig's clock where it takes one (a store with a time limit).
+template<typename Store> Store makeRigStorage(Clock *clock)
+{
+    if constexpr (std::is_constructible_v<Store, Clock *>)
+        return Store(clock);
+    else
+        return Store();
+}
+
 template<typename Store = MemorySecureStore> struct BasicClientRig
 {
     FakeBackend backend;
     ManualClock clock;
-    Store storage;
+    Store storage = makeRigStorage<Store>(&clock);
     SessionStore session{&storage};
     ScriptedConnectivitySource connectivity;
     NetworkMonitor monitor{&connectivity};

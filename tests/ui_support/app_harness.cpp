@@ -35,6 +35,9 @@ const char *const kRepositoryEntries[] = {"canteenRepositoryProvider", "canteenO
 
 AppHarness::AppHarness(const QString &baseUrl)
 {
+    // Whatever reaches for the process-wide storage finds memory, never the machine's keychain.
+    static MemorySecureStore processStorage;
+    setDefaultSecureStore(&processStorage);
     store = std::make_unique<SessionStore>(&storage);
     monitor = std::make_unique<NetworkMonitor>(&connectivity);
     QCoro::waitFor(monitor->start());

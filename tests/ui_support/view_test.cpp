@@ -178,4 +178,86 @@ bool popupsSettled(QQuickWindow *window)
     return true;
 }
 
+namespace {
+
+bool shows(const QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0;
+}
+
+void collectShownText(const QQuickItem *item, QStringList &texts)
+{
+    if (!shows(item))
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString().trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (const QQuickItem *child : item->childItems())
+        collectShownText(child, texts);
+}
+
+bool takesInput(const QQuickItem *item)
+{
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea") || item->inherits("QQuickTextInput")
+        || item->inherits("QQuickTextEdit"))
+        return true;
+    for (const QObject *child : item->children())
+        if (child->inherits("QQuickTapHandler"))
+            return true;
+    // Other controls that take taps (sliders, switches, combo boxes); panes, pages and popups only
+    // keep taps from what lies below them, and scroll bars are for scrolling.
+    return item->inherits("QQuickControl") && (item->acceptedMouseButtons() & Qt::LeftButton)
+           && !item->inherits("QQuickPane") && !item->inherits("QQuickScrollBar");
+}
+
+void collectTappable(QQuickItem *item, QList<TappableControl> &controls)
+{
+    if (!shows(item))
+        return;
+    if (takesInput(item)) {
+        TappableControl control;
+        control.item = item;
+        QStringList texts;
+        collectShownText(item, texts);
+        control.shownText = texts.join(QLatin1Char(' '));
+        if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
+            control.role = accessible->role();
+            control.name = accessible->text(QAccessible::Name);
+            control.readsDisabled =
+                accessible->state().disabled || accessible->text(QAccessible::Description) == QStringLiteral("不可用");
+        }
+        controls.append(control);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectTappable(child, controls);
+}
+
+} // namespace
+
+QList<TappableControl> tappableControls(QQuickItem *root)
+{
+    QList<TappableControl> controls;
+    if (root)
+        collectTappable(root, controls);
+    return controls;
+}
+
+QStringList misreadControls(QQuickItem *root)
+{
+    QStringList problems;
+    for (const TappableControl &control : tappableControls(root)) {
+        const QString who = control.item->objectName() + QStringLiteral(" showing \"") + control.shownText
+                            + QStringLiteral("\" is named \"") + control.name + QLatin1Char('"');
+        if (control.role == QAccessible::NoRole || control.role == QAccessible::Client)
+            problems.append(QStringLiteral("no role: ") + who);
+        else if (control.name.isEmpty() || !control.name.startsWith(control.shownText))
+            problems.append(QStringLiteral("misnamed: ") + who);
+        else if (control.readsDisabled != !control.item->isEnabled())
+            problems.append(QStringLiteral("reads the wrong enabled state: ") + who);
+    }
+    return problems;
+}
+
 } // namespace ViewTest

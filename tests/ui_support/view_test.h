@@ -2,6 +2,8 @@
 
 // Helpers for the tests that show real QML offscreen (tests/tst_ui_*.cpp).
 
+#include <QAccessible>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -63,5 +65,28 @@ QStringList accessibilityFaults(QQuickItem *root);
 
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);
+
+// A control a person can tap or type into, as a screen reader sees it.
+struct TappableControl
+{
+    QQuickItem *item = nullptr;
+    // The texts drawn inside it, in the order of the item tree, joined by blanks.
+    QString shownText;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    // Says that it cannot be used: by its state, or by the description "不可用" that the desk's
+    // controls carry while disabled (Qt 6.4 derives no state from an item's `enabled`).
+    bool readsDisabled = false;
+};
+
+// Every shown control below root that takes taps or typing (buttons, fields, tap areas; panes and
+// scrolling aside). A control without an accessible interface reads NoRole: without an assistive
+// technology (offscreen) Qt makes one only for items that set Accessible properties.
+QList<TappableControl> tappableControls(QQuickItem *root);
+
+// The tappable controls below root that a screen reader would misread, one line each: no role, a
+// name that does not begin with the text shown, or the wrong enabled state. Empty when all read
+// right.
+QStringList misreadControls(QQuickItem *root);
 
 } // namespace ViewTest

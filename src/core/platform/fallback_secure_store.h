@@ -4,23 +4,35 @@
 #include "core/platform/secure_store.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <chrono>
 #include <memory>
+
+class Clock;
 
 // The desk's secure storage: the system keychain where one works on this machine, otherwise memory
 // for this run only, so the cashier can still sign in (and signs in again after a restart).
 //
-// The choice is made once, at first use, by writing and removing a probe entry in the keychain. A
-// write is the only sound probe: a Secret Service without a keyring answers reads ("not found") but
-// fails every write. Operations that arrive while the probe runs wait for its outcome. Once the
-// keychain is chosen, its later failures reach the caller as SecureStoreError.
+// Nothing is written to find out. Until the keychain has shown that it works, by a write that
+// succeeded or a read that found an entry, calls go to it one at a time; a read that finds nothing
+// decides nothing (a Secret Service without a keyring answers reads "not found" but fails every
+// write), so a start without a stored session only reads. The first failure before that point, or
+// a call the keychain leaves unanswered for answerLimit of the clock (a locked keyring whose
+// password prompt nobody answers), turns the store to memory for the rest of the run, with one
+// warning in the log; that call and every later one are answered from memory, and a late answer of
+// the keychain is dropped. Once the keychain has shown that it works, its failures reach the caller
+// as SecureStoreError; a call it leaves unanswered still turns the store to memory, so no wait for
+// the keychain ever lasts longer than the limit.
 class FallbackSecureStore : public QObject, public SecureStore
 {
     Q_OBJECT
 public:
-    static constexpr auto kProbeKey = "keychain_probe";
+    static constexpr std::chrono::milliseconds answerLimit{10000};
 
-    explicit FallbackSecureStore(std::unique_ptr<SecureStore> keychain, QObject *parent = nullptr);
+    // clock: where the answer limit runs; the app clock unless one is given.
+    explicit FallbackSecureStore(std::unique_ptr<SecureStore> keychain, Clock *clock = nullptr,
+                                 QObject *parent = nullptr);
     ~FallbackSecureStore() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -35,13 +47,30 @@ public:
     Choice choice() const { return m_choice; }
 
 signals:
-    void decided();
+    // A call made while the choice was open has ended (the next one may go).
+    void callEnded();
 
 private:
-    QCoro::Task<SecureStore *> _chosen();
+    enum class Operation {
+        Read,
+        Write,
+        Remove
+    };
+    struct Request
+    {
+        Operation operation = Operation::Read;
+        QString key;
+        QString value;
+    };
 
-    std::unique_ptr<SecureStore> m_keychain;
+    QCoro::Task<std::optional<QString>> _perform(Request request);
+    static QCoro::Task<std::optional<QString>> _apply(SecureStore *store, Request request);
+    void _fallBack(const QString &reason);
+
+    // Shared with the calls still running, so a call that outlives the store finds its keychain.
+    std::shared_ptr<SecureStore> m_keychain;
+    QPointer<Clock> m_clock;
     MemorySecureStore m_memory;
     Choice m_choice = Choice::Undecided;
-    bool m_probing = false;
+    bool m_calling = false;
 };

@@ -29,3 +29,8 @@ public:
 // The process-wide secure storage of this platform (the system keychain, or memory for this run
 // where no keychain can be reached). Created on first use; lives for the whole run.
 SecureStore *defaultSecureStore();
+
+// Makes store (which must outlive the run) the process-wide secure storage in place of the
+// platform's. Only possible before the first defaultSecureStore(); false once that has chosen.
+// Tests that start the whole desk give it memory this way, so no keychain is ever asked.
+bool setDefaultSecureStore(SecureStore *store);

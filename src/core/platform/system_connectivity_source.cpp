@@ -7,23 +7,37 @@ Q_LOGGING_CATEGORY(lcConnectivity, "canteen.network")
 SystemConnectivitySource::SystemConnectivitySource(QObject *parent)
     : ConnectivitySource(parent)
 {
-    // The reachability feature loads the glib backend where NetworkManager does not run.
-    if (QNetworkInformation::instance()
-        || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        m_connectivity = QNetworkInformation::instance();
+}
+
+QNetworkInformation *SystemConnectivitySource::_connectivity()
+{
+    if (m_loaded)
+        return m_connectivity;
+    m_loaded = true;
+    bool loaded = QNetworkInformation::instance() != nullptr;
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    // GLib's network monitor follows NetworkManager where it runs and the kernel's routes where it
+    // does not; asking for it by name spares the NetworkManager backend's blocking bus call.
+    loaded = loaded || QNetworkInformation::loadBackendByName(u"glib");
+#endif
+    // Elsewhere, whichever backend of the platform tells reachability.
+    loaded = loaded || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    m_connectivity = loaded ? QNetworkInformation::instance() : nullptr;
     if (!m_connectivity) {
         qCInfo(lcConnectivity) << "no connectivity backend; the desk counts as online";
-        return;
+        return nullptr;
     }
     connect(m_connectivity, &QNetworkInformation::reachabilityChanged, this,
             &SystemConnectivitySource::_onReachabilityChanged);
+    return m_connectivity;
 }
 
 QCoro::Task<std::optional<bool>> SystemConnectivitySource::current()
 {
-    if (!m_connectivity)
+    QNetworkInformation *connectivity = _connectivity();
+    if (!connectivity)
         co_return std::nullopt;
-    co_return onlineFor(m_connectivity->reachability());
+    co_return onlineFor(connectivity->reachability());
 }
 
 std::optional<bool> SystemConnectivitySource::onlineFor(QNetworkInformation::Reachability reachability)

@@ -8,6 +8,9 @@
 // Disconnected is offline; local, site and online are online; unknown says nothing (the monitor
 // keeps its flag). Where no backend can be loaded, current() says nothing and no change arrives,
 // so the desk counts as online.
+//
+// The backend is loaded at the first current(), not when the source is made: loading it maps a
+// plugin and may ask the system bus, which the desk's first frame must not wait for.
 class SystemConnectivitySource : public ConnectivitySource
 {
     Q_OBJECT
@@ -20,7 +23,9 @@ public:
     static std::optional<bool> onlineFor(QNetworkInformation::Reachability reachability);
 
 private:
+    QNetworkInformation *_connectivity();
     void _onReachabilityChanged(QNetworkInformation::Reachability reachability);
 
+    bool m_loaded = false;
     QNetworkInformation *m_connectivity = nullptr;
 };

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import CanteenDesk
 
@@ -64,7 +63,12 @@ Item {
             objectName: "checkUpdateButton"
             Layout.alignment: Qt.AlignHCenter
             flat: true
+            // The title lives on the button, so a screen reader reads what the label shows.
+            text: footer.form.checkButtonText
             enabled: !footer.form.checking
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.description: enabled ? "" : "不可用"
             onClicked: footer.form.checkForUpdate()
 
             contentItem: Row {
@@ -77,19 +81,23 @@ Item {
                     size: 18
                     color: "white"
                 }
-                BusyIndicator {
-                    visible: footer.form.checking
-                    running: footer.form.checking
+                // Made only while a check runs.
+                Loader {
+                    active: footer.form.checking
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 18
-                    height: 18
-                    padding: 0
-                    Material.accent: "white"
+                    sourceComponent: BusyIndicator {
+                        width: 18
+                        height: 18
+                        padding: 0
+                        running: true
+                        Material.accent: "white"
+                    }
                 }
                 Label {
                     objectName: "checkUpdateText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: footer.form.checkButtonText
+                    text: checkButton.text
                     font.pixelSize: 14
                     color: "white"
                     opacity: checkButton.enabled ? 1 : 0.8
@@ -142,11 +150,16 @@ Item {
                 Layout.fillWidth: true
                 padding: 28
 
-                background: Rectangle {
-                    radius: AppTheme.radiusLarge
-                    color: AppTheme.surface
-                    layer.enabled: true
-                    layer.effect: ElevationEffect { elevation: 8 }
+                background: Item {
+                    CardShadow {
+                        anchors.fill: parent
+                        radius: AppTheme.radiusLarge
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: AppTheme.radiusLarge
+                        color: AppTheme.surface
+                    }
                 }
 
                 ColumnLayout {

@@ -1,0 +1,333 @@
+#include "ui/icon_item.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QPainter>
+
+Q_LOGGING_CATEGORY(lcIcons, "canteen.ui.icons")
+
+namespace {
+
+// Outlines on a 24 × 24 grid.
+const QHash<QString, QString> &iconData()
+{
+    static const QHash<QString, QString> data{
+        {QStringLiteral("person"),
+         QStringLiteral(
+             "M12 12c2.21 0 4-1.79 4-4s-1.79-4-4-4-4 1.79-4 4 1.79 4 4 4zm0 2c-2.67 0-8 1.34-8 4v2h16v-2c0-2.66-5."
+             "33-4-8-4z")},
+        {QStringLiteral("lock"),
+         QStringLiteral(
+             "M18 8h-1V6c0-2.76-2.24-5-5-5S7 3.24 7 6v2H6c-1.1 0-2 .9-2 2v10c0 1.1.9 2 2 2h12c1.1 0 2-.9 2-2V10c0-"
+             "1.1-.9-2-2-2zm-6 9c-1.1 0-2-.9-2-2s.9-2 2-2 2 .9 2 2-.9 2-2 2zm3.1-9H8.9V6c0-1.71 1.39-3.1 3.1-3.1 "
+             "1.71 0 3.1 1.39 3.1 3.1v2z")},
+        {QStringLiteral("refresh"),
+         QStringLiteral(
+             "M17.65 6.35C16.2 4.9 14.21 4 12 4c-4.42 0-7.99 3.58-7.99 8s3.57 8 7.99 8c3.73 0 6.84-2.55 7.73-6h-2."
+             "08c-.82 2.33-3.04 4-5.65 4-3.31 0-6-2.69-6-6s2.69-6 6-6c1.66 0 3.14.69 4.22 1.78L13 11h7V4l-2.35 "
+             "2.35z")},
+        {QStringLiteral("storefront"),
+         QStringLiteral("M20 4H4v2h16V4zm1 10v-2l-1-5H4l-1 5v2h1v6h10v-6h4v6h2v-6h1zm-9 4H6v-4h6v4z")},
+        {QStringLiteral("logout"),
+         QStringLiteral(
+             "M17 7l-1.41 1.41L18.17 11H8v2h10.17l-2.58 2.58L17 17l5-5zM4 5h8V3H4c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 "
+             "2h8v-2H4V5z")},
+        {QStringLiteral("wifi_off"),
+         QStringLiteral(
+             "M22.99 9C19.15 5.16 13.8 3.76 8.84 4.78l2.52 2.52c3.47-.17 6.99 1.05 9.63 3.7l2-2zm-4 4c-1.29-1.29-2."
+             "84-2.13-4.49-2.56l3.53 3.53.96-.97zM2 3.05L5.07 6.1C3.6 6.82 2.22 7.78 1 9l1.99 2c1.24-1.24 2.67-2."
+             "16 4.2-2.77l2.24 2.24C7.81 10.89 6.27 11.73 5 13v.01L6.99 15c1.36-1.36 3.14-2.04 4.92-2.06L18.98 "
+             "20l1.27-1.26L3.29 1.79 2 3.05zM9 17l3 3 3-3c-1.65-1.66-4.34-1.66-6 0z")},
+        {QStringLiteral("system_update"),
+         QStringLiteral(
+             "M17 1.01L7 1c-1.1 0-2 .9-2 2v18c0 1.1.9 2 2 2h10c1.1 0 2-.9 2-2V3c0-1.1-.9-1.99-2-1.99zM17 19H7V5h10v14"
+             "zm-1-6h-3V8h-2v5H8l4 4 4-4z")},
+        {QStringLiteral("fullscreen"),
+         QStringLiteral("M7 14H5v5h5v-2H7v-3zm-2-4h2V7h3V5H5v5zm12 7h-3v2h5v-5h-2v3zM14 5v2h3v3h2V5h-5z")},
+        {QStringLiteral("close"),
+         QStringLiteral(
+             "M19 6.41L17.59 5 12 10.59 6.41 5 5 6.41 10.59 12 5 17.59 6.41 19 12 13.41 17.59 19 19 17.59 13.41 "
+             "12z")},
+        {QStringLiteral("add"), QStringLiteral("M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z")},
+        {QStringLiteral("remove"), QStringLiteral("M19 13H5v-2h14v2z")},
+        {QStringLiteral("delete"),
+         QStringLiteral("M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM19 4h-3.5l-1-1h-5l-1 1H5v2h14V4z")},
+        {QStringLiteral("search"),
+         QStringLiteral("M15.5 14h-.79l-.28-.27C15.41 12.59 16 11.11 16 9.5 16 5.91 13.09 3 9.5 3S3 5.91 3 9.5 5.91 16 "
+                        "9.5 16c1.61 0 3.09-.59 4.23-1.57l.27.28v.79l5 4.99L20.49 19l-4.99-5zm-6 0C7.01 14 5 11.99 5 "
+                        "9.5S7.01 5 9.5 5 14 7.01 14 9.5 11.99 14 9.5 14z")},
+        {QStringLiteral("print"),
+         QStringLiteral("M19 8H5c-1.66 0-3 1.34-3 3v6h4v4h12v-4h4v-6c0-1.66-1.34-3-3-3zm-3 11H8v-5h8v5zm3-7c-.55 "
+                        "0-1-.45-1-1s.45-1 1-1 1 .45 1 1-.45 1-1 1zm-1-9H6v4h12V3z")},
+        {QStringLiteral("chevron_left"), QStringLiteral("M15.41 7.41L14 6l-6 6 6 6 1.41-1.41L10.83 12z")},
+        {QStringLiteral("chevron_right"), QStringLiteral("M10 6L8.59 7.41 13.17 12l-4.58 4.59L10 18l6-6z")},
+        {QStringLiteral("more_vert"),
+         QStringLiteral("M12 8c1.1 0 2-.9 2-2s-.9-2-2-2-2 .9-2 2 .9 2 2 2zm0 2c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 "
+                        "2-2-.9-2-2-2zm0 6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2z")},
+        {QStringLiteral("edit"),
+         QStringLiteral("M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 "
+                        "0-1.41l-2.34-2.34c-.39-.39-1.02-.39-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z")},
+        {QStringLiteral("content_copy"),
+         QStringLiteral("M16 1H4c-1.1 0-2 .9-2 2v14h2V3h12V1zm3 4H8c-1.1 0-2 .9-2 2v14c0 1.1.9 2 2 2h11c1.1 0 2-.9 "
+                        "2-2V7c0-1.1-.9-2-2-2zm0 16H8V7h11v14z")},
+        {QStringLiteral("table"), QStringLiteral("M3 5h18v3H3zM5 8h2v11H5zm12 0h2v11h-2z")},
+        {QStringLiteral("scanner"),
+         QStringLiteral(
+             "M2 5h2v14H2zM5 5h1v14H5zM7 5h3v14H7zM11 5h1v14h-1zM14 5h2v14h-2zM17 5h1v14h-1zM19 5h3v14h-3z")},
+        {QStringLiteral("qr_code"),
+         QStringLiteral(
+             "M3 3h8v8H3zm2 2v4h4V5zM13 3h8v8h-8zm2 2v4h4V5zM3 13h8v8H3zm2 2v4h4v-4zM13 13h2v2h-2zM15 15h2v2h-2zM13 "
+             "17h2v2h-2zM17 13h4v2h-4zM17 17h2v2h-2zM19 19h2v2h-2zM15 19h2v2h-2zM19 15h2v2h-2z")},
+        {QStringLiteral("note"),
+         QStringLiteral(
+             "M6 2h8l6 6v12c0 1.1-.9 2-2 2H6c-1.1 0-2-.9-2-2V4c0-1.1.9-2 2-2zm7 1.5V9h5.5zM8 12v2h8v-2zm0 4v2h8v-2z")},
+        {QStringLiteral("hourglass"),
+         QStringLiteral("M6 2h12v6l-4 4 4 4v6H6v-6l4-4-4-4zm2 2v3.2l4 4 4-4V4zm4 8.8l-4 4V20h8v-3.2z")},
+        {QStringLiteral("check_circle"),
+         QStringLiteral("M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm-2 15l-5-5 1.41-1.41L10 14.17l7.59-7.59L19 8z")},
+        {QStringLiteral("error"), QStringLiteral("M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm-1 5h2v6h-2zm0 8h2v2h-2z")},
+        {QStringLiteral("timer_off"), QStringLiteral("M12 4a8 8 0 1 0 0 16 8 8 0 0 0 0-16zm0 2a6 6 0 1 1 0 12 6 6 0 0 "
+                                                     "1 0-12zM11 8h2v5h-2zM9 1h6v2H9zM2.7 3.3l1.4-1.4 18 18-1.4 1.4z")},
+        {QStringLiteral("camera_off"),
+         QStringLiteral(
+             "M3 7h4l2-2h6l2 2h4v12H3zm9 2.5a3.5 3.5 0 1 0 0 7 3.5 3.5 0 0 0 0-7zM2.7 3.3l1.4-1.4 18 18-1.4 1.4z")},
+        {QStringLiteral("flash_on"), QStringLiteral("M7 2h10l-4 7h4l-8 13v-9H7z")},
+        {QStringLiteral("flash_off"),
+         QStringLiteral("M7 2h10l-4 7h4l-2.3 3.7L7 5.9zM7 9.6l5.4 5.4L9 22v-9H7zM2.7 3.3l1.4-1.4 18 18-1.4 1.4z")},
+    };
+    return data;
+}
+
+// Reads SVG path data: numbers may run together where a sign or a second point starts the next
+// ("2-.9", "1.1.9"), and a command's arguments may repeat without the letter.
+class PathDataReader
+{
+public:
+    explicit PathDataReader(QStringView data)
+        : m_data(data)
+    {
+    }
+
+    std::optional<QPainterPath> read()
+    {
+        QPainterPath path;
+        // Holes (the keyhole, the shackle) are where subpaths overlap an odd number of times.
+        path.setFillRule(Qt::OddEvenFill);
+        QChar command;
+        QPointF current;
+        QPointF start;
+        QPointF lastControl; // of the previous cubic or quadratic segment, for S and T
+        QChar previous;
+        while (true) {
+            skipSeparators();
+            if (atEnd())
+                return path;
+            const QChar c = m_data[m_at];
+            if (c.isLetter()) {
+                command = c;
+                ++m_at;
+            } else if (command.isNull() || command == u'z' || command == u'Z') {
+                return std::nullopt; // numbers without a command
+            }
+            const bool relative = command.isLower();
+            const QPointF origin = relative ? current : QPointF();
+            switch (command.toUpper().unicode()) {
+            case 'M': {
+                QPointF p;
+                if (!point(p))
+                    return std::nullopt;
+                current = start = origin + p;
+                path.moveTo(current);
+                // Further pairs after a move are lines.
+                command = relative ? u'l' : u'L';
+                break;
+            }
+            case 'L': {
+                QPointF p;
+                if (!point(p))
+                    return std::nullopt;
+                current = origin + p;
+                path.lineTo(current);
+                break;
+            }
+            case 'H': {
+                double x;
+                if (!number(x))
+                    return std::nullopt;
+                current.setX(origin.x() + x);
+                path.lineTo(current);
+                break;
+            }
+            case 'V': {
+                double y;
+                if (!number(y))
+                    return std::nullopt;
+                current.setY(origin.y() + y);
+                path.lineTo(current);
+                break;
+            }
+            case 'C': {
+                QPointF c1, c2, p;
+                if (!point(c1) || !point(c2) || !point(p))
+                    return std::nullopt;
+                path.cubicTo(origin + c1, origin + c2, origin + p);
+                lastControl = origin + c2;
+                current = origin + p;
+                break;
+            }
+            case 'S': {
+                QPointF c2, p;
+                if (!point(c2) || !point(p))
+                    return std::nullopt;
+                const bool smooth = previous.toUpper() == u'C' || previous.toUpper() == u'S';
+                const QPointF c1 = smooth ? 2 * current - lastControl : current;
+                path.cubicTo(c1, origin + c2, origin + p);
+                lastControl = origin + c2;
+                current = origin + p;
+                break;
+            }
+            case 'Q': {
+                QPointF c1, p;
+                if (!point(c1) || !point(p))
+                    return std::nullopt;
+                path.quadTo(origin + c1, origin + p);
+                lastControl = origin + c1;
+                current = origin + p;
+                break;
+            }
+            case 'T': {
+                QPointF p;
+                if (!point(p))
+                    return std::nullopt;
+                const bool smooth = previous.toUpper() == u'Q' || previous.toUpper() == u'T';
+                const QPointF c1 = smooth ? 2 * current - lastControl : current;
+                path.quadTo(c1, origin + p);
+                lastControl = c1;
+                current = origin + p;
+                break;
+            }
+            case 'Z':
+                path.closeSubpath();
+                current = start;
+                break;
+            default: return std::nullopt;
+            }
+            previous = command;
+        }
+    }
+
+private:
+    bool atEnd() const { return m_at >= m_data.size(); }
+
+    void skipSeparators()
+    {
+        while (!atEnd() && (m_data[m_at].isSpace() || m_data[m_at] == u','))
+            ++m_at;
+    }
+
+    bool number(double &value)
+    {
+        skipSeparators();
+        const qsizetype begin = m_at;
+        if (!atEnd() && (m_data[m_at] == u'-' || m_data[m_at] == u'+'))
+            ++m_at;
+        bool digits = false;
+        bool point = false;
+        while (!atEnd()) {
+            const QChar c = m_data[m_at];
+            if (c >= u'0' && c <= u'9') {
+                digits = true;
+            } else if (c == u'.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+            ++m_at;
+        }
+        if (digits && !atEnd() && (m_data[m_at] == u'e' || m_data[m_at] == u'E')) {
+            qsizetype exponent = m_at + 1;
+            if (exponent < m_data.size() && (m_data[exponent] == u'-' || m_data[exponent] == u'+'))
+                ++exponent;
+            if (exponent < m_data.size() && m_data[exponent] >= u'0' && m_data[exponent] <= u'9') {
+                m_at = exponent;
+                while (!atEnd() && m_data[m_at] >= u'0' && m_data[m_at] <= u'9')
+                    ++m_at;
+            }
+        }
+        if (!digits)
+            return false;
+        bool ok = false;
+        value = m_data.mid(begin, m_at - begin).toDouble(&ok);
+        return ok;
+    }
+
+    bool point(QPointF &p)
+    {
+        double x, y;
+        if (!number(x) || !number(y))
+            return false;
+        p = QPointF(x, y);
+        return true;
+    }
+
+    QStringView m_data;
+    qsizetype m_at = 0;
+};
+
+} // namespace
+
+IconItem::IconItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void IconItem::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    m_outline = outline(name);
+    if (!name.isEmpty() && m_outline.isEmpty())
+        qCWarning(lcIcons) << "no icon is named" << name;
+    update();
+    emit nameChanged();
+}
+
+void IconItem::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged();
+}
+
+void IconItem::paint(QPainter *painter)
+{
+    if (m_outline.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_color);
+    painter->scale(width() / 24.0, height() / 24.0);
+    painter->drawPath(m_outline);
+}
+
+QPainterPath IconItem::outline(const QString &name)
+{
+    static QHash<QString, QPainterPath> outlines;
+    if (const auto it = outlines.constFind(name); it != outlines.constEnd())
+        return *it;
+    const auto data = iconData().constFind(name);
+    if (data == iconData().constEnd())
+        return {};
+    const QPainterPath path = parsePathData(*data).value_or(QPainterPath());
+    outlines.insert(name, path);
+    return path;
+}
+
+std::optional<QPainterPath> IconItem::parsePathData(QStringView data)
+{
+    return PathDataReader(data).read();
+}
