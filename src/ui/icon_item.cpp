@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcIcons, "canteen.ui.icons")
 
@@ -94,6 +98,20 @@ const QHash<QString, QString> &iconData()
         {QStringLiteral("flash_on"), QStringLiteral("M7 2h10l-4 7h4l-8 13v-9H7z")},
         {QStringLiteral("flash_off"),
          QStringLiteral("M7 2h10l-4 7h4l-2.3 3.7L7 5.9zM7 9.6l5.4 5.4L9 22v-9H7zM2.7 3.3l1.4-1.4 18 18-1.4 1.4z")},
+        {QStringLiteral("swap_horiz"), QStringLiteral("M7 10l-4 4 4 4v-3h7v-2H7zM17 6v3h-7v2h7v3l4-4z")},
+        {QStringLiteral("assessment"),
+         QStringLiteral("M4 3h16v18H4zM6 5v14h12V5zM8 12h2v5H8zM11 8h2v9h-2zM14 14h2v3h-2z")},
+        {QStringLiteral("delivery_dining"),
+         QStringLiteral("M3 14h9l2-5h4l3 5v3h-2a3 3 0 0 1-6 0H9a3 3 0 0 1-6 0H1v-3zM6 16a1 1 0 1 0 0 2 1 1 0 0 0 "
+                        "0-2zM16 16a1 1 0 1 0 0 2 1 1 0 0 0 0-2z")},
+        {QStringLiteral("soup_kitchen"),
+         QStringLiteral("M3 11h18a9 9 0 0 1-18 0zM8 3h2v6H8zM12 2h2v7h-2zM16 4h2v5h-2z")},
+        {QStringLiteral("inventory"), QStringLiteral("M3 3h18v5H3zM4 9h16v12H4zM9 11v2h6v-2z")},
+        {QStringLiteral("history"),
+         QStringLiteral(
+             "M13 3a9 9 0 1 0 0 18 9 9 0 0 0 0-18zm0 2a7 7 0 1 1 0 14 7 7 0 0 1 0-14zM12 7h2v5l4 2-1 1.7-5-2.7z")},
+        {QStringLiteral("fullscreen_exit"),
+         QStringLiteral("M5 16h3v3h2v-5H5zM8 8H5v2h5V5H8zM14 19h2v-3h3v-2h-5zM16 8V5h-2v5h5V8z")},
     };
     return data;
 }
@@ -206,6 +224,15 @@ public:
                 current = origin + p;
                 break;
             }
+            case 'A': {
+                double rx, ry, rotation, large, sweep;
+                QPointF p;
+                if (!number(rx) || !number(ry) || !number(rotation) || !flag(large) || !flag(sweep) || !point(p))
+                    return std::nullopt;
+                arcTo(path, current, origin + p, rx, ry, rotation, large != 0, sweep != 0);
+                current = origin + p;
+                break;
+            }
             case 'Z':
                 path.closeSubpath();
                 current = start;
@@ -218,6 +245,79 @@ public:
 
 private:
     bool atEnd() const { return m_at >= m_data.size(); }
+
+    // An arc's flag: a single 0 or 1, which may run into the next number ("0 01-2 0").
+    bool flag(double &value)
+    {
+        skipSeparators();
+        if (atEnd() || (m_data[m_at] != u'0' && m_data[m_at] != u'1'))
+            return false;
+        value = m_data[m_at] == u'1' ? 1 : 0;
+        ++m_at;
+        return true;
+    }
+
+    // An elliptical arc from `from` to `to` as SVG draws it, in cubic pieces of at most 90°.
+    static void arcTo(QPainterPath &path, QPointF from, QPointF to, double rx, double ry, double rotationDegrees,
+                      bool large, bool sweep)
+    {
+        rx = std::abs(rx);
+        ry = std::abs(ry);
+        if (from == to)
+            return;
+        if (rx == 0 || ry == 0) {
+            path.lineTo(to);
+            return;
+        }
+        const double phi = qDegreesToRadians(rotationDegrees);
+        const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+        // The end points in the ellipse's own axes, centred between them.
+        const double dx = (from.x() - to.x()) / 2, dy = (from.y() - to.y()) / 2;
+        const double x1 = cosPhi * dx + sinPhi * dy;
+        const double y1 = -sinPhi * dx + cosPhi * dy;
+        // Radii too small to reach are scaled up just enough.
+        const double reach = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+        if (reach > 1) {
+            rx *= std::sqrt(reach);
+            ry *= std::sqrt(reach);
+        }
+        const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+        const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+        double factor = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
+        if (large == sweep)
+            factor = -factor;
+        const double cx1 = factor * rx * y1 / ry;
+        const double cy1 = -factor * ry * x1 / rx;
+        const double cx = cosPhi * cx1 - sinPhi * cy1 + (from.x() + to.x()) / 2;
+        const double cy = sinPhi * cx1 + cosPhi * cy1 + (from.y() + to.y()) / 2;
+        const auto angle = [](double ux, double uy, double vx, double vy) {
+            return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+        };
+        const double start = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
+        double delta = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
+        if (!sweep && delta > 0)
+            delta -= 2 * M_PI;
+        else if (sweep && delta < 0)
+            delta += 2 * M_PI;
+        const int pieces = std::max(1, int(std::ceil(std::abs(delta) / (M_PI / 2) - 1e-9)));
+        const double step = delta / pieces;
+        const double k = 4.0 / 3.0 * std::tan(step / 4);
+        const auto onEllipse = [&](double t, double scale, double dir) {
+            // A point of the ellipse at angle t, or (dir) its tangent scaled by k.
+            const double ex = dir ? -rx * std::sin(t) * scale : rx * std::cos(t);
+            const double ey = dir ? ry * std::cos(t) * scale : ry * std::sin(t);
+            return QPointF(cosPhi * ex - sinPhi * ey + (dir ? 0 : cx), sinPhi * ex + cosPhi * ey + (dir ? 0 : cy));
+        };
+        double t = start;
+        for (int i = 0; i < pieces; ++i) {
+            const double t2 = t + step;
+            const QPointF p1 = onEllipse(t, 0, 0), p2 = onEllipse(t2, 0, 0);
+            const QPointF c1 = p1 + onEllipse(t, k, 1);
+            const QPointF c2 = p2 - onEllipse(t2, k, 1);
+            path.cubicTo(c1, c2, i == pieces - 1 ? to : p2);
+            t = t2;
+        }
+    }
 
     void skipSeparators()
     {
@@ -325,6 +425,13 @@ QPainterPath IconItem::outline(const QString &name)
     const QPainterPath path = parsePathData(*data).value_or(QPainterPath());
     outlines.insert(name, path);
     return path;
+}
+
+QStringList IconItem::names()
+{
+    QStringList all = iconData().keys();
+    all.sort();
+    return all;
 }
 
 std::optional<QPainterPath> IconItem::parsePathData(QStringView data)

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // A single-colour icon of the desk, painted from its outline (SVG path data on a 24 × 24 grid)
@@ -28,6 +29,8 @@ public:
 
     // The outline of a named icon on the 24 × 24 grid; empty for a name the desk does not have.
     static QPainterPath outline(const QString &name);
+    // Every name the desk has an outline for.
+    static QStringList names();
 
     // SVG path data (the commands M, L, H, V, C, S, Q, T and Z, absolute and relative) as a path;
     // none when the data cannot be read.
