@@ -138,6 +138,7 @@ private:
 private slots:
     void initTestCase()
     {
+        m_warnings.listen();
         Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &m_clock);
     }
     void cleanupTestCase()
@@ -169,7 +170,9 @@ private slots:
         m_window.reset();
         m_engine.reset();
         m_rig.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
+        m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     void paySheet()

@@ -44,6 +44,7 @@ private:
     QQuickItem *waitForItem(const QString &name) { return ViewTest::waitForItem(m_window.get(), name); }
 
 private slots:
+    void initTestCase() { m_warnings.listen(); }
     void init()
     {
         m_engine = std::make_unique<QQmlEngine>();
@@ -58,7 +59,19 @@ private slots:
         SnackBarService::instance()->hide();
         m_window.reset();
         m_engine.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
+        m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // The catcher these tests hold as a member hears what the process logs while they run, where
+    // Qt Test's own handler would otherwise take it.
+    void memberCatcherHearsWarnings()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "a warning of the view");
+        qWarning("a warning of the view");
+        QCOMPARE(m_warnings.warnings(), QStringList{QStringLiteral("a warning of the view")});
+        m_warnings.clear();
     }
 
     void confirmationAnswersOnlyByItsConfirmButton_data()

@@ -49,6 +49,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { m_warnings.listen(); }
     void init()
     {
         m_app = std::make_unique<AppHarness>();
@@ -59,8 +60,9 @@ private slots:
     void cleanup()
     {
         m_app.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
         m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     void opensWithTheAccountFieldFocused()
@@ -143,8 +145,11 @@ private slots:
                                    FakeAnswer::raw(200, R"({"code":0,"msg":"ok","data":)" + profile.toUtf8() + "}"));
         }
         // What was wrong with a profile goes to the log, in English, not to the screen.
-        if (!profile.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("profile.*current_shop")));
+        if (!profile.isEmpty()) {
+            const QRegularExpression detail(QStringLiteral("profile.*current_shop"));
+            QTest::ignoreMessage(QtWarningMsg, detail);
+            m_warnings.expect(detail);
+        }
         fill("usernameField", QStringLiteral("cashier"));
         fill("passwordField", QStringLiteral("secret"));
         ViewTest::click(item("loginButton"));

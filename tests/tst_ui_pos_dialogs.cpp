@@ -76,6 +76,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { m_warnings.listen(); }
     void init()
     {
         m_engine = std::make_unique<QQmlEngine>();
@@ -87,8 +88,9 @@ private slots:
     {
         m_window.reset();
         m_engine.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
         m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // Each button gives its own answer; the wording follows the minutes.

@@ -77,7 +77,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.error())); }
+    void initTestCase()
+    {
+        m_warnings.listen();
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    }
 
     void openAddSendAndVoidByTaps()
     {
@@ -231,7 +235,9 @@ private slots:
         tap("menuFullscreen");
 
         m_app.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
+        m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 };
 

@@ -46,6 +46,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { m_warnings.listen(); }
     void init() { m_app = std::make_unique<AppHarness>(); }
 
     void cleanup()
@@ -53,8 +54,9 @@ private slots:
         for (auto *request : DialogService::instance()->openRequests())
             request->dismiss();
         m_app.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
         m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // With a stored session the sign-in page is never made: the waiting page, then the frame.

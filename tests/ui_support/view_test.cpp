@@ -14,12 +14,15 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 namespace ViewTest {
 
 namespace {
 
 QMutex mutex;
 QStringList collected;
+QList<QRegularExpression> expected;
 QtMessageHandler previous = nullptr;
 int catchers = 0;
 
@@ -34,7 +37,10 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
 {
     if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isNoise(message)) {
         QMutexLocker lock(&mutex);
-        collected.append(message);
+        const bool foreseen = std::any_of(expected.cbegin(), expected.cend(),
+                                          [&](const QRegularExpression &e) { return e.match(message).hasMatch(); });
+        if (!foreseen)
+            collected.append(message);
     }
     if (previous)
         previous(type, context, message);
@@ -54,16 +60,30 @@ WarningCatcher::~WarningCatcher()
         qInstallMessageHandler(previous);
 }
 
+void WarningCatcher::listen()
+{
+    const QtMessageHandler current = qInstallMessageHandler(handler);
+    if (current != handler)
+        previous = current;
+}
+
 QStringList WarningCatcher::warnings() const
 {
     QMutexLocker lock(&mutex);
     return collected;
 }
 
+void WarningCatcher::expect(const QRegularExpression &pattern)
+{
+    QMutexLocker lock(&mutex);
+    expected.append(pattern);
+}
+
 void WarningCatcher::clear()
 {
     QMutexLocker lock(&mutex);
     collected.clear();
+    expected.clear();
 }
 
 void prepareEngine(QQmlEngine &engine)

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QList>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,12 @@ public:
 
     QStringList warnings() const;
     void clear();
+    // Takes the process's messages from now on. Qt Test puts its own handler in place when the
+    // tests begin and passes nothing on, so a catcher made before that (a test object's member)
+    // calls this in initTestCase().
+    void listen();
+    // A warning the test expects (beside QTest::ignoreMessage): not collected until clear().
+    void expect(const QRegularExpression &pattern);
 };
 
 // Adds the module's import path to engine (the QML module is a static plugin).
