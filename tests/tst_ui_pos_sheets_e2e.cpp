@@ -99,6 +99,9 @@ private:
         tap(menu);
         QVERIFY2(waitFor(entry), qPrintable(entry));
     }
+    // The snack bar times itself on the app clock, which the harness holds still (moving it would
+    // also start the update check): a notice in the way is put away as its time running out would.
+    void letTheNoticeGo() { SnackBarService::instance()->hide(); }
     // Taps a category chip, then the dish card once its group has scrolled into the list's view.
     void tapDish(qint64 categoryId, qint64 dishId)
     {
@@ -115,8 +118,8 @@ private:
             return view.contains(shown) && !list->property("moving").toBool();
         };
         QTRY_VERIFY_WITH_TIMEOUT(inView(), 20000);
-        // The last dishes sit under the snack bar: the message has gone before the tap.
-        SnackBarService::instance()->hide();
+        // The last dishes sit under the snack bar: the cashier waits for the notice to go.
+        letTheNoticeGo();
         tap(name);
     }
 
@@ -234,6 +237,7 @@ private slots:
         CHECKED(tap("contextChip"));
         QTRY_COMPARE(SnackBarService::instance()->text(), permissionLockReason(QStringLiteral("sub_shop.switch")));
         QVERIFY(DialogService::instance()->openRequests().isEmpty());
+        CHECKED(letTheNoticeGo());
 
         // The manager: two sub-shops and none chosen (red), switched to the hall from the chip.
         CHECKED(openMenu("moreMenu", "menuEntry-logout"));
