@@ -194,8 +194,8 @@ private slots:
         QTRY_COMPARE(pos->state().dishKeyword, QStringLiteral("肉"));
         const QString filtered = textOf("dishCount");
         QVERIFY(filtered != QStringLiteral("61 个菜品"));
-        tap("moreMenuButton");
-        tap("menuRefresh");
+        tap("moreMenu");
+        tap("menuEntry-refresh");
         QTRY_VERIFY_WITH_TIMEOUT(waitFor("dishSearch") && !pos->booting() && !pos->busy(), 20000);
         QCOMPARE(textOf("dishSearch"), QStringLiteral("肉"));
         QCOMPARE(textOf("dishCount"), filtered);
@@ -224,15 +224,15 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!pos->state().order);
         // "更多" names what its full-screen entry will do.
-        tap("moreMenuButton");
-        QVERIFY(waitFor("menuFullscreen"));
-        QCOMPARE(textOf("menuFullscreen"), QStringLiteral("全屏"));
-        tap("menuFullscreen");
-        QTRY_VERIFY(!item("menuFullscreen"));
-        tap("moreMenuButton");
-        QVERIFY(waitFor("menuFullscreen"));
-        QCOMPARE(textOf("menuFullscreen"), QStringLiteral("退出全屏"));
-        tap("menuFullscreen");
+        tap("moreMenu");
+        QVERIFY(waitFor("menuEntry-fullscreen"));
+        QCOMPARE(textOf("menuEntry-fullscreen"), QStringLiteral("全屏"));
+        tap("menuEntry-fullscreen");
+        QTRY_VERIFY(!item("menuEntry-fullscreen"));
+        tap("moreMenu");
+        QVERIFY(waitFor("menuEntry-fullscreen"));
+        QCOMPARE(textOf("menuEntry-fullscreen"), QStringLiteral("退出全屏"));
+        tap("menuEntry-fullscreen");
 
         m_app.reset();
         const QStringList warnings = m_warnings.warnings();

@@ -7,6 +7,7 @@
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
 #include "features/pos/pos_page_controller.h"
+#include "features/pos/widgets/switch_context_model.h"
 #include "features/pos/widgets/table_dialogs.h"
 #include "state/session.h"
 #include "ui/dialog_request.h"
@@ -498,33 +499,155 @@ private slots:
         QCOMPARE(rig.writes(), (QStringList{"DELETE /dish_order_items/7", "POST /dish_order_items"}));
     }
 
-    // A plain dish is added at once; set meals and dishes with options add nothing here.
+    // A tap on a dish: a set meal goes through its sheet (even with option groups), a dish with
+    // option groups that still offer a value through the option sheet, anything else is added at
+    // once. What a sheet answers is what is sent; a sheet put away, or a page that left while it
+    // was open, adds nothing.
     void dishTaps_data()
     {
         QTest::addColumn<QJsonObject>("dish");
-        QTest::addColumn<int>("writes");
-        QTest::newRow("plain dish") << PosJson::dish(2, "米饭") << 1;
-        QTest::newRow("set meal") << PosJson::with(PosJson::dish(3, "午餐套餐"), {{"dish_type", "combo"}}) << 0;
-        QTest::newRow("dish with an option group") << PosJson::with(
-            PosJson::dish(4, "奶茶"),
-            {{"dish_attributes", QJsonArray{QJsonObject{{"id", 1},
-                                                        {"name", "甜度"},
-                                                        {"dish_attribute_values",
-                                                         QJsonArray{QJsonObject{{"id", 9}, {"name", "少糖"}}}}}}}})
-                                                   << 0;
+        QTest::addColumn<QString>("sheet"); // "" for none
+        QTest::addColumn<QVariant>("answer"); // invalid: the sheet is put away
+        QTest::addColumn<bool>("leaveMeanwhile"); // the page leaves while the sheet is open
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QJsonValue>("values"); // dish_attribute_value_ids sent
+        QTest::addColumn<QJsonValue>("picks"); // combo_selections sent
+
+        const QJsonObject sweetness{{"id", 1},
+                                    {"name", "甜度"},
+                                    {"dish_attribute_values", QJsonArray{QJsonObject{{"id", 9}, {"name", "少糖"}},
+                                                                         QJsonObject{{"id", 10}, {"name", "无糖"}}}}};
+        const QJsonObject switchedOff = PosJson::with(sweetness, {{"status", "disable"}});
+        const QJsonObject tea = PosJson::with(PosJson::dish(4, "奶茶"), {{"dish_attributes", QJsonArray{sweetness}}});
+        const QJsonObject meal = PosJson::with(PosJson::dish(3, "午餐套餐"),
+                                               {{"dish_type", "combo"}, {"dish_attributes", QJsonArray{sweetness}}});
+        const QVariant valuesAnswer = QVariant::fromValue(QList<qint64>{10});
+        const QVariant picksAnswer = QVariant::fromValue(QList<ComboSelection>{{5, {21, 22}}, {6, {}}});
+        const QJsonValue none;
+        const QJsonValue sentValues(QJsonArray{10});
+        const QJsonValue sentPicks(QJsonArray{QJsonObject{{"group_id", 5}, {"dish_ids", QJsonArray{21, 22}}},
+                                              QJsonObject{{"group_id", 6}, {"dish_ids", QJsonArray{}}}});
+
+        QTest::newRow("plain dish: added at once")
+            << PosJson::dish(2, "米饭") << "" << QVariant() << false << true << none << none;
+        QTest::newRow("every option group switched off: added at once")
+            << PosJson::with(PosJson::dish(4, "奶茶"), {{"dish_attributes", QJsonArray{switchedOff}}}) << ""
+            << QVariant() << false << true << none << none;
+        QTest::newRow("option sheet answered")
+            << tea << "SpecSheet" << valuesAnswer << false << true << sentValues << none;
+        QTest::newRow("option sheet put away") << tea << "SpecSheet" << QVariant() << false << false << none << none;
+        QTest::newRow("option sheet answered after the page left")
+            << tea << "SpecSheet" << valuesAnswer << true << false << none << none;
+        QTest::newRow("set-meal sheet answered")
+            << meal << "ComboSheet" << picksAnswer << false << true << none << sentPicks;
+        QTest::newRow("set-meal sheet put away")
+            << meal << "ComboSheet" << QVariant() << false << false << none << none;
+        QTest::newRow("set-meal sheet answered after the page left")
+            << meal << "ComboSheet" << picksAnswer << true << false << none << none;
     }
     void dishTaps()
     {
         QFETCH(QJsonObject, dish);
-        QFETCH(int, writes);
+        QFETCH(QString, sheet);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, leaveMeanwhile);
+        QFETCH(bool, added);
+        QFETCH(QJsonValue, values);
+        QFETCH(QJsonValue, picks);
         PageRig rig;
         rig.begin();
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
+        QObject::connect(&rig.script, &DialogScript::requested, &rig.script, [&](DialogRequest *request) {
+            // The sheet is asked for the dish tapped.
+            QCOMPARE(request->properties().value("dish").value<Dish>().id, dish.value("id").toInteger());
+            if (leaveMeanwhile)
+                rig.page->setShown(false);
+            if (answer.isValid())
+                request->finish(answer);
+            else
+                request->dismiss();
+        });
+
         RUN(rig.page->_onTapDish(Dish::fromJson(dish)));
-        QCOMPARE(rig.writes().size(), writes);
-        QCOMPARE(rig.snackBar.history().isEmpty(), true);
-        QVERIFY(rig.script.requests().isEmpty());
+
+        QCOMPARE(rig.script.requestedTypes(), sheet.isEmpty() ? QStringList{} : QStringList{sheet});
+        QCOMPARE(rig.writes(), added ? QStringList{"POST /dish_order_items"} : QStringList{});
+        if (added) {
+            const QJsonObject body = rig.backend.requests().at(0).json();
+            QCOMPARE(body.value("dish_id").toInteger(), dish.value("id").toInteger());
+            QCOMPARE(body.value("dish_attribute_value_ids"),
+                     values.isNull() ? QJsonValue(QJsonValue::Undefined) : values);
+            QCOMPARE(body.value("combo_selections"), picks.isNull() ? QJsonValue(QJsonValue::Undefined) : picks);
+        }
+        QVERIFY(rig.snackBar.history().isEmpty());
+    }
+
+    // The held-orders box from the page ("holds", as the top bar and the order pane send it): the
+    // list is read again, the box opens over it and the chosen order becomes current; the badge
+    // count follows the list. A page that leaves during the read opens no box.
+    void heldOrdersFromThePage()
+    {
+        PageRig rig;
+        rig.begin();
+        QCOMPARE(rig.page->holdsCount(), 0);
+        rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{PosJson::order(8), PosJson::order(9)}));
+        rig.backend.enqueue("GET", PosPaths::order(9),
+                            FakeAnswer::ok(PosJson::order(9, {{"dining_table_name", "B2"}})));
+        int countWhenAsked = -1;
+        QObject::connect(&rig.script, &DialogScript::requested, &rig.script, [&](DialogRequest *request) {
+            countWhenAsked = rig.page->holdsCount();
+            request->finish(QVariant::fromValue(rig.pos->state().holds.at(1)));
+        });
+        rig.page->trigger(QStringLiteral("holds"));
+        QTRY_COMPARE(rig.currentOrder(), 9);
+        QCOMPARE(countWhenAsked, 2);
+        QCOMPARE(rig.script.requestedTypes(), QStringList{"HoldsBox"});
+        QCOMPARE(rig.log(), (QStringList{"GET /dish_orders", "GET /dish_orders/9"}));
+
+        rig.backend.clear();
+        rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{}).after(100));
+        auto running = rig.page->_openHolds();
+        rig.page->setShown(false);
+        RUN(std::move(running));
+        QCOMPARE(rig.page->holdsCount(), 0);
+        QCOMPARE(rig.script.requestedTypes(), QStringList{"HoldsBox"});
+    }
+
+    // The shop switch from the page's chip: a refusal shows the back-end's words and keeps the
+    // workbench as it was; a switch starts the workbench over and names the new place.
+    void switchContextFromThePage_data()
+    {
+        QTest::addColumn<FakeAnswer>("switchAnswer");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("reloaded");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "无权切换到该门店") << "无权切换到该门店" << false;
+        QTest::newRow("switched") << FakeAnswer::ok() << "已切换到「一食堂 · 二号窗口」" << true;
+    }
+    void switchContextFromThePage()
+    {
+        QFETCH(FakeAnswer, switchAnswer);
+        QFETCH(QString, said);
+        QFETCH(bool, reloaded);
+        PageRig rig;
+        rig.begin(QJsonArray{}, QJsonValue::Null, QJsonObject{{"id", 11}, {"name", "一号窗口"}}, {11, 12});
+        rig.adopt(PosJson::order(40));
+        rig.script.answer(QStringLiteral("SwitchContextDialog"),
+                          QVariant::fromValue(SwitchContextChoice{false, std::nullopt, 12}));
+        rig.backend.enqueue("POST", kSwitchSubShop, switchAnswer);
+        rig.backend.enqueue("GET", kProfile,
+                            FakeAnswer::ok(profile(QJsonValue::Null, QJsonObject{{"id", 12}, {"name", "二号窗口"}})));
+        rig.backend.enqueue("GET", kShops, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", kSubShops, subShopList({11, 12}));
+        rig.queueBoot();
+
+        rig.page->trigger(QStringLiteral("switchContext"));
+        QTRY_COMPARE(rig.said(), said);
+        QTRY_VERIFY(!rig.pos->busy() && !rig.pos->booting());
+        QCOMPARE(rig.script.requestedTypes(), QStringList{"SwitchContextDialog"});
+        QCOMPARE(rig.backend.requests().at(0).json().value("sub_shop_id").toInt(), 12);
+        QCOMPARE(rig.backend.count("GET", PosPaths::dishes), reloaded ? 1 : 0);
+        QCOMPARE(rig.currentOrder(), reloaded ? 0 : 40);
     }
 
     // The workbench's message shows once per raise, the same text twice too, and is cleared.
@@ -592,29 +715,6 @@ private slots:
         QCOMPARE(rig.requestProperty(1, "title").toString(), QStringLiteral("退出登录"));
         QCOMPARE(rig.requestProperty(1, "message").toString(), QStringLiteral("确认退出当前账号？"));
         QVERIFY(!rig.sessionHolder.state().admin);
-    }
-
-    void contextLabel_data()
-    {
-        QTest::addColumn<QJsonValue>("subShop");
-        QTest::addColumn<QList<qint64>>("subShops");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<bool>("attention");
-        QTest::newRow("sub-shop chosen") << QJsonValue(QJsonObject{{"id", 21}, {"name", "大厅"}})
-                                         << QList<qint64>{21, 22} << "一食堂 · 大厅 · 林晓" << false;
-        QTest::newRow("three sub-shops, none chosen")
-            << QJsonValue() << QList<qint64>{21, 22, 23} << "一食堂 · 未指定门店 · 林晓" << true;
-    }
-    void contextLabel()
-    {
-        QFETCH(QJsonValue, subShop);
-        QFETCH(QList<qint64>, subShops);
-        QFETCH(QString, label);
-        QFETCH(bool, attention);
-        PageRig rig;
-        rig.begin(QJsonArray{}, QJsonValue::Null, subShop, subShops);
-        QCOMPARE(rig.page->contextLabel(), label);
-        QCOMPARE(rig.page->contextNeedsAttention(), attention);
     }
 };
 

@@ -39,9 +39,9 @@ private:
     // "退出" of the top bar's "更多" menu.
     void signOutFromTheMenu()
     {
-        ViewTest::click(findItem(m_app->window(), QStringLiteral("moreMenuButton")));
+        ViewTest::click(findItem(m_app->window(), QStringLiteral("moreMenu")));
         QQuickItem *entry = nullptr;
-        QTRY_VERIFY((entry = ViewTest::waitForItem(m_app->window(), QStringLiteral("menuLogout"))) != nullptr);
+        QTRY_VERIFY((entry = ViewTest::waitForItem(m_app->window(), QStringLiteral("menuEntry-logout"))) != nullptr);
         ViewTest::click(entry);
     }
 

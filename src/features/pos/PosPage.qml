@@ -25,9 +25,10 @@ Item {
             onRestored: pageController.networkRestored()
         }
 
-        PosTopBar {
+        TopBar {
             Layout.fillWidth: true
-            controller: pageController
+            holdsCount: pageController.holdsCount
+            onRequested: (key) => pageController.trigger(key)
         }
 
         Item {

@@ -4,8 +4,10 @@
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/utils/money.h"
-#include "core/window/fullscreen_controller.h"
+#include "features/pos/widgets/combo_sheet_model.h"
+#include "features/pos/widgets/spec_sheet_model.h"
 #include "features/pos/widgets/table_dialogs.h"
+#include "features/pos/widgets/top_bar_flows.h"
 #include "state/pos_notifier.h"
 #include "ui/snack_bar_service.h"
 
@@ -37,15 +39,13 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     , m_pos(pos)
     , m_session(session)
     , m_snackBar(snackBar)
+    , m_topBarFlows(new TopBarFlows(
+          pos, session, snackBar, [this] { return m_shown; }, this))
 {
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);
         connect(m_pos, &PosNotifier::toastRaised, this, &PosPageController::_relayToast);
     }
-    if (m_session)
-        connect(m_session, &SessionNotifier::stateChanged, this, &PosPageController::sessionChanged);
-    connect(FullscreenController::instance(), &FullscreenController::enabledChanged, this,
-            &PosPageController::fullscreenChanged);
     if (qApp) {
         m_appState = qApp->applicationState();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, &PosPageController::_onApplicationState);
@@ -70,6 +70,11 @@ bool PosPageController::booting() const
 bool PosPageController::busy() const
 {
     return m_pos && m_pos->busy();
+}
+
+int PosPageController::holdsCount() const
+{
+    return m_pos ? int(m_pos->state().holds.size()) : 0;
 }
 
 void PosPageController::_say(const QString &text)
@@ -101,46 +106,6 @@ void PosPageController::resumed()
     // Both at once; nobody waits for them.
     launchTask(m_pos->refreshTables(), flowName("resume tables"));
     launchTask(m_pos->refreshHolds(), flowName("resume holds"));
-}
-
-// ---- Context label ------------------------------------------------------------------------------
-
-QString PosPageController::contextLabelOf(const SessionState &state)
-{
-    if (!state.admin)
-        return QString();
-    const AdminSession &admin = *state.admin;
-    QStringList parts{admin.currentShopName};
-    if (admin.hasCanteen()) {
-        if (!admin.currentSubShopName.isEmpty())
-            parts.append(admin.currentSubShopName);
-        else if (state.subShops.size() < 2)
-            parts.append(QStringLiteral("未分门店（全店共用）"));
-        else
-            parts.append(QStringLiteral("未指定门店"));
-    } else {
-        parts.append(QStringLiteral("未开通餐饮"));
-    }
-    parts.append(admin.displayName());
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(" · "));
-}
-
-bool PosPageController::needsAttention(const SessionState &state)
-{
-    if (!state.admin)
-        return false;
-    return !state.admin->hasCanteen() || (state.subShops.size() >= 2 && !state.admin->currentSubShopId);
-}
-
-QString PosPageController::contextLabel() const
-{
-    return m_session ? contextLabelOf(m_session->state()) : QString();
-}
-
-bool PosPageController::contextNeedsAttention() const
-{
-    return m_session && needsAttention(m_session->state());
 }
 
 // ---- Checks and questions -----------------------------------------------------------------------
@@ -285,14 +250,14 @@ void PosPageController::reprintKitchenItem(qint64 itemId)
     launchTask(m_pos->reprintKitchenItem(*item), flowName("reprint line"));
 }
 
-QString PosPageController::fullscreenText() const
+void PosPageController::openHolds()
 {
-    return FullscreenController::instance()->enabled() ? QStringLiteral("退出全屏") : QStringLiteral("全屏");
+    launchTask(_openHolds(), flowName("held orders"));
 }
 
-void PosPageController::toggleFullscreen()
+void PosPageController::switchContext()
 {
-    launchTask(FullscreenController::instance()->toggle(), flowName("full screen"));
+    launchTask(_switchContext(), flowName("shop switch"));
 }
 
 void PosPageController::trigger(const QString &key)
@@ -310,7 +275,8 @@ void PosPageController::trigger(const QString &key)
         {QStringLiteral("pickup"), &PosPageController::openPickup},
         {QStringLiteral("refresh"), &PosPageController::refreshAll},
         {QStringLiteral("logout"), &PosPageController::logout},
-        {QStringLiteral("fullscreen"), &PosPageController::toggleFullscreen},
+        {QStringLiteral("holds"), &PosPageController::openHolds},
+        {QStringLiteral("switchContext"), &PosPageController::switchContext},
     };
     if (const Handler handler = handlers.value(key))
         (this->*handler)();
@@ -455,11 +421,26 @@ QCoro::Task<> PosPageController::_openPickup()
 
 QCoro::Task<> PosPageController::_onTapDish(Dish dish)
 {
+    QPointer<PosPageController> self(this);
     if (!m_pos)
         co_return;
-    // Set meals and dishes with option groups are added through their sheets.
-    if (dish.isCombo() || !dish.specGroups().isEmpty())
+    if (dish.isCombo()) {
+        const std::optional<QList<ComboSelection>> picks = co_await showDishComboSheet(dish);
+        if (!picks || !_still(self) || !m_pos)
+            co_return;
+        const QList<qint64> noValues;
+        co_await m_pos->addDish(dish, noValues, *picks);
         co_return;
+    }
+    // Only groups that still offer a value ask; a dish whose groups are all switched off is added
+    // as it is.
+    if (!dish.specGroups().isEmpty()) {
+        const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
+        if (!values || !_still(self) || !m_pos)
+            co_return;
+        co_await m_pos->addDish(dish, *values);
+        co_return;
+    }
     co_await m_pos->addDish(dish);
 }
 
@@ -586,4 +567,14 @@ QCoro::Task<> PosPageController::_onNetworkRestored()
     if (!_still(self) || !m_snackBar)
         co_return;
     m_snackBar->show(QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"), restoredNoticeDuration);
+}
+
+QCoro::Task<> PosPageController::_openHolds()
+{
+    co_await m_topBarFlows->openHolds();
+}
+
+QCoro::Task<> PosPageController::_switchContext()
+{
+    co_await m_topBarFlows->switchContext();
 }

@@ -18,6 +18,7 @@
 
 class PosNotifier;
 class SnackBarService;
+class TopBarFlows;
 
 // The cashier's workbench page: the flows behind its controls. A flow checks a permission where
 // one is needed, asks or opens a dialog through the dialog service, calls the workbench (or the
@@ -37,11 +38,8 @@ class PosPageController : public QObject
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool booting READ booting NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
-    // The shop, sub-shop and account now working, and whether it wants the cashier's attention.
-    Q_PROPERTY(QString contextLabel READ contextLabel NOTIFY sessionChanged)
-    Q_PROPERTY(bool contextNeedsAttention READ contextNeedsAttention NOTIFY sessionChanged)
-    // The "更多" menu's full-screen entry names what a tap does.
-    Q_PROPERTY(QString fullscreenText READ fullscreenText NOTIFY fullscreenChanged)
+    // The held orders, for the top bar's badge.
+    Q_PROPERTY(int holdsCount READ holdsCount NOTIFY stateChanged)
 public:
     static constexpr std::chrono::milliseconds restoredNoticeDuration{4000};
 
@@ -54,9 +52,7 @@ public:
     void setShown(bool shown);
     bool booting() const;
     bool busy() const;
-    QString contextLabel() const;
-    bool contextNeedsAttention() const;
-    QString fullscreenText() const;
+    int holdsCount() const;
 
     // ---- What the panes and the top bar call -------------------------------------------------
 
@@ -73,6 +69,8 @@ public:
     Q_INVOKABLE void closeOrder();
     Q_INVOKABLE void refreshAll();
     Q_INVOKABLE void logout();
+    Q_INVOKABLE void openHolds();
+    Q_INVOKABLE void switchContext();
     // A line's buttons, by the line's id in the current order. Nothing while the workbench is
     // busy: a second tap must not start a second write on the same order.
     Q_INVOKABLE void changeQuantity(qint64 itemId, int change);
@@ -81,10 +79,9 @@ public:
     Q_INVOKABLE void reprintKitchenItem(qint64 itemId);
     // The offline banner saw the network come back.
     Q_INVOKABLE void networkRestored();
-    // A control of the order pane or the top bar by its key ("confirm", "voidOrder", ...); keys
-    // whose flows come with later screens do nothing.
+    // A control of the order pane or the top bar by its key ("confirm", "voidOrder", "holds",
+    // ...); keys whose flows come with later screens do nothing.
     Q_INVOKABLE void trigger(const QString &key);
-    Q_INVOKABLE void toggleFullscreen();
     // The application came to the foreground again.
     Q_INVOKABLE void resumed();
 
@@ -105,20 +102,17 @@ public:
     QCoro::Task<> _logout();
     QCoro::Task<> _refreshAll();
     QCoro::Task<> _onNetworkRestored();
+    // The held-orders box and the shop switch, run by the top bar's flows.
+    QCoro::Task<> _openHolds();
+    QCoro::Task<> _switchContext();
 
     // True when the account has the key; otherwise the refusal in the snack bar, and false.
     bool _can(const QString &key);
     QCoro::Task<bool> _ask(QString title, QString message, ConfirmOptions options = {});
 
-    // The top bar's label of the session's context, and whether it is red.
-    static QString contextLabelOf(const SessionState &state);
-    static bool needsAttention(const SessionState &state);
-
 signals:
     void shownChanged();
     void stateChanged();
-    void sessionChanged();
-    void fullscreenChanged();
 
 private:
     // Alive and on the screen.
@@ -132,6 +126,7 @@ private:
     QPointer<PosNotifier> m_pos;
     QPointer<SessionNotifier> m_session;
     QPointer<SnackBarService> m_snackBar;
+    TopBarFlows *m_topBarFlows = nullptr;
     bool m_shown = true;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
 };
