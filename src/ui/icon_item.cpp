@@ -112,6 +112,9 @@ const QHash<QString, QString> &iconData()
              "M13 3a9 9 0 1 0 0 18 9 9 0 0 0 0-18zm0 2a7 7 0 1 1 0 14 7 7 0 0 1 0-14zM12 7h2v5l4 2-1 1.7-5-2.7z")},
         {QStringLiteral("fullscreen_exit"),
          QStringLiteral("M5 16h3v3h2v-5H5zM8 8H5v2h5V5H8zM14 19h2v-3h3v-2h-5zM16 8V5h-2v5h5V8z")},
+        {QStringLiteral("receipt"),
+         QStringLiteral(
+             "M5 2h14v20l-2.3-1.5-2.4 1.5-2.3-1.5-2.3 1.5-2.4-1.5L5 22zM8 7v2h8V7zm0 4v2h8v-2zm0 4v2h5v-2z")},
     };
     return data;
 }

@@ -272,7 +272,8 @@ Rectangle {
                 BarButton {
                     objectName: "ordersMenu"
                     text: "订单"
-                                        arrow: true
+                    iconName: "receipt"
+                    arrow: true
                     badge: bar.model.ordersBadge
                     entries: bar.model.orderEntries
                 }
