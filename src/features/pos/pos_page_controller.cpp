@@ -262,6 +262,8 @@ void PosPageController::switchContext()
 
 void PosPageController::trigger(const QString &key)
 {
+    if (_triggerPayment(key))
+        return;
     using Handler = void (PosPageController::*)();
     static const QHash<QString, Handler> handlers{
         {QStringLiteral("confirm"), &PosPageController::confirm},

@@ -106,6 +106,20 @@ public:
     QCoro::Task<> _openHolds();
     QCoro::Task<> _switchContext();
 
+    // ---- Taking money and the order's features (pos_page_payments.cpp) ----------------------
+
+    // "收款": the pay sheet, then a manual payment, the scanner-gun sheet or the QR loop; after a
+    // payment the workbench checks out by itself when the shop wants it and nothing is owed.
+    QCoro::Task<> _pay();
+    QCoro::Task<> _payByScan(double amount);
+    QCoro::Task<> _payByQrCode(double amount);
+    QCoro::Task<> _payRecords();
+    QCoro::Task<> _refund();
+    QCoro::Task<> _orderDiscount();
+    // Starts the flow of a payment key ("pay", "payRecords", "refund", "orderDiscount"); false
+    // for any other key.
+    bool _triggerPayment(const QString &key);
+
     // True when the account has the key; otherwise the refusal in the snack bar, and false.
     bool _can(const QString &key);
     QCoro::Task<bool> _ask(QString title, QString message, ConfirmOptions options = {});
