@@ -145,9 +145,8 @@ private slots:
         QTest::newRow("another method with a WeChat mode left set is manual")
             << payAnswer("alipay", WxPayMode::Scan, 30) << true << 30.0 << ok << 0.0 << none << pay
             << QStringList{kPayWrite, kCheckout};
-        QTest::newRow("WeChat recorded by hand")
-            << payAnswer("wxpay", WxPayMode::Manual, 30) << true << 30.0 << ok << 0.0 << none << pay
-            << QStringList{kPayWrite, kCheckout};
+        QTest::newRow("WeChat recorded by hand") << payAnswer("wxpay", WxPayMode::Manual, 30) << true << 30.0 << ok
+                                                 << 0.0 << none << pay << QStringList{kPayWrite, kCheckout};
         QTest::newRow("scanner gun paid, settled: checked out")
             << payAnswer("wxpay", WxPayMode::Scan, 50) << true << 0.0 << ok << 0.0 << QStringList{"success"}
             << QStringList{kPaySheet, kScanSheet} << QStringList{kCheckout};
@@ -174,9 +173,8 @@ private slots:
             << QStringList{"refresh", "refresh", "success"} << QStringList{kPaySheet, kQrSheet, kQrSheet, kQrSheet}
             << QStringList{kQrStart, kQrStart, kQrStart, kCheckout};
         QTest::newRow("QR refreshed, then closed")
-            << payAnswer("wxpay", WxPayMode::Qrcode, 50) << true << 0.0 << ok << 0.0
-            << QStringList{"refresh", "closed"} << QStringList{kPaySheet, kQrSheet, kQrSheet}
-            << QStringList{kQrStart, kQrStart};
+            << payAnswer("wxpay", WxPayMode::Qrcode, 50) << true << 0.0 << ok << 0.0 << QStringList{"refresh", "closed"}
+            << QStringList{kPaySheet, kQrSheet, kQrSheet} << QStringList{kQrStart, kQrStart};
         QTest::newRow("pay sheet cancelled: nothing sent, no check-out")
             << QVariant() << true << 0.0 << ok << 0.0 << none << pay << none;
     }
@@ -283,11 +281,11 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::newRow("收款") << "pay" << kPaySheet;
         QTest::newRow("收款记录") << "payRecords"
-                              << "PayRecordsSheet";
+                                  << "PayRecordsSheet";
         QTest::newRow("退款") << "refund"
-                            << "RefundSheet";
+                              << "RefundSheet";
         QTest::newRow("整单折扣") << "orderDiscount"
-                              << "OrderDiscountSheet";
+                                  << "OrderDiscountSheet";
     }
     void orderFeatureKeysOpenTheirSheets()
     {

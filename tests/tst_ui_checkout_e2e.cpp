@@ -1,0 +1,320 @@
+// Taking money end to end: canteen-devserver, the real window offscreen, the demo cashier signed
+// in, and taps on the items themselves. In a shop that checks out by itself: an order paid in full
+// in cash checks out and frees its table; one paid with a scanner-gun code that keeps the
+// customer confirming for two polls. In a shop that shows QR codes: one paid by QR on its third
+// status query, then refunded in part. The dev back-end's records are read back each time.
+// Pictures of the sheets are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
+
+#include "app_harness.h"
+#include "dev_server_process.h"
+#include "view_test.h"
+
+#include "core/api/api_client.h"
+#include "core/platform/clock.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/storage/session_store.h"
+#include "data/models/dish_order_item.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+#include "features/checkout/wechat_qr_sheet_model.h"
+#include "features/checkout/wechat_scan_sheet_model.h"
+#include "state/pos_notifier.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <cmath>
+
+using ViewTest::AppHarness;
+
+namespace {
+
+const QString kDish = QStringLiteral("dish-card-1002");
+// The demo WeChat channel keeps a code ending in 9999 confirming for two status queries.
+const QString kConfirmingCode = QStringLiteral("130000000000009999");
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
+}
+
+// The demo shop's seed with the shop's automatic check-out on, WeChat taken the given way, and
+// the cashier allowed to refund and to see the payment records.
+bool writeSeed(const QString &path, const QString &wxMode)
+{
+    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
+    QJsonObject shop = seed.value("shop").toObject();
+    QJsonObject features = shop.value("features").toObject();
+    features.insert("pos_auto_checkout", true);
+    features.insert("pos_wx_pay_mode", wxMode);
+    shop.insert("features", features);
+    seed.insert("shop", shop);
+    QJsonArray roles = seed.value("roles").toArray();
+    QJsonObject cashier = roles.at(0).toObject();
+    QJsonArray permissions = cashier.value("permissions").toArray();
+    permissions.append("dish_order.refund");
+    permissions.append("dish_order_pay_record.delete");
+    cashier.insert("permissions", permissions);
+    roles.replace(0, cashier);
+    seed.insert("roles", roles);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+}
+
+// Reads what the dev back-end holds, signed in on a client of its own.
+struct BackEndReader
+{
+    BackEndReader(const QString &baseUrl, const QJsonObject &account)
+        : api(ApiTransportSettings{baseUrl}, &session, nullptr, Clock::system())
+    {
+        AuthRepository auth(&api, &session);
+        QCoro::waitFor(session.save(
+            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()))));
+    }
+    MemorySecureStore storage;
+    SessionStore session{&storage};
+    ApiClient api;
+    CanteenRepository catalog{&api};
+    CanteenOrderRepository orders{&api};
+};
+
+} // namespace
+
+class CheckoutEndToEnd : public QObject
+{
+    Q_OBJECT
+private:
+    ViewTest::WarningCatcher m_warnings;
+    QTemporaryDir m_seeds;
+    std::unique_ptr<DevServerProcess> m_server;
+    std::unique_ptr<AppHarness> m_app;
+    QJsonObject m_cashier;
+
+    QQuickWindow *window() const { return m_app->window(); }
+    QQuickItem *item(const QString &name) const { return ViewTest::findItem(window(), name); }
+    QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 20000); }
+    void tap(const QString &name)
+    {
+        QVERIFY2(waitFor(name), qPrintable(name));
+        // Found again once enabled: a pane may have rebuilt the control meanwhile.
+        QQuickItem *target = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((target = item(name)) && target->isEnabled(), 20000);
+        ViewTest::click(target);
+    }
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+    void shoot(const QString &name)
+    {
+        QTest::qWait(200);
+        QVERIFY(ViewTest::saveScreenshot(window(), name));
+    }
+    PosNotifier *pos() const { return posProvider(); }
+
+    // A dev back-end seeded for the shop's WeChat mode, and the desk signed in to it.
+    void startShop(const QString &wxMode)
+    {
+        const QString seed = m_seeds.filePath(wxMode + QStringLiteral(".json"));
+        QVERIFY(writeSeed(seed, wxMode));
+        qputenv("CANTEEN_DEVSERVER_SEED", seed.toLocal8Bit());
+        m_server = std::make_unique<DevServerProcess>();
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        m_cashier = m_server->seed().value("accounts").toArray().first().toObject();
+        m_app = std::make_unique<AppHarness>(m_server->baseUrl());
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        ViewTest::typeText(window(), m_cashier.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), m_cashier.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
+        QVERIFY(waitFor(kDish));
+    }
+    void stopShop()
+    {
+        m_app.reset();
+        m_server.reset();
+        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+    }
+
+    // Opens the table for 2 and sends one dish to the kitchen; gives the order's id.
+    qint64 orderOnTable(qint64 tableId)
+    {
+        tap(QStringLiteral("table-card-%1").arg(tableId));
+        tap("tableOrderConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(pos()->state().order && !pos()->busy(), 20000);
+        const qint64 orderId = pos()->state().order->id;
+        tap(kDish);
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order->dishOrderItems.isEmpty() && !pos()->busy(), 20000);
+        tap("paneButton-confirm");
+        tap("confirmAccept");
+        QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("confirmed"), 20000);
+        QTRY_VERIFY(!pos()->busy());
+        return orderId;
+    }
+    // Drives the sheets' poll by one interval on the desk's clock and lets the query answer.
+    void pollOnce(int intervalMs)
+    {
+        m_app->clock.advance(intervalMs);
+        QTest::qWait(300);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_seeds.isValid()); }
+
+    void cashAndScannerGunCheckOutByThemselves()
+    {
+        startShop(QStringLiteral("scan"));
+        if (QTest::currentTestFailed())
+            return;
+        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+
+        // Cash, the whole amount: paid, checked out, the table free again.
+        const qint64 cashOrder = orderOnTable(101);
+        const double owed = pos()->state().order->notPay;
+        QVERIFY(owed > 0);
+        tap("paneButton-pay");
+        QVERIFY(waitFor("payAmount"));
+        QCOMPARE(textOf("payAmount"), QStringLiteral("%1").arg(owed, 0, 'f', 2));
+        tap("method_cash");
+        shoot("sheet-pay-cash");
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
+        QVERIFY(waitFor("emptyOrder"));
+        const DishOrder paidInCash = QCoro::waitFor(backEnd.catalog.order(cashOrder));
+        QCOMPARE(paidInCash.status, QStringLiteral("checkouted"));
+        QVERIFY(near(paidInCash.notPay, 0));
+        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(101)).has_value());
+        const QList<DishOrderPayRecord> cash = QCoro::waitFor(backEnd.orders.payRecords(cashOrder));
+        QCOMPARE(cash.size(), 1);
+        QCOMPARE(cash.at(0).paymentMethod, QStringLiteral("cash"));
+        QVERIFY(!cash.at(0).online);
+        QVERIFY(near(cash.at(0).amount, owed));
+
+        // WeChat by the customer's code: confirming for two polls, then paid and checked out.
+        const qint64 scanOrder = orderOnTable(102);
+        const double scanOwed = pos()->state().order->notPay;
+        tap("paneButton-pay");
+        tap("method_wxpay");
+        shoot("sheet-pay-wechat-scan");
+        tap("sheetConfirm");
+        QQuickItem *code = waitFor("scanCode");
+        QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        shoot("sheet-wechat-scan-waiting");
+        ViewTest::typeText(window(), kConfirmingCode);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QVERIFY(waitFor("scanUserPaying"));
+        QTRY_VERIFY(item("scanUserPaying")->isVisible());
+        shoot("sheet-wechat-scan-confirming");
+        pollOnce(WechatScanSheetModel::kPollIntervalMs);
+        QVERIFY(item("scanUserPaying")->isVisible());
+        QVERIFY(pos()->state().order);
+        pollOnce(WechatScanSheetModel::kPollIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!item("scanUserPaying") || !item("scanUserPaying")->isVisible(), 20000);
+        shoot("sheet-wechat-scan-paid");
+        // Checked out once the cashier closes the sheet.
+        QVERIFY(pos()->state().order);
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
+        const DishOrder paidByScan = QCoro::waitFor(backEnd.catalog.order(scanOrder));
+        QCOMPARE(paidByScan.status, QStringLiteral("checkouted"));
+        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(102)).has_value());
+        const QList<DishOrderPayRecord> scanned = QCoro::waitFor(backEnd.orders.payRecords(scanOrder));
+        QCOMPARE(scanned.size(), 1);
+        QCOMPARE(scanned.at(0).paymentMethod, QStringLiteral("wxpay"));
+        QVERIFY(scanned.at(0).online);
+        QVERIFY(near(scanned.at(0).amount, scanOwed));
+
+        stopShop();
+    }
+
+    void qrCodeThenRefund()
+    {
+        startShop(QStringLiteral("qrcode"));
+        if (QTest::currentTestFailed())
+            return;
+        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+
+        // The code is paid on its third status query: the first goes out when the sheet opens.
+        const qint64 qrOrder = orderOnTable(103);
+        const double owed = pos()->state().order->notPay;
+        tap("paneButton-pay");
+        tap("method_wxpay");
+        tap("sheetConfirm");
+        QVERIFY(waitFor("qrImage"));
+        shoot("sheet-wechat-qr");
+        pollOnce(WechatQrSheetModel::kPollIntervalMs);
+        QVERIFY(pos()->state().order->notPay > 0);
+        pollOnce(WechatQrSheetModel::kPollIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(near(pos()->state().order->notPay, 0), 20000);
+        shoot("sheet-wechat-qr-paid");
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
+        DishOrder paidByQr = QCoro::waitFor(backEnd.catalog.order(qrOrder));
+        QCOMPARE(paidByQr.status, QStringLiteral("checkouted"));
+        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(103)).has_value());
+
+        // The checked-out order is taken up again (as the order history would hand it over) and
+        // 10.00 of it goes back to the customer's WeChat.
+        pos()->adoptTableOrder(paidByQr);
+        tap("paneButton-payRecords");
+        QVERIFY(waitFor("payRecordsList"));
+        QTRY_COMPARE(item("payRecordsList")->property("count").toInt(), 1);
+        tap("payRecordsClose");
+        QTRY_VERIFY(!item("payRecordsClose"));
+        tap("paneButton-refund");
+        QQuickItem *amount = waitFor("refundAmount");
+        QVERIFY(amount);
+        QCOMPARE(textOf("refundAmount"), QStringLiteral("%1").arg(owed, 0, 'f', 2));
+        ViewTest::click(amount);
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        ViewTest::typeText(window(), QStringLiteral("10"));
+        QCOMPARE(textOf("refundAmount"), QStringLiteral("10"));
+        shoot("sheet-refund");
+        tap("sheetConfirm");
+        tap("confirmAccept");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("refundAmount"), 20000);
+        QTRY_VERIFY(!pos()->busy());
+
+        // One online payment of the whole amount and one online refund of 10.00.
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(qrOrder));
+        QCOMPARE(records.size(), 2);
+        double paid = 0;
+        double refunded = 0;
+        for (const DishOrderPayRecord &record : records) {
+            QCOMPARE(record.paymentMethod, QStringLiteral("wxpay"));
+            QVERIFY(record.online);
+            (record.amount < 0 ? refunded : paid) += record.amount;
+        }
+        QVERIFY(near(paid, owed));
+        QVERIFY(near(refunded, -10));
+
+        stopShop();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    CheckoutEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_checkout_e2e.moc"
