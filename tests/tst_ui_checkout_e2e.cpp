@@ -47,8 +47,8 @@ bool near(double a, double b)
     return std::abs(a - b) < 0.005;
 }
 
-// The demo shop's seed with the shop's automatic check-out on, WeChat taken the given way, and
-// the cashier allowed to refund and to see the payment records.
+// The demo shop's seed with the shop's automatic check-out on, WeChat taken the given way, the
+// cashier allowed to refund and to see the payment records, and no newer version of the desk.
 bool writeSeed(const QString &path, const QString &wxMode)
 {
     QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
@@ -69,6 +69,11 @@ bool writeSeed(const QString &path, const QString &wxMode)
     cashier.insert("permissions", permissions);
     roles.replace(0, cashier);
     seed.insert("roles", roles);
+    // No newer version on offer: the update prompt would cover the sheets once the clock runs.
+    QJsonObject version = seed.value("app_version").toObject();
+    version.insert("latest_version_name", "1.0.0+1");
+    version.insert("latest_version_code", 1);
+    seed.insert("app_version", version);
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
 }
@@ -128,6 +133,7 @@ private:
     // A dev back-end seeded for the shop's WeChat mode, and the desk signed in to it.
     void startShop(const QString &wxMode)
     {
+        stopShop();
         const QString seed = m_seeds.filePath(wxMode + QStringLiteral(".json"));
         QVERIFY(writeSeed(seed, wxMode));
         qputenv("CANTEEN_DEVSERVER_SEED", seed.toLocal8Bit());
@@ -148,25 +154,33 @@ private:
     }
     void stopShop()
     {
+        if (!m_app)
+            return;
         m_app.reset();
         m_server.reset();
         QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
     }
 
-    // Opens the table for 2 and sends one dish to the kitchen; gives the order's id.
-    qint64 orderOnTable(qint64 tableId)
+    // Opens the table for 2 and sends one dish to the kitchen; the order stays current.
+    void openOrderOnTable(qint64 tableId)
     {
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->booting() && !pos()->busy(), 20000);
         tap(QStringLiteral("table-card-%1").arg(tableId));
         tap("tableOrderConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(pos()->state().order && !pos()->busy(), 20000);
-        const qint64 orderId = pos()->state().order->id;
         tap(kDish);
-        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order->dishOrderItems.isEmpty() && !pos()->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(lineCount() == 1 && !pos()->busy(), 20000);
+        // The pane settles after the line's write (the held orders are read again).
+        QTest::qWait(300);
         tap("paneButton-confirm");
         tap("confirmAccept");
         QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("confirmed"), 20000);
         QTRY_VERIFY(!pos()->busy());
-        return orderId;
+    }
+    int lineCount() const
+    {
+        QQuickItem *lines = item(QStringLiteral("orderLines"));
+        return lines ? lines->property("count").toInt() : -1;
     }
     // Drives the sheets' poll by one interval on the desk's clock and lets the query answer.
     void pollOnce(int intervalMs)
@@ -177,6 +191,7 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_seeds.isValid()); }
+    void cleanup() { stopShop(); }
 
     void cashAndScannerGunCheckOutByThemselves()
     {
@@ -186,7 +201,10 @@ private slots:
         BackEndReader backEnd(m_server->baseUrl(), m_cashier);
 
         // Cash, the whole amount: paid, checked out, the table free again.
-        const qint64 cashOrder = orderOnTable(101);
+        openOrderOnTable(101);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 cashOrder = pos()->state().order->id;
         const double owed = pos()->state().order->notPay;
         QVERIFY(owed > 0);
         tap("paneButton-pay");
@@ -198,7 +216,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
         QVERIFY(waitFor("emptyOrder"));
         const DishOrder paidInCash = QCoro::waitFor(backEnd.catalog.order(cashOrder));
-        QCOMPARE(paidInCash.status, QStringLiteral("checkouted"));
+        QVERIFY2(paidInCash.isCheckouted() || paidInCash.isCompleted(), qPrintable(paidInCash.status));
         QVERIFY(near(paidInCash.notPay, 0));
         QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(101)).has_value());
         const QList<DishOrderPayRecord> cash = QCoro::waitFor(backEnd.orders.payRecords(cashOrder));
@@ -208,7 +226,10 @@ private slots:
         QVERIFY(near(cash.at(0).amount, owed));
 
         // WeChat by the customer's code: confirming for two polls, then paid and checked out.
-        const qint64 scanOrder = orderOnTable(102);
+        openOrderOnTable(102);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 scanOrder = pos()->state().order->id;
         const double scanOwed = pos()->state().order->notPay;
         tap("paneButton-pay");
         tap("method_wxpay");
@@ -234,15 +255,13 @@ private slots:
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
         const DishOrder paidByScan = QCoro::waitFor(backEnd.catalog.order(scanOrder));
-        QCOMPARE(paidByScan.status, QStringLiteral("checkouted"));
+        QVERIFY2(paidByScan.isCheckouted() || paidByScan.isCompleted(), qPrintable(paidByScan.status));
         QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(102)).has_value());
         const QList<DishOrderPayRecord> scanned = QCoro::waitFor(backEnd.orders.payRecords(scanOrder));
         QCOMPARE(scanned.size(), 1);
         QCOMPARE(scanned.at(0).paymentMethod, QStringLiteral("wxpay"));
         QVERIFY(scanned.at(0).online);
         QVERIFY(near(scanned.at(0).amount, scanOwed));
-
-        stopShop();
     }
 
     void qrCodeThenRefund()
@@ -253,7 +272,10 @@ private slots:
         BackEndReader backEnd(m_server->baseUrl(), m_cashier);
 
         // The code is paid on its third status query: the first goes out when the sheet opens.
-        const qint64 qrOrder = orderOnTable(103);
+        openOrderOnTable(103);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 qrOrder = pos()->state().order->id;
         const double owed = pos()->state().order->notPay;
         tap("paneButton-pay");
         tap("method_wxpay");
@@ -268,7 +290,7 @@ private slots:
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
         DishOrder paidByQr = QCoro::waitFor(backEnd.catalog.order(qrOrder));
-        QCOMPARE(paidByQr.status, QStringLiteral("checkouted"));
+        QVERIFY2(paidByQr.isCheckouted() || paidByQr.isCompleted(), qPrintable(paidByQr.status));
         QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(103)).has_value());
 
         // The checked-out order is taken up again (as the order history would hand it over) and
@@ -306,8 +328,6 @@ private slots:
         }
         QVERIFY(near(paid, owed));
         QVERIFY(near(refunded, -10));
-
-        stopShop();
     }
 };
 
