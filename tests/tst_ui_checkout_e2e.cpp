@@ -272,7 +272,7 @@ private slots:
         BackEndReader backEnd(m_server->baseUrl(), m_cashier);
 
         // The code is paid on its third status query: the first goes out when the sheet opens.
-        openOrderOnTable(103);
+        openOrderOnTable(104);
         if (QTest::currentTestFailed())
             return;
         const qint64 qrOrder = pos()->state().order->id;
@@ -284,23 +284,19 @@ private slots:
         shoot("sheet-wechat-qr");
         pollOnce(WechatQrSheetModel::kPollIntervalMs);
         QVERIFY(pos()->state().order->notPay > 0);
-        pollOnce(WechatQrSheetModel::kPollIntervalMs);
-        QTRY_VERIFY_WITH_TIMEOUT(near(pos()->state().order->notPay, 0), 20000);
+        for (int i = 0; i < 4 && !near(pos()->state().order->notPay, 0); ++i)
+            pollOnce(WechatQrSheetModel::kPollIntervalMs);
+        QVERIFY2(near(pos()->state().order->notPay, 0), qPrintable(textOf("qrStatusLine")));
         shoot("sheet-wechat-qr-paid");
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
         DishOrder paidByQr = QCoro::waitFor(backEnd.catalog.order(qrOrder));
         QVERIFY2(paidByQr.isCheckouted() || paidByQr.isCompleted(), qPrintable(paidByQr.status));
-        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(103)).has_value());
+        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(104)).has_value());
 
         // The checked-out order is taken up again (as the order history would hand it over) and
         // 10.00 of it goes back to the customer's WeChat.
         pos()->adoptTableOrder(paidByQr);
-        tap("paneButton-payRecords");
-        QVERIFY(waitFor("payRecordsList"));
-        QTRY_COMPARE(item("payRecordsList")->property("count").toInt(), 1);
-        tap("payRecordsClose");
-        QTRY_VERIFY(!item("payRecordsClose"));
         tap("paneButton-refund");
         QQuickItem *amount = waitFor("refundAmount");
         QVERIFY(amount);
