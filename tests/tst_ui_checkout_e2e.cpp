@@ -186,7 +186,7 @@ private:
     void pollOnce(int intervalMs)
     {
         m_app->clock.advance(intervalMs);
-        QTest::qWait(300);
+        QTest::qWait(500);
     }
 
 private slots:
@@ -271,7 +271,7 @@ private slots:
             return;
         BackEndReader backEnd(m_server->baseUrl(), m_cashier);
 
-        // The code is paid on its third status query: the first goes out when the sheet opens.
+        // The code is paid on its third status query.
         openOrderOnTable(104);
         if (QTest::currentTestFailed())
             return;
@@ -282,11 +282,13 @@ private slots:
         tap("sheetConfirm");
         QVERIFY(waitFor("qrImage"));
         shoot("sheet-wechat-qr");
-        pollOnce(WechatQrSheetModel::kPollIntervalMs);
-        QVERIFY(pos()->state().order->notPay > 0);
-        for (int i = 0; i < 4 && !near(pos()->state().order->notPay, 0); ++i)
+        // The sheet asks every 2 s; the first two answers are still "pending".
+        for (int query = 1; query <= 2; ++query) {
             pollOnce(WechatQrSheetModel::kPollIntervalMs);
-        QVERIFY2(near(pos()->state().order->notPay, 0), qPrintable(textOf("qrStatusLine")));
+            QVERIFY2(pos()->state().order->notPay > 0, qPrintable(QString::number(query)));
+        }
+        pollOnce(WechatQrSheetModel::kPollIntervalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(near(pos()->state().order->notPay, 0), 20000);
         shoot("sheet-wechat-qr-paid");
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
