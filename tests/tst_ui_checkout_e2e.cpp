@@ -20,6 +20,7 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
 #include "state/pos_notifier.h"
+#include "ui/snack_bar_service.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -123,8 +124,11 @@ private:
         QQuickItem *found = item(name);
         return found ? found->property("text").toString() : QString();
     }
+    // The snack bar times itself on the app clock, which the test holds still between polls: a
+    // notice still shown is put away before the picture, as its time running out would.
     void shoot(const QString &name)
     {
+        SnackBarService::instance()->hide();
         QTest::qWait(200);
         QVERIFY(ViewTest::saveScreenshot(window(), name));
     }
@@ -158,7 +162,9 @@ private:
             return;
         m_app.reset();
         m_server.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QStringList warnings = m_warnings.warnings();
+        m_warnings.clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
     // Opens the table for 2 and sends one dish to the kitchen; the order stays current.
@@ -190,7 +196,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_seeds.isValid()); }
+    void initTestCase()
+    {
+        m_warnings.listen();
+        QVERIFY(m_seeds.isValid());
+    }
     void cleanup() { stopShop(); }
 
     void cashAndScannerGunCheckOutByThemselves()
