@@ -16,6 +16,8 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
 
 namespace AppSetup {
@@ -24,6 +26,29 @@ namespace {
 void startNetworkMonitor()
 {
     launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
+}
+
+// Starts the network monitor with the first frame drawn once the session is ready, that is the
+// first frame of the sign-in page or the workbench: the waiting page's frames come before the
+// session restore has answered, and the monitor's backend would delay the home behind them.
+void startNetworkMonitorAfterHome(QQuickWindow *window)
+{
+    SessionNotifier *session = sessionProvider();
+    const auto waitForFrame = [window] {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, &startNetworkMonitor,
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    };
+    if (session->state().ready) {
+        waitForFrame();
+        return;
+    }
+    auto ready = std::make_shared<QMetaObject::Connection>();
+    *ready = QObject::connect(session, &SessionNotifier::stateChanged, window, [session, ready, waitForFrame] {
+        if (!session->state().ready)
+            return;
+        QObject::disconnect(*ready);
+        waitForFrame();
+    });
 }
 } // namespace
 
@@ -48,12 +73,11 @@ bool start(QQmlApplicationEngine &engine)
     if (engine.rootObjects().isEmpty())
         return false;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    // The monitor starts once the first frame is out, and nobody waits for its first reading:
+    // The monitor starts once the home is on screen, and nobody waits for its first reading:
     // loading the system's connectivity backend maps a plugin and may ask the system bus. Until
     // then the desk counts as online, as it does before any first reading.
     if (window)
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, &startNetworkMonitor,
-                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        startNetworkMonitorAfterHome(window);
     else
         startNetworkMonitor();
     // Without a host window channel, full screen is the application window's own.
