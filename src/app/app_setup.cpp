@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
@@ -31,24 +32,27 @@ void startNetworkMonitor()
 // Starts the network monitor with the first frame drawn once the session is ready, that is the
 // first frame of the sign-in page or the workbench: the waiting page's frames come before the
 // session restore has answered, and the monitor's backend would delay the home behind them.
+// Under the threaded render loop a waiting page's frame can still be swapped after the restore
+// has answered, so the frame is told by when it was synchronised: both handlers run where the
+// frame is made, and the session is read while the GUI thread waits for the synchronisation.
 void startNetworkMonitorAfterHome(QQuickWindow *window)
 {
-    SessionNotifier *session = sessionProvider();
-    const auto waitForFrame = [window] {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, &startNetworkMonitor,
-                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-    };
-    if (session->state().ready) {
-        waitForFrame();
-        return;
-    }
-    auto ready = std::make_shared<QMetaObject::Connection>();
-    *ready = QObject::connect(session, &SessionNotifier::stateChanged, window, [session, ready, waitForFrame] {
-        if (!session->state().ready)
-            return;
-        QObject::disconnect(*ready);
-        waitForFrame();
-    });
+    auto homeSynced = std::make_shared<std::atomic_bool>(false);
+    auto started = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [homeSynced] {
+            if (!homeSynced->load() && sessionProvider()->state().ready)
+                homeSynced->store(true);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, homeSynced, started] {
+            if (homeSynced->load() && !started->exchange(true))
+                QMetaObject::invokeMethod(window, &startNetworkMonitor, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 } // namespace
 
