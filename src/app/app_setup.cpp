@@ -16,6 +16,9 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
 
 namespace AppSetup {
@@ -24,6 +27,32 @@ namespace {
 void startNetworkMonitor()
 {
     launchTask(networkMonitorProvider()->start(), QStringLiteral("network monitor start"));
+}
+
+// Starts the network monitor with the first frame drawn once the session is ready, that is the
+// first frame of the sign-in page or the workbench: the waiting page's frames come before the
+// session restore has answered, and the monitor's backend would delay the home behind them.
+// Under the threaded render loop a waiting page's frame can still be swapped after the restore
+// has answered, so the frame is told by when it was synchronised: both handlers run where the
+// frame is made, and the session is read while the GUI thread waits for the synchronisation.
+void startNetworkMonitorAfterHome(QQuickWindow *window)
+{
+    auto homeSynced = std::make_shared<std::atomic_bool>(false);
+    auto started = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [homeSynced] {
+            if (!homeSynced->load() && sessionProvider()->state().ready)
+                homeSynced->store(true);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window, homeSynced, started] {
+            if (homeSynced->load() && !started->exchange(true))
+                QMetaObject::invokeMethod(window, &startNetworkMonitor, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 } // namespace
 
@@ -48,12 +77,11 @@ bool start(QQmlApplicationEngine &engine)
     if (engine.rootObjects().isEmpty())
         return false;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    // The monitor starts once the first frame is out, and nobody waits for its first reading:
+    // The monitor starts once the home is on screen, and nobody waits for its first reading:
     // loading the system's connectivity backend maps a plugin and may ask the system bus. Until
     // then the desk counts as online, as it does before any first reading.
     if (window)
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, &startNetworkMonitor,
-                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        startNetworkMonitorAfterHome(window);
     else
         startNetworkMonitor();
     // Without a host window channel, full screen is the application window's own.

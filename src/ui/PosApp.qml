@@ -10,17 +10,16 @@ AppWindow {
 
     AppRoot { id: root }
 
+    // The homes are loaded by address rather than declared here: a type named in this file is
+    // loaded with the root, with every type it uses, so declaring the workbench here would load
+    // the whole workbench before the first frame.
     Loader {
         id: home
         objectName: "home"
         anchors.fill: parent
         focus: true
-        sourceComponent: root.home === AppRoot.SignIn ? signIn
-                       : root.home === AppRoot.Workbench ? workbench
-                       : waiting
+        source: root.home === AppRoot.SignIn ? Qt.resolvedUrl("../features/auth/LoginPage.qml")
+              : root.home === AppRoot.Workbench ? Qt.resolvedUrl("../features/pos/PosPage.qml")
+              : Qt.resolvedUrl("WaitingPage.qml")
     }
-
-    Component { id: waiting; WaitingPage {} }
-    Component { id: signIn; LoginPage {} }
-    Component { id: workbench; PosPage {} }
 }
