@@ -8,6 +8,7 @@
 #include "app_harness.h"
 #include "dev_server_process.h"
 #include "view_test.h"
+#include "window_driver.h"
 
 #include "core/api/api_client.h"
 #include "core/platform/clock.h"
@@ -98,7 +99,7 @@ struct BackEndReader
 
 } // namespace
 
-class CheckoutEndToEnd : public QObject
+class CheckoutEndToEnd : public QObject, protected ViewTest::WindowDriver
 {
     Q_OBJECT
 private:
@@ -108,29 +109,13 @@ private:
     std::unique_ptr<AppHarness> m_app;
     QJsonObject m_cashier;
 
-    QQuickWindow *window() const { return m_app->window(); }
-    QQuickItem *item(const QString &name) const { return ViewTest::findItem(window(), name); }
-    QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 20000); }
-    void tap(const QString &name)
-    {
-        QVERIFY2(waitFor(name), qPrintable(name));
-        // Found again once enabled: a pane may have rebuilt the control meanwhile.
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((target = item(name)) && target->isEnabled(), 20000);
-        ViewTest::click(target);
-    }
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
+    QQuickWindow *window() const override { return m_app->window(); }
     // The snack bar times itself on the app clock, which the test holds still between polls: a
     // notice still shown is put away before the picture, as its time running out would.
     void shoot(const QString &name)
     {
         SnackBarService::instance()->hide();
-        QTest::qWait(200);
-        QVERIFY(ViewTest::saveScreenshot(window(), name));
+        WindowDriver::shoot(name);
     }
     PosNotifier *pos() const { return posProvider(); }
 
@@ -182,11 +167,6 @@ private:
         tap("confirmAccept");
         QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("confirmed"), 20000);
         QTRY_VERIFY(!pos()->busy());
-    }
-    int lineCount() const
-    {
-        QQuickItem *lines = item(QStringLiteral("orderLines"));
-        return lines ? lines->property("count").toInt() : -1;
     }
     // Drives the sheets' poll by one interval on the desk's clock and lets the query answer.
     void pollOnce(int intervalMs)

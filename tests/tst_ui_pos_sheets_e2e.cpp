@@ -9,6 +9,7 @@
 #include "app_harness.h"
 #include "dev_server_process.h"
 #include "view_test.h"
+#include "window_driver.h"
 
 #include "core/api/api_client.h"
 #include "core/permission/permissions.h"
@@ -47,7 +48,7 @@ constexpr qint64 kWorkMeal = 1061;
             return;                                                                                                    \
     } while (false)
 
-class PosSheetsEndToEnd : public QObject
+class PosSheetsEndToEnd : public QObject, protected ViewTest::WindowDriver
 {
     Q_OBJECT
 private:
@@ -55,31 +56,7 @@ private:
     DevServerProcess m_server;
     std::unique_ptr<AppHarness> m_app;
 
-    QQuickWindow *window() const { return m_app->window(); }
-    QQuickItem *item(const QString &name) const { return ViewTest::findItem(window(), name); }
-    QQuickItem *waitFor(const QString &name) const { return ViewTest::waitForItem(window(), name, 20000); }
-    void tap(const QString &name)
-    {
-        QVERIFY2(waitFor(name), qPrintable(name));
-        QQuickItem *target = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((target = item(name)) && target->isEnabled(), 20000);
-        ViewTest::click(target);
-    }
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QString();
-    }
-    int lineCount() const
-    {
-        QQuickItem *lines = item(QStringLiteral("orderLines"));
-        return lines ? lines->property("count").toInt() : -1;
-    }
-    void shoot(const QString &name)
-    {
-        QTest::qWait(200);
-        QVERIFY(ViewTest::saveScreenshot(window(), name));
-    }
+    QQuickWindow *window() const override { return m_app->window(); }
     QJsonObject account(int index) const { return m_server.seed().value("accounts").toArray().at(index).toObject(); }
     void signIn(const QJsonObject &who)
     {
