@@ -12,6 +12,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
@@ -35,29 +36,10 @@ namespace {
 // The demo WeChat channel keeps a code ending in 9999 confirming for two status queries.
 const QString kConfirmingCode = QStringLiteral("130000000000009999");
 
-bool near(double a, double b)
-{
-    return std::abs(a - b) < 0.005;
-}
-
 // One signed-in desk with its workbench.
-struct Desk
+struct Desk : DevTerminal
 {
-    explicit Desk(const QString &baseUrl)
-        : api(ApiTransportSettings{baseUrl}, &session, &monitor, Clock::system())
-    {
-        QCoro::waitFor(monitor.start());
-    }
-
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ScriptedConnectivitySource connectivity;
-    NetworkMonitor monitor{&connectivity};
-    ApiClient api;
-    CanteenRepository catalogue{&api};
-    CanteenOrderRepository orders{&api};
-    CanteenSettlementRepository settlement{&api};
-    CanteenFeatureRepository features{&api};
+    using DevTerminal::DevTerminal;
     std::unique_ptr<PosNotifier> pos;
 };
 
@@ -128,12 +110,12 @@ private slots:
         QCOMPARE(sheet.stage(), Stage::Success);
 
         // The workbench read the order again; the back-end holds one online WeChat payment.
-        QVERIFY(near(m_desk->pos->state().order->notPay, 0));
+        QVERIFY(sameFen(m_desk->pos->state().order->notPay, 0));
         const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0).paymentMethod, "wxpay");
         QVERIFY(records.at(0).online);
-        QVERIFY(near(records.at(0).amount, order.notPay));
+        QVERIFY(sameFen(records.at(0).amount, order.notPay));
     }
 
     void scannerGunCancelledByHand()
@@ -163,7 +145,7 @@ private slots:
             QTRY_VERIFY(!sheet.queryInFlight());
         }
         QCOMPARE(sheet.status(), "success");
-        QVERIFY(near(m_desk->pos->state().order->notPay, 0));
+        QVERIFY(sameFen(m_desk->pos->state().order->notPay, 0));
         const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
         QCOMPARE(records.size(), 1);
         QVERIFY(records.at(0).online);
@@ -180,14 +162,14 @@ private slots:
         QCoro::waitFor(sheet.submit(QStringLiteral("130000000000001234")));
         QCOMPARE(sheet.stage(), Stage::Success);
         order = QCoro::waitFor(m_desk->catalogue.order(order.id));
-        QVERIFY(near(order.paidAmount, total));
+        QVERIFY(sameFen(order.paidAmount, total));
 
         DialogScript script;
         DialogService::instance()->setScript(&script);
         script.answer(QStringLiteral("ConfirmDialog"), true);
         RefundSheetModel refund(m_desk->pos.get(), order);
-        QVERIFY(near(refund.onlinePart(), total - 1));
-        QVERIFY(near(refund.offlinePart(), 1));
+        QVERIFY(sameFen(refund.onlinePart(), total - 1));
+        QVERIFY(sameFen(refund.offlinePart(), 1));
         QCoro::waitFor(refund.submit());
         DialogService::instance()->setScript(nullptr);
 
@@ -201,8 +183,8 @@ private slots:
                     refundedOnline += r.amount;
             }
         }
-        QVERIFY(near(refunded, -total));
-        QVERIFY(near(refundedOnline, -(total - 1)));
+        QVERIFY(sameFen(refunded, -total));
+        QVERIFY(sameFen(refundedOnline, -(total - 1)));
     }
 };
 

@@ -14,6 +14,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "scripted_connectivity_source.h"
 #include "task_wait.h"
 
@@ -46,30 +47,6 @@ template<typename T> std::optional<int> apiCodeOf(QCoro::Task<T> &&task, std::op
     }
 }
 
-// One desk: its own store, monitor and client against the dev back-end.
-struct Terminal
-{
-    explicit Terminal(const QString &baseUrl)
-        : api(ApiTransportSettings{baseUrl}, &session, &monitor, Clock::system())
-    {
-        QCoro::waitFor(monitor.start());
-    }
-
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ScriptedConnectivitySource connectivity;
-    NetworkMonitor monitor{&connectivity};
-    ApiClient api;
-    CanteenRepository catalogue{&api};
-    CanteenOrderRepository orders{&api};
-    CanteenSettlementRepository settlement{&api};
-};
-
-bool near(double a, double b)
-{
-    return std::abs(a - b) < 0.005;
-}
-
 } // namespace
 
 class DevServerEndToEnd : public QObject
@@ -86,8 +63,8 @@ private slots:
     void takeawayThroughKitchenAndRefund();
 
 private:
-    std::unique_ptr<Terminal> signedInTerminal();
-    DiningTable freeTable(Terminal &terminal);
+    std::unique_ptr<DevTerminal> signedInTerminal();
+    DiningTable freeTable(DevTerminal &terminal);
 
     DevServerProcess m_server;
     QString m_baseUrl;
@@ -107,9 +84,9 @@ void DevServerEndToEnd::initTestCase()
     m_password = accounts.first().toObject().value(QStringLiteral("password")).toString();
 }
 
-std::unique_ptr<Terminal> DevServerEndToEnd::signedInTerminal()
+std::unique_ptr<DevTerminal> DevServerEndToEnd::signedInTerminal()
 {
-    auto terminal = std::make_unique<Terminal>(m_baseUrl);
+    auto terminal = std::make_unique<DevTerminal>(m_baseUrl);
     AuthRepository auth(&terminal->api, &terminal->session);
     const QString token = QCoro::waitFor(auth.login(m_username, m_password));
     if (!token.isEmpty())
@@ -118,7 +95,7 @@ std::unique_ptr<Terminal> DevServerEndToEnd::signedInTerminal()
 }
 
 // A free table no earlier case of this run used, as the table list gives it now.
-DiningTable DevServerEndToEnd::freeTable(Terminal &terminal)
+DiningTable DevServerEndToEnd::freeTable(DevTerminal &terminal)
 {
     for (const DiningTable &table : QCoro::waitFor(terminal.catalogue.tables())) {
         if (table.isFree() && !m_usedTables.contains(table.id)) {
@@ -131,7 +108,7 @@ DiningTable DevServerEndToEnd::freeTable(Terminal &terminal)
 
 void DevServerEndToEnd::requestsNeedASignIn()
 {
-    Terminal stranger(m_baseUrl);
+    DevTerminal stranger(m_baseUrl);
     std::optional<int> status;
     apiCodeOf(stranger.catalogue.tables(), &status);
     QCOMPARE(status, std::optional<int>(401));
@@ -179,13 +156,13 @@ void DevServerEndToEnd::wholeOrderByHand()
     const DishOrderItem comboLine = order.activeItems().at(1);
     QCOMPARE(specLine.dishId, specDish->id);
     QCOMPARE(specLine.attributeValueIds, chosenIds);
-    QVERIFY(near(specLine.price, specDish->priceOf(chosen)));
+    QVERIFY(sameFen(specLine.price, specDish->priceOf(chosen)));
     QCOMPARE(comboLine.dishId, setMeal->id);
     QVERIFY(comboLine.isCombo());
     QVERIFY(comboLine.canRestoreComboSelection());
-    QVERIFY(near(comboLine.price, draft.totalPrice()));
-    QVERIFY(near(order.totalFee, specLine.amount() + comboLine.amount()));
-    QVERIFY(near(order.notPay, order.totalFee));
+    QVERIFY(sameFen(comboLine.price, draft.totalPrice()));
+    QVERIFY(sameFen(order.totalFee, specLine.amount() + comboLine.amount()));
+    QVERIFY(sameFen(order.notPay, order.totalFee));
 
     QCoro::waitFor(desk->orders.confirm(order.id));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
@@ -196,12 +173,12 @@ void DevServerEndToEnd::wholeOrderByHand()
     QCoro::waitFor(desk->orders.pay(order.id, QStringLiteral("cash"), order.notPay));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
     QVERIFY(order.isCheckouted());
-    QVERIFY(near(order.notPay, 0));
-    QVERIFY(near(order.paidAmount, order.totalFee));
+    QVERIFY(sameFen(order.notPay, 0));
+    QVERIFY(sameFen(order.paidAmount, order.totalFee));
     const QList<DishOrderPayRecord> records = QCoro::waitFor(desk->orders.payRecords(order.id));
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().paymentMethod, QStringLiteral("cash"));
-    QVERIFY(near(records.first().amount, order.totalFee));
+    QVERIFY(sameFen(records.first().amount, order.totalFee));
 
     QCoro::waitFor(desk->orders.checkout(order.id));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
@@ -291,7 +268,7 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
     order = QCoro::waitFor(desk->catalogue.order(order.id));
     QCOMPARE(order.activeItems().size(), 1);
     QCOMPARE(order.dishQuantity(), 2);
-    QVERIFY(near(order.totalFee, 2 * plain->salesPrice));
+    QVERIFY(sameFen(order.totalFee, 2 * plain->salesPrice));
 
     // Half by the customer's WeChat payment code, the rest in cash: paid in full, off to the kitchen.
     const double half = std::round(order.totalFee * 50) / 100;
@@ -301,7 +278,7 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
     QCoro::waitFor(desk->orders.pay(order.id, QStringLiteral("cash"), scanned.notPay));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
     QVERIFY(order.isCheckouted());
-    QVERIFY(near(order.wechatRefundable, half));
+    QVERIFY(sameFen(order.wechatRefundable, half));
 
     const KdsBoard todo = QCoro::waitFor(desk->orders.kdsBoard(QStringLiteral("todo")));
     const auto card =
@@ -317,8 +294,8 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
 
     // A full refund goes back through WeChat as far as it came that way, the rest by hand.
     const RefundResult refund = QCoro::waitFor(desk->settlement.refund(order.id, order.paidAmount));
-    QVERIFY(near(refund.wxRefund, half));
-    QVERIFY(near(refund.offlineRefund, order.paidAmount - half));
+    QVERIFY(sameFen(refund.wxRefund, half));
+    QVERIFY(sameFen(refund.offlineRefund, order.paidAmount - half));
     QCOMPARE(QCoro::waitFor(desk->catalogue.order(order.id)).status, QStringLiteral("refunded"));
 }
 
