@@ -14,7 +14,7 @@ CheckoutSheetFrame {
     title: sheet.model ? sheet.model.title : ""
     trailing: sheet.model ? sheet.model.amountText : ""
     closePolicy: Popup.NoAutoClose
-    secondaryText: sheet.model && sheet.model.status !== "success" ? "换一张码" : ""
+    secondaryText: sheet.model ? sheet.model.refreshText : ""
     secondaryAction: function() { if (sheet.model.canRefresh) sheet.model.requestRefresh() }
     primaryText: sheet.model ? sheet.model.mainText : ""
     primaryAction: function() { sheet.request.finish(sheet.model.mainResult) }

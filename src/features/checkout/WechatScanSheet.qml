@@ -12,29 +12,15 @@ CheckoutSheetFrame {
 
     readonly property int stage: sheet.model ? sheet.model.stage : WechatScanSheetModel.Waiting
 
-    iconName: {
-        switch (stage) {
-        case WechatScanSheetModel.Success: return "check_circle"
-        case WechatScanSheetModel.Failed: return "error"
-        default: return "scanner"
-        }
-    }
+    iconName: sheet.model ? sheet.model.headerIcon : "scanner"
     title: sheet.model ? sheet.model.title : ""
     trailing: sheet.model ? sheet.model.amountText : ""
     // Only the sheet's own buttons close it.
     closePolicy: Popup.NoAutoClose
-    secondaryText: stage === WechatScanSheetModel.Waiting ? "取消"
-                 : stage === WechatScanSheetModel.Failed ? "关闭" : ""
+    secondaryText: sheet.model ? sheet.model.secondaryText : ""
     secondaryAction: function() { sheet.request.finish("closed") }
-    primaryText: {
-        switch (stage) {
-        case WechatScanSheetModel.UserPaying: return "取消这笔收款"
-        case WechatScanSheetModel.Success: return "好，知道了"
-        case WechatScanSheetModel.Failed: return "重新扫码"
-        default: return ""
-        }
-    }
-    primaryEnabled: stage !== WechatScanSheetModel.UserPaying || (sheet.model && sheet.model.canCancel)
+    primaryText: sheet.model ? sheet.model.primaryText : ""
+    primaryEnabled: sheet.model ? sheet.model.primaryEnabled : false
     primaryAction: function() {
         switch (sheet.stage) {
         case WechatScanSheetModel.UserPaying: sheet.model.cancelPending(); break

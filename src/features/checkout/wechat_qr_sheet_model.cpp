@@ -88,6 +88,11 @@ QString WechatQrSheetModel::mainText() const
     return m_status == QLatin1String("success") ? QStringLiteral("好，知道了") : QStringLiteral("关闭");
 }
 
+QString WechatQrSheetModel::refreshText() const
+{
+    return m_status == QLatin1String("success") ? QString() : QStringLiteral("换一张码");
+}
+
 QString WechatQrSheetModel::mainResult() const
 {
     return m_status == QLatin1String("success") ? QStringLiteral("success") : QStringLiteral("closed");

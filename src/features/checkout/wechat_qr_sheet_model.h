@@ -44,6 +44,8 @@ class WechatQrSheetModel : public QObject
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(QString mainText READ mainText NOTIFY changed)
+    // "换一张码" until the payment is in, "" after.
+    Q_PROPERTY(QString refreshText READ refreshText NOTIFY changed)
     Q_PROPERTY(QString mainResult READ mainResult NOTIFY changed)
 
 public:
@@ -75,6 +77,7 @@ public:
     bool canRefresh() const { return m_status != QLatin1String("success") && !m_refreshing; }
     bool refreshing() const { return m_refreshing; }
     QString mainText() const;
+    QString refreshText() const;
     // What the main button closes the sheet with: "success" once paid, else "closed".
     QString mainResult() const;
     bool polling() const;

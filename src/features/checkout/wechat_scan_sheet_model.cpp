@@ -299,3 +299,36 @@ QCoro::Task<WechatScanOutcome> showWechatScanSheet(PosNotifier *pos, double amou
     co_return answer && answer->toString() == QLatin1String("success") ? WechatScanOutcome::Success
                                                                        : WechatScanOutcome::Closed;
 }
+
+QString WechatScanSheetModel::headerIcon() const
+{
+    switch (m_stage) {
+    case Stage::Success: return QStringLiteral("check_circle");
+    case Stage::Failed: return QStringLiteral("error");
+    default: return QStringLiteral("scanner");
+    }
+}
+
+QString WechatScanSheetModel::primaryText() const
+{
+    switch (m_stage) {
+    case Stage::UserPaying: return QStringLiteral("取消这笔收款");
+    case Stage::Success: return QStringLiteral("好，知道了");
+    case Stage::Failed: return QStringLiteral("重新扫码");
+    default: return QString();
+    }
+}
+
+bool WechatScanSheetModel::primaryEnabled() const
+{
+    return m_stage != Stage::UserPaying || canCancel();
+}
+
+QString WechatScanSheetModel::secondaryText() const
+{
+    switch (m_stage) {
+    case Stage::Waiting: return QStringLiteral("取消");
+    case Stage::Failed: return QStringLiteral("关闭");
+    default: return QString();
+    }
+}

@@ -47,6 +47,11 @@ class WechatScanSheetModel : public QObject
     Q_PROPERTY(QString countdownLine READ countdownLine NOTIFY changed)
     Q_PROPERTY(bool cancelling READ cancelling NOTIFY changed)
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
+    // The header icon and the two buttons of the current stage ("" for a button not shown).
+    Q_PROPERTY(QString headerIcon READ headerIcon NOTIFY changed)
+    Q_PROPERTY(QString primaryText READ primaryText NOTIFY changed)
+    Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY changed)
+    Q_PROPERTY(QString secondaryText READ secondaryText NOTIFY changed)
 
 public:
     enum class Stage {
@@ -80,6 +85,10 @@ public:
     QString countdownLine() const;
     bool cancelling() const { return m_cancelling; }
     bool canCancel() const { return m_stage == Stage::UserPaying && !m_cancelling; }
+    QString headerIcon() const;
+    QString primaryText() const;
+    bool primaryEnabled() const;
+    QString secondaryText() const;
     bool polling() const;
     // A status read is out (the next tick sends none).
     bool queryInFlight() const { return m_queryInFlight; }
