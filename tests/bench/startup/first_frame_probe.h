@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace FirstFrameProbe {
 
@@ -52,6 +53,9 @@ inline void watch(QQuickWindow *window, const QString &objectName)
         *framed = true;
         std::printf("frame %ld\n", peakKiB());
         std::fflush(stdout);
+        // For profiling the path to the frame alone.
+        if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))
+            std::_Exit(0);
         QTimer::singleShot(kSettleMs, [] {
             std::printf("settled %ld\n", peakKiB());
             std::fflush(stdout);
