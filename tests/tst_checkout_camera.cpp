@@ -4,12 +4,16 @@
 
 #include "manual_clock.h"
 
+#include "camera/payment_code_decoder.h"
+#include "features/checkout/camera_plugin_scanner.h"
 #include "features/checkout/camera_scan_model.h"
-#include "features/checkout/payment_code_decoder.h"
-#include "features/checkout/qt_camera_scanner.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,7 +37,7 @@ public:
     }
     bool isActive() const override { return active; }
     void setScanWindow(const QRectF &w, const QSizeF &) override { window = w; }
-    void setVideoSink(QVideoSink *) override {}
+    void setVideoSink(QObject *) override {}
     Torch torch() const override { return torchState; }
     void toggleTorch() override
     {
@@ -216,10 +220,45 @@ private slots:
     // This machine has no camera: the real scanner says so instead of hanging.
     void noCameraHere()
     {
-        CameraScanModel page(new QtCameraScanner);
+        CameraScanModel page(new CameraPluginScanner);
         page.start();
         QTRY_VERIFY(page.hasError());
         QCOMPARE(page.errorDetail(), "NoCamera");
+    }
+
+    // The scanner comes from a plugin loaded when the camera page first opens. One that cannot be
+    // loaded gives the error view and a line in the log, never a crash or a page left waiting;
+    // closing the page still ends it.
+    void pluginThatCannotBeLoaded_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("/nonexistent/libcanteen_camera.so") << "not found";
+        const QDir libraries(QLibraryInfo::path(QLibraryInfo::LibrariesPath));
+        const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+        QTest::newRow("not a Qt plugin") << libraries.filePath(QStringLiteral("libQt6Core.so.6")) << "not a Qt plugin";
+        QTest::newRow("another kind of Qt plugin")
+            << plugins.filePath(QStringLiteral("imageformats/libqgif.so")) << "is not the desk's camera plugin";
+    }
+    void pluginThatCannotBeLoaded()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        CameraPluginScanner::setPluginFile(file);
+        const auto restore = qScopeGuard([] { CameraPluginScanner::setPluginFile(QString()); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the camera scanner cannot be loaded: .*")
+                                                              + QRegularExpression::escape(reason)));
+        auto *scanner = new CameraPluginScanner;
+        CameraScanModel page(scanner);
+        page.start();
+        QVERIFY(page.hasError());
+        QVERIFY(!page.starting());
+        QCOMPARE(page.errorDetail(), "ScannerUnavailable");
+        QVERIFY(!scanner->isActive());
+        QCOMPARE(scanner->torch(), BarcodeScanner::Torch::Unavailable);
+        QSignalSpy stopped(scanner, &BarcodeScanner::stopped);
+        scanner->stop();
+        QCOMPARE(stopped.count(), 1);
     }
 
     void frameWindow_data()

@@ -69,7 +69,7 @@ public:
     void stop() override { emit stopped(); }
     bool isActive() const override { return true; }
     void setScanWindow(const QRectF &, const QSizeF &) override {}
-    void setVideoSink(QVideoSink *) override {}
+    void setVideoSink(QObject *) override {}
     Torch torch() const override { return Torch::Off; }
     void toggleTorch() override {}
     void focusAt(const QPointF &, const QSizeF &) override {}

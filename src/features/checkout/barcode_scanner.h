@@ -7,11 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-class QVideoSink;
-
 // The camera barcode scanner the camera page drives: started with fixed options, it reports the
 // texts of the barcodes it detects in batches, toggles the torch and reports its errors. The desk
-// runs it over Qt Multimedia and ZXing (QtCameraScanner); tests put a scripted one in its place.
+// runs the camera plugin's scanner (CameraPluginScanner); tests put a scripted one in its place.
 class BarcodeScanner : public QObject
 {
     Q_OBJECT
@@ -33,8 +31,8 @@ public:
     virtual bool isActive() const = 0;
     // Detection is limited to this rectangle of the view (view coordinates).
     virtual void setScanWindow(const QRectF &window, const QSizeF &viewSize) = 0;
-    // Where the camera picture is shown; null for none.
-    virtual void setVideoSink(QVideoSink *sink) = 0;
+    // Where the camera picture is shown: the view's QVideoSink, or null for none.
+    virtual void setVideoSink(QObject *sink) = 0;
     virtual Torch torch() const = 0;
     virtual void toggleTorch() = 0;
     // Asks the camera to focus at a point of the view, where it can.

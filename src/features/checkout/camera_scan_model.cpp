@@ -2,7 +2,7 @@
 
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
-#include "features/checkout/qt_camera_scanner.h"
+#include "features/checkout/camera_plugin_scanner.h"
 #include "ui/dialog_service.h"
 
 #include <QRegularExpression>
@@ -74,7 +74,7 @@ void CameraScanModel::setViewSize(qreal width, qreal height)
     emit windowChanged();
 }
 
-void CameraScanModel::setVideoSink(QVideoSink *sink)
+void CameraScanModel::setVideoSink(QObject *sink)
 {
     m_scanner->setVideoSink(sink);
 }
@@ -149,7 +149,7 @@ void CameraScanModel::_showHint()
 
 QCoro::Task<std::optional<QString>> showWechatCameraScan()
 {
-    auto *model = new CameraScanModel(new QtCameraScanner);
+    auto *model = new CameraScanModel(new CameraPluginScanner);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     QPointer<CameraScanModel> sheet(model);
     const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);

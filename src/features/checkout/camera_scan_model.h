@@ -15,7 +15,6 @@
 
 class Clock;
 class ClockTimer;
-#include <QVideoSink>
 
 // The camera page that reads the customer's WeChat payment code: the scan window, the choice of
 // code among what the scanner detects, the hint for codes that are not payment codes (at most
@@ -60,7 +59,7 @@ public:
 
     // The page's size (and so the window) changed.
     Q_INVOKABLE void setViewSize(qreal width, qreal height);
-    Q_INVOKABLE void setVideoSink(QVideoSink *sink);
+    Q_INVOKABLE void setVideoSink(QObject *sink);
     Q_INVOKABLE void start();
     Q_INVOKABLE void toggleTorch();
     Q_INVOKABLE void focusAt(qreal x, qreal y);

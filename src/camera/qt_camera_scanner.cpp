@@ -1,6 +1,6 @@
-#include "features/checkout/qt_camera_scanner.h"
+#include "camera/qt_camera_scanner.h"
 
-#include "features/checkout/payment_code_decoder.h"
+#include "camera/payment_code_decoder.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -54,7 +54,7 @@ int rotationOf(const QVideoFrame &frame)
 } // namespace
 
 QtCameraScanner::QtCameraScanner(QObject *parent)
-    : BarcodeScanner(parent)
+    : QObject(parent)
     , m_session(std::make_unique<QMediaCaptureSession>())
     , m_decoder(new FrameDecoder(this))
 {
@@ -119,8 +119,9 @@ void QtCameraScanner::setScanWindow(const QRectF &window, const QSizeF &viewSize
     m_viewSize = viewSize;
 }
 
-void QtCameraScanner::setVideoSink(QVideoSink *sink)
+void QtCameraScanner::setVideoSink(QObject *object)
 {
+    auto *sink = qobject_cast<QVideoSink *>(object);
     if (m_sink == sink)
         return;
     if (m_sink)
@@ -133,9 +134,9 @@ void QtCameraScanner::setVideoSink(QVideoSink *sink)
 
 void QtCameraScanner::toggleTorch()
 {
-    if (!m_camera || m_torch == Torch::Unavailable)
+    if (!m_camera || m_torch == QLatin1String("Unavailable"))
         return;
-    m_camera->setTorchMode(m_torch == Torch::On ? QCamera::TorchOff : QCamera::TorchOn);
+    m_camera->setTorchMode(m_torch == QLatin1String("On") ? QCamera::TorchOff : QCamera::TorchOn);
 }
 
 void QtCameraScanner::focusAt(const QPointF &point, const QSizeF &viewSize)
@@ -148,9 +149,9 @@ void QtCameraScanner::focusAt(const QPointF &point, const QSizeF &viewSize)
 
 void QtCameraScanner::_updateTorch()
 {
-    Torch torch = Torch::Unavailable;
+    QString torch = QStringLiteral("Unavailable");
     if (m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn))
-        torch = m_camera->torchMode() == QCamera::TorchOn ? Torch::On : Torch::Off;
+        torch = m_camera->torchMode() == QCamera::TorchOn ? QStringLiteral("On") : QStringLiteral("Off");
     if (torch != m_torch) {
         m_torch = torch;
         emit torchChanged();

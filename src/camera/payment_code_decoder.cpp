@@ -1,4 +1,4 @@
-#include "features/checkout/payment_code_decoder.h"
+#include "camera/payment_code_decoder.h"
 
 #include <QThread>
 
