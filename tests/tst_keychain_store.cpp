@@ -7,6 +7,7 @@
 #include "task_wait.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -142,6 +143,45 @@ private slots:
         SessionStore sameRun(&storage);
         QVERIFY(!waitForFailure(sameRun.load()));
         QCOMPARE(sameRun.token(), std::optional<QString>(QStringLiteral("tok-memory")));
+    }
+
+    // Where no session bus can be found (no address, none in the runtime folder, no X display),
+    // every call fails at once with the reason, and the keychain libraries are never loaded: a
+    // desk without a desktop session starts without them. keychain_store_without_bus runs this.
+    void withoutASessionBusNothingIsLoaded()
+    {
+        if (expectedService() != "nobus")
+            QSKIP("keychain_store_without_bus runs this case");
+        QVERIFY(!KeychainSecureStore::sessionBusReachable());
+
+        KeychainSecureStore keychain(testService());
+        const std::exception_ptr failures[] = {
+            waitForFailure(keychain.read(QStringLiteral("auth_token"))),
+            waitForFailure(keychain.write(QStringLiteral("auth_token"), QStringLiteral("t"))),
+            waitForFailure(keychain.remove(QStringLiteral("auth_token"))),
+        };
+        for (const auto &failure : failures) {
+            QVERIFY(failure);
+            try {
+                std::rethrow_exception(failure);
+            } catch (const SecureStoreError &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("no session bus")), e.what());
+            }
+        }
+
+        FallbackSecureStore storage(std::make_unique<KeychainSecureStore>(testService()), Clock::system());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("no keychain works on this machine.*no session bus")));
+        SessionStore store(&storage);
+        QVERIFY(!waitForFailure(store.load()));
+        QVERIFY(!store.isLoggedIn());
+        QCOMPARE(storage.choice(), FallbackSecureStore::Choice::Memory);
+
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("libsecret"), "libsecret was loaded");
+        QVERIFY2(!mapped.contains("libgio-2.0"), "GLib's GIO was loaded");
     }
 
     // A start without a stored session only reads: nothing is written to find out whether the

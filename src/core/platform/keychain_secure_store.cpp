@@ -1,6 +1,7 @@
 #include "core/platform/keychain_secure_store.h"
 
 #include <QCoro/QCoroSignal>
+#include <QFileInfo>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -43,6 +44,33 @@ SecureStoreError failure(const char *operation, const QString &key, const QKeych
 
 } // namespace
 
+bool KeychainSecureStore::sessionBusReachable()
+{
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return true;
+    // Without an address D-Bus can still start a bus for the X display.
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+void requireSessionBus(const char *operation, const QString &key)
+{
+    if (!KeychainSecureStore::sessionBusReachable())
+        throw SecureStoreError(QStringLiteral("keychain %1 of \"%2\" failed: no session bus to reach a keychain on")
+                                   .arg(QLatin1String(operation), key)
+                                   .toStdString());
+}
+
+} // namespace
+
 KeychainSecureStore::KeychainSecureStore(QString service)
     : m_service(std::move(service))
 {
@@ -50,6 +78,7 @@ KeychainSecureStore::KeychainSecureStore(QString service)
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
+    requireSessionBus("read", key);
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_service, key);
     co_await run(job.get());
     switch (job->error()) {
@@ -61,6 +90,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 
 QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
 {
+    requireSessionBus("write", key);
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setTextData(value);
     co_await run(job.get());
@@ -70,6 +100,7 @@ QCoro::Task<> KeychainSecureStore::write(QString key, QString value)
 
 QCoro::Task<> KeychainSecureStore::remove(QString key)
 {
+    requireSessionBus("delete", key);
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_service, key);
     co_await run(job.get());
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)

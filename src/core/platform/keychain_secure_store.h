@@ -8,6 +8,10 @@
 // Android keystore, the Secret Service (libsecret) on Linux. Every entry lives under one service
 // name. A missing entry reads as none and removing one succeeds; every other failure raises
 // SecureStoreError. Nothing is ever written in clear: QtKeychain's plain-text fallback stays off.
+//
+// Every keychain QtKeychain reaches on a Linux desktop (the Secret Service, KWallet) lives on the
+// session bus. Where no session bus can be found, a call fails at once, before the keychain
+// libraries (libsecret and GLib's GIO, some 3 MB) are loaded to find that out.
 class KeychainSecureStore : public SecureStore
 {
 public:
@@ -16,6 +20,10 @@ public:
     explicit KeychainSecureStore(QString service = QString::fromLatin1(kDefaultService));
 
     QString service() const { return m_service; }
+
+    // False only where no session bus can be reached: no address is set, none waits in the
+    // runtime folder, and there is no X display to start one for.
+    static bool sessionBusReachable();
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
