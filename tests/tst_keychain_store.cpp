@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs the QtKeychain backend against a real Secret Service. Under CTest the entry keychain_store
@@ -143,6 +145,66 @@ private slots:
         SessionStore sameRun(&storage);
         QVERIFY(!waitForFailure(sameRun.load()));
         QCOMPARE(sameRun.token(), std::optional<QString>(QStringLiteral("tok-memory")));
+    }
+
+    // When a session bus can be reached: by its address, by the socket in the runtime folder, or
+    // by starting one for the X display, which takes dbus-launch.
+    void whenASessionBusCanBeReached_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<bool>("runtimeBus");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<bool>("dbusLaunch");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("nothing") << false << false << false << false << false;
+        QTest::newRow("an address") << true << false << false << false << true;
+        QTest::newRow("a bus in the runtime folder") << false << true << false << false << true;
+        QTest::newRow("a display and dbus-launch") << false << false << true << true << true;
+        QTest::newRow("a display without dbus-launch") << false << false << true << false << false;
+        QTest::newRow("dbus-launch without a display") << false << false << false << true << false;
+    }
+    void whenASessionBusCanBeReached()
+    {
+        QFETCH(bool, address);
+        QFETCH(bool, runtimeBus);
+        QFETCH(bool, display);
+        QFETCH(bool, dbusLaunch);
+        QFETCH(bool, reachable);
+        const QByteArray names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "PATH"};
+        QList<std::optional<QByteArray>> saved;
+        for (const QByteArray &name : names)
+            saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < saved.size(); ++i) {
+                if (saved[i])
+                    qputenv(names[i], *saved[i]);
+                else
+                    qunsetenv(names[i]);
+            }
+        });
+        QTemporaryDir runtime;
+        QTemporaryDir bin;
+        QVERIFY(runtime.isValid() && bin.isValid());
+        if (runtimeBus) {
+            QFile socket(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(socket.open(QIODevice::WriteOnly));
+        }
+        if (dbusLaunch) {
+            QFile launcher(bin.filePath(QStringLiteral("dbus-launch")));
+            QVERIFY(launcher.open(QIODevice::WriteOnly));
+            launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        if (address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        if (display)
+            qputenv("DISPLAY", ":99");
+        else
+            qunsetenv("DISPLAY");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        QCOMPARE(KeychainSecureStore::sessionBusReachable(), reachable);
     }
 
     // Where no session bus can be found (no address, none in the runtime folder, no X display),

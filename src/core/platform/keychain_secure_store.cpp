@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -52,8 +53,9 @@ bool KeychainSecureStore::sessionBusReachable()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
         return true;
-    // Without an address D-Bus can still start a bus for the X display.
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
+    // Without an address D-Bus can still start a bus for the X display, through dbus-launch.
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+           && !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty();
 #else
     return true;
 #endif

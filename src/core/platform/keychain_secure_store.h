@@ -22,7 +22,7 @@ public:
     QString service() const { return m_service; }
 
     // False only where no session bus can be reached: no address is set, none waits in the
-    // runtime folder, and there is no X display to start one for.
+    // runtime folder, and none can be started for an X display (no display, or no dbus-launch).
     static bool sessionBusReachable();
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
