@@ -193,7 +193,10 @@ Item {
                         iconName: "lock"
                         echoMode: TextInput.Password
                         passwordCharacter: "•"
-                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        // The hints are distinct bits, added rather than or-ed: Qt 6.4 compiles a
+                        // sum of enum values to native code but leaves `|` to the interpreter,
+                        // whose first look-up in Qt's enums reads all of them (~6M instructions).
+                        inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase
                         EnterKey.type: Qt.EnterKeyDone
                         onAccepted: form.submit(username.text, password.text)
                     }
