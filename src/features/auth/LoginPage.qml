@@ -136,8 +136,11 @@ Item {
 
         ColumnLayout {
             id: column
-            width: Math.min(440, flick.width - 48)
-            x: (flick.width - width) / 2
+            // The page's width, which is the Flickable's: the page has it from the start, the
+            // Flickable from its anchors only once complete. Bound to the Flickable, the column
+            // first gave its texts a passing narrow width and they were laid out again twice.
+            width: Math.min(440, page.width - 48)
+            x: (page.width - width) / 2
             y: Math.max(24, (flick.height - implicitHeight) / 2)
             spacing: 24
 
