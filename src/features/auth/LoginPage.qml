@@ -151,6 +151,10 @@ Item {
                 id: card
                 objectName: "formCard"
                 Layout.fillWidth: true
+                // A Pane is a focus scope: with the card's focus set, the account field has the
+                // active focus as soon as the page is in the window, so its label is laid out
+                // floated from the start instead of inside the field first.
+                focus: true
                 padding: 28
 
                 background: Item {
