@@ -44,6 +44,8 @@ private slots:
         QTest::newRow("a new subpath after a close starts from the start")
             << "M4 4h2v2zm1 1h1" << QStringList{"4,4", "6,4", "6,6", "4,4", "5,5", "6,5"};
         QTest::newRow("exponent") << "M1e1 2E-1" << QStringList{"10,0.2"};
+        QTest::newRow("explicit plus signs") << "M+1+2.5e+1" << QStringList{"1,25"};
+        QTest::newRow("a sign alone is no number") << "M1 -" << QStringList();
         QTest::newRow("numbers before any command") << "12 3" << QStringList();
         QTest::newRow("a point missing its y") << "M1" << QStringList();
         QTest::newRow("an unknown command") << "M1 2 X3 4" << QStringList();

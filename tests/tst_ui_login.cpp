@@ -71,9 +71,9 @@ private slots:
         QCOMPARE(text("loginButton"), QStringLiteral("登录"));
         QCOMPARE(item("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
         QCOMPARE(item("passwordField")->property("passwordCharacter").toString(), QStringLiteral("•"));
-        const int hints = item("passwordField")->property("inputMethodHints").toInt();
-        QVERIFY(hints & Qt::ImhSensitiveData);
-        QVERIFY(hints & Qt::ImhNoPredictiveText);
+        // Exactly these: the page adds the flags up, so a flag named twice would carry into another.
+        QCOMPARE(item("passwordField")->property("inputMethodHints").toInt(),
+                 int(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase));
         QCOMPARE(text("serverCaption"), AppConfig::baseUrl());
         ViewTest::saveScreenshot(window(), QStringLiteral("login-empty"));
     }

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QtMath>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcIcons, "canteen.ui.icons")
@@ -359,9 +361,14 @@ private:
         }
         if (!digits)
             return false;
-        bool ok = false;
-        value = m_data.mid(begin, m_at - begin).toDouble(&ok);
-        return ok;
+        // Only ASCII digits, point, sign and exponent are left: std::from_chars reads them a good
+        // deal faster than QStringView::toDouble() and rounds them as exactly. It takes no '+'.
+        QVarLengthArray<char, 32> text;
+        for (qsizetype i = m_data[begin] == u'+' ? begin + 1 : begin; i < m_at; ++i)
+            text.append(char(m_data[i].unicode()));
+        const char *const last = text.constData() + text.size();
+        const auto [end, error] = std::from_chars(text.constData(), last, value);
+        return error == std::errc() && end == last;
     }
 
     bool point(QPointF &p)

@@ -136,8 +136,11 @@ Item {
 
         ColumnLayout {
             id: column
-            width: Math.min(440, flick.width - 48)
-            x: (flick.width - width) / 2
+            // The page's width, which is the Flickable's: the page has it from the start, the
+            // Flickable from its anchors only once complete. Bound to the Flickable, the column
+            // first gave its texts a passing narrow width and they were laid out again twice.
+            width: Math.min(440, page.width - 48)
+            x: (page.width - width) / 2
             y: Math.max(24, (flick.height - implicitHeight) / 2)
             spacing: 24
 
@@ -148,6 +151,10 @@ Item {
                 id: card
                 objectName: "formCard"
                 Layout.fillWidth: true
+                // A Pane is a focus scope: with the card's focus set, the account field has the
+                // active focus as soon as the page is in the window, so its label is laid out
+                // floated from the start instead of inside the field first.
+                focus: true
                 padding: 28
 
                 background: Item {
@@ -193,7 +200,10 @@ Item {
                         iconName: "lock"
                         echoMode: TextInput.Password
                         passwordCharacter: "•"
-                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        // The hints are distinct bits, added rather than or-ed: Qt 6.4 compiles a
+                        // sum of enum values to native code but leaves `|` to the interpreter,
+                        // whose first look-up in Qt's enums reads all of them (~6M instructions).
+                        inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase
                         EnterKey.type: Qt.EnterKeyDone
                         onAccepted: form.submit(username.text, password.text)
                     }

@@ -12,8 +12,8 @@ Item {
 
     signal restored()
 
-    implicitWidth: row.implicitWidth + 32
-    implicitHeight: controller.shown ? row.implicitHeight + 16 : 0
+    implicitWidth: bar.implicitWidth
+    implicitHeight: controller.shown ? bar.implicitHeight : 0
     visible: controller.shown
 
     OfflineBannerController {
@@ -23,33 +23,44 @@ Item {
         onRestored: banner.restored()
     }
 
-    Rectangle {
-        objectName: "offlineBar"
+    // The bar is made only while it shows: a page opened online lays out none of its text, and
+    // loads no font for it.
+    // The QML linter of Qt 6.4 does not follow the ids of this file into the loaded component.
+    // qmllint disable unqualified
+    Loader {
+        id: bar
         anchors.fill: parent
-        color: AppTheme.error
+        active: controller.shown
+        sourceComponent: Rectangle {
+            objectName: "offlineBar"
+            implicitWidth: row.implicitWidth + 32
+            implicitHeight: row.implicitHeight + 16
+            color: AppTheme.error
 
-        RowLayout {
-            id: row
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            spacing: 8
+            RowLayout {
+                id: row
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 8
 
-            AppIcon {
-                name: "wifi_off"
-                color: "white"
-                size: 18
-            }
-            Label {
-                objectName: "offlineText"
-                Layout.fillWidth: true
-                text: controller.message
-                color: "white"
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
+                AppIcon {
+                    name: "wifi_off"
+                    color: "white"
+                    size: 18
+                }
+                Label {
+                    objectName: "offlineText"
+                    Layout.fillWidth: true
+                    text: controller.message
+                    color: "white"
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }
+    // qmllint enable unqualified
 }
