@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace FirstFrameProbe {
 
@@ -43,25 +45,44 @@ inline bool shows(QQuickItem *item, const QString &objectName)
     return false;
 }
 
-// Watches window; an empty objectName takes the window's first frame.
+// Watches window; an empty objectName takes the window's first frame. The frame is told where it
+// is made and reported where it is swapped, on the render thread under the threaded render loop:
+// a report queued to the GUI thread would wait behind whatever that thread does next (the desk
+// starts its network monitor right after its first frame) and count it in.
 inline void watch(QQuickWindow *window, const QString &objectName)
 {
-    auto *framed = new bool(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, objectName, framed] {
-        if (*framed || (!objectName.isEmpty() && !shows(window->contentItem(), objectName)))
-            return;
-        *framed = true;
-        std::printf("frame %ld\n", peakKiB());
-        std::fflush(stdout);
-        // For profiling the path to the frame alone.
-        if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))
-            std::_Exit(0);
-        QTimer::singleShot(kSettleMs, [] {
-            std::printf("settled %ld\n", peakKiB());
+    auto shown = std::make_shared<std::atomic_bool>(false);
+    auto reported = std::make_shared<std::atomic_bool>(false);
+    // The GUI thread waits while a frame is synchronised, so its items can be read here.
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [window, objectName, shown] {
+            if (!shown->load() && (objectName.isEmpty() || shows(window->contentItem(), objectName)))
+                shown->store(true);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [shown, reported] {
+            if (!shown->load() || reported->exchange(true))
+                return;
+            std::printf("frame %ld\n", peakKiB());
             std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
-    });
+            // For profiling the path to the frame alone.
+            if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))
+                std::_Exit(0);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    QTimer::singleShot(kSettleMs, [] {
+                        std::printf("settled %ld\n", peakKiB());
+                        std::fflush(stdout);
+                        QCoreApplication::exit(0);
+                    });
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace FirstFrameProbe
