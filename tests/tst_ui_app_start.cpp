@@ -37,7 +37,8 @@ private slots:
         QTRY_VERIFY(ViewTest::findItem(window, QStringLiteral("loginPage")));
         ViewTest::saveScreenshot(window, QStringLiteral("app_start"));
 
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

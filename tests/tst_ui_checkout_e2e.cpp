@@ -147,9 +147,8 @@ private:
             return;
         m_app.reset();
         m_server.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // Opens the table for 2 and sends one dish to the kitchen; the order stays current.

@@ -170,9 +170,8 @@ private slots:
         m_window.reset();
         m_engine.reset();
         m_rig.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     void paySheet()

@@ -59,9 +59,8 @@ private slots:
         SnackBarService::instance()->hide();
         m_window.reset();
         m_engine.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // The catcher these tests hold as a member hears what the process logs while they run, where

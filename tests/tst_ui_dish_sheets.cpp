@@ -369,7 +369,8 @@ private slots:
         ViewTest::click(find(QStringLiteral("sheetCancel")));
         QTRY_VERIFY(out.has_value());
         QCOMPARE(*out, std::nullopt);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // The set-meal sheet in a window: a required group that is short keeps confirm disabled and
@@ -422,7 +423,8 @@ private slots:
         QTRY_VERIFY(out.has_value());
         QVERIFY(out->has_value());
         QCOMPARE(selectionTexts(**out), QStringList({"1:11", "2:21,22", "3:32"}));
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // What the page's handler gets when the sheets are answered by a script.

@@ -464,7 +464,8 @@ private slots:
         ViewTest::click(find(QStringLiteral("holdsClose")));
         QTRY_VERIFY(m_hold.has_value());
         QCOMPARE(*m_hold, std::nullopt);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // The switch in a window: both sections with their marks; a tap on the current shop still
@@ -516,7 +517,8 @@ private slots:
         ViewTest::click(cancel);
         QTRY_VERIFY(m_choice.has_value());
         QCOMPARE(*m_choice, std::nullopt);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

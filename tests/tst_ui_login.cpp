@@ -60,9 +60,8 @@ private slots:
     void cleanup()
     {
         m_app.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     void opensWithTheAccountFieldFocused()

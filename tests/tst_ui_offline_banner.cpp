@@ -126,7 +126,8 @@ OfflineBanner { objectName: "banner"; width: 1280 }
         delete banner;
         delete window;
         Registry::instance().put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, nullptr);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // A banner that goes away before the frame (the page was closed) calls nothing.
@@ -165,7 +166,8 @@ OfflineBanner { objectName: "banner"; width: 1280 }
         m_onRestored = nullptr;
         delete window;
         Registry::instance().put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, nullptr);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
 public slots:

@@ -125,7 +125,8 @@ Button {
 
         setCurrentProfileSource(nullptr);
         button.reset();
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

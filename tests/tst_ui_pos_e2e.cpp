@@ -206,9 +206,8 @@ private slots:
         tap("menuEntry-fullscreen");
 
         m_app.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

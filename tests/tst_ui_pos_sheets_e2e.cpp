@@ -234,7 +234,8 @@ private slots:
         CHECKED(shoot("page-switched"));
 
         m_app.reset();
-        QVERIFY2(m_warnings.warnings().isEmpty(), qPrintable(m_warnings.warnings().join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

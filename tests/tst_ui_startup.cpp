@@ -54,9 +54,8 @@ private slots:
         for (auto *request : DialogService::instance()->openRequests())
             request->dismiss();
         m_app.reset();
-        const QStringList warnings = m_warnings.warnings();
-        m_warnings.clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
     // With a stored session the sign-in page is never made: the waiting page, then the frame.

@@ -370,7 +370,8 @@ TopBar {
         object.reset();
         window.reset();
         Registry::instance().put(QStringLiteral("sessionProvider"), Registry::Scope::Process, nullptr);
-        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 };
 

@@ -86,6 +86,13 @@ void WarningCatcher::clear()
     expected.clear();
 }
 
+QString WarningCatcher::take()
+{
+    const QString heard = warnings().join(QLatin1Char('\n'));
+    clear();
+    return heard;
+}
+
 void prepareEngine(QQmlEngine &engine)
 {
     AppSetup::prepareEngine(engine);

@@ -30,6 +30,9 @@ public:
 
     QStringList warnings() const;
     void clear();
+    // The warnings heard so far, one a line (empty when none), then clear(): what a test's end
+    // reports with QVERIFY2(heard.isEmpty(), qPrintable(heard)).
+    QString take();
     // Takes the process's messages from now on. Qt Test puts its own handler in place when the
     // tests begin and passes nothing on, so a catcher made before that (a test object's member)
     // calls this in initTestCase().
