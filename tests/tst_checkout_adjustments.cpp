@@ -8,7 +8,7 @@
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "features/checkout/order_discount_sheet_model.h"
-#include "features/checkout/pay_records_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -416,17 +416,17 @@ private slots:
         rig.started();
         rig.backend.enqueue("GET", payRecords, FakeAnswer::ok(QJsonArray{row}));
         HeldProfileSource profiles;
-        PayRecordsModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1 · 已收 ¥30.00");
+        PayRecordsSheetModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1 · 已收 ¥30.00");
         QAbstractItemModelTester tester(&records);
         QVERIFY(records.loading());
         finish(records.load());
         QCOMPARE(records.rowCount(), 1);
         const QModelIndex index = records.index(0);
-        QCOMPARE(index.data(PayRecordsModel::AmountLineRole).toString(), line);
-        QCOMPARE(index.data(PayRecordsModel::KindRole).toString(), kind);
-        QCOMPARE(index.data(PayRecordsModel::RevokeEnabledRole).toBool(), revocable);
-        QCOMPARE(index.data(PayRecordsModel::TooltipRole).toString(), tooltip);
-        QCOMPARE(index.data(PayRecordsModel::TimeRole).toString(), "2026-12-15 12:00:00");
+        QCOMPARE(index.data(PayRecordsSheetModel::AmountLineRole).toString(), line);
+        QCOMPARE(index.data(PayRecordsSheetModel::KindRole).toString(), kind);
+        QCOMPARE(index.data(PayRecordsSheetModel::RevokeEnabledRole).toBool(), revocable);
+        QCOMPARE(index.data(PayRecordsSheetModel::TooltipRole).toString(), tooltip);
+        QCOMPARE(index.data(PayRecordsSheetModel::TimeRole).toString(), "2026-12-15 12:00:00");
         QCOMPARE(rig.backend.requests().at(0).queryValue("dish_order_id"), "40");
         QCOMPARE(rig.backend.requests().at(0).queryValue("per"), "50");
     }
@@ -442,7 +442,7 @@ private slots:
     {
         QFETCH(QJsonObject, order);
         QFETCH(QString, subtitle);
-        QCOMPARE(PayRecordsModel::subtitleFor(DishOrder::fromJson(order)), subtitle);
+        QCOMPARE(PayRecordsSheetModel::subtitleFor(DishOrder::fromJson(order)), subtitle);
     }
 
     void recordsWithoutPermission()
@@ -452,22 +452,22 @@ private slots:
         rig.backend.enqueue("GET", payRecords, FakeAnswer::ok(QJsonArray{record(3, 10, "cash")}));
         HeldProfileSource profiles;
         profiles.setProfile(cashier({"dish_order.read"}));
-        PayRecordsModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1");
-        QSignalSpy refused(&records, &PayRecordsModel::refused);
+        PayRecordsSheetModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1");
+        QSignalSpy refused(&records, &PayRecordsSheetModel::refused);
         finish(records.load());
         const QModelIndex index = records.index(0);
-        QVERIFY(!index.data(PayRecordsModel::RevokeEnabledRole).toBool());
-        QCOMPARE(index.data(PayRecordsModel::TooltipRole).toString(),
-                 permissionLockReason(PayRecordsModel::kPermission));
+        QVERIFY(!index.data(PayRecordsSheetModel::RevokeEnabledRole).toBool());
+        QCOMPARE(index.data(PayRecordsSheetModel::TooltipRole).toString(),
+                 permissionLockReason(PayRecordsSheetModel::kPermission));
         finish(records.revokeRecord(DishOrderPayRecord::fromJson(record(3, 10, "cash"))));
         QCOMPARE(refused.size(), 1);
         QCOMPARE(m_script->requests().size(), 0);
 
         // The dialog follows the signed-in account.
         QSignalSpy rows(&records, &QAbstractItemModel::dataChanged);
-        profiles.setProfile(cashier({PayRecordsModel::kPermission}));
+        profiles.setProfile(cashier({PayRecordsSheetModel::kPermission}));
         QCOMPARE(rows.size(), 1);
-        QVERIFY(index.data(PayRecordsModel::RevokeEnabledRole).toBool());
+        QVERIFY(index.data(PayRecordsSheetModel::RevokeEnabledRole).toBool());
     }
 
     void recordsReadFails()
@@ -475,7 +475,7 @@ private slots:
         PosRig rig;
         rig.started();
         rig.backend.enqueue("GET", payRecords, FakeAnswer::envelope(1, "读取失败"));
-        PayRecordsModel records(rig.pos.get(), &rig.orders, nullptr, 40, "A1");
+        PayRecordsSheetModel records(rig.pos.get(), &rig.orders, nullptr, 40, "A1");
         finish(records.load());
         QVERIFY(!records.loading());
         QCOMPARE(records.error(), "读取失败");
@@ -496,7 +496,7 @@ private slots:
         rig.backend.enqueue("GET", payRecords,
                             FakeAnswer::ok(QJsonArray{record(3, 10, "cash"), record(4, 5, "alipay")}));
         HeldProfileSource profiles;
-        PayRecordsModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1");
+        PayRecordsSheetModel records(rig.pos.get(), &rig.orders, &profiles, 40, "A1");
         finish(records.load());
 
         m_script->answerNone("ConfirmDialog");
@@ -515,11 +515,11 @@ private slots:
         rig.backend.enqueue("GET", payRecords, FakeAnswer::ok(QJsonArray{record(4, 5, "alipay")}));
         auto running = records.revokeRecord(DishOrderPayRecord::fromJson(record(3, 10, "cash")));
         QTRY_VERIFY(records.deleting());
-        QVERIFY(!records.index(1).data(PayRecordsModel::RevokeEnabledRole).toBool());
+        QVERIFY(!records.index(1).data(PayRecordsSheetModel::RevokeEnabledRole).toBool());
         finish(std::move(running));
         QVERIFY(!records.deleting());
         QCOMPARE(records.rowCount(), 1);
-        QCOMPARE(records.index(0).data(PayRecordsModel::AmountLineRole).toString(), "¥5.00 · 支付宝");
+        QCOMPARE(records.index(0).data(PayRecordsSheetModel::AmountLineRole).toString(), "¥5.00 · 支付宝");
         QCOMPARE(rig.backend.count("GET", payRecords), 2);
 
         // A refused revoke leaves the list as it was.

@@ -6,7 +6,7 @@
 
 #include "camera/payment_code_decoder.h"
 #include "features/checkout/camera_plugin_scanner.h"
-#include "features/checkout/camera_scan_model.h"
+#include "features/checkout/camera_scan_page_controller.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -88,14 +88,14 @@ private slots:
         QFETCH(QSizeF, view);
         QFETCH(double, width);
         QFETCH(QPointF, centre);
-        const QRectF window = CameraScanModel::windowFor(view);
+        const QRectF window = CameraScanPageController::windowFor(view);
         QCOMPARE(window.width(), width);
         QCOMPARE(window.height(), width / 3.1);
         QCOMPARE(window.center(), centre);
 
         ManualClock clock;
         auto *scanner = new ScriptedScanner;
-        CameraScanModel page(scanner, &clock);
+        CameraScanPageController page(scanner, &clock);
         page.setViewSize(view.width(), view.height());
         QCOMPARE(page.windowRect(), window);
         QCOMPARE(scanner->window, window); // the scanner detects in the same window
@@ -117,7 +117,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
-        QCOMPARE(CameraScanModel::isPaymentCode(text), accepted);
+        QCOMPARE(CameraScanPageController::isPaymentCode(text), accepted);
     }
 
     // The first payment code of a batch is taken once the scanner has stopped; wrong codes
@@ -126,8 +126,8 @@ private slots:
     {
         ManualClock clock;
         auto *scanner = new ScriptedScanner;
-        CameraScanModel page(scanner, &clock);
-        QSignalSpy accepted(&page, &CameraScanModel::accepted);
+        CameraScanPageController page(scanner, &clock);
+        QSignalSpy accepted(&page, &CameraScanPageController::accepted);
         page.start();
         QVERIFY(page.starting());
         emit scanner->running();
@@ -150,8 +150,8 @@ private slots:
     {
         ManualClock clock;
         auto *scanner = new ScriptedScanner;
-        CameraScanModel page(scanner, &clock);
-        QSignalSpy changes(&page, &CameraScanModel::changed);
+        CameraScanPageController page(scanner, &clock);
+        QSignalSpy changes(&page, &CameraScanPageController::changed);
         page.onDetect({QStringLiteral("12345")}); // 0 s
         QCOMPARE(page.hint(), kHint);
         const int shown = changes.size();
@@ -178,7 +178,7 @@ private slots:
     {
         ManualClock clock;
         auto *scanner = new ScriptedScanner;
-        CameraScanModel page(scanner, &clock);
+        CameraScanPageController page(scanner, &clock);
         QVERIFY(!page.torchOn());
         QCOMPARE(page.torchTooltip(), "开手电筒");
         page.toggleTorch();
@@ -209,7 +209,7 @@ private slots:
         QFETCH(QString, detail);
         ManualClock clock;
         auto *scanner = new ScriptedScanner;
-        CameraScanModel page(scanner, &clock);
+        CameraScanPageController page(scanner, &clock);
         page.start();
         emit scanner->failed(code, message);
         QVERIFY(page.hasError());
@@ -220,7 +220,7 @@ private slots:
     // This machine has no camera: the real scanner says so instead of hanging.
     void noCameraHere()
     {
-        CameraScanModel page(new CameraPluginScanner);
+        CameraScanPageController page(new CameraPluginScanner);
         page.start();
         QTRY_VERIFY(page.hasError());
         QCOMPARE(page.errorDetail(), "NoCamera");
@@ -249,7 +249,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the camera scanner cannot be loaded: .*")
                                                               + QRegularExpression::escape(reason)));
         auto *scanner = new CameraPluginScanner;
-        CameraScanModel page(scanner);
+        CameraScanPageController page(scanner);
         page.start();
         QVERIFY(page.hasError());
         QVERIFY(!page.starting());
@@ -283,7 +283,7 @@ private slots:
         QFETCH(QSize, frame);
         QFETCH(int, rotation);
         QFETCH(QRect, crop);
-        QCOMPARE(PaymentCodeImage::frameWindow(CameraScanModel::windowFor(view), view, frame, rotation), crop);
+        QCOMPARE(PaymentCodeImage::frameWindow(CameraScanPageController::windowFor(view), view, frame, rotation), crop);
     }
 
     void decodeGeneratedPictures()
@@ -301,7 +301,7 @@ private slots:
     {
         const QSizeF view(1000, 700);
         const QSize frameSize(1280, 720);
-        const QRect crop = PaymentCodeImage::frameWindow(CameraScanModel::windowFor(view), view, frameSize, 0);
+        const QRect crop = PaymentCodeImage::frameWindow(CameraScanPageController::windowFor(view), view, frameSize, 0);
         QImage frame(frameSize, QImage::Format_RGB32);
         frame.fill(Qt::white);
         {

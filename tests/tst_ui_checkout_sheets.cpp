@@ -8,9 +8,9 @@
 #include "view_test.h"
 
 #include "core/registry/registry.h"
-#include "features/checkout/camera_scan_model.h"
+#include "features/checkout/camera_scan_page_controller.h"
 #include "features/checkout/order_discount_sheet_model.h"
-#include "features/checkout/pay_records_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/pay_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
@@ -101,7 +101,7 @@ private:
     QCoro::Task<> scan(double amount) { m_scanOutcome = co_await showWechatScanSheet(m_rig->pos.get(), amount); }
     QCoro::Task<> qr(WechatScanPay payment) { m_qrResult = co_await showWechatQrSheet(m_rig->pos.get(), payment); }
     QCoro::Task<> camera() { m_cameraCode = co_await showWechatCameraScan(); }
-    QCoro::Task<> cameraWith(CameraScanModel *model)
+    QCoro::Task<> cameraWith(CameraScanPageController *model)
     {
         const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
         const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);
@@ -356,11 +356,11 @@ private slots:
     void cameraScanning()
     {
         auto *scanner = new ScriptedScanner;
-        auto *model = new CameraScanModel(scanner);
+        auto *model = new CameraScanPageController(scanner);
         auto running = cameraWith(model);
         QVERIFY(item("cameraImage"));
         QVERIFY(!ViewTest::findItem(m_window.get(), "cameraError"));
-        QCOMPARE(model->windowRect(), CameraScanModel::windowFor(QSizeF(1280, 800)));
+        QCOMPARE(model->windowRect(), CameraScanPageController::windowFor(QSizeF(1280, 800)));
         emit scanner->detected({QStringLiteral("https://u.wechat.com/abc")});
         QVERIFY(item("cameraHint"));
         shoot("camera-hint");

@@ -7,8 +7,8 @@
 
 #include "data/models/dish.h"
 #include "data/models/dish_combo.h"
-#include "features/pos/widgets/combo_sheet_model.h"
-#include "features/pos/widgets/spec_sheet_model.h"
+#include "features/pos/sheets/combo_sheet_model.h"
+#include "features/pos/sheets/spec_sheet_model.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 

@@ -9,9 +9,9 @@
 #include "view_test.h"
 
 #include "data/models/dish_order.h"
-#include "features/pos/widgets/holds_box_model.h"
-#include "features/pos/widgets/switch_context_model.h"
-#include "features/pos/widgets/top_bar_flows.h"
+#include "features/pos/dialogs/holds_box_model.h"
+#include "features/pos/dialogs/switch_context_dialog_model.h"
+#include "features/pos/top_bar/top_bar_flows.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -263,7 +263,7 @@ private slots:
         QFETCH(QVariant, currentShop);
         QFETCH(QVariant, currentSubShop);
         QFETCH(bool, emptyShown);
-        SwitchContextModel model;
+        SwitchContextDialogModel model;
         model.setOptions(idOf(currentShop), idOf(currentSubShop), shops(canteenShops, otherShops),
                          subShops(subShopCount));
         QTEST(rowTexts(model.shopRows()), "shopRows");

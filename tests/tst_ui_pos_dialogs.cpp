@@ -5,7 +5,7 @@
 #include "pos_rig.h"
 #include "view_test.h"
 
-#include "features/pos/widgets/table_dialogs.h"
+#include "features/pos/dialogs/table_dialogs.h"
 #include "ui/dialog_service.h"
 #include "ui/navigator_key.h"
 

@@ -6,7 +6,7 @@
 #include "core/registry/registry.h"
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_input.h"
-#include "features/checkout/pay_records_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/pay_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
@@ -299,7 +299,7 @@ private slots:
         if (sheet == kPaySheet) {
             QCOMPARE(rig.model<PaySheetModel>(0)->order().id, 40);
         } else if (sheet == "PayRecordsSheet") {
-            QCOMPARE(rig.model<PayRecordsModel>(0)->subtitle(), QStringLiteral("A1 · 已收 ¥18.00"));
+            QCOMPARE(rig.model<PayRecordsSheetModel>(0)->subtitle(), QStringLiteral("A1 · 已收 ¥18.00"));
             QTRY_COMPARE(rig.log(), QStringList{"GET /dish_order_pay_records"});
             QVERIFY(rig.backend.requests().at(0).rawQuery.contains("dish_order_id=40"));
         } else if (sheet == "RefundSheet") {

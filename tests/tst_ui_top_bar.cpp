@@ -11,7 +11,7 @@
 
 #include "core/registry/registry.h"
 #include "core/window/fullscreen_controller.h"
-#include "features/pos/widgets/top_bar_model.h"
+#include "features/pos/top_bar/top_bar_model.h"
 #include "state/session.h"
 
 #include <QQmlComponent>

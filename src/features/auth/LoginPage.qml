@@ -11,7 +11,7 @@ Item {
     id: page
     objectName: "loginPage"
 
-    LoginForm { id: form }
+    LoginPageController { id: form }
 
     component BrandHeader: ColumnLayout {
         objectName: "brandHeader"
@@ -45,7 +45,7 @@ Item {
 
     component UpdateFooter: ColumnLayout {
         id: footer
-        required property LoginForm form
+        required property LoginPageController form
         objectName: "updateFooter"
         spacing: 4
 

@@ -5,12 +5,12 @@ import QtQuick.Layouts
 import QtMultimedia
 import CanteenDesk
 
-// The full-screen camera page that reads the customer's payment code. Rules in CameraScanModel.
+// The full-screen camera page that reads the customer's payment code. Rules in CameraScanPageController.
 Popup {
     id: page
 
     property DialogRequest request
-    property CameraScanModel model
+    property CameraScanPageController model
 
     x: 0
     y: 0

@@ -6,11 +6,11 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The payment records of one order, with "撤销" for payments recorded by hand. Rules and row
-// texts in PayRecordsModel.
+// texts in PayRecordsSheetModel.
 AppDialog {
     id: dialog
 
-    property PayRecordsModel model
+    property PayRecordsSheetModel model
 
     title: "收款记录"
     maxWidth: 468

@@ -4,7 +4,7 @@
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
 #include "data/models/json_read.h"
-#include "features/checkout/camera_scan_model.h"
+#include "features/checkout/camera_scan_page_controller.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 

@@ -4,7 +4,7 @@
 
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_input.h"
-#include "features/checkout/pay_records_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/pay_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
@@ -99,7 +99,7 @@ QCoro::Task<> PosPageController::_payRecords()
     if (!pos || !pos->state().order)
         co_return;
     const DishOrder order = *pos->state().order;
-    const QString subtitle = PayRecordsModel::subtitleFor(order);
+    const QString subtitle = PayRecordsSheetModel::subtitleFor(order);
     co_await showPayRecordsSheet(pos, order.id, subtitle);
 }
 

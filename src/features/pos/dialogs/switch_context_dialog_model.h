@@ -30,7 +30,7 @@ struct SwitchContextChoice
 // The sections of the switch dialog (SwitchContextDialog.qml): the canteen shops when there are two
 // or more, the sub-shops when there are two or more, each row marked when it is the current one,
 // and the note when there is nothing to switch between at all.
-class SwitchContextModel : public QObject
+class SwitchContextDialogModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

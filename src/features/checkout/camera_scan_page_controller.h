@@ -20,7 +20,7 @@ class ClockTimer;
 // code among what the scanner detects, the hint for codes that are not payment codes (at most
 // once every 3 s, for 3 s, timed on the monotonic clock), the torch, and the error view when the
 // camera cannot be opened (as on a desk without one).
-class CameraScanModel : public QObject
+class CameraScanPageController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +38,8 @@ public:
     static constexpr qint64 kHintMs = 3000;
 
     // Takes the scanner over (it goes with the model). clock: null for the desk's own clock.
-    CameraScanModel(BarcodeScanner *scanner, Clock *clock = nullptr, QObject *parent = nullptr);
-    ~CameraScanModel() override;
+    CameraScanPageController(BarcodeScanner *scanner, Clock *clock = nullptr, QObject *parent = nullptr);
+    ~CameraScanPageController() override;
 
     // The scan window in a view of that size: 420 wide above 520, else 0.78 of the width; a
     // third of that (÷ 3.1) high; centred at half the width and 0.45 of the height.

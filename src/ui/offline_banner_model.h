@@ -9,7 +9,7 @@
 // The rules of the offline banner (OfflineBanner.qml): the bar shows while the monitor says
 // offline, and when the network comes back the banner reports restored() once, after the frame
 // that removed the bar. Bind online to NetworkMonitor.online and window to the banner's window.
-class OfflineBannerController : public QObject
+class OfflineBannerModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -19,7 +19,7 @@ class OfflineBannerController : public QObject
     Q_PROPERTY(QString message READ message CONSTANT)
 
 public:
-    explicit OfflineBannerController(QObject *parent = nullptr);
+    explicit OfflineBannerModel(QObject *parent = nullptr);
 
     bool online() const { return m_online; }
     void setOnline(bool online);

@@ -1,4 +1,4 @@
-#include "features/pos/widgets/table_dialogs.h"
+#include "features/pos/dialogs/table_dialogs.h"
 
 #include "core/utils/money.h"
 #include "ui/dialog_service.h"

@@ -18,7 +18,7 @@ AppDialog {
     title: "切换店铺 / 门店"
     maxWidth: 508
 
-    SwitchContextModel {
+    SwitchContextDialogModel {
         id: options
         shops: dialog.shops
         subShops: dialog.subShops

@@ -1,4 +1,4 @@
-#include "features/checkout/camera_scan_model.h"
+#include "features/checkout/camera_scan_page_controller.h"
 
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
@@ -9,20 +9,20 @@
 
 #include <chrono>
 
-CameraScanModel::CameraScanModel(BarcodeScanner *scanner, Clock *clock, QObject *parent)
+CameraScanPageController::CameraScanPageController(BarcodeScanner *scanner, Clock *clock, QObject *parent)
     : QObject(parent)
     , m_scanner(scanner)
     , m_clock(clock ? clock : appClock())
     , m_hintTimer(m_clock->createTimer(this))
 {
     m_scanner->setParent(this);
-    connect(m_scanner, &BarcodeScanner::detected, this, &CameraScanModel::onDetect);
-    connect(m_scanner, &BarcodeScanner::torchChanged, this, &CameraScanModel::changed);
+    connect(m_scanner, &BarcodeScanner::detected, this, &CameraScanPageController::onDetect);
+    connect(m_scanner, &BarcodeScanner::torchChanged, this, &CameraScanPageController::changed);
     connect(m_scanner, &BarcodeScanner::running, this, [this] {
         m_starting = false;
         emit changed();
     });
-    connect(m_scanner, &BarcodeScanner::stopped, this, &CameraScanModel::_onStopped);
+    connect(m_scanner, &BarcodeScanner::stopped, this, &CameraScanPageController::_onStopped);
     connect(m_scanner, &BarcodeScanner::failed, this, [this](const QString &code, const QString &message) {
         m_starting = false;
         m_error = message.isEmpty() ? code : message;
@@ -36,9 +36,9 @@ CameraScanModel::CameraScanModel(BarcodeScanner *scanner, Clock *clock, QObject 
     });
 }
 
-CameraScanModel::~CameraScanModel() = default;
+CameraScanPageController::~CameraScanPageController() = default;
 
-QRectF CameraScanModel::windowFor(const QSizeF &viewSize)
+QRectF CameraScanPageController::windowFor(const QSizeF &viewSize)
 {
     const double w = viewSize.width();
     const double h = viewSize.height();
@@ -47,23 +47,23 @@ QRectF CameraScanModel::windowFor(const QSizeF &viewSize)
     return {w / 2 - width / 2, 0.45 * h - height / 2, width, height};
 }
 
-bool CameraScanModel::isPaymentCode(const QString &text)
+bool CameraScanPageController::isPaymentCode(const QString &text)
 {
     static const QRegularExpression code(QStringLiteral("^[0-9]{16,24}$"));
     return code.match(text).hasMatch();
 }
 
-bool CameraScanModel::torchOn() const
+bool CameraScanPageController::torchOn() const
 {
     return m_scanner->torch() == BarcodeScanner::Torch::On;
 }
 
-bool CameraScanModel::torchAvailable() const
+bool CameraScanPageController::torchAvailable() const
 {
     return m_scanner->torch() != BarcodeScanner::Torch::Unavailable;
 }
 
-void CameraScanModel::setViewSize(qreal width, qreal height)
+void CameraScanPageController::setViewSize(qreal width, qreal height)
 {
     const QSizeF size(width, height);
     if (size == m_viewSize)
@@ -74,12 +74,12 @@ void CameraScanModel::setViewSize(qreal width, qreal height)
     emit windowChanged();
 }
 
-void CameraScanModel::setVideoSink(QObject *sink)
+void CameraScanPageController::setVideoSink(QObject *sink)
 {
     m_scanner->setVideoSink(sink);
 }
 
-void CameraScanModel::start()
+void CameraScanPageController::start()
 {
     if (!m_open || m_handled)
         return;
@@ -89,18 +89,18 @@ void CameraScanModel::start()
     m_scanner->start();
 }
 
-void CameraScanModel::toggleTorch()
+void CameraScanPageController::toggleTorch()
 {
     if (torchAvailable())
         m_scanner->toggleTorch();
 }
 
-void CameraScanModel::focusAt(qreal x, qreal y)
+void CameraScanPageController::focusAt(qreal x, qreal y)
 {
     m_scanner->focusAt(QPointF(x, y), m_viewSize);
 }
 
-void CameraScanModel::close()
+void CameraScanPageController::close()
 {
     if (!m_open)
         return;
@@ -110,7 +110,7 @@ void CameraScanModel::close()
     m_scanner->setVideoSink(nullptr);
 }
 
-void CameraScanModel::onDetect(const QStringList &texts)
+void CameraScanPageController::onDetect(const QStringList &texts)
 {
     if (m_handled || !m_open)
         return;
@@ -129,13 +129,13 @@ void CameraScanModel::onDetect(const QStringList &texts)
     }
 }
 
-void CameraScanModel::_onStopped()
+void CameraScanPageController::_onStopped()
 {
     if (m_open && m_acceptedCode)
         emit accepted(*m_acceptedCode);
 }
 
-void CameraScanModel::_showHint()
+void CameraScanPageController::_showHint()
 {
     const qint64 now = m_clock->monotonicMs();
     if (m_lastHintAtMs && now - *m_lastHintAtMs < kHintMs)
@@ -149,9 +149,9 @@ void CameraScanModel::_showHint()
 
 QCoro::Task<std::optional<QString>> showWechatCameraScan()
 {
-    auto *model = new CameraScanModel(new CameraPluginScanner);
+    auto *model = new CameraScanPageController(new CameraPluginScanner);
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    QPointer<CameraScanModel> sheet(model);
+    QPointer<CameraScanPageController> sheet(model);
     const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)

@@ -1,18 +1,18 @@
-#include "offline_banner_controller.h"
+#include "offline_banner_model.h"
 
 #include <QMetaObject>
 
-OfflineBannerController::OfflineBannerController(QObject *parent)
+OfflineBannerModel::OfflineBannerModel(QObject *parent)
     : QObject(parent)
 {
 }
 
-QString OfflineBannerController::message()
+QString OfflineBannerModel::message()
 {
     return QStringLiteral("网络已断开：收银操作已暂停，未提交的操作请等网络恢复后重试");
 }
 
-void OfflineBannerController::setOnline(bool online)
+void OfflineBannerModel::setOnline(bool online)
 {
     if (online == m_online)
         return;
@@ -26,7 +26,7 @@ void OfflineBannerController::setOnline(bool online)
     }
 }
 
-void OfflineBannerController::setWindow(QQuickWindow *window)
+void OfflineBannerModel::setWindow(QQuickWindow *window)
 {
     if (window == m_window)
         return;
@@ -34,15 +34,15 @@ void OfflineBannerController::setWindow(QQuickWindow *window)
     emit windowChanged();
 }
 
-void OfflineBannerController::_restoreAfterFrame()
+void OfflineBannerModel::_restoreAfterFrame()
 {
     // The connection's context is this controller: a banner destroyed before the frame calls nothing.
     // frameSwapped may come from the render thread; the queued call runs on this object's thread.
     if (m_window) {
-        connect(m_window, &QQuickWindow::frameSwapped, this, &OfflineBannerController::restored,
+        connect(m_window, &QQuickWindow::frameSwapped, this, &OfflineBannerModel::restored,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         m_window->update();
     } else {
-        QMetaObject::invokeMethod(this, &OfflineBannerController::restored, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &OfflineBannerModel::restored, Qt::QueuedConnection);
     }
 }

@@ -20,7 +20,7 @@ class ProfileSource;
 // The payment records dialog of one order: reads the records itself (first 50) and lets a cashier
 // with the permission revoke a payment recorded by hand, through the workbench. Refunds and
 // online payments are never revoked here.
-class PayRecordsModel : public QAbstractListModel
+class PayRecordsSheetModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,7 +44,7 @@ public:
     };
 
     // profiles: null for the desk's current profile source.
-    PayRecordsModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles, qint64 orderId,
+    PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles, qint64 orderId,
                     QString subtitle, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;

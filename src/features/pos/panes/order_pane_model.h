@@ -3,7 +3,7 @@
 #include "data/models/admin_session.h"
 #include "data/models/dish_order.h"
 #include "data/models/shop_features.h"
-#include "features/pos/widgets/pane_support.h"
+#include "features/pos/panes/pane_support.h"
 
 #include <QAbstractListModel>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "features/pos/widgets/table_pane_model.h"
+#include "features/pos/panes/table_pane_model.h"
 
 #include "core/async/launch.h"
 #include "state/pos_notifier.h"

@@ -16,7 +16,7 @@ Item {
     implicitHeight: controller.shown ? bar.implicitHeight : 0
     visible: controller.shown
 
-    OfflineBannerController {
+    OfflineBannerModel {
         id: controller
         online: NetworkMonitor.online
         window: banner.Window.window

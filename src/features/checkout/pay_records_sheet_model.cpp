@@ -1,4 +1,4 @@
-#include "features/checkout/pay_records_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
 
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
@@ -25,7 +25,7 @@ QString kindOf(const DishOrderPayRecord &record)
 
 } // namespace
 
-PayRecordsModel::PayRecordsModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles,
+PayRecordsSheetModel::PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles,
                                  qint64 orderId, QString subtitle, QObject *parent)
     : QAbstractListModel(parent)
     , m_pos(pos)
@@ -35,15 +35,15 @@ PayRecordsModel::PayRecordsModel(PosNotifier *pos, CanteenOrderRepository *order
     , m_subtitle(std::move(subtitle))
 {
     if (m_profiles)
-        connect(m_profiles, &ProfileSource::profileChanged, this, &PayRecordsModel::_rowsChanged);
+        connect(m_profiles, &ProfileSource::profileChanged, this, &PayRecordsSheetModel::_rowsChanged);
 }
 
-bool PayRecordsModel::allowed() const
+bool PayRecordsSheetModel::allowed() const
 {
     return adminCan(m_profiles ? m_profiles->profile() : std::nullopt, kPermission);
 }
 
-QString PayRecordsModel::amountLine(const DishOrderPayRecord &record)
+QString PayRecordsSheetModel::amountLine(const DishOrderPayRecord &record)
 {
     // std::abs of -0.0 is 0.0: a negative zero shows as 0.00.
     const QString amount = JsonRead::twoDecimals(std::abs(record.amount) + 0.0);
@@ -51,12 +51,12 @@ QString PayRecordsModel::amountLine(const DishOrderPayRecord &record)
            + record.methodZh();
 }
 
-int PayRecordsModel::rowCount(const QModelIndex &parent) const
+int PayRecordsSheetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_records ? 0 : int(m_records->size());
 }
 
-QVariant PayRecordsModel::data(const QModelIndex &index, int role) const
+QVariant PayRecordsSheetModel::data(const QModelIndex &index, int role) const
 {
     if (!m_records || !index.isValid() || index.row() >= m_records->size())
         return {};
@@ -76,7 +76,7 @@ QVariant PayRecordsModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> PayRecordsModel::roleNames() const
+QHash<int, QByteArray> PayRecordsSheetModel::roleNames() const
 {
     return {{AmountLineRole, "amountLine"},
             {TimeRole, "time"},
@@ -85,13 +85,13 @@ QHash<int, QByteArray> PayRecordsModel::roleNames() const
             {TooltipRole, "tooltip"}};
 }
 
-void PayRecordsModel::_rowsChanged()
+void PayRecordsSheetModel::_rowsChanged()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0), index(rowCount() - 1), {RevokeEnabledRole, TooltipRole});
 }
 
-void PayRecordsModel::_setRecords(QList<DishOrderPayRecord> records, std::optional<QString> error)
+void PayRecordsSheetModel::_setRecords(QList<DishOrderPayRecord> records, std::optional<QString> error)
 {
     beginResetModel();
     m_records = std::move(records);
@@ -100,14 +100,14 @@ void PayRecordsModel::_setRecords(QList<DishOrderPayRecord> records, std::option
     emit changed();
 }
 
-void PayRecordsModel::reload()
+void PayRecordsSheetModel::reload()
 {
     launchTask(load(), QStringLiteral("payment records"));
 }
 
-QCoro::Task<> PayRecordsModel::load()
+QCoro::Task<> PayRecordsSheetModel::load()
 {
-    QPointer<PayRecordsModel> self(this);
+    QPointer<PayRecordsSheetModel> self(this);
     QList<DishOrderPayRecord> records;
     std::optional<QString> error;
     try {
@@ -119,13 +119,13 @@ QCoro::Task<> PayRecordsModel::load()
         _setRecords(std::move(records), std::move(error));
 }
 
-void PayRecordsModel::revoke(int row)
+void PayRecordsSheetModel::revoke(int row)
 {
     if (m_records && row >= 0 && row < m_records->size())
         launchTask(revokeRecord(m_records->at(row)), QStringLiteral("payment record revoke"));
 }
 
-QCoro::Task<> PayRecordsModel::revokeRecord(DishOrderPayRecord record)
+QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
 {
     if (m_deleting || kindOf(record) != QLatin1String("manual") || !m_pos)
         co_return;
@@ -135,7 +135,7 @@ QCoro::Task<> PayRecordsModel::revokeRecord(DishOrderPayRecord record)
         emit refused(reason);
         co_return;
     }
-    QPointer<PayRecordsModel> self(this);
+    QPointer<PayRecordsSheetModel> self(this);
     const QString message = QStringLiteral("将删除 ¥%1（%2）这笔收款记录，本单已收金额会相应减少。")
                                 .arg(JsonRead::twoDecimals(record.amount), record.methodZh());
     ConfirmOptions options;
@@ -163,7 +163,7 @@ QCoro::Task<> PayRecordsModel::revokeRecord(DishOrderPayRecord record)
         co_await load();
 }
 
-QString PayRecordsModel::subtitleFor(const DishOrder &order)
+QString PayRecordsSheetModel::subtitleFor(const DishOrder &order)
 {
     const QString place = order.diningTableName.isEmpty() ? QStringLiteral("订单") : order.diningTableName;
     return place + QStringLiteral(" · 已收 ¥") + JsonRead::twoDecimals(order.paidAmount);
@@ -171,7 +171,7 @@ QString PayRecordsModel::subtitleFor(const DishOrder &order)
 
 QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subtitle, CanteenOrderRepository *orders)
 {
-    auto *model = new PayRecordsModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
+    auto *model = new PayRecordsSheetModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
                                       std::move(subtitle));
     model->reload();
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};

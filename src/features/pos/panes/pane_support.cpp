@@ -1,4 +1,4 @@
-#include "features/pos/widgets/pane_support.h"
+#include "features/pos/panes/pane_support.h"
 
 #include "core/permission/permissions.h"
 #include "core/utils/money.h"

@@ -6,7 +6,7 @@
 #include "holds_box_model.h"
 #include "state/pos_notifier.h"
 #include "state/session.h"
-#include "switch_context_model.h"
+#include "switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
 
 #include <QStringList>

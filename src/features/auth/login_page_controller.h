@@ -13,7 +13,7 @@ class SessionNotifier;
 // session, the server caption, and the version footer with its manual update check. The page
 // passes what was typed; it goes when the page goes, so an answer that arrives later writes
 // nothing.
-class LoginForm : public QObject
+class LoginPageController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +24,7 @@ class LoginForm : public QObject
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(QString checkButtonText READ checkButtonText NOTIFY checkingChanged)
 public:
-    explicit LoginForm(QObject *parent = nullptr);
+    explicit LoginPageController(QObject *parent = nullptr);
 
     QString error() const { return m_error; }
     bool busy() const;

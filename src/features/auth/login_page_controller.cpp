@@ -1,4 +1,4 @@
-#include "features/auth/login_form.h"
+#include "features/auth/login_page_controller.h"
 
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
@@ -10,7 +10,7 @@
 
 #include <QScopeGuard>
 
-LoginForm::LoginForm(QObject *parent)
+LoginPageController::LoginPageController(QObject *parent)
     : QObject(parent)
     , m_session(sessionProvider())
 {
@@ -25,32 +25,32 @@ LoginForm::LoginForm(QObject *parent)
     m_versionLabel = UpdatePrompt::instance()->currentVersionLabel();
 }
 
-bool LoginForm::busy() const
+bool LoginPageController::busy() const
 {
     return m_busy;
 }
 
-QString LoginForm::baseUrl() const
+QString LoginPageController::baseUrl() const
 {
     return AppConfig::baseUrl();
 }
 
-QString LoginForm::versionLine() const
+QString LoginPageController::versionLine() const
 {
     return m_versionLabel.isEmpty() ? QStringLiteral("　") : QStringLiteral("当前版本 ") + m_versionLabel;
 }
 
-QString LoginForm::checkButtonText() const
+QString LoginPageController::checkButtonText() const
 {
     return m_checking ? QStringLiteral("正在检查更新…") : QStringLiteral("检查更新");
 }
 
-void LoginForm::submit(const QString &username, const QString &password)
+void LoginPageController::submit(const QString &username, const QString &password)
 {
     launchTask(_submit(username, password), QStringLiteral("sign-in"));
 }
 
-QCoro::Task<> LoginForm::_submit(QString username, QString password)
+QCoro::Task<> LoginPageController::_submit(QString username, QString password)
 {
     const QString account = username.trimmed();
     if (account.isEmpty() || password.isEmpty()) {
@@ -58,7 +58,7 @@ QCoro::Task<> LoginForm::_submit(QString username, QString password)
         co_return;
     }
     _setError(QString());
-    QPointer<LoginForm> self = this;
+    QPointer<LoginPageController> self = this;
     QPointer<SessionNotifier> session = m_session;
     if (!session)
         co_return;
@@ -80,7 +80,7 @@ QCoro::Task<> LoginForm::_submit(QString username, QString password)
         self->_setError(failure);
 }
 
-void LoginForm::checkForUpdate()
+void LoginPageController::checkForUpdate()
 {
     if (m_checking)
         return;
@@ -89,9 +89,9 @@ void LoginForm::checkForUpdate()
     launchTask(_check(), QStringLiteral("manual update check"));
 }
 
-QCoro::Task<> LoginForm::_check()
+QCoro::Task<> LoginPageController::_check()
 {
-    QPointer<LoginForm> self = this;
+    QPointer<LoginPageController> self = this;
     // However the check ends, the button is usable again (if the page is still there).
     const auto done = qScopeGuard([self] {
         if (self && self->m_checking) {
@@ -102,7 +102,7 @@ QCoro::Task<> LoginForm::_check()
     co_await runManualUpdateCheck(self, Registry::instance());
 }
 
-void LoginForm::_setError(const QString &error)
+void LoginPageController::_setError(const QString &error)
 {
     if (error == m_error)
         return;

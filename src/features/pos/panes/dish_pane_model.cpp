@@ -1,4 +1,4 @@
-#include "features/pos/widgets/dish_pane_model.h"
+#include "features/pos/panes/dish_pane_model.h"
 
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"

@@ -1,4 +1,4 @@
-#include "switch_context_model.h"
+#include "switch_context_dialog_model.h"
 
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -37,7 +37,7 @@ QList<ShopOption> canteenOnly(const QList<ShopOption> &shops)
 
 } // namespace
 
-void SwitchContextModel::setOptions(std::optional<qint64> currentShopId, std::optional<qint64> currentSubShopId,
+void SwitchContextDialogModel::setOptions(std::optional<qint64> currentShopId, std::optional<qint64> currentSubShopId,
                                     QList<ShopOption> shops, QList<SubShopOption> subShops)
 {
     m_currentShopId = currentShopId;
@@ -47,7 +47,7 @@ void SwitchContextModel::setOptions(std::optional<qint64> currentShopId, std::op
     emit changed();
 }
 
-QVariantList SwitchContextModel::shopsValue() const
+QVariantList SwitchContextDialogModel::shopsValue() const
 {
     QVariantList list;
     for (const ShopOption &shop : m_shops)
@@ -55,7 +55,7 @@ QVariantList SwitchContextModel::shopsValue() const
     return list;
 }
 
-void SwitchContextModel::setShopsValue(const QVariantList &shops)
+void SwitchContextDialogModel::setShopsValue(const QVariantList &shops)
 {
     QList<ShopOption> list;
     for (const QVariant &shop : shops)
@@ -64,7 +64,7 @@ void SwitchContextModel::setShopsValue(const QVariantList &shops)
     emit changed();
 }
 
-QVariantList SwitchContextModel::subShopsValue() const
+QVariantList SwitchContextDialogModel::subShopsValue() const
 {
     QVariantList list;
     for (const SubShopOption &subShop : m_subShops)
@@ -72,7 +72,7 @@ QVariantList SwitchContextModel::subShopsValue() const
     return list;
 }
 
-void SwitchContextModel::setSubShopsValue(const QVariantList &subShops)
+void SwitchContextDialogModel::setSubShopsValue(const QVariantList &subShops)
 {
     m_subShops.clear();
     for (const QVariant &subShop : subShops)
@@ -80,29 +80,29 @@ void SwitchContextModel::setSubShopsValue(const QVariantList &subShops)
     emit changed();
 }
 
-QVariant SwitchContextModel::currentShopIdValue() const
+QVariant SwitchContextDialogModel::currentShopIdValue() const
 {
     return valueOf(m_currentShopId);
 }
 
-void SwitchContextModel::setCurrentShopIdValue(const QVariant &id)
+void SwitchContextDialogModel::setCurrentShopIdValue(const QVariant &id)
 {
     m_currentShopId = idOf(id);
     emit changed();
 }
 
-QVariant SwitchContextModel::currentSubShopIdValue() const
+QVariant SwitchContextDialogModel::currentSubShopIdValue() const
 {
     return valueOf(m_currentSubShopId);
 }
 
-void SwitchContextModel::setCurrentSubShopIdValue(const QVariant &id)
+void SwitchContextDialogModel::setCurrentSubShopIdValue(const QVariant &id)
 {
     m_currentSubShopId = idOf(id);
     emit changed();
 }
 
-QVariantList SwitchContextModel::shopRows() const
+QVariantList SwitchContextDialogModel::shopRows() const
 {
     QVariantList rows;
     if (!shopsShown())
@@ -112,7 +112,7 @@ QVariantList SwitchContextModel::shopRows() const
     return rows;
 }
 
-QVariantList SwitchContextModel::subShopRows() const
+QVariantList SwitchContextDialogModel::subShopRows() const
 {
     QVariantList rows;
     if (!subShopsShown())
@@ -122,21 +122,21 @@ QVariantList SwitchContextModel::subShopRows() const
     return rows;
 }
 
-QString SwitchContextModel::emptyText() const
+QString SwitchContextDialogModel::emptyText() const
 {
     if (shopsShown() || !m_subShops.isEmpty())
         return QString();
     return QStringLiteral("本账号只有一个开通餐饮的店铺，且该店铺没有分门店，无需切换。");
 }
 
-void SwitchContextModel::chooseShop(DialogRequest *request, qint64 shopId) const
+void SwitchContextDialogModel::chooseShop(DialogRequest *request, qint64 shopId) const
 {
     if (request)
         request->finish(
             QVariant::fromValue(SwitchContextChoice{.isShop = true, .shopId = shopId, .subShopId = std::nullopt}));
 }
 
-void SwitchContextModel::chooseSubShop(DialogRequest *request, qint64 subShopId) const
+void SwitchContextDialogModel::chooseSubShop(DialogRequest *request, qint64 subShopId) const
 {
     if (request)
         request->finish(
@@ -148,7 +148,7 @@ QCoro::Task<std::optional<SwitchContextChoice>> showSwitchContextDialog(std::opt
                                                                         QList<ShopOption> shops,
                                                                         QList<SubShopOption> subShops)
 {
-    SwitchContextModel options;
+    SwitchContextDialogModel options;
     options.setOptions(currentShopId, currentSubShopId, shops, subShops);
     const QVariantMap properties{{QStringLiteral("shops"), options.shopsValue()},
                                  {QStringLiteral("subShops"), options.subShopsValue()},

@@ -1,4 +1,4 @@
-#include "features/pos/widgets/order_pane_model.h"
+#include "features/pos/panes/order_pane_model.h"
 
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
