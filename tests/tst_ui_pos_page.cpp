@@ -6,9 +6,9 @@
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
-#include "features/pos/pos_page_controller.h"
 #include "features/pos/dialogs/switch_context_dialog_model.h"
 #include "features/pos/dialogs/table_dialogs.h"
+#include "features/pos/pos_page_controller.h"
 #include "state/session.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"

@@ -6,9 +6,9 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "features/pos/dialogs/table_dialogs.h"
 #include "features/pos/panes/dish_pane_model.h"
 #include "features/pos/panes/order_pane_model.h"
-#include "features/pos/dialogs/table_dialogs.h"
 #include "features/pos/panes/table_pane_model.h"
 #include "state/pos_state.h"
 

@@ -26,7 +26,7 @@ QString kindOf(const DishOrderPayRecord &record)
 } // namespace
 
 PayRecordsSheetModel::PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles,
-                                 qint64 orderId, QString subtitle, QObject *parent)
+                                           qint64 orderId, QString subtitle, QObject *parent)
     : QAbstractListModel(parent)
     , m_pos(pos)
     , m_orders(orders)
@@ -172,7 +172,7 @@ QString PayRecordsSheetModel::subtitleFor(const DishOrder &order)
 QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subtitle, CanteenOrderRepository *orders)
 {
     auto *model = new PayRecordsSheetModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
-                                      std::move(subtitle));
+                                           std::move(subtitle));
     model->reload();
     const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     co_await DialogService::instance()->open(QStringLiteral("PayRecordsSheet"), properties);

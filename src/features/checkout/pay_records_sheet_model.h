@@ -45,7 +45,7 @@ public:
 
     // profiles: null for the desk's current profile source.
     PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles, qint64 orderId,
-                    QString subtitle, QObject *parent = nullptr);
+                         QString subtitle, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -38,7 +38,7 @@ QList<ShopOption> canteenOnly(const QList<ShopOption> &shops)
 } // namespace
 
 void SwitchContextDialogModel::setOptions(std::optional<qint64> currentShopId, std::optional<qint64> currentSubShopId,
-                                    QList<ShopOption> shops, QList<SubShopOption> subShops)
+                                          QList<ShopOption> shops, QList<SubShopOption> subShops)
 {
     m_currentShopId = currentShopId;
     m_currentSubShopId = currentSubShopId;
