@@ -139,12 +139,12 @@ private slots:
         QVERIFY(started);
         ManualClock clock;
         WechatQrSheetModel sheet(m_desk->pos.get(), *started, &clock);
-        QCOMPARE(sheet.codeKind(), "image");
-        for (int i = 0; i < 3 && sheet.status() != "success"; ++i) {
+        QCOMPARE(sheet.codeKind(), WechatQrSheetModel::CodeKind::Image);
+        for (int i = 0; i < 3 && sheet.stage() != WechatQrSheetModel::Stage::Success; ++i) {
             clock.advance(WechatQrSheetModel::kPollIntervalMs);
             QTRY_VERIFY(!sheet.queryInFlight());
         }
-        QCOMPARE(sheet.status(), "success");
+        QCOMPARE(sheet.stage(), WechatQrSheetModel::Stage::Success);
         QVERIFY(sameFen(m_desk->pos->state().order->notPay, 0));
         const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
         QCOMPARE(records.size(), 1);

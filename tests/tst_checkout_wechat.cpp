@@ -486,38 +486,38 @@ private slots:
         queueReRead(rig);
         clock.advance(2000); // 300.000 s since the first tick
         QTRY_COMPARE(rig.backend.count("GET", qrStatusPath()), 151);
-        QCOMPARE(sheet.status(), "pending");
+        QCOMPARE(sheet.stage(), WechatQrSheetModel::Stage::Pending);
         clock.advance(1); // 300.001 s
         sheet.tick();
-        QTRY_COMPARE(sheet.status(), "expired");
+        QTRY_COMPARE(sheet.stage(), WechatQrSheetModel::Stage::Expired);
         QVERIFY(!sheet.polling());
         QCOMPARE(sheet.statusLine(), "等待超时，这笔收款还没到账。可换一张新的收款码。");
-        QCOMPARE(sheet.statusTone(), "red");
+        QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
         QVERIFY(sheet.canRefresh());
         QCOMPARE(sheet.mainText(), "关闭");
         QCOMPARE(rig.backend.count("GET", qrStatusPath()), 151);
-        QTRY_COMPARE(sheet.status(), "success");
+        QTRY_COMPARE(sheet.stage(), WechatQrSheetModel::Stage::Success);
         QCOMPARE(sheet.mainText(), "好，知道了");
         QCOMPARE(sheet.mainResult(), "success");
         QVERIFY(!sheet.canRefresh());
-        QCOMPARE(sheet.codeKind(), "success");
+        QCOMPARE(sheet.codeKind(), WechatQrSheetModel::CodeKind::PaidMark);
         QCOMPARE(sheet.title(), "已到账");
     }
 
     void qrAnswers_data()
     {
         QTest::addColumn<FakeAnswer>("answer");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("pending") << FakeAnswer::ok(qrStatus("pending")) << "pending";
-        QTest::newRow("failed") << FakeAnswer::ok(qrStatus("failed")) << "pending";
-        QTest::newRow("not_found") << FakeAnswer::ok(qrStatus("not_found")) << "pending";
-        QTest::newRow("a failed read") << FakeAnswer::envelope(1, "网关超时") << "pending";
-        QTest::newRow("success") << FakeAnswer::ok(qrStatus("success")) << "success";
+        QTest::addColumn<WechatQrSheetModel::Stage>("stage");
+        QTest::newRow("pending") << FakeAnswer::ok(qrStatus("pending")) << WechatQrSheetModel::Stage::Pending;
+        QTest::newRow("failed") << FakeAnswer::ok(qrStatus("failed")) << WechatQrSheetModel::Stage::Pending;
+        QTest::newRow("not_found") << FakeAnswer::ok(qrStatus("not_found")) << WechatQrSheetModel::Stage::Pending;
+        QTest::newRow("a failed read") << FakeAnswer::envelope(1, "网关超时") << WechatQrSheetModel::Stage::Pending;
+        QTest::newRow("success") << FakeAnswer::ok(qrStatus("success")) << WechatQrSheetModel::Stage::Success;
     }
     void qrAnswers()
     {
         QFETCH(FakeAnswer, answer);
-        QFETCH(QString, status);
+        QFETCH(WechatQrSheetModel::Stage, stage);
         PosRig rig;
         startWith(rig);
         rig.backend.enqueue("GET", qrStatusPath(), answer);
@@ -526,11 +526,12 @@ private slots:
         WechatQrSheetModel sheet(rig.pos.get(), qrPay(), &clock);
         clock.advance(2000);
         QTRY_VERIFY(!sheet.queryInFlight());
-        QCOMPARE(sheet.status(), status);
-        QCOMPARE(sheet.polling(), status == "pending");
-        QCOMPARE(sheet.mainResult(), status == "success" ? "success" : "closed");
-        QCOMPARE(sheet.statusLine(), status == "success" ? "顾客已付款，这一笔已记入收款。别忘了点「结账」释放桌台。"
-                                                         : "请让顾客用微信扫上面二维码付款，到账后本窗口会自动提示");
+        QCOMPARE(sheet.stage(), stage);
+        QCOMPARE(sheet.polling(), stage == WechatQrSheetModel::Stage::Pending);
+        const bool paid = stage == WechatQrSheetModel::Stage::Success;
+        QCOMPARE(sheet.mainResult(), paid ? "success" : "closed");
+        QCOMPARE(sheet.statusLine(), paid ? "顾客已付款，这一笔已记入收款。别忘了点「结账」释放桌台。"
+                                          : "请让顾客用微信扫上面二维码付款，到账后本窗口会自动提示");
     }
 
     void qrPollsAreSingleFlight()
@@ -577,7 +578,7 @@ private slots:
         QCOMPARE(closing.size(), refreshed ? 1 : 0);
         if (refreshed)
             QCOMPARE(closing.at(0).at(0).toString(), "refresh");
-        QCOMPARE(sheet.status(), refreshed ? "pending" : "success");
+        QCOMPARE(sheet.stage(), refreshed ? WechatQrSheetModel::Stage::Pending : WechatQrSheetModel::Stage::Success);
     }
 
     // The page's handler gets the sheets' results as values; a sheet's loop ends with it even
@@ -626,30 +627,27 @@ private slots:
     {
         QTest::addColumn<QString>("qrImage");
         QTest::addColumn<QString>("codeUrl");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("data URL with a PNG") << pngDataUrl() << "weixin://wxpay/x"
-                                             << "image";
-        QTest::newRow("bare Base64 without a comma") << pngDataUrl().section(',', 1) << "weixin://wxpay/x"
-                                                     << "url";
+        QTest::addColumn<WechatQrSheetModel::CodeKind>("kind");
+        QTest::newRow("data URL with a PNG")
+            << pngDataUrl() << "weixin://wxpay/x" << WechatQrSheetModel::CodeKind::Image;
+        QTest::newRow("bare Base64 without a comma")
+            << pngDataUrl().section(',', 1) << "weixin://wxpay/x" << WechatQrSheetModel::CodeKind::Link;
         QTest::newRow("not Base64") << "data:image/png;base64,@@@"
-                                    << "weixin://wxpay/x"
-                                    << "url";
+                                    << "weixin://wxpay/x" << WechatQrSheetModel::CodeKind::Link;
         QTest::newRow("Base64 of no image") << "data:,aGVsbG8="
-                                            << "weixin://wxpay/x"
-                                            << "url";
+                                            << "weixin://wxpay/x" << WechatQrSheetModel::CodeKind::Link;
         QTest::newRow("nothing to show") << ""
-                                         << ""
-                                         << "none";
+                                         << "" << WechatQrSheetModel::CodeKind::Missing;
     }
     void qrCodeSquare()
     {
         QFETCH(QString, qrImage);
         QFETCH(QString, codeUrl);
-        QFETCH(QString, kind);
+        QFETCH(WechatQrSheetModel::CodeKind, kind);
         ManualClock clock;
         WechatQrSheetModel sheet(nullptr, qrPay(qrImage, codeUrl), &clock);
         QCOMPARE(sheet.codeKind(), kind);
-        QCOMPARE(sheet.imageSource().isEmpty(), kind != "image");
+        QCOMPARE(sheet.imageSource().isEmpty(), kind != WechatQrSheetModel::CodeKind::Image);
         QCOMPARE(sheet.tradeNoLine(), "商户单号 T20260101");
         QCOMPARE(sheet.amountText(), "¥50.00");
         QCOMPARE(sheet.title(), "微信扫码收款");

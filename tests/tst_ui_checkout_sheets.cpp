@@ -308,7 +308,7 @@ private slots:
         m_rig->backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         m_rig->backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         m_clock.advance(2000);
-        QTRY_COMPARE(model->status(), "success");
+        QTRY_COMPARE(model->stage(), WechatQrSheetModel::Stage::Success);
         QCOMPARE(textOf("sheetConfirm"), "好，知道了");
         shoot("qr-success");
         ViewTest::click(item("sheetConfirm"));
@@ -328,11 +328,11 @@ private slots:
         auto *model = openModel<WechatQrSheetModel>();
         m_rig->backend.setDefaultAnswer(FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}));
         shoot("qr-pending-link");
-        while (model->status() == "pending") {
+        while (model->stage() == WechatQrSheetModel::Stage::Pending) {
             m_clock.advance(2000);
             QTRY_VERIFY(!model->queryInFlight());
         }
-        QCOMPARE(model->status(), "expired");
+        QCOMPARE(model->stage(), WechatQrSheetModel::Stage::Expired);
         QCOMPARE(textOf("qrStatusLine"), "等待超时，这笔收款还没到账。可换一张新的收款码。");
         shoot("qr-expired");
         ViewTest::click(item("sheetCancel"));

@@ -17,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -200,6 +201,99 @@ private slots:
         QTRY_COMPARE(result, std::optional<bool>(true));
     }
 
+    // The type goes into a line of QML source: only a module path and a type name pass.
+    void dialogTypeNames_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bare") << "PaySheet"
+                              << "CanteenDesk"
+                              << "PaySheet";
+        QTest::newRow("module") << "CanteenDesk.Kitchen/KdsSheet"
+                                << "CanteenDesk.Kitchen"
+                                << "KdsSheet";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("lower-case type") << "paySheet"
+                                         << ""
+                                         << "";
+        QTest::newRow("no type") << "CanteenDesk/"
+                                 << ""
+                                 << "";
+        QTest::newRow("no module") << "/PaySheet"
+                                   << ""
+                                   << "";
+        QTest::newRow("two slashes") << "A/B/PaySheet"
+                                     << ""
+                                     << "";
+        QTest::newRow("empty module part") << "CanteenDesk..Kitchen/KdsSheet"
+                                           << ""
+                                           << "";
+        QTest::newRow("source text") << "Item {} PaySheet"
+                                     << ""
+                                     << "";
+        QTest::newRow("line break") << "CanteenDesk\nimport Evil/PaySheet"
+                                    << ""
+                                    << "";
+        QTest::newRow("trailing line break") << "PaySheet\n"
+                                             << ""
+                                             << "";
+    }
+    void dialogTypeNames()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, module);
+        QFETCH(QString, name);
+        const auto parsed = DialogService::parseType(type);
+        QCOMPARE(parsed.has_value(), !name.isEmpty());
+        if (parsed) {
+            QCOMPARE(parsed->module, module);
+            QCOMPARE(parsed->name, name);
+        }
+    }
+
+    // openSheet reads the answer as the type its caller wants; what does not convert is no answer.
+    void openSheetReadsTheAnswer_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<std::optional<int>>("read");
+        QTest::newRow("a number") << QVariant(3) << std::optional<int>(3);
+        QTest::newRow("a number as text") << QVariant(QStringLiteral("2")) << std::optional<int>(2);
+        QTest::newRow("a text that is no number") << QVariant(QStringLiteral("abc")) << std::optional<int>();
+        QTest::newRow("dismissed") << QVariant() << std::optional<int>();
+    }
+    void openSheetReadsTheAnswer()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(std::optional<int>, read);
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        if (answer.isValid())
+            script.answer(QStringLiteral("CanteenDesk.Kitchen/KdsSheet"), answer);
+        else
+            script.answerNone(QStringLiteral("CanteenDesk.Kitchen/KdsSheet"));
+        QPointer<QObject> model = new QObject;
+        auto out =
+            startTask(DialogService::instance()->openSheet<int>(QStringLiteral("CanteenDesk.Kitchen/KdsSheet"), model));
+        QTRY_VERIFY(out->done);
+        QCOMPARE(*out->value, read);
+        // The model went with the request, which the script keeps for the test to read.
+        QCOMPARE(script.requests().size(), 1);
+        QCOMPARE(script.requests().first()->model(), model.data());
+        DialogService::instance()->setScript(nullptr);
+    }
+
+    void unknownDialogTypeCompletesWithNone()
+    {
+        m_warnings.expect(QRegularExpression(QStringLiteral("not a dialog type")));
+        auto out = startTask(DialogService::instance()->open(QStringLiteral("Item {} SheetFrame")));
+        QTRY_VERIFY(out->done);
+        QVERIFY(!out->error);
+        QVERIFY(!*out->value);
+    }
+
     void sheetFrameButtons_data()
     {
         QTest::addColumn<bool>("withAction");
@@ -224,13 +318,18 @@ SheetFrame {
     title: "整单折扣"
     trailing: "共 3 项"
     confirmText: "确认折扣"
-    confirmAction: withAction ? function() { confirmed++ } : null
+    canConfirm: withAction
+    onAccepted: confirmed++
     Label { text: "正文" }
 }
 )",
                           QUrl(QStringLiteral("qrc:/view-test/Sheet.qml")));
+        DialogRequest request(QStringLiteral("Sheet"), {});
+        QObject model;
         QVariantMap initial{{QStringLiteral("withAction"), withAction},
                             {QStringLiteral("hideCancel"), hideCancel},
+                            {QStringLiteral("request"), QVariant::fromValue(&request)},
+                            {QStringLiteral("model"), QVariant::fromValue(&model)},
                             {QStringLiteral("parent"), QVariant::fromValue(appNavigatorKey()->overlay())}};
         QPointer<QObject> sheet = component.createWithInitialProperties(initial);
         QVERIFY2(sheet, qPrintable(component.errorString()));
@@ -261,10 +360,19 @@ SheetFrame {
         delete sheet.data();
     }
 
+    // A bare name is a type of the desk's own module; an area's module names itself.
+    void sheetCancelClosesWithoutResult_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("bare name") << QStringLiteral("SheetFrame");
+        QTest::newRow("with its module") << QStringLiteral("CanteenDesk/SheetFrame");
+    }
     void sheetCancelClosesWithoutResult()
     {
-        const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")}};
-        auto out = startTask(DialogService::instance()->open(QStringLiteral("SheetFrame"), properties));
+        QFETCH(QString, type);
+        const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("备注")},
+                                     {QStringLiteral("model"), QVariant::fromValue(new QObject)}};
+        auto out = startTask(DialogService::instance()->open(type, properties));
         QQuickItem *cancel = waitForItem(QStringLiteral("sheetCancel"));
         QVERIFY(cancel);
         ViewTest::click(cancel);

@@ -113,12 +113,12 @@ QStringList chipTexts(const ComboSheetModel &sheet)
 {
     QStringList texts;
     for (const QVariant &g : sheet.groups()) {
-        for (const QVariant &i : g.toMap().value("items").toList()) {
+        for (const QVariant &i : g.toMap().value("options").toList()) {
             const QVariantMap chip = i.toMap();
             QString text = chip.value("text").toString();
             if (sheet.pickedKeys().contains(chip.value("key").toString()))
                 text += "[*]";
-            if (chip.value("soldOut").toBool())
+            if (!chip.value("enabled").toBool())
                 text += "[x]";
             texts.append(text);
         }
@@ -222,7 +222,7 @@ private slots:
         QStringList groups;
         for (const QVariant &g : sheet.groups()) {
             QStringList chips;
-            for (const QVariant &v : g.toMap().value("values").toList()) {
+            for (const QVariant &v : g.toMap().value("options").toList()) {
                 const bool selected = sheet.selectedKeys().contains(v.toMap().value("key").toString());
                 chips.append(v.toMap().value("text").toString() + (selected ? "*" : ""));
             }
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("combo-total")), QStringLiteral("¥27.50"));
         QCOMPARE(textOf(QStringLiteral("comboExtra")), QStringLiteral("含加价 ¥2.50"));
         QCOMPARE(textOf(QStringLiteral("comboOriginal")), QStringLiteral("单点 ¥32.00"));
-        QCOMPARE(textOf(QStringLiteral("comboTag-2")), QStringLiteral("必选 2 项"));
+        QCOMPARE(textOf(QStringLiteral("optionTag-2")), QStringLiteral("必选 2 项"));
         QCOMPARE(confirm->isEnabled(), true);
 
         // Unpick a side dish: the group is short, and the sold-out one cannot fill it.
@@ -438,7 +438,7 @@ private slots:
         auto b = openCombo(combo(25, 0, {}));
         QCOMPARE(*m_spec, std::optional<QList<qint64>>(QList<qint64>{12, 31}));
         QCOMPARE(*m_combo, std::nullopt);
-        QCOMPARE(script.requests().first()->properties().value("dish").value<Dish>().name, QStringLiteral("奶茶"));
+        QCOMPARE(script.requests().first()->openedWith("dish").value<Dish>().name, QStringLiteral("奶茶"));
         DialogService::instance()->setScript(nullptr);
     }
 };

@@ -359,11 +359,11 @@ private slots:
         QCOMPARE(rig.script.requestedTypes(), asked ? QStringList{"SwitchContextDialog"} : QStringList{});
         if (asked) {
             // The dialog gets the canteen shops and the sub-shops with the current ids.
-            const QVariantMap properties = rig.script.requests().first()->properties();
-            QCOMPARE(properties.value("currentShopId").toLongLong(), 2);
-            QCOMPARE(properties.value("currentSubShopId").toLongLong(), 21);
-            QCOMPARE(properties.value("shops").toList().size(), 2);
-            QCOMPARE(properties.value("subShops").toList().size(), 2);
+            const DialogRequest *request = rig.script.requests().first();
+            QCOMPARE(request->openedWith("currentShopId").toLongLong(), 2);
+            QCOMPARE(request->openedWith("currentSubShopId").toLongLong(), 21);
+            QCOMPARE(request->openedWith("shops").toList().size(), 2);
+            QCOMPARE(request->openedWith("subShops").toList().size(), 2);
         }
     }
 

@@ -5,7 +5,10 @@
 #include "pos_rig.h"
 #include "view_test.h"
 
-#include "features/pos/dialogs/table_dialogs.h"
+#include "features/pos/dialogs/pick_sub_shop_dialog.h"
+#include "features/pos/dialogs/switch_table_dialog_model.h"
+#include "features/pos/dialogs/table_order_dialog_model.h"
+#include "features/pos/dialogs/using_table_dialog_model.h"
 #include "ui/dialog_service.h"
 #include "ui/navigator_key.h"
 

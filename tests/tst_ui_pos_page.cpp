@@ -6,8 +6,11 @@
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
+#include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_context_dialog_model.h"
-#include "features/pos/dialogs/table_dialogs.h"
+#include "features/pos/dialogs/switch_table_dialog_model.h"
+#include "features/pos/dialogs/table_order_dialog_model.h"
+#include "features/pos/dialogs/using_table_dialog_model.h"
 #include "features/pos/pos_page_controller.h"
 #include "state/session.h"
 #include "ui/dialog_request.h"
@@ -97,7 +100,7 @@ struct PageRig : PosRig
     QString said() const { return snackBar.history().isEmpty() ? QString() : snackBar.history().last(); }
     QVariant requestProperty(int index, const char *name) const
     {
-        return script.requests().at(index)->properties().value(QString::fromLatin1(name));
+        return script.requests().at(index)->openedWith(QString::fromLatin1(name));
     }
 };
 
@@ -560,7 +563,7 @@ private slots:
         rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
         QObject::connect(&rig.script, &DialogScript::requested, &rig.script, [&](DialogRequest *request) {
             // The sheet is asked for the dish tapped.
-            QCOMPARE(request->properties().value("dish").value<Dish>().id, dish.value("id").toInteger());
+            QCOMPARE(request->openedWith("dish").value<Dish>().id, dish.value("id").toInteger());
             if (leaveMeanwhile)
                 rig.page->setShown(false);
             if (answer.isValid())

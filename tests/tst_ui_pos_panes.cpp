@@ -6,7 +6,10 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
-#include "features/pos/dialogs/table_dialogs.h"
+#include "features/pos/dialogs/pick_sub_shop_dialog.h"
+#include "features/pos/dialogs/switch_table_dialog_model.h"
+#include "features/pos/dialogs/table_order_dialog_model.h"
+#include "features/pos/dialogs/using_table_dialog_model.h"
 #include "features/pos/panes/dish_pane_model.h"
 #include "features/pos/panes/order_pane_model.h"
 #include "features/pos/panes/table_pane_model.h"
@@ -510,7 +513,7 @@ private slots:
         QFETCH(int, afterMinus);
         TableOrderDialogModel form;
         form.setVariant(TableOrderDialogModel::Variant(variant));
-        form.setTable(QVariant::fromValue(DiningTable::fromJson(table)));
+        form.setTable(DiningTable::fromJson(table));
         form.setInitialPeople(initialPeople);
         QCOMPARE(form.title(), title);
         QCOMPARE(form.confirmText(), confirm);
@@ -552,10 +555,9 @@ private slots:
         for (int i = 0; i < lineCount; ++i)
             lines.append(line(i + 1, i == 0 ? "cancel" : "pending", {{"quantity", 1}}));
         UsingTableDialogModel dialog;
-        dialog.setOccupiedMinutesValue(minutes);
-        dialog.setOrderValue(
-            QVariant::fromValue(order({{"dish_order_items", lines}, {"total_fee", 12.5}, {"trade_no", "T001"}})));
-        dialog.setTableValue(QVariant::fromValue(DiningTable::fromJson(PosJson::table(3, "A1"))));
+        dialog.setOccupiedMinutes(minutes.isValid() ? std::optional<qint64>(minutes.toLongLong()) : std::nullopt);
+        dialog.setOrder(order({{"dish_order_items", lines}, {"total_fee", 12.5}, {"trade_no", "T001"}}));
+        dialog.setTable(DiningTable::fromJson(PosJson::table(3, "A1")));
         QCOMPARE(dialog.title(), QStringLiteral("A1 使用中"));
         QCOMPARE(dialog.lead(), lead);
         QCOMPARE(dialog.continueText(), continueText);

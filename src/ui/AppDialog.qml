@@ -70,7 +70,7 @@ Dialog {
             Layout.topMargin: 24
             text: dialog.title
             wrapMode: Text.Wrap
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontHeadlineSmall
             font.weight: Font.Bold
             color: AppTheme.onSurface
         }

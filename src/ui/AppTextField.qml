@@ -28,7 +28,7 @@ TextField {
     rightPadding: 16
     topPadding: 16
     bottomPadding: 16
-    font.pixelSize: 16
+    font.pixelSize: AppTheme.fontSubtitle
     color: enabled ? AppTheme.onSurface : AppTheme.disabledContent
     selectionColor: AppTheme.primary
     selectedTextColor: AppTheme.onPrimary

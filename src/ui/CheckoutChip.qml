@@ -32,13 +32,13 @@ AbstractButton {
             visible: chip.checkedMark
             anchors.verticalCenter: parent.verticalCenter
             text: "✓"
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             color: chip.selected ? AppTheme.onPrimary : AppTheme.primary
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             color: !chip.enabled ? AppTheme.disabledContent
                                  : (chip.selected ? AppTheme.onPrimary : AppTheme.onSurface)
         }

@@ -36,7 +36,7 @@ AbstractButton {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             font.weight: chip.selected ? Font.DemiBold : Font.Normal
             color: !chip.enabled ? AppTheme.disabledContent
                  : chip.selected ? AppTheme.onPrimaryContainer : AppTheme.onSurface
@@ -45,7 +45,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.note.length > 0
             text: chip.note
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.error
         }
     }

@@ -21,7 +21,7 @@ AppDialog {
             width: parent.width
             text: dialog.message
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             lineHeight: 1.3
             color: AppTheme.onSurfaceVariant
         }
@@ -32,7 +32,7 @@ AppDialog {
             visible: dialog.detail.length > 0
             text: dialog.detail
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             lineHeight: 1.3
             color: AppTheme.outline
         }
@@ -44,7 +44,7 @@ AppDialog {
             flat: true
             text: "取消"
             Accessible.name: text
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()
         },

@@ -27,7 +27,7 @@ Button {
     bottomInset: 0
     leftPadding: 20
     rightPadding: 20
-    font.pixelSize: 16
+    font.pixelSize: AppTheme.fontSubtitle
     font.weight: Font.DemiBold
 
     contentItem: Item {

@@ -48,14 +48,14 @@ Item {
 
                 AppIcon {
                     name: "wifi_off"
-                    color: "white"
+                    color: AppTheme.onPrimary
                     size: 18
                 }
                 Label {
                     objectName: "offlineText"
                     Layout.fillWidth: true
                     text: controller.message
-                    color: "white"
+                    color: AppTheme.onPrimary
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                 }

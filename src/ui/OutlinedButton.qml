@@ -17,7 +17,7 @@ Button {
     bottomInset: 0
     leftPadding: 20
     rightPadding: 20
-    font.pixelSize: 16
+    font.pixelSize: AppTheme.fontSubtitle
 
     contentItem: Label {
         text: control.text

@@ -15,7 +15,7 @@ AbstractButton {
 
     contentItem: Label {
         text: chip.text
-        font.pixelSize: 13
+        font.pixelSize: AppTheme.fontSmall
         font.weight: chip.selected ? Font.DemiBold : Font.Normal
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -4,33 +4,50 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import CanteenDesk
 
-// The common frame of the desk's bottom sheets: a drawer from the bottom edge with the title
-// (and an optional red note), the sheet's body, and the button row. The whole frame rises by the
-// on-screen keyboard's height so its buttons stay visible while a field is edited.
+// The one frame of the desk's bottom sheets: a drawer from the bottom edge with the title row
+// (an optional icon, the title and an optional red note), the sheet's body, the button row and an
+// optional footer under it. The whole frame rises by the on-screen keyboard's height so its
+// buttons stay visible while a field is edited.
 //
 //   SheetFrame {
+//       id: sheet
+//       readonly property OrderDiscountSheetModel discount: sheet.model as OrderDiscountSheetModel
 //       title: "整单折扣"
 //       confirmText: "确认折扣"
-//       confirmAction: model.canConfirm ? function() { request.finish(model.value) } : null
+//       canConfirm: sheet.discount.canConfirm
+//       onAccepted: sheet.discount.confirm()
 //       ColumnLayout { ... }    // the body
 //   }
 //
-// Without confirmAction the confirm button is disabled; without cancelAction cancel closes the
-// sheet, which completes its request with none.
+// The dialog service makes it with its request and the view-model its showXxx made. The confirm
+// button emits accepted() while canConfirm holds; the cancel button emits rejected() and then
+// closes the sheet, which completes the request with none (a sheet whose second button does
+// something else sets cancelCloses to false). A button without a text is not shown; with neither,
+// the row goes.
 Drawer {
     id: sheet
 
-    property DialogRequest request
+    required property DialogRequest request
+    // The sheet's view-model; a sheet reads it through a typed property of its own.
+    required property QtObject model
+
+    property string iconName
     property string title
     property string trailing
+    // The red note as large as the title (the amounts of the payment sheets).
+    property bool trailingProminent: false
     property string confirmText: "确认"
-    property var confirmAction: null
-    property var cancelAction: null
+    property bool canConfirm: true
     property string cancelText: "取消"
     property bool hideCancel: false
+    property bool cancelCloses: true
     // Wide windows keep the sheet's content at a readable width, centred.
     property real maxContentWidth: 760
     default property alias content: body.data
+    property alias footer: footerColumn.data
+
+    signal accepted()
+    signal rejected()
 
     // qmllint disable type
     readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
@@ -69,14 +86,21 @@ Drawer {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: sheet.iconName.length > 0 ? 10 : 12
+
+            AppIcon {
+                visible: sheet.iconName.length > 0
+                name: sheet.iconName
+                size: 24
+                color: AppTheme.primary
+            }
 
             Label {
                 objectName: "sheetTitle"
                 Layout.fillWidth: true
                 text: sheet.title
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontTitle
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
@@ -85,8 +109,8 @@ Drawer {
                 objectName: "sheetTrailing"
                 visible: sheet.trailing.length > 0
                 text: sheet.trailing
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
+                font.pixelSize: sheet.trailingProminent ? AppTheme.fontTitle : AppTheme.fontBody
+                font.weight: sheet.trailingProminent ? Font.Bold : Font.DemiBold
                 color: AppTheme.notice
             }
         }
@@ -101,34 +125,49 @@ Drawer {
             spacing: 12
         }
 
-        // One share for cancel, two for confirm; confirm alone takes the whole row.
+        // One share for cancel, two for confirm; either alone takes the whole row.
         Item {
             id: buttons
             objectName: "sheetButtons"
             Layout.fillWidth: true
+            visible: buttons.cancelShown || buttons.confirmShown
             implicitHeight: AppTheme.controlHeight
 
             readonly property real gap: 12
+            readonly property bool cancelShown: !sheet.hideCancel && sheet.cancelText.length > 0
+            readonly property bool confirmShown: sheet.confirmText.length > 0
             readonly property real share: (width - gap) / 3
 
             OutlinedButton {
                 objectName: "sheetCancel"
-                visible: !sheet.hideCancel
-                width: buttons.share
+                visible: buttons.cancelShown
+                width: buttons.confirmShown ? buttons.share : buttons.width
                 height: parent.height
                 text: sheet.cancelText
-                onClicked: sheet.cancelAction ? sheet.cancelAction.call(sheet) : sheet.close()
+                onClicked: {
+                    sheet.rejected()
+                    if (sheet.cancelCloses)
+                        sheet.close()
+                }
             }
 
             FilledButton {
                 objectName: "sheetConfirm"
-                x: sheet.hideCancel ? 0 : buttons.share + buttons.gap
-                width: sheet.hideCancel ? buttons.width : buttons.width - x
+                visible: buttons.confirmShown
+                x: buttons.cancelShown ? buttons.share + buttons.gap : 0
+                width: buttons.width - x
                 height: parent.height
                 text: sheet.confirmText
-                enabled: sheet.confirmAction !== null && sheet.confirmAction !== undefined
-                onClicked: sheet.confirmAction.call(sheet)
+                enabled: sheet.canConfirm
+                onClicked: sheet.accepted()
             }
+        }
+
+        ColumnLayout {
+            id: footerColumn
+            Layout.fillWidth: true
+            Layout.topMargin: children.length > 0 ? 12 : 0
+            spacing: 6
         }
     }
 }

@@ -36,7 +36,7 @@ Popup {
         rightPadding: 16
         topPadding: 14
         bottomPadding: 14
-        font.pixelSize: 15
+        font.pixelSize: AppTheme.fontBodyLarge
         color: AppTheme.onInverseSurface
     }
 

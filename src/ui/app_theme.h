@@ -7,7 +7,8 @@
 // The one theme of the desk (light only): the brand teal as primary and accent, a red for errors,
 // and the colour roles and corner radii of the newer Material look that the Qt 6.4 Material style
 // does not carry itself. The root window applies primary and accent to the Material style; our
-// own controls (buttons, fields, dialogs, sheets, snack bars) read the roles from here.
+// own controls (buttons, fields, dialogs, sheets, snack bars) read the roles, the corner radii and
+// the type scale from here; no QML file writes a font size or a tone colour of its own.
 class AppTheme : public QObject
 {
     Q_OBJECT
@@ -34,11 +35,29 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor inverseSurface READ inverseSurface CONSTANT)
     Q_PROPERTY(QColor onInverseSurface READ onInverseSurface CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor media READ media CONSTANT)
+    Q_PROPERTY(QColor mediaScrim READ mediaScrim CONSTANT)
+    Q_PROPERTY(QColor onMedia READ onMedia CONSTANT)
+    Q_PROPERTY(QColor onMediaVariant READ onMediaVariant CONSTANT)
     Q_PROPERTY(int radiusSmall READ radiusSmall CONSTANT)
     Q_PROPERTY(int radiusMedium READ radiusMedium CONSTANT)
     Q_PROPERTY(int radiusLarge READ radiusLarge CONSTANT)
     Q_PROPERTY(int radiusExtraLarge READ radiusExtraLarge CONSTANT)
     Q_PROPERTY(int controlHeight READ controlHeight CONSTANT)
+    Q_PROPERTY(int fontMicro READ fontMicro CONSTANT)
+    Q_PROPERTY(int fontTiny READ fontTiny CONSTANT)
+    Q_PROPERTY(int fontCaption READ fontCaption CONSTANT)
+    Q_PROPERTY(int fontSmall READ fontSmall CONSTANT)
+    Q_PROPERTY(int fontBody READ fontBody CONSTANT)
+    Q_PROPERTY(int fontBodyLarge READ fontBodyLarge CONSTANT)
+    Q_PROPERTY(int fontSubtitle READ fontSubtitle CONSTANT)
+    Q_PROPERTY(int fontTitleSmall READ fontTitleSmall CONSTANT)
+    Q_PROPERTY(int fontTitle READ fontTitle CONSTANT)
+    Q_PROPERTY(int fontHeadlineSmall READ fontHeadlineSmall CONSTANT)
+    Q_PROPERTY(int fontHeadline READ fontHeadline CONSTANT)
+    Q_PROPERTY(int fontHeadlineLarge READ fontHeadlineLarge CONSTANT)
+    Q_PROPERTY(int fontDisplaySmall READ fontDisplaySmall CONSTANT)
+    Q_PROPERTY(int fontDisplay READ fontDisplay CONSTANT)
 
 public:
     using QObject::QObject;
@@ -66,10 +85,39 @@ public:
     static QColor inverseSurface() { return QColor::fromRgba(0xFF2F3335); }
     static QColor onInverseSurface() { return QColor::fromRgba(0xFFF1F5F4); }
     static QColor scrim() { return QColor::fromRgba(0x66000000); }
+    // The camera page: its black ground, the shade behind its bars and the texts over the picture.
+    static QColor media() { return QColor::fromRgba(0xFF000000); }
+    static QColor mediaScrim() { return QColor::fromRgba(0xB3000000); }
+    static QColor onMedia() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor onMediaVariant() { return QColor::fromRgba(0xFFD1D5DB); }
 
     static int radiusSmall() { return 8; }
     static int radiusMedium() { return 12; }
     static int radiusLarge() { return 20; }
     static int radiusExtraLarge() { return 28; }
     static int controlHeight() { return 50; }
+
+    // The type scale in logical pixels, smallest first.
+    // The smallest marks: badges and counters on cards.
+    static int fontMicro() { return 10; }
+    static int fontTiny() { return 11; }
+    // Captions, tags and fine print.
+    static int fontCaption() { return 12; }
+    // Notes and secondary lines.
+    static int fontSmall() { return 13; }
+    // Body text and the red notes beside sheet titles.
+    static int fontBody() { return 14; }
+    static int fontBodyLarge() { return 15; }
+    // Row titles and emphasised values.
+    static int fontSubtitle() { return 16; }
+    static int fontTitleSmall() { return 17; }
+    // Sheet and dialog titles.
+    static int fontTitle() { return 18; }
+    static int fontHeadlineSmall() { return 20; }
+    static int fontHeadline() { return 22; }
+    // Large amounts and typed codes.
+    static int fontHeadlineLarge() { return 24; }
+    static int fontDisplaySmall() { return 26; }
+    // The amount a sheet is about.
+    static int fontDisplay() { return 28; }
 };

@@ -7,6 +7,19 @@ DialogRequest::DialogRequest(QString type, QVariantMap properties, QObject *pare
 {
 }
 
+QObject *DialogRequest::model() const
+{
+    return m_properties.value(QStringLiteral("model")).value<QObject *>();
+}
+
+QVariant DialogRequest::openedWith(const QString &name) const
+{
+    if (m_properties.contains(name))
+        return m_properties.value(name);
+    QObject *viewModel = model();
+    return viewModel ? viewModel->property(name.toUtf8().constData()) : QVariant();
+}
+
 void DialogRequest::finish(const QVariant &value)
 {
     _complete(value);

@@ -23,6 +23,10 @@ public:
     // The QML type of the dialog, e.g. "ConfirmDialog", and what it was opened with.
     const QString &type() const { return m_type; }
     const QVariantMap &properties() const { return m_properties; }
+    // The view-model it was opened with (the property `model`), or null.
+    QObject *model() const;
+    // What it was opened with under the name: the initial property, else the model's property.
+    QVariant openedWith(const QString &name) const;
 
     bool isDone() const { return m_done; }
     // The chosen value; none when dismissed or still open.

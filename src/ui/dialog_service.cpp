@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 #include <QCoro/QCoroSignal>
 
@@ -99,8 +100,25 @@ QQmlContext *contextOf(QQuickItem *overlay)
 
 } // namespace
 
+std::optional<DialogService::TypeName> DialogService::parseType(const QString &type)
+{
+    // The names go into a line of QML source, so nothing but names may pass.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:([A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)*)/)?([A-Z][A-Za-z0-9_]*)")));
+    const QRegularExpressionMatch match = pattern.match(type);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString module = match.captured(1);
+    return TypeName{module.isEmpty() ? QStringLiteral("CanteenDesk") : module, match.captured(2)};
+}
+
 QQmlComponent *DialogService::_component(const QString &type, QQuickItem *overlay)
 {
+    const std::optional<TypeName> name = parseType(type);
+    if (!name) {
+        qCWarning(lcDialogs) << "not a dialog type:" << type;
+        return nullptr;
+    }
     QQmlContext *context = contextOf(overlay);
     QQmlEngine *engine = context ? context->engine() : nullptr;
     if (!engine) {
@@ -110,10 +128,11 @@ QQmlComponent *DialogService::_component(const QString &type, QQuickItem *overla
     const QString key = type + QLatin1Char('@') + QString::number(quintptr(engine), 16);
     QPointer<QQmlComponent> &cached = m_components[key];
     if (!cached) {
-        // By type name, so a dialog can live in any folder of the module.
+        // By type name, so a dialog can live in any folder of its module.
         cached = new QQmlComponent(engine, engine);
-        cached->setData("import CanteenDesk\n" + type.toUtf8() + " {}\n",
-                        QUrl(QStringLiteral("qrc:/dialog-service/%1.qml").arg(type)));
+        const QString source = QStringLiteral("import %1\n%2 {}\n").arg(name->module, name->name);
+        cached->setData(source.toUtf8(),
+                        QUrl(QStringLiteral("qrc:/dialog-service/%1/%2.qml").arg(name->module, name->name)));
     }
     if (cached->isError()) {
         qCWarning(lcDialogs).noquote() << "cannot make dialog" << type << cached->errorString();

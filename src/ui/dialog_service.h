@@ -21,16 +21,18 @@ class QJSEngine;
 
 // Opens every dialog and sheet of the desk over the application window's overlay
 // (appNavigatorKey) and completes with the chosen value, or with none when the dialog was closed
-// any other way. The showXxx functions of the screens are thin typed wrappers around open().
+// any other way. The showXxx functions of the screens make the dialog's view-model and open it with
+// openSheet<Result>(type, model), which also reads the answer as Result.
 //
-// A dialog is a QML type of the CanteenDesk module whose root is a Popup (Dialog, Drawer,
-// SheetFrame) with a property `request` (DialogRequest): it calls request.finish(value) for a
-// choice; the service then closes it. Closing it otherwise completes with none. It is destroyed
-// once closed. A view-model passed as the property `model` without a parent of its own goes
-// with the dialog: it is deleted with the popup once closed (with the request under a script).
+// A dialog is a QML type whose root is a Popup (Dialog, Drawer, SheetFrame) with a property
+// `request` (DialogRequest) and, for a sheet, `model`: it calls request.finish(value) for a choice;
+// the service then closes it. Closing it otherwise completes with none. It is destroyed once
+// closed. A type is named with its module, "CanteenDesk.Kitchen/KdsSheet"; a bare name
+// ("PaySheet") is a type of CanteenDesk. A view-model passed as `model` without a parent of its own
+// goes with the dialog: it is deleted with the popup once closed (with the request under a script).
 //
 // Tests install a DialogScript: requests then go to the script, which answers with scripted
-// values, and no window is needed.
+// values by the type as it was opened, and no window is needed.
 class DialogService : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,22 @@ public:
     // there is no anchor (no window yet) or the type cannot be made; the reason goes to the warning
     // log.
     QCoro::Task<std::optional<QVariant>> open(const QString &type, const QVariantMap &properties = {});
+
+    // Opens the type with the view-model as its `model` (and any further initial properties) and
+    // reads the answer as Result: none when the dialog was dismissed or answered with a value that
+    // does not convert to a Result.
+    template<typename Result>
+    QCoro::Task<std::optional<Result>> openSheet(QString type, QObject *model, QVariantMap properties = {});
+
+    // The module and the type name of a dialog type ("CanteenDesk.Kitchen/KdsSheet" gives
+    // "CanteenDesk.Kitchen" and "KdsSheet"; "PaySheet" gives "CanteenDesk" and "PaySheet"); none
+    // when either is not a valid QML name.
+    struct TypeName
+    {
+        QString module;
+        QString name;
+    };
+    static std::optional<TypeName> parseType(const QString &type);
 
     // While a script is installed it answers every request (nullptr restores the window).
     void setScript(DialogScript *script) { m_script = script; }
@@ -95,3 +113,17 @@ private:
     QHash<QString, QList<std::optional<QVariant>>> m_answers;
     QList<DialogRequest *> m_requests;
 };
+
+template<typename Result>
+QCoro::Task<std::optional<Result>> DialogService::openSheet(QString type, QObject *model, QVariantMap properties)
+{
+    properties.insert(QStringLiteral("model"), QVariant::fromValue(model));
+    const std::optional<QVariant> answer = co_await open(type, properties);
+    if (!answer)
+        co_return std::nullopt;
+    // A conversion that fails (a text that is no number for an int) is no answer.
+    QVariant value = *answer;
+    if (!value.isValid() || value.isNull() || !value.convert(QMetaType::fromType<Result>()))
+        co_return std::nullopt;
+    co_return value.value<Result>();
+}

@@ -28,7 +28,7 @@ Item {
                 anchors.centerIn: parent
                 name: "storefront"
                 size: 40
-                color: "white"
+                color: AppTheme.onPrimary
             }
         }
 
@@ -37,9 +37,9 @@ Item {
             text: "禾岚记餐厅收银台"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.fontHeadlineLarge
             font.weight: Font.Bold
-            color: "white"
+            color: AppTheme.onPrimary
         }
     }
 
@@ -54,8 +54,8 @@ Item {
             Layout.fillWidth: true
             text: footer.form.versionLine
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 13
-            color: "white"
+            font.pixelSize: AppTheme.fontSmall
+            color: AppTheme.onPrimary
         }
 
         Button {
@@ -79,7 +79,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "refresh"
                     size: 18
-                    color: "white"
+                    color: AppTheme.onPrimary
                 }
                 // Made only while a check runs.
                 Loader {
@@ -98,8 +98,8 @@ Item {
                     objectName: "checkUpdateText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: checkButton.text
-                    font.pixelSize: 14
-                    color: "white"
+                    font.pixelSize: AppTheme.fontBody
+                    color: AppTheme.onPrimary
                     opacity: checkButton.enabled ? 1 : 0.8
                 }
             }
@@ -175,7 +175,7 @@ Item {
 
                     Label {
                         text: "账号登录"
-                        font.pixelSize: 20
+                        font.pixelSize: AppTheme.fontHeadlineSmall
                         font.weight: Font.Bold
                         color: AppTheme.onSurface
                     }
@@ -214,7 +214,7 @@ Item {
                         visible: form.error.length > 0
                         text: form.error
                         wrapMode: Text.Wrap
-                        font.pixelSize: 14
+                        font.pixelSize: AppTheme.fontBody
                         color: AppTheme.error
                     }
 
@@ -233,7 +233,7 @@ Item {
                         text: form.baseUrl
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideMiddle
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
                     }
                 }

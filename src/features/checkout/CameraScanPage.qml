@@ -9,8 +9,8 @@ import CanteenDesk
 Popup {
     id: page
 
-    property DialogRequest request
-    property CameraScanPageController model
+    required property DialogRequest request
+    required property CameraScanPageController model
 
     x: 0
     y: 0
@@ -19,7 +19,7 @@ Popup {
     padding: 0
     modal: true
     closePolicy: Popup.CloseOnEscape
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: AppTheme.media }
 
     onOpened: {
         page.model.setVideoSink(output.videoSink)
@@ -50,7 +50,7 @@ Popup {
     BusyIndicator {
         anchors.centerIn: parent
         running: page.model ? page.model.starting && !page.model.hasError : false
-        Material.accent: "white"
+        Material.accent: AppTheme.onMedia
     }
 
     // Darkens everything but the scan window and marks its corners.
@@ -66,21 +66,21 @@ Popup {
         width: Math.min(parent.width - 48, 420)
         visible: page.model ? page.model.hasError : false
         spacing: 10
-        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_off"; size: 56; color: "white" }
+        AppIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_off"; size: 56; color: AppTheme.onMedia }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "摄像头打不开"
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontTitle
             font.weight: Font.Bold
-            color: "white"
+            color: AppTheme.onMedia
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "请到系统设置里允许本应用使用相机，或改用扫码枪收款"
-            font.pixelSize: 14
-            color: "#E5E7EB"
+            font.pixelSize: AppTheme.fontBody
+            color: AppTheme.outlineVariant
         }
         Label {
             objectName: "cameraErrorDetail"
@@ -88,8 +88,8 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: page.model ? page.model.errorDetail : ""
-            font.pixelSize: 12
-            color: "#9CA3AF"
+            font.pixelSize: AppTheme.fontCaption
+            color: AppTheme.outline
         }
     }
 
@@ -100,8 +100,8 @@ Popup {
         anchors.top: parent.top
         height: 72
         gradient: Gradient {
-            GradientStop { position: 0; color: "#B3000000" }
-            GradientStop { position: 1; color: "#00000000" }
+            GradientStop { position: 0; color: AppTheme.mediaScrim }
+            GradientStop { position: 1; color: "transparent" }
         }
         RowLayout {
             anchors.fill: parent
@@ -109,8 +109,8 @@ Popup {
             anchors.rightMargin: 8
             ToolButton {
                 objectName: "cameraClose"
-                icon.color: "white"
-                contentItem: AppIcon { name: "close"; color: "white" }
+                icon.color: AppTheme.onMedia
+                contentItem: AppIcon { name: "close"; color: AppTheme.onMedia }
                 ToolTip.text: "关闭"
                 ToolTip.visible: hovered
                 Accessible.name: "关闭"
@@ -119,16 +119,16 @@ Popup {
             Label {
                 Layout.fillWidth: true
                 text: "扫顾客的微信付款码"
-                font.pixelSize: 17
+                font.pixelSize: AppTheme.fontTitleSmall
                 font.weight: Font.DemiBold
-                color: "white"
+                color: AppTheme.onMedia
             }
             ToolButton {
                 objectName: "cameraTorch"
                 enabled: page.model ? page.model.torchAvailable : false
                 contentItem: AppIcon {
                     name: page.model && page.model.torchOn ? "flash_on" : "flash_off"
-                    color: parent.enabled ? "white" : "#6B7280"
+                    color: parent.enabled ? AppTheme.onMedia : AppTheme.onSurfaceVariant
                 }
                 ToolTip.text: page.model ? page.model.torchTooltip : ""
                 ToolTip.visible: hovered
@@ -145,8 +145,8 @@ Popup {
         anchors.bottom: parent.bottom
         height: tips.implicitHeight + 56
         gradient: Gradient {
-            GradientStop { position: 0; color: "#00000000" }
-            GradientStop { position: 1; color: "#B3000000" }
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: AppTheme.mediaScrim }
         }
         ColumnLayout {
             id: tips
@@ -169,22 +169,22 @@ Popup {
                     width: Math.min(implicitWidth, tips.width - 24)
                     wrapMode: Text.Wrap
                     text: page.model ? page.model.hint : ""
-                    font.pixelSize: 14
-                    color: "white"
+                    font.pixelSize: AppTheme.fontBody
+                    color: AppTheme.onMedia
                 }
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "对准顾客微信「收付款」页上方的条形码"
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold
-                color: "white"
+                color: AppTheme.onMedia
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "距离 10~15 厘米，让顾客把屏幕调亮，识别更快"
-                font.pixelSize: 13
-                color: "#D1D5DB"
+                font.pixelSize: AppTheme.fontSmall
+                color: AppTheme.onMediaVariant
             }
         }
     }

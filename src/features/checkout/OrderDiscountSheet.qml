@@ -8,17 +8,18 @@ import CanteenDesk
 SheetFrame {
     id: sheet
 
-    property OrderDiscountSheetModel model
+    readonly property OrderDiscountSheetModel discount: sheet.model as OrderDiscountSheetModel
 
     title: "整单折扣"
-    trailing: sheet.model ? sheet.model.originNote : ""
-    confirmText: sheet.model ? sheet.model.confirmText : ""
-    confirmAction: sheet.model && sheet.model.canConfirm ? function() { sheet.model.confirm() } : null
+    trailing: sheet.discount ? sheet.discount.originNote : ""
+    confirmText: sheet.discount ? sheet.discount.confirmText : ""
+    canConfirm: sheet.discount ? sheet.discount.canConfirm : false
+    onAccepted: sheet.discount.confirm()
 
     onOpened: valueField.forceActiveFocus()
 
     Connections {
-        target: sheet.model
+        target: sheet.discount
         function onDone() { sheet.request.finish(true) }
     }
 
@@ -35,11 +36,11 @@ SheetFrame {
             spacing: 4
             RowLayout {
                 Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "打折基数"; font.pixelSize: 14; color: AppTheme.onPrimaryContainer }
+                Label { Layout.fillWidth: true; text: "打折基数"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onPrimaryContainer }
                 Label {
                     objectName: "discountBase"
-                    text: sheet.model ? sheet.model.baseText : ""
-                    font.pixelSize: 16
+                    text: sheet.discount ? sheet.discount.baseText : ""
+                    font.pixelSize: AppTheme.fontSubtitle
                     font.weight: Font.DemiBold
                     color: AppTheme.onPrimaryContainer
                 }
@@ -47,8 +48,8 @@ SheetFrame {
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: sheet.model ? sheet.model.memberLine : ""
-                font.pixelSize: 12
+                text: sheet.discount ? sheet.discount.memberLine : ""
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.onPrimaryContainer
             }
         }
@@ -59,16 +60,16 @@ SheetFrame {
         CheckoutChip {
             objectName: "modeRate"
             text: "按折扣"
-            selected: sheet.model ? !sheet.model.amountMode : false
-            enabled: sheet.model ? !sheet.model.busy : false
-            onClicked: sheet.model.amountMode = false
+            selected: sheet.discount ? !sheet.discount.amountMode : false
+            enabled: sheet.discount ? !sheet.discount.busy : false
+            onClicked: sheet.discount.amountMode = false
         }
         CheckoutChip {
             objectName: "modeAmount"
             text: "按金额"
-            selected: sheet.model ? sheet.model.amountMode : false
-            enabled: sheet.model ? !sheet.model.busy : false
-            onClicked: sheet.model.amountMode = true
+            selected: sheet.discount ? sheet.discount.amountMode : false
+            enabled: sheet.discount ? !sheet.discount.busy : false
+            onClicked: sheet.discount.amountMode = true
         }
     }
 
@@ -76,38 +77,38 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 8
         Label {
-            visible: sheet.model ? sheet.model.amountMode : false
+            visible: sheet.discount ? sheet.discount.amountMode : false
             text: "减 ¥"
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontTitle
             color: AppTheme.onSurface
         }
         TextField {
             id: valueField
             objectName: "discountValue"
             Layout.fillWidth: true
-            text: sheet.model ? sheet.model.valueText : ""
-            onTextEdited: sheet.model.valueText = text
-            placeholderText: sheet.model ? sheet.model.hint : ""
+            text: sheet.discount ? sheet.discount.valueText : ""
+            onTextEdited: sheet.discount.valueText = text
+            placeholderText: sheet.discount ? sheet.discount.hint : ""
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontHeadline
             Accessible.name: "折扣"
         }
         Label {
-            visible: sheet.model ? !sheet.model.amountMode : false
+            visible: sheet.discount ? !sheet.discount.amountMode : false
             text: "折"
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontTitle
             color: AppTheme.onSurface
         }
     }
 
     RowLayout {
         Layout.fillWidth: true
-        Label { text: "折后应收约"; font.pixelSize: 14; color: AppTheme.onSurfaceVariant }
+        Label { text: "折后应收约"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurfaceVariant }
         Label {
             objectName: "discountPreview"
-            text: sheet.model ? sheet.model.previewText : ""
-            font.pixelSize: 28
+            text: sheet.discount ? sheet.discount.previewText : ""
+            font.pixelSize: AppTheme.fontDisplay
             font.weight: Font.Bold
             color: AppTheme.error
         }
@@ -117,17 +118,17 @@ SheetFrame {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "任何收银员都可以打，金额不设上限，每次操作都会留下记录。"
-        font.pixelSize: 12
+        font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
 
     Button {
         objectName: "discountClear"
-        visible: sheet.model ? sheet.model.canClear : false
-        enabled: sheet.model ? !sheet.model.busy : false
+        visible: sheet.discount ? sheet.discount.canClear : false
+        enabled: sheet.discount ? !sheet.discount.busy : false
         flat: true
         text: "取消整单折扣"
         Material.foreground: AppTheme.error
-        onClicked: sheet.model.clear()
+        onClicked: sheet.discount.clear()
     }
 }

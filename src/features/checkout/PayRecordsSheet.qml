@@ -10,7 +10,7 @@ import CanteenDesk
 AppDialog {
     id: dialog
 
-    property PayRecordsSheetModel model
+    required property PayRecordsSheetModel model
 
     title: "收款记录"
     maxWidth: 468
@@ -31,7 +31,7 @@ AppDialog {
             visible: dialog.model ? !dialog.model.loading : false
             Layout.fillWidth: true
             text: dialog.model ? dialog.model.subtitle : ""
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
         Label {
@@ -79,14 +79,14 @@ AppDialog {
                         spacing: 2
                         Label {
                             text: row.amountLine
-                            font.pixelSize: 15
+                            font.pixelSize: AppTheme.fontBodyLarge
                             font.weight: Font.DemiBold
                             color: row.kind === "refund" ? AppTheme.error : AppTheme.onSurface
                         }
                         Label {
                             visible: row.time.length > 0
                             text: row.time
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontCaption
                             color: AppTheme.outline
                         }
                     }
@@ -94,7 +94,7 @@ AppDialog {
                     Label {
                         visible: row.kind === "online"
                         text: "线上收款 · 走退款"
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.outline
                         HoverHandler { id: onlineHover }
                         ToolTip.text: row.tooltip
@@ -121,7 +121,7 @@ AppDialog {
             objectName: "payRecordsClose"
             flat: true
             text: "关闭"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()
         }

@@ -7,24 +7,23 @@ import CanteenDesk
 
 // The pay sheet: amount, round-off chips, payment method and WeChat way. Every rule is in
 // PaySheetModel; this only lays it out.
-CheckoutSheetFrame {
+SheetFrame {
     id: sheet
 
-    property PaySheetModel model
+    readonly property PaySheetModel pay: sheet.model as PaySheetModel
 
     title: "收款"
-    trailing: sheet.model ? sheet.model.owedLine : ""
-    secondaryText: "取消"
-    secondaryAction: function() { sheet.close() }
-    primaryText: sheet.model ? sheet.model.confirmText : ""
-    primaryEnabled: sheet.model ? sheet.model.canConfirm : false
-    primaryAction: function() { sheet.request.finish(sheet.model.result()) }
+    trailing: sheet.pay ? sheet.pay.owedLine : ""
+    trailingProminent: true
+    confirmText: sheet.pay ? sheet.pay.confirmText : ""
+    canConfirm: sheet.pay ? sheet.pay.canConfirm : false
+    onAccepted: sheet.request.finish(sheet.pay.result())
 
     onOpened: amountField.forceActiveFocus()
 
     Label {
         text: "收款金额"
-        font.pixelSize: 14
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
     }
 
@@ -32,11 +31,11 @@ CheckoutSheetFrame {
         id: amountField
         objectName: "payAmount"
         Layout.fillWidth: true
-        text: sheet.model ? sheet.model.amountText : ""
-        onTextEdited: sheet.model.amountText = text
+        text: sheet.pay ? sheet.pay.amountText : ""
+        onTextEdited: sheet.pay.amountText = text
         placeholderText: "0.00"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        font.pixelSize: 28
+        font.pixelSize: AppTheme.fontDisplay
         font.weight: Font.Bold
         leftPadding: prefix.implicitWidth + 12
         Accessible.name: "收款金额"
@@ -47,7 +46,7 @@ CheckoutSheetFrame {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.fontHeadlineLarge
             font.weight: Font.Bold
             color: AppTheme.onSurface
         }
@@ -56,30 +55,30 @@ CheckoutSheetFrame {
     Label {
         objectName: "payLimitLine"
         visible: text.length > 0
-        text: sheet.model ? sheet.model.limitLine : ""
+        text: sheet.pay ? sheet.pay.limitLine : ""
         color: AppTheme.error
-        font.pixelSize: 13
+        font.pixelSize: AppTheme.fontSmall
     }
 
     Flow {
         Layout.fillWidth: true
         spacing: 8
         Repeater {
-            model: sheet.model ? sheet.model.roundOffChips : []
+            model: sheet.pay ? sheet.pay.roundOffChips : []
             delegate: CheckoutChip {
                 required property var modelData
                 objectName: "roundOff_" + modelData.key
                 text: modelData.label
                 checkedMark: modelData.checked
                 enabled: modelData.enabled
-                onClicked: sheet.model.tapRoundOff(modelData.key)
+                onClicked: sheet.pay.tapRoundOff(modelData.key)
             }
         }
     }
 
     Label {
         text: "支付方式"
-        font.pixelSize: 14
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
     }
 
@@ -87,26 +86,26 @@ CheckoutSheetFrame {
         Layout.fillWidth: true
         spacing: 8
         Repeater {
-            model: sheet.model ? sheet.model.methods : []
+            model: sheet.pay ? sheet.pay.methods : []
             delegate: CheckoutChip {
                 required property var modelData
                 objectName: "method_" + modelData.key
                 text: modelData.label
                 selected: modelData.selected
-                onClicked: sheet.model.method = modelData.key
+                onClicked: sheet.pay.method = modelData.key
             }
         }
     }
 
     Rectangle {
         objectName: "wxBox"
-        visible: sheet.model ? sheet.model.showWxBox : false
+        visible: sheet.pay ? sheet.pay.showWxBox : false
         Layout.fillWidth: true
         implicitHeight: wxRow.implicitHeight + 24
         radius: AppTheme.radiusMedium
-        color: sheet.model && sheet.model.wxHighlighted ? AppTheme.primaryContainer : AppTheme.surfaceVariant
+        color: sheet.pay && sheet.pay.wxHighlighted ? AppTheme.primaryContainer : AppTheme.surfaceVariant
         border.width: 1
-        border.color: sheet.model && sheet.model.wxHighlighted ? AppTheme.primary : AppTheme.outlineVariant
+        border.color: sheet.pay && sheet.pay.wxHighlighted ? AppTheme.primary : AppTheme.outlineVariant
 
         RowLayout {
             id: wxRow
@@ -114,7 +113,7 @@ CheckoutSheetFrame {
             anchors.margins: 12
             spacing: 12
             AppIcon {
-                name: sheet.model ? sheet.model.wxIcon : ""
+                name: sheet.pay ? sheet.pay.wxIcon : ""
                 size: 28
                 color: AppTheme.primary
             }
@@ -123,16 +122,16 @@ CheckoutSheetFrame {
                 spacing: 2
                 Label {
                     objectName: "wxTitle"
-                    text: sheet.model ? sheet.model.wxTitle : ""
-                    font.pixelSize: 15
+                    text: sheet.pay ? sheet.pay.wxTitle : ""
+                    font.pixelSize: AppTheme.fontBodyLarge
                     font.weight: Font.DemiBold
                     color: AppTheme.onSurface
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: sheet.model ? sheet.model.wxHint : ""
+                    text: sheet.pay ? sheet.pay.wxHint : ""
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.fontSmall
                     color: AppTheme.onSurfaceVariant
                 }
             }
@@ -141,29 +140,29 @@ CheckoutSheetFrame {
 
     Button {
         objectName: "switchToManual"
-        visible: sheet.model ? sheet.model.showWxBox && sheet.model.canSwitchToManual : false
+        visible: sheet.pay ? sheet.pay.showWxBox && sheet.pay.canSwitchToManual : false
         flat: true
         text: "顾客已在别处付款？直接记账"
         Material.foreground: AppTheme.primary
-        onClicked: sheet.model.switchToManual()
+        onClicked: sheet.pay.switchToManual()
     }
 
     footer: [
         Label {
             objectName: "settleLine"
             Layout.fillWidth: true
-            text: sheet.model ? sheet.model.settleLine : ""
+            text: sheet.pay ? sheet.pay.settleLine : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         },
         Label {
             objectName: "memberWarning"
             Layout.fillWidth: true
             visible: text.length > 0
-            text: sheet.model ? sheet.model.memberWarning : ""
+            text: sheet.pay ? sheet.pay.memberWarning : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.error
         }
     ]

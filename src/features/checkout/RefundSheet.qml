@@ -8,23 +8,24 @@ import CanteenDesk
 SheetFrame {
     id: sheet
 
-    property RefundSheetModel model
+    readonly property RefundSheetModel refund: sheet.model as RefundSheetModel
 
     title: "退款"
-    trailing: sheet.model ? sheet.model.limitNote : ""
-    confirmText: sheet.model ? sheet.model.confirmText : ""
-    confirmAction: sheet.model && sheet.model.canConfirm ? function() { sheet.model.confirm() } : null
+    trailing: sheet.refund ? sheet.refund.limitNote : ""
+    confirmText: sheet.refund ? sheet.refund.confirmText : ""
+    canConfirm: sheet.refund ? sheet.refund.canConfirm : false
+    onAccepted: sheet.refund.confirm()
 
     onOpened: amountField.forceActiveFocus()
 
     Connections {
-        target: sheet.model
+        target: sheet.refund
         function onDone() { sheet.request.finish(true) }
     }
 
     Label {
         text: "退款金额"
-        font.pixelSize: 14
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
     }
 
@@ -32,11 +33,11 @@ SheetFrame {
         id: amountField
         objectName: "refundAmount"
         Layout.fillWidth: true
-        text: sheet.model ? sheet.model.amountText : ""
-        onTextEdited: sheet.model.amountText = text
+        text: sheet.refund ? sheet.refund.amountText : ""
+        onTextEdited: sheet.refund.amountText = text
         placeholderText: "0.00"
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        font.pixelSize: 28
+        font.pixelSize: AppTheme.fontDisplay
         leftPadding: refundPrefix.implicitWidth + 12
         Accessible.name: "退款金额"
 
@@ -46,7 +47,7 @@ SheetFrame {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
-            font.pixelSize: 24
+            font.pixelSize: AppTheme.fontHeadlineLarge
             color: AppTheme.onSurface
         }
     }
@@ -54,15 +55,15 @@ SheetFrame {
     Label {
         objectName: "refundLimitLine"
         visible: text.length > 0
-        text: sheet.model ? sheet.model.limitLine : ""
+        text: sheet.refund ? sheet.refund.limitLine : ""
         color: AppTheme.error
-        font.pixelSize: 13
+        font.pixelSize: AppTheme.fontSmall
     }
 
     CheckoutChip {
         objectName: "refundFull"
         text: "全额退"
-        onClicked: sheet.model.fillPaid()
+        onClicked: sheet.refund.fillPaid()
     }
 
     Rectangle {
@@ -80,7 +81,7 @@ SheetFrame {
 
             Label {
                 text: "退款去向"
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
                 font.weight: Font.DemiBold
                 color: AppTheme.onSurface
             }
@@ -89,18 +90,18 @@ SheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "微信原路退回"; font.pixelSize: 14; color: AppTheme.onSurface }
+                    Label { text: "微信原路退回"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
                     Label {
-                        text: sheet.model ? sheet.model.wechatNote : ""
-                        font.pixelSize: 12
+                        text: sheet.refund ? sheet.refund.wechatNote : ""
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
                     }
                 }
                 Item { Layout.fillWidth: true }
                 Label {
                     objectName: "refundOnline"
-                    text: sheet.model ? sheet.model.onlineText : ""
-                    font.pixelSize: 16
+                    text: sheet.refund ? sheet.refund.onlineText : ""
+                    font.pixelSize: AppTheme.fontSubtitle
                     font.weight: Font.DemiBold
                     color: AppTheme.onSurface
                 }
@@ -108,18 +109,18 @@ SheetFrame {
             RowLayout {
                 objectName: "refundOfflineRow"
                 Layout.fillWidth: true
-                visible: sheet.model ? sheet.model.showOffline : false
+                visible: sheet.refund ? sheet.refund.showOffline : false
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "需线下退给顾客"; font.pixelSize: 14; color: AppTheme.error }
-                    Label { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: 12; color: AppTheme.error }
+                    Label { text: "需线下退给顾客"; font.pixelSize: AppTheme.fontBody; color: AppTheme.error }
+                    Label { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.error }
                 }
                 Item { Layout.fillWidth: true }
                 Label {
                     objectName: "refundOffline"
-                    text: sheet.model ? sheet.model.offlineText : ""
-                    font.pixelSize: 16
+                    text: sheet.refund ? sheet.refund.offlineText : ""
+                    font.pixelSize: AppTheme.fontSubtitle
                     font.weight: Font.DemiBold
                     color: AppTheme.error
                 }
@@ -131,7 +132,7 @@ SheetFrame {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "退款会记一条负向收款记录，订单已收金额随之减少，操作不可撤销。"
-        font.pixelSize: 12
+        font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
 }

@@ -5,24 +5,26 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The WeChat QR payment: the code, its status and the buttons. Rules in WechatQrSheetModel.
-CheckoutSheetFrame {
+SheetFrame {
     id: sheet
 
-    property WechatQrSheetModel model
+    readonly property WechatQrSheetModel qr: sheet.model as WechatQrSheetModel
 
-    iconName: sheet.model ? sheet.model.headerIcon : "qr_code"
-    title: sheet.model ? sheet.model.title : ""
-    trailing: sheet.model ? sheet.model.amountText : ""
+    iconName: sheet.qr ? sheet.qr.headerIcon : "qr_code"
+    title: sheet.qr ? sheet.qr.title : ""
+    trailing: sheet.qr ? sheet.qr.amountText : ""
+    trailingProminent: true
     closePolicy: Popup.NoAutoClose
-    secondaryText: sheet.model ? sheet.model.refreshText : ""
-    secondaryAction: function() { if (sheet.model.canRefresh) sheet.model.requestRefresh() }
-    primaryText: sheet.model ? sheet.model.mainText : ""
-    primaryAction: function() { sheet.request.finish(sheet.model.mainResult) }
+    cancelText: sheet.qr ? sheet.qr.refreshText : ""
+    cancelCloses: false
+    onRejected: if (sheet.qr.canRefresh) sheet.qr.requestRefresh()
+    confirmText: sheet.qr ? sheet.qr.mainText : ""
+    onAccepted: sheet.request.finish(sheet.qr.mainResult)
 
-    onClosed: if (sheet.model) sheet.model.close()
+    onClosed: if (sheet.qr) sheet.qr.close()
 
     Connections {
-        target: sheet.model
+        target: sheet.qr
         function onCloseRequested(result) { sheet.request.finish(result) }
     }
 
@@ -32,49 +34,49 @@ CheckoutSheetFrame {
         implicitWidth: 260
         implicitHeight: 260
         radius: AppTheme.radiusMedium
-        color: "white"
+        color: AppTheme.surface
         border.color: AppTheme.outlineVariant
 
-        readonly property string kind: sheet.model ? sheet.model.codeKind : "none"
+        readonly property int kind: sheet.qr ? sheet.qr.codeKind : WechatQrSheetModel.Missing
 
         AppIcon {
             anchors.centerIn: parent
-            visible: parent.kind === "success" || parent.kind === "expired"
-            name: parent.kind === "success" ? "check_circle" : "timer_off"
+            visible: parent.kind === WechatQrSheetModel.PaidMark || parent.kind === WechatQrSheetModel.ExpiredMark
+            name: parent.kind === WechatQrSheetModel.PaidMark ? "check_circle" : "timer_off"
             size: 120
-            color: parent.kind === "success" ? AppTheme.primary : AppTheme.outline
+            color: parent.kind === WechatQrSheetModel.PaidMark ? AppTheme.primary : AppTheme.outline
         }
         Image {
             objectName: "qrImage"
             anchors.fill: parent
             anchors.margins: 12
-            visible: parent.kind === "image"
-            source: visible && sheet.model ? sheet.model.imageSource : ""
+            visible: parent.kind === WechatQrSheetModel.Image
+            source: visible && sheet.qr ? sheet.qr.imageSource : ""
             fillMode: Image.PreserveAspectFit
             smooth: false
         }
         TextEdit {
             anchors.fill: parent
             anchors.margins: 16
-            visible: parent.kind === "url"
+            visible: parent.kind === WechatQrSheetModel.Link
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
             verticalAlignment: TextEdit.AlignVCenter
             horizontalAlignment: TextEdit.AlignHCenter
-            text: sheet.model ? sheet.model.codeUrl : ""
-            font.pixelSize: 14
+            text: sheet.qr ? sheet.qr.codeUrl : ""
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
         }
         Label {
             anchors.fill: parent
             anchors.margins: 16
-            visible: parent.kind === "none"
+            visible: parent.kind === WechatQrSheetModel.Missing
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: "收款码生成失败，请重新发起收款"
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.error
         }
     }
@@ -84,17 +86,18 @@ CheckoutSheetFrame {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: sheet.model ? sheet.model.statusLine : ""
-        font.pixelSize: 14
-        color: !sheet.model ? AppTheme.onSurfaceVariant
-                            : sheet.model.statusTone === "red" ? AppTheme.error
-                            : sheet.model.statusTone === "grey" ? AppTheme.onSurfaceVariant : AppTheme.onSurface
+        text: sheet.qr ? sheet.qr.statusLine : ""
+        font.pixelSize: AppTheme.fontBody
+        color: !sheet.qr ? AppTheme.onSurfaceVariant
+                            : sheet.qr.statusTone === WechatQrSheetModel.Red ? AppTheme.error
+                            : sheet.qr.statusTone === WechatQrSheetModel.Grey ? AppTheme.onSurfaceVariant
+                            : AppTheme.onSurface
     }
 
     Label {
         Layout.alignment: Qt.AlignHCenter
-        text: sheet.model ? sheet.model.tradeNoLine : ""
-        font.pixelSize: 12
+        text: sheet.qr ? sheet.qr.tradeNoLine : ""
+        font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
 }

@@ -5,35 +5,37 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The scanner-gun WeChat payment. Its stages, texts and loop live in WechatScanSheetModel.
-CheckoutSheetFrame {
+SheetFrame {
     id: sheet
 
-    property WechatScanSheetModel model
+    readonly property WechatScanSheetModel scan: sheet.model as WechatScanSheetModel
 
-    readonly property int stage: sheet.model ? sheet.model.stage : WechatScanSheetModel.Waiting
+    readonly property int stage: sheet.scan ? sheet.scan.stage : WechatScanSheetModel.Waiting
 
-    iconName: sheet.model ? sheet.model.headerIcon : "scanner"
-    title: sheet.model ? sheet.model.title : ""
-    trailing: sheet.model ? sheet.model.amountText : ""
+    iconName: sheet.scan ? sheet.scan.headerIcon : "scanner"
+    title: sheet.scan ? sheet.scan.title : ""
+    trailing: sheet.scan ? sheet.scan.amountText : ""
+    trailingProminent: true
     // Only the sheet's own buttons close it.
     closePolicy: Popup.NoAutoClose
-    secondaryText: sheet.model ? sheet.model.secondaryText : ""
-    secondaryAction: function() { sheet.request.finish("closed") }
-    primaryText: sheet.model ? sheet.model.primaryText : ""
-    primaryEnabled: sheet.model ? sheet.model.primaryEnabled : false
-    primaryAction: function() {
+    cancelText: sheet.scan ? sheet.scan.secondaryText : ""
+    cancelCloses: false
+    onRejected: sheet.request.finish("closed")
+    confirmText: sheet.scan ? sheet.scan.primaryText : ""
+    canConfirm: sheet.scan ? sheet.scan.primaryEnabled : false
+    onAccepted: {
         switch (sheet.stage) {
-        case WechatScanSheetModel.UserPaying: sheet.model.cancelPending(); break
+        case WechatScanSheetModel.UserPaying: sheet.scan.cancelPending(); break
         case WechatScanSheetModel.Success: sheet.request.finish("success"); break
-        case WechatScanSheetModel.Failed: sheet.model.restart(); break
+        case WechatScanSheetModel.Failed: sheet.scan.restart(); break
         }
     }
 
     onOpened: codeField.forceActiveFocus()
-    onClosed: if (sheet.model) sheet.model.close()
+    onClosed: if (sheet.scan) sheet.scan.close()
 
     Connections {
-        target: sheet.model
+        target: sheet.scan
         function onRefocusRequested() { refocus.restart() }
     }
     // After the next frame, so the next scan lands in the field.
@@ -58,7 +60,7 @@ CheckoutSheetFrame {
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "请用扫码枪扫顾客的微信付款码"
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
                 color: AppTheme.onSurface
             }
             TextField {
@@ -66,13 +68,13 @@ CheckoutSheetFrame {
                 objectName: "scanCode"
                 Layout.fillWidth: true
                 horizontalAlignment: TextInput.AlignHCenter
-                font.pixelSize: 24
+                font.pixelSize: AppTheme.fontHeadlineLarge
                 font.weight: Font.Bold
                 placeholderText: "扫码后自动提交，也可手动输入后回车"
                 inputMethodHints: Qt.ImhDigitsOnly
-                text: sheet.model ? sheet.model.codeText : ""
-                onTextEdited: sheet.model.codeText = text
-                onAccepted: sheet.model.enterCode()
+                text: sheet.scan ? sheet.scan.codeText : ""
+                onTextEdited: sheet.scan.codeText = text
+                onAccepted: sheet.scan.enterCode()
                 Accessible.name: "付款码"
             }
             // A centred field that has the focus hides its placeholder in this style.
@@ -80,7 +82,7 @@ CheckoutSheetFrame {
                 Layout.alignment: Qt.AlignHCenter
                 visible: codeField.length === 0 && codeField.activeFocus
                 text: codeField.placeholderText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.outline
             }
             Button {
@@ -89,7 +91,7 @@ CheckoutSheetFrame {
                 flat: true
                 text: "没有扫码枪？用摄像头扫"
                 Material.foreground: AppTheme.primary
-                onClicked: { codeField.focus = false; sheet.model.scanByCamera() }
+                onClicked: { codeField.focus = false; sheet.scan.scanByCamera() }
             }
         }
     }
@@ -110,7 +112,7 @@ CheckoutSheetFrame {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "正在扣款，请不要关闭窗口…"
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.onSurface
         }
     }
@@ -125,15 +127,15 @@ CheckoutSheetFrame {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "顾客正在手机上输入密码"
-            font.pixelSize: 17
+            font.pixelSize: AppTheme.fontTitleSmall
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
         Label {
             objectName: "scanCountdown"
             Layout.alignment: Qt.AlignHCenter
-            text: sheet.model ? sheet.model.countdownLine : ""
-            font.pixelSize: 15
+            text: sheet.scan ? sheet.scan.countdownLine : ""
+            font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.error
         }
         Label {
@@ -141,7 +143,7 @@ CheckoutSheetFrame {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "请提醒顾客完成支付；此刻钱还没到账，不要按结账"
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
     }
@@ -155,7 +157,7 @@ CheckoutSheetFrame {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "收款成功"
-            font.pixelSize: 17
+            font.pixelSize: AppTheme.fontTitleSmall
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
@@ -164,7 +166,7 @@ CheckoutSheetFrame {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "这一笔已记入收款。别忘了点「结账」释放桌台。"
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
     }
@@ -181,8 +183,8 @@ CheckoutSheetFrame {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: sheet.model ? sheet.model.message : ""
-            font.pixelSize: 15
+            text: sheet.scan ? sheet.scan.message : ""
+            font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.error
         }
         Label {
@@ -190,8 +192,8 @@ CheckoutSheetFrame {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: sheet.model ? sheet.model.failedHint : ""
-            font.pixelSize: 13
+            text: sheet.scan ? sheet.scan.failedHint : ""
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
     }
@@ -200,8 +202,8 @@ CheckoutSheetFrame {
         objectName: "scanRecord"
         visible: text.length > 0
         Layout.alignment: Qt.AlignHCenter
-        text: sheet.model ? sheet.model.recordLine : ""
-        font.pixelSize: 12
+        text: sheet.scan ? sheet.scan.recordLine : ""
+        font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
 }

@@ -150,13 +150,13 @@ void CameraScanPageController::_showHint()
 QCoro::Task<std::optional<QString>> showWechatCameraScan()
 {
     auto *model = new CameraScanPageController(new CameraPluginScanner);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     QPointer<CameraScanPageController> sheet(model);
-    const auto answer = co_await DialogService::instance()->open(QStringLiteral("CameraScanPage"), properties);
+    const QString type = QStringLiteral("CameraScanPage");
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();
-    if (!answer || answer->toString().isEmpty())
+    if (!answer || answer->isEmpty())
         co_return std::nullopt;
-    co_return answer->toString();
+    co_return answer;
 }

@@ -169,9 +169,6 @@ QCoro::Task<> OrderDiscountSheetModel::remove()
 QCoro::Task<std::optional<bool>> showOrderDiscountSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new OrderDiscountSheetModel(pos, std::move(order));
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    const auto answer = co_await DialogService::instance()->open(QStringLiteral("OrderDiscountSheet"), properties);
-    if (!answer)
-        co_return std::nullopt;
-    co_return answer->toBool();
+    const QString type = QStringLiteral("OrderDiscountSheet");
+    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
 }

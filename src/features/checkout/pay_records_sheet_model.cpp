@@ -174,6 +174,6 @@ QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subt
     auto *model = new PayRecordsSheetModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
                                            std::move(subtitle));
     model->reload();
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("PayRecordsSheet"), properties);
+    const QString type = QStringLiteral("PayRecordsSheet");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
 }

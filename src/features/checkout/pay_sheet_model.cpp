@@ -253,9 +253,6 @@ QCoro::Task<> PaySheetModel::roundOff(std::optional<QString> mode)
 QCoro::Task<std::optional<PayInput>> showPaySheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new PaySheetModel(pos, std::move(order));
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    const auto answer = co_await DialogService::instance()->open(QStringLiteral("PaySheet"), properties);
-    if (!answer || !answer->canConvert<PayInput>())
-        co_return std::nullopt;
-    co_return answer->value<PayInput>();
+    const QString type = QStringLiteral("PaySheet");
+    co_return co_await DialogService::instance()->openSheet<PayInput>(type, model);
 }

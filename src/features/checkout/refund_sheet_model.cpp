@@ -154,6 +154,6 @@ QCoro::Task<> RefundSheetModel::submit()
 QCoro::Task<> showRefundSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new RefundSheetModel(pos, std::move(order));
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("RefundSheet"), properties);
+    const QString type = QStringLiteral("RefundSheet");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
 }

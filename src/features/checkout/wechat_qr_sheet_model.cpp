@@ -41,12 +41,12 @@ WechatQrSheetModel::~WechatQrSheetModel() = default;
 
 QString WechatQrSheetModel::title() const
 {
-    return m_status == QLatin1String("success") ? QStringLiteral("已到账") : QStringLiteral("微信扫码收款");
+    return m_stage == Stage::Success ? QStringLiteral("已到账") : QStringLiteral("微信扫码收款");
 }
 
 QString WechatQrSheetModel::headerIcon() const
 {
-    return m_status == QLatin1String("success") ? QStringLiteral("check_circle") : QStringLiteral("qr_code");
+    return m_stage == Stage::Success ? QStringLiteral("check_circle") : QStringLiteral("qr_code");
 }
 
 QString WechatQrSheetModel::amountText() const
@@ -54,48 +54,48 @@ QString WechatQrSheetModel::amountText() const
     return QStringLiteral("¥") + JsonRead::twoDecimals(m_pay.amount);
 }
 
-QString WechatQrSheetModel::codeKind() const
+WechatQrSheetModel::CodeKind WechatQrSheetModel::codeKind() const
 {
-    if (m_status == QLatin1String("success"))
-        return QStringLiteral("success");
-    if (m_status == QLatin1String("expired"))
-        return QStringLiteral("expired");
+    if (m_stage == Stage::Success)
+        return CodeKind::PaidMark;
+    if (m_stage == Stage::Expired)
+        return CodeKind::ExpiredMark;
     if (!m_imageSource.isEmpty())
-        return QStringLiteral("image");
+        return CodeKind::Image;
     if (!m_pay.codeUrl.isEmpty())
-        return QStringLiteral("url");
-    return QStringLiteral("none");
+        return CodeKind::Link;
+    return CodeKind::Missing;
 }
 
 QString WechatQrSheetModel::statusLine() const
 {
-    if (m_status == QLatin1String("success"))
+    if (m_stage == Stage::Success)
         return QStringLiteral("顾客已付款，这一笔已记入收款。别忘了点「结账」释放桌台。");
-    if (m_status == QLatin1String("expired"))
+    if (m_stage == Stage::Expired)
         return QStringLiteral("等待超时，这笔收款还没到账。可换一张新的收款码。");
     return QStringLiteral("请让顾客用微信扫上面二维码付款，到账后本窗口会自动提示");
 }
 
-QString WechatQrSheetModel::statusTone() const
+WechatQrSheetModel::Tone WechatQrSheetModel::statusTone() const
 {
-    if (m_status == QLatin1String("success"))
-        return QStringLiteral("plain");
-    return m_status == QLatin1String("expired") ? QStringLiteral("red") : QStringLiteral("grey");
+    if (m_stage == Stage::Success)
+        return Tone::Plain;
+    return m_stage == Stage::Expired ? Tone::Red : Tone::Grey;
 }
 
 QString WechatQrSheetModel::mainText() const
 {
-    return m_status == QLatin1String("success") ? QStringLiteral("好，知道了") : QStringLiteral("关闭");
+    return m_stage == Stage::Success ? QStringLiteral("好，知道了") : QStringLiteral("关闭");
 }
 
 QString WechatQrSheetModel::refreshText() const
 {
-    return m_status == QLatin1String("success") ? QString() : QStringLiteral("换一张码");
+    return m_stage == Stage::Success ? QString() : QStringLiteral("换一张码");
 }
 
 QString WechatQrSheetModel::mainResult() const
 {
-    return m_status == QLatin1String("success") ? QStringLiteral("success") : QStringLiteral("closed");
+    return m_stage == Stage::Success ? QStringLiteral("success") : QStringLiteral("closed");
 }
 
 bool WechatQrSheetModel::polling() const
@@ -116,28 +116,28 @@ void WechatQrSheetModel::close()
 
 void WechatQrSheetModel::tick()
 {
-    if (m_open && m_status != QLatin1String("success"))
+    if (m_open && m_stage != Stage::Success)
         launchTask(poll(), QStringLiteral("QR payment poll"));
 }
 
 void WechatQrSheetModel::_paid()
 {
     m_timer->stop();
-    m_status = QStringLiteral("success");
+    m_stage = Stage::Success;
     emit changed();
 }
 
 QCoro::Task<> WechatQrSheetModel::poll()
 {
-    if (!m_open || m_status == QLatin1String("success") || !m_pos)
+    if (!m_open || m_stage == Stage::Success || !m_pos)
         co_return;
     const qint64 now = m_clock->monotonicMs();
     if (!m_startedAtMs)
         m_startedAtMs = now;
     if (now - *m_startedAtMs > kWindowMs) {
         m_timer->stop();
-        if (m_status != QLatin1String("expired")) {
-            m_status = QStringLiteral("expired");
+        if (m_stage != Stage::Expired) {
+            m_stage = Stage::Expired;
             emit changed();
         }
         co_return;
@@ -158,13 +158,13 @@ QCoro::Task<> WechatQrSheetModel::poll()
         co_return;
     m_queryInFlight = false;
     // Also after the code ran out: the money is in.
-    if (m_open && m_status != QLatin1String("success") && answer.isSuccess())
+    if (m_open && m_stage != Stage::Success && answer.isSuccess())
         _paid();
 }
 
 QCoro::Task<> WechatQrSheetModel::refresh()
 {
-    if (!m_open || m_refreshing || m_status == QLatin1String("success") || !m_pos)
+    if (!m_open || m_refreshing || m_stage == Stage::Success || !m_pos)
         co_return;
     QPointer<WechatQrSheetModel> self(this);
     m_refreshing = true;
@@ -186,8 +186,8 @@ QCoro::Task<> WechatQrSheetModel::refresh()
         emit changed();
         co_return;
     }
-    if (answer.isSuccess() || m_status == QLatin1String("success")) {
-        if (m_status != QLatin1String("success"))
+    if (answer.isSuccess() || m_stage == Stage::Success) {
+        if (m_stage != Stage::Success)
             _paid();
         else
             emit changed();
@@ -200,13 +200,13 @@ QCoro::Task<> WechatQrSheetModel::refresh()
 QCoro::Task<WechatQrResult> showWechatQrSheet(PosNotifier *pos, WechatScanPay pay)
 {
     auto *model = new WechatQrSheetModel(pos, std::move(pay));
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     QPointer<WechatQrSheetModel> sheet(model);
-    const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatQrSheet"), properties);
+    const QString type = QStringLiteral("WechatQrSheet");
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();
-    const QString result = answer ? answer->toString() : QString();
+    const QString result = answer.value_or(QString());
     if (result == QLatin1String("success"))
         co_return WechatQrResult::Success;
     if (result == QLatin1String("refresh"))

@@ -31,15 +31,15 @@ class WechatQrSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showWechatQrSheet")
-    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(Stage stage READ stage NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString headerIcon READ headerIcon NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText CONSTANT)
-    Q_PROPERTY(QString codeKind READ codeKind NOTIFY changed)
+    Q_PROPERTY(CodeKind codeKind READ codeKind NOTIFY changed)
     Q_PROPERTY(QString imageSource READ imageSource CONSTANT)
     Q_PROPERTY(QString codeUrl READ codeUrl CONSTANT)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
-    Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
+    Q_PROPERTY(Tone statusTone READ statusTone NOTIFY changed)
     Q_PROPERTY(QString tradeNoLine READ tradeNoLine CONSTANT)
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -49,6 +49,30 @@ class WechatQrSheetModel : public QObject
     Q_PROPERTY(QString mainResult READ mainResult NOTIFY changed)
 
 public:
+    // Waiting for the customer, paid, or past the five minutes the code is polled for.
+    enum class Stage {
+        Pending,
+        Success,
+        Expired,
+    };
+    Q_ENUM(Stage)
+    // What the code square shows (the names differ from the stages': QML sees both unscoped).
+    enum class CodeKind {
+        PaidMark,
+        ExpiredMark,
+        Image,
+        Link,
+        Missing,
+    };
+    Q_ENUM(CodeKind)
+    // The colour of the status line.
+    enum class Tone {
+        Plain,
+        Grey,
+        Red,
+    };
+    Q_ENUM(Tone)
+
     static constexpr int kPollIntervalMs = 2000;
     static constexpr qint64 kWindowMs = 300'000;
 
@@ -60,21 +84,19 @@ public:
     // decodes to an image; none otherwise.
     static std::optional<QByteArray> decodeImage(const QString &qrImage);
 
-    // "pending", "success" or "expired".
-    QString status() const { return m_status; }
+    Stage stage() const { return m_stage; }
     QString title() const;
     QString headerIcon() const;
     QString amountText() const;
-    // What the code square shows: "success", "expired", "image", "url" or "none".
-    QString codeKind() const;
+    // Paid or expired; else the image when it decodes, the code's link, or nothing.
+    CodeKind codeKind() const;
     // The decoded image as a data URL for the Image element; "" without one.
     QString imageSource() const { return m_imageSource; }
     QString codeUrl() const { return m_pay.codeUrl; }
     QString statusLine() const;
-    // "grey", "red" or "plain".
-    QString statusTone() const;
+    Tone statusTone() const;
     QString tradeNoLine() const { return QStringLiteral("商户单号 ") + m_pay.outTradeNo; }
-    bool canRefresh() const { return m_status != QLatin1String("success") && !m_refreshing; }
+    bool canRefresh() const { return m_stage != Stage::Success && !m_refreshing; }
     bool refreshing() const { return m_refreshing; }
     QString mainText() const;
     QString refreshText() const;
@@ -106,7 +128,7 @@ private:
     ClockTimer *m_timer;
     QString m_imageSource;
     bool m_open = true;
-    QString m_status = QStringLiteral("pending");
+    Stage m_stage = Stage::Pending;
     std::optional<qint64> m_startedAtMs;
     bool m_queryInFlight = false;
     bool m_refreshing = false;

@@ -290,14 +290,13 @@ QCoro::Task<> WechatScanSheetModel::_scanByCamera()
 QCoro::Task<WechatScanOutcome> showWechatScanSheet(PosNotifier *pos, double amount)
 {
     auto *model = new WechatScanSheetModel(pos, amount);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
     QPointer<WechatScanSheetModel> sheet(model);
-    const auto answer = co_await DialogService::instance()->open(QStringLiteral("WechatScanSheet"), properties);
+    const QString type = QStringLiteral("WechatScanSheet");
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();
-    co_return answer && answer->toString() == QLatin1String("success") ? WechatScanOutcome::Success
-                                                                       : WechatScanOutcome::Closed;
+    co_return answer == QLatin1String("success") ? WechatScanOutcome::Success : WechatScanOutcome::Closed;
 }
 
 QString WechatScanSheetModel::headerIcon() const

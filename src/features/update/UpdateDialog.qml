@@ -11,7 +11,7 @@ import CanteenDesk
 AppDialog {
     id: dialog
 
-    property UpdateDialogModel model
+    required property UpdateDialogModel model
 
     closePolicy: model && model.canClose ? Popup.CloseOnEscape : Popup.NoAutoClose
     maxWidth: 480
@@ -35,7 +35,7 @@ AppDialog {
             Layout.fillWidth: true
             visible: text.length > 0
             text: dialog.model ? dialog.model.versionLine : ""
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
 
@@ -43,7 +43,7 @@ AppDialog {
             Layout.topMargin: 4
             visible: dialog.model && dialog.model.changelog.length > 0
             text: "更新内容"
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
@@ -62,7 +62,7 @@ AppDialog {
                 width: parent.width
                 text: dialog.model ? dialog.model.changelog : ""
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
                 lineHeight: 1.3
                 color: AppTheme.onSurfaceVariant
             }
@@ -86,7 +86,7 @@ AppDialog {
             Label {
                 objectName: "updateProgressText"
                 text: dialog.model ? dialog.model.progressText : ""
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.onSurfaceVariant
             }
         }
@@ -111,7 +111,7 @@ AppDialog {
                 Layout.fillWidth: true
                 text: dialog.model ? dialog.model.statusText : ""
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.onSurface
             }
         }
@@ -123,7 +123,7 @@ AppDialog {
             visible: text.length > 0
             text: dialog.model ? dialog.model.errorText : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.error
         }
 
@@ -133,7 +133,7 @@ AppDialog {
             visible: text.length > 0
             text: dialog.model ? dialog.model.forceNotice : ""
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.error
         }
     }

@@ -76,16 +76,13 @@ QCoro::Task<> UpdatePrompt::show(Registry &registry, UpdateInfo info, QString cu
 {
     QPointer<UpdateService> service = updateServiceProvider(registry);
     QPointer<UpdateDialogModel> model = new UpdateDialogModel(service, info, currentLabel);
-    // (Built before the co_await: g++ 12 miscompiles a brace list inside one.)
-    QVariantMap properties;
-    properties.insert(QStringLiteral("model"), QVariant::fromValue(model.data()));
-    const std::optional<QVariant> answer =
-        co_await DialogService::instance()->open(QStringLiteral("UpdateDialog"), properties);
+    const QString type = QStringLiteral("UpdateDialog");
+    const std::optional<int> answer = co_await DialogService::instance()->openSheet<int>(type, model.data());
     if (model) {
         model->close();
         model->deleteLater();
     }
-    const bool ignored = answer && answer->canConvert<int>() && answer->toInt() == int(UpdateDialogResult::Ignored);
+    const bool ignored = answer == int(UpdateDialogResult::Ignored);
     if (ignored && service)
         co_await service->ignoreVersion(info.versionCode);
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,15 +11,10 @@ AppDialog {
     id: dialog
     objectName: "holdsBox"
 
-    property QtObject workbench
+    required property HoldsBoxModel model
 
     title: "挂单箱"
     maxWidth: 608
-
-    HoldsBoxModel {
-        id: holds
-        workbench: dialog.workbench
-    }
 
     // One held order: its table in a teal box, the status line and the numbers.
     component HoldRow: ItemDelegate {
@@ -56,7 +52,7 @@ AppDialog {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: AppTheme.fontCaption
                     font.weight: Font.Bold
                     color: AppTheme.primary
                 }
@@ -69,7 +65,7 @@ AppDialog {
                     Layout.fillWidth: true
                     text: row.title
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pixelSize: AppTheme.fontBodyLarge
                     font.weight: Font.Bold
                     color: AppTheme.onSurface
                 }
@@ -78,7 +74,7 @@ AppDialog {
                     Layout.fillWidth: true
                     text: row.subtitle
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: AppTheme.fontSmall
                     color: AppTheme.onSurfaceVariant
                 }
             }
@@ -106,7 +102,7 @@ AppDialog {
             Layout.leftMargin: 24
             Layout.topMargin: 20
             text: dialog.title
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontHeadlineSmall
             font.weight: Font.Bold
             color: AppTheme.onSurface
         }
@@ -114,8 +110,8 @@ AppDialog {
             objectName: "holdsCount"
             Layout.topMargin: 20
             Layout.fillWidth: true
-            text: holds.countText
-            font.pixelSize: 14
+            text: dialog.model.countText
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
         ToolButton {
@@ -127,7 +123,7 @@ AppDialog {
             Accessible.role: Accessible.Button
             Accessible.name: "刷新"
             contentItem: AppIcon { name: "refresh"; size: 22; color: AppTheme.primary }
-            onClicked: holds.refresh()
+            onClicked: dialog.model.refresh()
         }
     }
 
@@ -138,28 +134,25 @@ AppDialog {
         Label {
             objectName: "holdsEmpty"
             anchors.centerIn: parent
-            visible: holds.count === 0
-            text: holds.emptyText
-            font.pixelSize: 15
+            visible: dialog.model.count === 0
+            text: dialog.model.emptyText
+            font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.onSurfaceVariant
         }
 
         ListView {
             objectName: "holdsList"
             anchors.fill: parent
-            visible: holds.count > 0
+            visible: dialog.model.count > 0
             clip: true
-            model: holds
+            model: dialog.model
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
-            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-            // qmllint disable unqualified
             delegate: HoldRow {
                 width: ListView.view.width
-                onClicked: holds.choose(dialog.request, index)
+                onClicked: dialog.model.choose(dialog.request, index)
             }
-            // qmllint enable unqualified
         }
     }
 
@@ -168,7 +161,7 @@ AppDialog {
             objectName: "holdsClose"
             flat: true
             text: "关闭"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             Accessible.name: text
             onClicked: dialog.close()

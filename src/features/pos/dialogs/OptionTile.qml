@@ -14,7 +14,7 @@ ItemDelegate {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         color: AppTheme.primary
-        font.pixelSize: 15
+        font.pixelSize: AppTheme.fontBodyLarge
     }
     background: Rectangle {
         radius: AppTheme.radiusSmall

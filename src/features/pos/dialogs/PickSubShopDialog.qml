@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -21,17 +22,15 @@ AppDialog {
             Layout.fillWidth: true
             text: "本店有多个门店，先定下这单属于哪个门店再开单：库存按门店扣、小票也按门店送厨房。"
             wrapMode: Text.Wrap
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
         Label {
             text: "门店"
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             font.weight: Font.Bold
             color: AppTheme.onSurfaceVariant
         }
-        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-        // qmllint disable unqualified
         Repeater {
             model: dialog.subShops
             OptionTile {
@@ -42,7 +41,6 @@ AppDialog {
                 onClicked: dialog.answer(modelData.id)
             }
         }
-        // qmllint enable unqualified
     }
 
     buttons: [
@@ -50,7 +48,7 @@ AppDialog {
             objectName: "pickSubShopCancel"
             flat: true
             text: "取消"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()
         }

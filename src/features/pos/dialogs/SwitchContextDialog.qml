@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,24 +11,13 @@ AppDialog {
     id: dialog
     objectName: "switchContextDialog"
 
-    property var shops: []
-    property var subShops: []
-    property var currentShopId
-    property var currentSubShopId
+    required property SwitchContextDialogModel model
 
     title: "切换店铺 / 门店"
     maxWidth: 508
 
-    SwitchContextDialogModel {
-        id: options
-        shops: dialog.shops
-        subShops: dialog.subShops
-        currentShopId: dialog.currentShopId
-        currentSubShopId: dialog.currentSubShopId
-    }
-
     component ContextHeading: Label {
-        font.pixelSize: 13
+        font.pixelSize: AppTheme.fontSmall
         font.weight: Font.Bold
         color: AppTheme.onSurfaceVariant
     }
@@ -54,7 +44,7 @@ AppDialog {
                 text: tile.text
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: tile.selected ? Font.Bold : Font.Medium
                 color: AppTheme.primary
             }
@@ -63,7 +53,7 @@ AppDialog {
                 Layout.rightMargin: 14
                 visible: tile.selected
                 text: "✓"
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSubtitle
                 font.weight: Font.Bold
                 color: AppTheme.primary
             }
@@ -82,49 +72,46 @@ AppDialog {
 
             ContextHeading {
                 objectName: "shopsHeading"
-                visible: options.shopsShown
+                visible: dialog.model.shopsShown
                 text: "店铺"
             }
-            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-            // qmllint disable unqualified
             Repeater {
-                model: options.shopRows
+                model: dialog.model.shopRows
                 ContextOption {
                     required property var modelData
                     objectName: "shop-" + modelData.id
                     Layout.fillWidth: true
                     text: modelData.name
                     selected: modelData.selected
-                    onClicked: options.chooseShop(dialog.request, modelData.id)
+                    onClicked: dialog.model.chooseShop(dialog.request, modelData.id)
                 }
             }
             ContextHeading {
                 objectName: "subShopsHeading"
                 // 12 pixels after the last shop.
-                Layout.topMargin: options.shopsShown ? 4 : 0
-                visible: options.subShopsShown
+                Layout.topMargin: dialog.model.shopsShown ? 4 : 0
+                visible: dialog.model.subShopsShown
                 text: "门店"
             }
             Repeater {
-                model: options.subShopRows
+                model: dialog.model.subShopRows
                 ContextOption {
                     required property var modelData
                     objectName: "subShop-" + modelData.id
                     Layout.fillWidth: true
                     text: modelData.name
                     selected: modelData.selected
-                    onClicked: options.chooseSubShop(dialog.request, modelData.id)
+                    onClicked: dialog.model.chooseSubShop(dialog.request, modelData.id)
                 }
             }
-            // qmllint enable unqualified
 
             Label {
                 objectName: "switchEmpty"
                 Layout.fillWidth: true
                 visible: text.length > 0
-                text: options.emptyText
+                text: dialog.model.emptyText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.onSurfaceVariant
             }
         }
@@ -135,7 +122,7 @@ AppDialog {
             objectName: "switchCancel"
             flat: true
             text: "取消"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             Accessible.name: text
             onClicked: dialog.close()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -9,14 +10,7 @@ AppDialog {
     id: dialog
     objectName: "switchTableDialog"
 
-    property var tables: []
-    property var currentTableId: null
-
-    SwitchTableDialogModel {
-        id: offer
-        tables: dialog.tables
-        currentTableId: dialog.currentTableId
-    }
+    required property SwitchTableDialogModel model
 
     // Three tiles a row across the 460-wide area, 10 apart.
     readonly property real tileWidth: (460 - 20) / 3
@@ -30,11 +24,10 @@ AppDialog {
 
         Label {
             anchors.centerIn: parent
-            visible: offer.offered.length === 0
-            text: offer.emptyText
+            visible: dialog.model.offered.length === 0
+            text: dialog.model.emptyText
             color: AppTheme.onSurfaceVariant
         }
-        // qmllint disable unqualified
         GridView {
             anchors.fill: parent
             // The last tile's gap lies outside the area, so three tiles fill a row.
@@ -42,7 +35,7 @@ AppDialog {
             clip: true
             cellWidth: dialog.tileWidth + 10
             cellHeight: dialog.tileWidth / 2.1 + 10
-            model: offer.offered
+            model: dialog.model.offered
             delegate: TableTile {
                 required property var modelData
                 objectName: "switch-table-" + modelData.id
@@ -52,7 +45,6 @@ AppDialog {
                 onTapped: dialog.answer(modelData.id)
             }
         }
-        // qmllint enable unqualified
     }
 
     buttons: [
@@ -60,7 +52,7 @@ AppDialog {
             objectName: "switchTableCancel"
             flat: true
             text: "取消"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()
         }

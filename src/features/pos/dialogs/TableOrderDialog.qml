@@ -10,20 +10,9 @@ AppDialog {
     id: dialog
     objectName: "tableOrderDialog"
 
-    property int variant: TableOrderDialogModel.OpenTable
-    property var table
-    property int initialPeople: 0
-    property string initialRemark: ""
+    required property TableOrderDialogModel model
     // The remark field's text as typed.
-    property string remarkText: initialRemark
-
-    TableOrderDialogModel {
-        id: form
-        variant: dialog.variant
-        table: dialog.table
-        initialPeople: dialog.initialPeople
-        initialRemark: dialog.initialRemark
-    }
+    property string remarkText: dialog.model.initialRemark
 
     // A 40 × 40 step button of the diner count.
     component StepButton: RoundButton {
@@ -37,31 +26,31 @@ AppDialog {
         background: Rectangle { radius: 8; border.width: 1; border.color: AppTheme.outlineVariant }
     }
 
-    title: form.title
+    title: dialog.model.title
     maxWidth: 388
 
     contentItem: ColumnLayout {
         spacing: 10
 
         Label {
-            visible: form.peopleShown
+            visible: dialog.model.peopleShown
             text: "用餐人数"
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
         RowLayout {
-            visible: form.peopleShown
+            visible: dialog.model.peopleShown
             spacing: 12
             StepButton {
                 objectName: "peopleMinus"
                 iconName: "remove"
                 Accessible.name: "减少人数"
-                onClicked: form.decrement()
+                onClicked: dialog.model.decrement()
             }
             Label {
                 objectName: "peopleCount"
-                text: form.people
-                font.pixelSize: 26
+                text: dialog.model.people
+                font.pixelSize: AppTheme.fontDisplaySmall
                 font.weight: Font.Bold
                 Layout.minimumWidth: 36
                 horizontalAlignment: Text.AlignHCenter
@@ -71,30 +60,30 @@ AppDialog {
                 objectName: "peoplePlus"
                 iconName: "add"
                 Accessible.name: "增加人数"
-                onClicked: form.increment()
+                onClicked: dialog.model.increment()
             }
             Label {
                 Layout.fillWidth: true
-                text: form.peopleHint
+                text: dialog.model.peopleHint
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.onSurfaceVariant
             }
         }
         Label {
             text: "备注"
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
         TextArea {
             objectName: "remarkField"
             Layout.fillWidth: true
             Layout.preferredHeight: 64
-            text: dialog.initialRemark
-            placeholderText: form.remarkHint
+            text: dialog.model.initialRemark
+            placeholderText: dialog.model.remarkHint
             Accessible.name: "备注"
             wrapMode: TextEdit.Wrap
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             onTextChanged: dialog.remarkText = text
         }
     }
@@ -104,16 +93,16 @@ AppDialog {
             objectName: "tableOrderCancel"
             flat: true
             text: "取消"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
             onClicked: dialog.close()
         },
         FilledButton {
             objectName: "tableOrderConfirm"
-            text: form.confirmText
+            text: dialog.model.confirmText
             implicitWidth: Math.max(96, implicitContentWidth + leftPadding + rightPadding)
             implicitHeight: 44
-            onClicked: dialog.answer(form.answer(dialog.remarkText))
+            onClicked: dialog.answer(dialog.model.answer(dialog.remarkText))
         }
     ]
 }

@@ -9,18 +9,9 @@ AppDialog {
     id: dialog
     objectName: "usingTableDialog"
 
-    property var occupiedMinutes: null
-    property var order
-    property var table
+    required property UsingTableDialogModel model
 
-    UsingTableDialogModel {
-        id: info
-        occupiedMinutes: dialog.occupiedMinutes
-        order: dialog.order
-        table: dialog.table
-    }
-
-    title: info.title
+    title: dialog.model.title
     iconName: "table"
     maxWidth: 428
     buttonsShown: false
@@ -31,24 +22,24 @@ AppDialog {
         Label {
             objectName: "usingLead"
             Layout.fillWidth: true
-            text: info.lead
+            text: dialog.model.lead
             wrapMode: Text.Wrap
-            font.pixelSize: 14
-            font.weight: info.stale ? Font.DemiBold : Font.Normal
-            color: info.stale ? AppTheme.error : AppTheme.onSurfaceVariant
+            font.pixelSize: AppTheme.fontBody
+            font.weight: dialog.model.stale ? Font.DemiBold : Font.Normal
+            color: dialog.model.stale ? AppTheme.error : AppTheme.onSurfaceVariant
         }
         Label {
             Layout.fillWidth: true
-            visible: info.stale
-            text: info.staleNote
+            visible: dialog.model.stale
+            text: dialog.model.staleNote
             wrapMode: Text.Wrap
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
         RowLayout {
             Label {
-                text: info.tradeNo
-                font.pixelSize: 15
+                text: dialog.model.tradeNo
+                font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
@@ -59,7 +50,7 @@ AppDialog {
                 ToolTip.text: "复制单号"
                 contentItem: AppIcon { name: "content_copy"; size: 16; color: AppTheme.primary }
                 onClicked: {
-                    info.copyTradeNo()
+                    dialog.model.copyTradeNo()
                     if (dialog.visible)
                         SnackBarService.show("单号已复制", 4000)
                 }
@@ -67,54 +58,54 @@ AppDialog {
         }
         Label {
             objectName: "usingSummary"
-            text: info.summary
-            font.pixelSize: 14
+            text: dialog.model.summary
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
         }
         Repeater {
-            model: info.lines
+            model: dialog.model.lines
             Label {
                 required property var modelData
                 Layout.fillWidth: true
                 text: modelData.text
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 font.strikeout: modelData.cancelled
                 color: modelData.cancelled ? AppTheme.outline : AppTheme.onSurfaceVariant
             }
         }
         Label {
-            visible: info.moreLine.length > 0
-            text: info.moreLine
-            font.pixelSize: 13
+            visible: dialog.model.moreLine.length > 0
+            text: dialog.model.moreLine
+            font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
         Label {
             Layout.topMargin: 6
             text: "请选择接下来的操作："
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
         }
         FilledButton {
             objectName: "usingContinue"
             Layout.fillWidth: true
             implicitHeight: 48
-            text: info.continueText
-            onClicked: dialog.answer(info.continueChoice)
+            text: dialog.model.continueText
+            onClicked: dialog.answer(dialog.model.continueChoice)
         }
         OutlinedButton {
             objectName: "usingCreate"
             Layout.fillWidth: true
             implicitHeight: 48
-            text: info.createText
-            onClicked: dialog.answer(info.createChoice)
+            text: dialog.model.createText
+            onClicked: dialog.answer(dialog.model.createChoice)
         }
         Label {
             Layout.fillWidth: true
-            text: info.createNote
+            text: dialog.model.createNote
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
             color: AppTheme.onSurfaceVariant
         }
         Button {
@@ -123,9 +114,9 @@ AppDialog {
             implicitHeight: 48
             flat: true
             text: "取消"
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
-            onClicked: dialog.answer(info.cancelChoice)
+            onClicked: dialog.answer(dialog.model.cancelChoice)
         }
     }
 }

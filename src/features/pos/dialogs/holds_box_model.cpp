@@ -113,10 +113,8 @@ void HoldsBoxModel::choose(DialogRequest *request, int row) const
 
 QCoro::Task<std::optional<DishOrder>> showHoldsSheet(PosNotifier *pos)
 {
-    const QVariantMap properties{{QStringLiteral("workbench"), QVariant::fromValue<QObject *>(pos)}};
-    const std::optional<QVariant> answer =
-        co_await DialogService::instance()->open(QStringLiteral("HoldsBox"), properties);
-    if (!answer || !answer->canConvert<DishOrder>())
-        co_return std::nullopt;
-    co_return answer->value<DishOrder>();
+    auto *model = new HoldsBoxModel;
+    model->setWorkbench(pos);
+    const QString type = QStringLiteral("HoldsBox");
+    co_return co_await DialogService::instance()->openSheet<DishOrder>(type, model);
 }

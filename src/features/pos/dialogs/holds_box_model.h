@@ -21,8 +21,9 @@ class HoldsBoxModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by showHoldsSheet")
     // The workbench whose held orders are shown (a PosNotifier).
-    Q_PROPERTY(QObject *workbench READ workbench WRITE setWorkbench NOTIFY workbenchChanged)
+    Q_PROPERTY(QObject *workbench READ workbench NOTIFY workbenchChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The number of held orders followed by " 单".
     Q_PROPERTY(QString countText READ countText NOTIFY countChanged)

@@ -7,15 +7,6 @@
 
 namespace {
 
-std::optional<qint64> idOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = value.toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
-}
-
 QVariant valueOf(const std::optional<qint64> &id)
 {
     return id ? QVariant(*id) : QVariant();
@@ -55,15 +46,6 @@ QVariantList SwitchContextDialogModel::shopsValue() const
     return list;
 }
 
-void SwitchContextDialogModel::setShopsValue(const QVariantList &shops)
-{
-    QList<ShopOption> list;
-    for (const QVariant &shop : shops)
-        list.append(shop.value<ShopOption>());
-    m_shops = canteenOnly(list);
-    emit changed();
-}
-
 QVariantList SwitchContextDialogModel::subShopsValue() const
 {
     QVariantList list;
@@ -72,34 +54,14 @@ QVariantList SwitchContextDialogModel::subShopsValue() const
     return list;
 }
 
-void SwitchContextDialogModel::setSubShopsValue(const QVariantList &subShops)
-{
-    m_subShops.clear();
-    for (const QVariant &subShop : subShops)
-        m_subShops.append(subShop.value<SubShopOption>());
-    emit changed();
-}
-
 QVariant SwitchContextDialogModel::currentShopIdValue() const
 {
     return valueOf(m_currentShopId);
 }
 
-void SwitchContextDialogModel::setCurrentShopIdValue(const QVariant &id)
-{
-    m_currentShopId = idOf(id);
-    emit changed();
-}
-
 QVariant SwitchContextDialogModel::currentSubShopIdValue() const
 {
     return valueOf(m_currentSubShopId);
-}
-
-void SwitchContextDialogModel::setCurrentSubShopIdValue(const QVariant &id)
-{
-    m_currentSubShopId = idOf(id);
-    emit changed();
 }
 
 QVariantList SwitchContextDialogModel::shopRows() const
@@ -148,15 +110,8 @@ QCoro::Task<std::optional<SwitchContextChoice>> showSwitchContextDialog(std::opt
                                                                         QList<ShopOption> shops,
                                                                         QList<SubShopOption> subShops)
 {
-    SwitchContextDialogModel options;
-    options.setOptions(currentShopId, currentSubShopId, shops, subShops);
-    const QVariantMap properties{{QStringLiteral("shops"), options.shopsValue()},
-                                 {QStringLiteral("subShops"), options.subShopsValue()},
-                                 {QStringLiteral("currentShopId"), valueOf(currentShopId)},
-                                 {QStringLiteral("currentSubShopId"), valueOf(currentSubShopId)}};
-    const std::optional<QVariant> answer =
-        co_await DialogService::instance()->open(QStringLiteral("SwitchContextDialog"), properties);
-    if (!answer || !answer->canConvert<SwitchContextChoice>())
-        co_return std::nullopt;
-    co_return answer->value<SwitchContextChoice>();
+    auto *model = new SwitchContextDialogModel;
+    model->setOptions(currentShopId, currentSubShopId, shops, subShops);
+    const QString type = QStringLiteral("SwitchContextDialog");
+    co_return co_await DialogService::instance()->openSheet<SwitchContextChoice>(type, model);
 }

@@ -34,11 +34,12 @@ class SwitchContextDialogModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // ShopOption / SubShopOption values as the opener passes them; the current ids (or undefined).
-    Q_PROPERTY(QVariantList shops READ shopsValue WRITE setShopsValue NOTIFY changed)
-    Q_PROPERTY(QVariantList subShops READ subShopsValue WRITE setSubShopsValue NOTIFY changed)
-    Q_PROPERTY(QVariant currentShopId READ currentShopIdValue WRITE setCurrentShopIdValue NOTIFY changed)
-    Q_PROPERTY(QVariant currentSubShopId READ currentSubShopIdValue WRITE setCurrentSubShopIdValue NOTIFY changed)
+    QML_UNCREATABLE("Made by showSwitchContextDialog")
+    // The ShopOption / SubShopOption values offered; the current ids (or undefined).
+    Q_PROPERTY(QVariantList shops READ shopsValue NOTIFY changed)
+    Q_PROPERTY(QVariantList subShops READ subShopsValue NOTIFY changed)
+    Q_PROPERTY(QVariant currentShopId READ currentShopIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant currentSubShopId READ currentSubShopIdValue NOTIFY changed)
 
     Q_PROPERTY(bool shopsShown READ shopsShown NOTIFY changed)
     Q_PROPERTY(bool subShopsShown READ subShopsShown NOTIFY changed)
@@ -55,13 +56,9 @@ public:
                     QList<ShopOption> shops, QList<SubShopOption> subShops);
 
     QVariantList shopsValue() const;
-    void setShopsValue(const QVariantList &shops);
     QVariantList subShopsValue() const;
-    void setSubShopsValue(const QVariantList &subShops);
     QVariant currentShopIdValue() const;
-    void setCurrentShopIdValue(const QVariant &id);
     QVariant currentSubShopIdValue() const;
-    void setCurrentSubShopIdValue(const QVariant &id);
 
     // Only the shops with the canteen module are offered, in their order.
     const QList<ShopOption> &shops() const { return m_shops; }

@@ -35,11 +35,6 @@ QVariant ComboSheetModel::dishValue() const
     return m_draft ? QVariant::fromValue(m_draft->dish()) : QVariant();
 }
 
-void ComboSheetModel::setDishValue(const QVariant &dish)
-{
-    setDish(dish.value<Dish>());
-}
-
 void ComboSheetModel::setDish(const Dish &dish)
 {
     m_draft.emplace(dish);
@@ -81,17 +76,20 @@ QVariantList ComboSheetModel::groups() const
     for (const DishComboGroup &group : m_draft->dish().comboGroups) {
         QVariantList items;
         for (const DishComboItem &item : group.comboItems) {
+            const QString key = chipKey(group, item);
             items.append(QVariantMap{
-                {QStringLiteral("dishId"), item.dishId},
+                {QStringLiteral("id"), item.dishId},
+                {QStringLiteral("key"), key},
+                {QStringLiteral("objectName"), key},
                 {QStringLiteral("text"), chipText(item)},
-                {QStringLiteral("soldOut"), !item.available},
-                {QStringLiteral("key"), chipKey(group, item)},
+                {QStringLiteral("note"), item.available ? QString() : QStringLiteral("售罄")},
+                {QStringLiteral("enabled"), item.available},
             });
         }
         list.append(QVariantMap{{QStringLiteral("id"), group.id},
                                 {QStringLiteral("name"), group.name},
                                 {QStringLiteral("tag"), group.tagLabel()},
-                                {QStringLiteral("items"), items}});
+                                {QStringLiteral("options"), items}});
     }
     return list;
 }
@@ -165,10 +163,8 @@ void ComboSheetModel::confirm(DialogRequest *request) const
 
 QCoro::Task<std::optional<QList<ComboSelection>>> showDishComboSheet(Dish dish)
 {
-    const QVariantMap properties{{QStringLiteral("dish"), QVariant::fromValue(dish)}};
-    const std::optional<QVariant> answer =
-        co_await DialogService::instance()->open(QStringLiteral("ComboSheet"), properties);
-    if (!answer || !answer->canConvert<QList<ComboSelection>>())
-        co_return std::nullopt;
-    co_return answer->value<QList<ComboSelection>>();
+    auto *model = new ComboSheetModel;
+    model->setDish(dish);
+    const QString type = QStringLiteral("ComboSheet");
+    co_return co_await DialogService::instance()->openSheet<QList<ComboSelection>>(type, model);
 }

@@ -20,13 +20,15 @@
 
 // The set-meal sheet (ComboSheet.qml) over one set-meal draft: the choice groups with their rules
 // and chips, the price with surcharges, the saving against the parts bought alone, the red hint of
-// the first required group still short, and the confirm button that waits for it.
+// the first required group still short, and the confirm button that waits for it. Made by
+// showDishComboSheet.
 class ComboSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by showDishComboSheet")
     // The set-meal Dish the sheet was opened for.
-    Q_PROPERTY(QVariant dish READ dishValue WRITE setDishValue NOTIFY dishChanged)
+    Q_PROPERTY(QVariant dish READ dishValue NOTIFY dishChanged)
     Q_PROPERTY(QString name READ name NOTIFY dishChanged)
     // "¥" and the set's price with the surcharges picked so far.
     Q_PROPERTY(QString priceText READ priceText NOTIFY picksChanged)
@@ -36,7 +38,9 @@ class ComboSheetModel : public QObject
     Q_PROPERTY(QString originalText READ originalText NOTIFY dishChanged)
     Q_PROPERTY(QString savedText READ savedText NOTIFY dishChanged)
     Q_PROPERTY(QString note READ note CONSTANT)
-    // Per group {id, name, tag, items: [{dishId, text, soldOut, key}]}, in the dish's order.
+    // Per group {id, name, tag, options: [{id (the item's dish), key, objectName, text, note,
+    // enabled}]} (the shape OptionGroups draws), in the dish's order; a sold-out item's chip is
+    // disabled with the note "售罄".
     Q_PROPERTY(QVariantList groups READ groups NOTIFY dishChanged)
     // The keys of the picked items' chips.
     Q_PROPERTY(QStringList pickedKeys READ pickedKeys NOTIFY picksChanged)
@@ -52,7 +56,6 @@ public:
     using QObject::QObject;
 
     QVariant dishValue() const;
-    void setDishValue(const QVariant &dish);
     // A fresh draft for the dish, at its defaults.
     void setDish(const Dish &dish);
 

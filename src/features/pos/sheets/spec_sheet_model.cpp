@@ -6,11 +6,6 @@
 
 #include <QVariantMap>
 
-void SpecSheetModel::setDishValue(const QVariant &dish)
-{
-    setDish(dish.value<Dish>());
-}
-
 void SpecSheetModel::setDish(const Dish &dish)
 {
     m_dish = dish;
@@ -36,13 +31,18 @@ QVariantList SpecSheetModel::groups() const
             QString text = value.name;
             if (value.price > 0)
                 text += QStringLiteral(" ¥") + JsonRead::twoDecimals(value.price);
+            const QString key = QStringLiteral("%1-%2").arg(group.id).arg(value.id);
             values.append(QVariantMap{{QStringLiteral("id"), value.id},
-                                      {QStringLiteral("key"), QStringLiteral("%1-%2").arg(group.id).arg(value.id)},
-                                      {QStringLiteral("text"), text}});
+                                      {QStringLiteral("key"), key},
+                                      {QStringLiteral("objectName"), QStringLiteral("spec-option-") + key},
+                                      {QStringLiteral("text"), text},
+                                      {QStringLiteral("note"), QString()},
+                                      {QStringLiteral("enabled"), true}});
         }
         list.append(QVariantMap{{QStringLiteral("id"), group.id},
                                 {QStringLiteral("name"), group.name},
-                                {QStringLiteral("values"), values}});
+                                {QStringLiteral("tag"), QString()},
+                                {QStringLiteral("options"), values}});
     }
     return list;
 }
@@ -104,10 +104,8 @@ void SpecSheetModel::confirm(DialogRequest *request) const
 
 QCoro::Task<std::optional<QList<qint64>>> showDishSpecSheet(Dish dish)
 {
-    const QVariantMap properties{{QStringLiteral("dish"), QVariant::fromValue(dish)}};
-    const std::optional<QVariant> answer =
-        co_await DialogService::instance()->open(QStringLiteral("SpecSheet"), properties);
-    if (!answer || !answer->canConvert<QList<qint64>>())
-        co_return std::nullopt;
-    co_return answer->value<QList<qint64>>();
+    auto *model = new SpecSheetModel;
+    model->setDish(dish);
+    const QString type = QStringLiteral("SpecSheet");
+    co_return co_await DialogService::instance()->openSheet<QList<qint64>>(type, model);
 }

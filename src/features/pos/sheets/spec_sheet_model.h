@@ -18,18 +18,21 @@
 #include "ui/dialog_request.h"
 
 // The option sheet of a dish (SpecSheet.qml): one required single choice per option group, the
-// first value of each chosen from the start, and the price the chosen values make.
+// first value of each chosen from the start, and the price the chosen values make. Made by
+// showDishSpecSheet.
 class SpecSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by showDishSpecSheet")
     // The Dish the sheet was opened for.
-    Q_PROPERTY(QVariant dish READ dishValue WRITE setDishValue NOTIFY dishChanged)
+    Q_PROPERTY(QVariant dish READ dishValue NOTIFY dishChanged)
     Q_PROPERTY(QString name READ name NOTIFY dishChanged)
     // "¥" and the dish's own price.
     Q_PROPERTY(QString priceText READ priceText NOTIFY dishChanged)
     Q_PROPERTY(QString note READ note CONSTANT)
-    // Per group {id, name, values: [{id, key, text}]}, in the dish's order.
+    // Per group {id, name, tag, options: [{id, key, objectName, text, note, enabled}]} (the shape
+    // OptionGroups draws), in the dish's order.
     Q_PROPERTY(QVariantList groups READ groups NOTIFY dishChanged)
     // The keys ("<group id>-<value id>") of the chosen values.
     Q_PROPERTY(QStringList selectedKeys READ selectedKeys NOTIFY choiceChanged)
@@ -40,7 +43,6 @@ public:
     using QObject::QObject;
 
     QVariant dishValue() const { return QVariant::fromValue(m_dish); }
-    void setDishValue(const QVariant &dish);
     // Chooses the first selectable value of every group.
     void setDish(const Dish &dish);
 
