@@ -2,6 +2,7 @@
 #include "data/models/kds_board.h"
 #include "data/models/model_read_error.h"
 #include "data/models/order_page.h"
+#include "data/models/point_record_page.h"
 #include "data/models/seckill_event.h"
 
 #include "gadget_text.h"
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <time.h>
+
+#include <type_traits>
 
 char *toString(const KdsOrder &order)
 {
@@ -252,8 +255,9 @@ private slots:
     {
         const OrderPage page{{DishOrder::fromJson(jsonObject(R"({"id": 1})"))}, 41};
         QCOMPARE(page.items.size(), 1);
-        const QMetaObject &meta = OrderPage::staticMetaObject;
-        QCOMPARE(meta.property(meta.indexOfProperty("total")).readOnGadget(&page), QVariant(qint64(41)));
+        QCOMPARE(page.items.first().id, 1);
+        QCOMPARE(page.total, 41);
+        QVERIFY((std::is_same_v<PointRecordPage, Page<DishPointRecord>>));
     }
 
     void pointRecordReading()

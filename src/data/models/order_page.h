@@ -1,22 +1,11 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "data/models/page.h"
 
-#include <QList>
 #include <QMetaType>
 
-// One page of orders for the takeout list and the order history, with the list's total count on the
-// back-end.
-struct OrderPage
-{
-    Q_GADGET
-    Q_PROPERTY(qint64 total MEMBER total)
-
-public:
-    QList<DishOrder> items;
-    qint64 total = 0;
-
-    friend bool operator==(const OrderPage &, const OrderPage &) = default;
-};
+// One page of orders for the takeout list and the order history.
+using OrderPage = Page<DishOrder>;
 
 Q_DECLARE_METATYPE(OrderPage)

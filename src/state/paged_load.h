@@ -1,0 +1,222 @@
+#pragma once
+
+#include "core/api/api_exception.h"
+#include "data/models/page.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// Lists read from the back-end a page at a time (the takeout list, the order history, the points
+// records). A holder keeps a PagedList<T> in its state record and one PagedLoad beside it:
+//
+//   refresh / a filter change:  _load(m_paging.first())            page 1, replaces the rows
+//   "加载更多" / scrolled to end: if (auto t = m_paging.next(list)) _load(*t)   once at a time
+//
+//   QCoro::Task<> Holder::_load(PageTicket ticket)
+//   {
+//       _update([&](State &s) { s.list.begin(ticket); });
+//       QCoro::Task<Page<T>> read = m_repository->somePage(..., ticket.page(), ticket.per());
+//       QCoro::Task<PageAnswer<T>> waiting = awaitPage(ticket, std::move(read));
+//       const PageAnswer<T> answer = co_await std::move(waiting);
+//       if (answer.dropped())
+//           co_return; // from before a later refresh, or the holder is gone: touch nothing
+//       _update([&](State &s) { s.list.take(ticket, answer); }, answer.toast());
+//       answer.rethrow();
+//   }
+//
+// Every request is numbered: first() starts a new series, and an answer of an earlier series (a
+// page read for the previous filter, a "加载更多" from before a refresh) is dropped when it
+// arrives, so an old page never shows under a new filter. next() gives nothing while a page is
+// being read, after a short page, once `total` rows are shown, and after a filter change whose
+// first page has not come yet.
+
+class PagedLoad;
+
+// One numbered page request.
+class PageTicket
+{
+public:
+    int page() const { return m_page; }
+    int per() const { return m_per; }
+    // A further page, appended to the rows shown; page 1 replaces them.
+    bool append() const { return m_append; }
+    // No later first() was asked for and the loader still lives: the answer may be written.
+    bool current() const
+    {
+        const std::shared_ptr<const quint64> latest = m_latest.lock();
+        return latest && *latest == m_series;
+    }
+
+private:
+    friend class PagedLoad;
+    PageTicket(int page, int per, bool append, std::weak_ptr<const quint64> latest, quint64 series)
+        : m_page(page)
+        , m_per(per)
+        , m_append(append)
+        , m_latest(std::move(latest))
+        , m_series(series)
+    {
+    }
+
+    int m_page;
+    int m_per;
+    bool m_append;
+    std::weak_ptr<const quint64> m_latest;
+    quint64 m_series;
+};
+
+// What came back for one ticket.
+template<typename T> struct PageAnswer
+{
+    enum class Kind {
+        // The page arrived.
+        Page,
+        // The back-end refused or could not be reached: `message` is its text.
+        Failed,
+        // An error of another kind (an answer a model cannot read); rethrow() raises it.
+        Broken,
+        // The request was overtaken by a later first() (or the holder went away).
+        Dropped,
+    };
+
+    Kind kind = Kind::Dropped;
+    Page<T> page;
+    QString message;
+    std::exception_ptr error;
+
+    bool dropped() const { return kind == Kind::Dropped; }
+    // The message for the holder's toast: the back-end's text of a failed read.
+    std::optional<QString> toast() const
+    {
+        return kind == Kind::Failed ? std::optional<QString>(message) : std::nullopt;
+    }
+    // Raises an error of another kind, once the list has been settled.
+    void rethrow() const
+    {
+        if (error)
+            std::rethrow_exception(error);
+    }
+};
+
+// The rows of a paged list and where its reading stands; a field of a holder's state record.
+template<typename T> struct PagedList
+{
+    // The rows loaded so far, in the order received.
+    QList<T> items;
+    // The back-end's total for the list's filter.
+    qint64 total = 0;
+    // The last page loaded.
+    int page = 1;
+    // A first page is being read.
+    bool loading = false;
+    // A further page is being read.
+    bool loadingMore = false;
+    // The last page read was short: the back-end has nothing further, whatever `total` says.
+    bool ended = false;
+    // The filter changed and its first page has not come yet: the rows are the previous filter's,
+    // so no further page of the new one may be appended to them.
+    bool filterChanged = false;
+
+    bool hasMore() const { return !ended && !filterChanged && items.size() < total; }
+    bool isBlank() const { return !loading && items.isEmpty(); }
+
+    // The filter changed: page 1 is next, and the rows shown stay until its answer.
+    void restart()
+    {
+        page = 1;
+        filterChanged = true;
+    }
+
+    // A read starts.
+    void begin(const PageTicket &ticket)
+    {
+        loading = !ticket.append();
+        loadingMore = ticket.append();
+    }
+
+    // Writes what came back for the ticket (never a dropped answer): the page's rows replace the
+    // list (page 1) or follow it (a further page); a failure only ends the read, the rows stay.
+    void take(const PageTicket &ticket, const PageAnswer<T> &answer)
+    {
+        loading = false;
+        loadingMore = false;
+        if (answer.kind != PageAnswer<T>::Kind::Page)
+            return;
+        if (ticket.append())
+            items.append(answer.page.items);
+        else
+            items = answer.page.items;
+        total = answer.page.total;
+        page = ticket.page();
+        ended = answer.page.items.size() < ticket.per();
+        filterChanged = false;
+    }
+
+    friend bool operator==(const PagedList &, const PagedList &) = default;
+};
+
+// Numbers the page requests of one list and decides which may be sent.
+class PagedLoad
+{
+public:
+    explicit PagedLoad(int per = 20)
+        : m_per(per)
+        , m_latest(std::make_shared<quint64>(0))
+    {
+    }
+    PagedLoad(const PagedLoad &) = delete;
+    PagedLoad &operator=(const PagedLoad &) = delete;
+
+    int per() const { return m_per; }
+
+    // Page 1, for a refresh or a filter change. Every answer asked for before is dropped.
+    PageTicket first()
+    {
+        ++*m_latest;
+        return PageTicket(1, m_per, false, m_latest, *m_latest);
+    }
+
+    // The page after the list's last one, or none: while a page is being read, when nothing is
+    // left, or before the first page of a new filter has come.
+    template<typename T> std::optional<PageTicket> next(const PagedList<T> &list) const
+    {
+        if (list.loading || list.loadingMore || !list.hasMore())
+            return std::nullopt;
+        return PageTicket(list.page + 1, m_per, true, m_latest, *m_latest);
+    }
+
+private:
+    int m_per;
+    std::shared_ptr<quint64> m_latest;
+};
+
+// Waits for one page read and says what came back for the ticket. Only the back-end's error is
+// turned into a message; an error of another kind comes back as Broken, to be raised once the
+// list is settled, or is raised here when the answer is dropped anyway.
+template<typename T> QCoro::Task<PageAnswer<T>> awaitPage(PageTicket ticket, QCoro::Task<Page<T>> read)
+{
+    PageAnswer<T> answer;
+    try {
+        answer.page = co_await std::move(read);
+        answer.kind = PageAnswer<T>::Kind::Page;
+    } catch (const ApiException &e) {
+        answer.kind = PageAnswer<T>::Kind::Failed;
+        answer.message = e.message();
+    } catch (...) {
+        answer.kind = PageAnswer<T>::Kind::Broken;
+        answer.error = std::current_exception();
+    }
+    if (!ticket.current()) {
+        answer.rethrow();
+        co_return PageAnswer<T>{};
+    }
+    co_return answer;
+}
