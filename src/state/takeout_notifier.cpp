@@ -1,0 +1,175 @@
+#include "state/takeout_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "core/registry/registry.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+#include "state/repositories.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kTakeoutType = QStringLiteral("takeout");
+// Paid and not yet shipped: what the badge counts.
+const QString kWaitingStatus = QStringLiteral("checkouted");
+
+} // namespace
+
+QString label(TakeoutFilter filter)
+{
+    switch (filter) {
+    case TakeoutFilter::active: return QStringLiteral("进行中");
+    case TakeoutFilter::waiting: return QStringLiteral("待发货");
+    case TakeoutFilter::delivering: return QStringLiteral("配送中");
+    case TakeoutFilter::all: break;
+    }
+    return QStringLiteral("全部");
+}
+
+QString apiValue(TakeoutFilter filter)
+{
+    switch (filter) {
+    case TakeoutFilter::active: return QStringLiteral("checkouted,delivery");
+    case TakeoutFilter::waiting: return kWaitingStatus;
+    case TakeoutFilter::delivering: return QStringLiteral("delivery");
+    case TakeoutFilter::all: break;
+    }
+    return QString();
+}
+
+TakeoutNotifier::TakeoutNotifier(CanteenRepository *catalog, CanteenOrderRepository *orders, QObject *parent)
+    : QObject(parent)
+    , m_catalog(catalog)
+    , m_orders(orders)
+{
+}
+
+void TakeoutNotifier::_update(const Change &change, std::optional<QString> toast)
+{
+    if (change)
+        change(m_state);
+    if (toast)
+        m_state.toast = toast;
+    emit stateChanged();
+    if (toast)
+        emit toastRaised(*toast);
+}
+
+void TakeoutNotifier::clearToast()
+{
+    if (!m_state.toast)
+        return;
+    _update([](TakeoutState &s) { s.toast = std::nullopt; });
+}
+
+QCoro::Task<> TakeoutNotifier::refresh()
+{
+    const QPointer<TakeoutNotifier> self(this);
+    co_await _load(m_paging.first());
+    if (!self)
+        co_return;
+    co_await refreshBadge();
+}
+
+QCoro::Task<> TakeoutNotifier::loadMore()
+{
+    const std::optional<PageTicket> ticket = m_paging.next(m_state.orders);
+    if (!ticket)
+        co_return;
+    co_await _load(*ticket);
+}
+
+QCoro::Task<> TakeoutNotifier::applyFilter(TakeoutFilter filter)
+{
+    _update([filter](TakeoutState &s) {
+        s.filter = filter;
+        s.orders.restart();
+    });
+    co_await refresh();
+}
+
+QCoro::Task<> TakeoutNotifier::_load(PageTicket ticket)
+{
+    _update([&](TakeoutState &s) { s.orders.begin(ticket); });
+    QCoro::Task<OrderPage> read =
+        m_catalog->orderPage(apiValue(m_state.filter), ticket.per(), ticket.page(), kTakeoutType);
+    QCoro::Task<PageAnswer<DishOrder>> waiting = awaitPage(ticket, std::move(read));
+    const PageAnswer<DishOrder> answer = co_await std::move(waiting);
+    if (answer.dropped())
+        co_return;
+    _update([&](TakeoutState &s) { s.orders.take(ticket, answer); }, answer.toast());
+    answer.rethrow();
+}
+
+QCoro::Task<> TakeoutNotifier::refreshBadge()
+{
+    const QPointer<TakeoutNotifier> self(this);
+    const quint64 request = ++m_badgeRequest;
+    qint64 waiting = 0;
+    try {
+        const OrderPage page = co_await m_catalog->orderPage(kWaitingStatus, 1, 1, kTakeoutType);
+        waiting = page.total;
+    } catch (const ApiException &) {
+        // The badge keeps its count; the list says what went wrong when it is opened.
+        co_return;
+    }
+    if (!self || request != m_badgeRequest)
+        co_return;
+    _update([waiting](TakeoutState &s) { s.waitingCount = waiting; });
+}
+
+QCoro::Task<> TakeoutNotifier::accept(DishOrder order)
+{
+    co_await _act(std::move(order), Action::accept, QStringLiteral("已接单，可以开始制作"));
+}
+
+QCoro::Task<> TakeoutNotifier::callRider(DishOrder order)
+{
+    co_await _act(std::move(order), Action::callRider, QStringLiteral("已呼叫骑手，等骑手接单"));
+}
+
+QCoro::Task<> TakeoutNotifier::_send(Action action, qint64 orderId)
+{
+    if (action == Action::accept)
+        co_await m_orders->acceptOrder(orderId);
+    else
+        co_await m_orders->callRider(orderId);
+}
+
+QCoro::Task<> TakeoutNotifier::_act(DishOrder order, Action action, QString done)
+{
+    if (m_state.busyOrderId)
+        co_return;
+    const QPointer<TakeoutNotifier> self(this);
+    _update([&order](TakeoutState &s) { s.busyOrderId = order.id; });
+    // Clears the busy order however the action ends, unless the holder went away meanwhile.
+    struct ClearBusy
+    {
+        QPointer<TakeoutNotifier> holder;
+        ~ClearBusy()
+        {
+            if (holder)
+                holder->_update([](TakeoutState &s) { s.busyOrderId = std::nullopt; });
+        }
+    } clear{self};
+
+    try {
+        co_await _send(action, order.id);
+    } catch (const ApiException &e) {
+        if (self)
+            _update({}, e.message());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    _update({}, done);
+    co_await refresh();
+}
+
+TakeoutNotifier *takeoutProvider()
+{
+    return Registry::instance().get<TakeoutNotifier>(QStringLiteral("takeoutProvider"), Registry::Scope::Session, [] {
+        return new TakeoutNotifier(canteenRepositoryProvider(), canteenOrderRepositoryProvider());
+    });
+}
