@@ -392,11 +392,113 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
         order.deliveryStatus = QStringLiteral("pending");
         order.createdAt = start.addSecs(-60 * seeded.value(QStringLiteral("minutes_ago")).toInt());
         addLines(order, seeded.value(QStringLiteral("items")).toArray());
-        DevPay &pay = addPay(order, totals(order).total, QStringLiteral("wxpay"), QStringLiteral("scan"));
-        pay.methodZh = QStringLiteral("微信（外卖平台）");
-        pay.createdAt = order.createdAt;
-        order.status = QStringLiteral("checkouted");
-        order.settledAt = order.createdAt;
+        // A paid order waiting for the shop unless the seed says how far it has come.
+        const QString status = seeded.value(QStringLiteral("status")).toString(QStringLiteral("checkouted"));
+        order.deliveryStatus = seeded.value(QStringLiteral("delivery_status")).toString(QStringLiteral("pending"));
+        order.riderName = seeded.value(QStringLiteral("rider_name")).toString();
+        order.deliveryTaskStatus = seeded.value(QStringLiteral("delivery_task_status")).toString();
+        if (status != QLatin1String("pending")) {
+            DevPay &pay = addPay(order, totals(order).total, QStringLiteral("wxpay"), QStringLiteral("scan"));
+            pay.methodZh = QStringLiteral("微信（外卖平台）");
+            pay.createdAt = order.createdAt;
+            order.settledAt = order.createdAt;
+        }
+        order.status = status;
+        // What the shop has accepted has left the kitchen; a closed order's lines are void.
+        for (DevLine &line : order.lines) {
+            if (status == QLatin1String("cancel"))
+                line.status = QStringLiteral("cancel");
+            else if (order.deliveryStatus != QLatin1String("pending"))
+                line.status = QStringLiteral("completed");
+            if (line.status == QLatin1String("completed"))
+                line.completedQuantity = line.quantity;
+        }
+    }
+    seedHistory(seed, start);
+}
+
+void DevShop::seedHistory(const QJsonObject &seed, const QDateTime &start)
+{
+    // Orders of the days before today, for the order history: the seed's own, then filler orders
+    // spread over the days, so the history has more than one page.
+    QList<QJsonObject> entries;
+    for (const QJsonValue &entry : seed.value(QStringLiteral("history_orders")).toArray())
+        entries.append(entry.toObject());
+    const QJsonObject filler = seed.value(QStringLiteral("history_filler")).toObject();
+    const int fillerCount = filler.value(QStringLiteral("count")).toInt();
+    const int fillerDays = std::max(1, filler.value(QStringLiteral("days")).toInt(1));
+    const QJsonArray fillerDishes = filler.value(QStringLiteral("dish_ids")).toArray();
+    static const QStringList kTypes{QStringLiteral("hall_food"), QStringLiteral("pickup"), QStringLiteral("hall_food"),
+                                    QStringLiteral("takeout")};
+    static const QStringList kMethods{QStringLiteral("cash"), QStringLiteral("wxpay"), QStringLiteral("alipay"),
+                                      QStringLiteral("cash"), QStringLiteral("bankpay")};
+    for (int i = 0; i < fillerCount && !fillerDishes.isEmpty(); ++i) {
+        QJsonArray items{QJsonObject{{QStringLiteral("dish_id"), fillerDishes.at(i % fillerDishes.size())},
+                                     {QStringLiteral("quantity"), 1 + i % 3}},
+                         QJsonObject{{QStringLiteral("dish_id"), fillerDishes.at((i * 7 + 3) % fillerDishes.size())},
+                                     {QStringLiteral("quantity"), 1}}};
+        entries.append(QJsonObject{
+            {QStringLiteral("days_ago"), 1 + i % fillerDays},
+            {QStringLiteral("time"), QTime(11, 0).addSecs(60 * ((i * 37) % 540)).toString(QStringLiteral("HH:mm"))},
+            {QStringLiteral("order_type"), kTypes.at(i % kTypes.size())},
+            {QStringLiteral("dining_table_id"),
+             kTypes.at(i % kTypes.size()) == QLatin1String("hall_food") ? QJsonValue(101 + i % 10) : QJsonValue()},
+            {QStringLiteral("status"), i % 9 == 4 ? QStringLiteral("cancel") : QStringLiteral("completed")},
+            {QStringLiteral("method"), kMethods.at(i % kMethods.size())},
+            {QStringLiteral("items"), items},
+        });
+    }
+
+    for (const QJsonObject &seeded : std::as_const(entries)) {
+        const QString type = seeded.value(QStringLiteral("order_type")).toString(QStringLiteral("hall_food"));
+        DevOrder &order = newOrder(type);
+        const QDate day = start.date().addDays(-std::max(1, seeded.value(QStringLiteral("days_ago")).toInt(1)));
+        const QTime time = QTime::fromString(seeded.value(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
+        order.createdAt = QDateTime(day, time.isValid() ? time : QTime(12, 0));
+        order.tradeNo = day.toString(QStringLiteral("yyyyMMdd")) + order.tradeNo.right(4);
+        if (const qint64 tableId = seeded.value(QStringLiteral("dining_table_id")).toInteger()) {
+            order.tableId = tableId;
+            order.tableName = table(tableId).value(QStringLiteral("name")).toString();
+        }
+        order.peopleCount =
+            seeded.value(QStringLiteral("people_count")).toInt(type == QLatin1String("hall_food") ? 2 : 0);
+        order.remark = seeded.value(QStringLiteral("remark")).toString();
+        if (type == QLatin1String("takeout")) {
+            order.customerName = QStringLiteral("外卖顾客");
+            order.deliveryAddress = QStringLiteral("科技园");
+            order.deliveryStatus = QStringLiteral("delivered");
+            order.deliveryTaskStatus = QStringLiteral("completed");
+            order.riderName = QStringLiteral("骑手老马");
+        }
+        const QJsonArray items = seeded.value(QStringLiteral("items")).toArray();
+        for (const QJsonValue &entry : items) {
+            const QJsonObject item = entry.toObject();
+            DevLine line = priceLine(dish(item.value(QStringLiteral("dish_id")).toInteger()), {}, {});
+            line.id = nextId();
+            line.quantity = std::max(1, item.value(QStringLiteral("quantity")).toInt(1));
+            line.status = QStringLiteral("completed");
+            line.completedQuantity = line.quantity;
+            order.lines.append(line);
+        }
+        const QString status = seeded.value(QStringLiteral("status")).toString(QStringLiteral("completed"));
+        if (status == QLatin1String("cancel")) {
+            for (DevLine &line : order.lines) {
+                line.status = QStringLiteral("cancel");
+                line.completedQuantity = 0;
+            }
+        } else if (seeded.value(QStringLiteral("cancel_first_line")).toBool() && !order.lines.isEmpty()) {
+            order.lines.first().status = QStringLiteral("cancel");
+            order.lines.first().completedQuantity = 0;
+        }
+        order.status = status;
+        if (status == QLatin1String("completed")) {
+            DevPay &pay = addPay(order, totals(order).total,
+                                 seeded.value(QStringLiteral("method")).toString(QStringLiteral("cash")),
+                                 QStringLiteral("manual"));
+            pay.createdAt = order.createdAt.addSecs(40 * 60);
+            order.confirmedAt = order.createdAt.addSecs(60);
+            order.settledAt = pay.createdAt;
+        }
     }
 }
 

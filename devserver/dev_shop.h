@@ -239,6 +239,10 @@ public:
     DevPay &addPay(DevOrder &order, Fen amount, const QString &method, const QString &kind);
     void addPointRecord(qint64 memberId, const QString &changeType, int points, const QString &note);
 
+    // Orders of the past days for the order history (the seed's "history_orders" and
+    // "history_filler").
+    void seedHistory(const QJsonObject &seed, const QDateTime &start);
+
     // Wire forms.
     QJsonObject orderJson(const DevOrder &order, bool full = true) const;
     QJsonObject lineJson(const DevLine &line) const;

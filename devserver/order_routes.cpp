@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 const QString kStaleOrder = QStringLiteral("这张单刚被其他终端改过，请刷新后重试");
@@ -41,9 +43,12 @@ DevResponse listOrders(DevShop &shop, const DevCall &call)
     const QDate begin = QDate::fromString(call.query(QStringLiteral("begin_at")), Qt::ISODate);
     const QDate end = QDate::fromString(call.query(QStringLiteral("end_at")), Qt::ISODate);
     QList<QJsonObject> rows;
-    const QList<DevOrder> all = shop.orders.values();
-    for (auto it = all.crbegin(); it != all.crend(); ++it) { // newest first
-        const DevOrder &order = *it;
+    QList<DevOrder> all = shop.orders.values();
+    // Newest first; orders of the same moment latest made first.
+    std::stable_sort(all.begin(), all.end(), [](const DevOrder &a, const DevOrder &b) {
+        return a.createdAt != b.createdAt ? a.createdAt > b.createdAt : a.id > b.id;
+    });
+    for (const DevOrder &order : std::as_const(all)) {
         if (!statuses.isEmpty() && !statuses.contains(order.status))
             continue;
         if (tableId && order.tableId != *tableId)
@@ -52,7 +57,8 @@ DevResponse listOrders(DevShop &shop, const DevCall &call)
             continue;
         if (!tradeNo.isEmpty() && !order.tradeNo.contains(tradeNo))
             continue;
-        if ((begin.isValid() && order.createdAt.date() < begin) || (end.isValid() && order.createdAt.date() > end))
+        // "end_at" is the first day not wanted.
+        if ((begin.isValid() && order.createdAt.date() < begin) || (end.isValid() && order.createdAt.date() >= end))
             continue;
         rows.append(shop.orderJson(order, false));
     }
