@@ -110,6 +110,40 @@ private slots:
         QCOMPARE(rig.pos->state().toast, QStringLiteral("查询失败"));
     }
 
+    // A slow answer of an older search never replaces the list of a newer one, and the spinner
+    // stays until the newer one has answered.
+    void searchMembersKeepsTheLatestAnswer()
+    {
+        PosRig rig;
+        rig.started();
+        const QString path = base + "/user_weixins";
+        QJsonObject other{{"id", 502}, {"nick_name", "小王"}};
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{kMember}).after(250));
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{other}));
+        auto older = rig.pos->searchMembers("阿");
+        QVERIFY(rig.backend.waitForRequests(1));
+        auto newer = rig.pos->searchMembers("小王");
+        QVERIFY(rig.backend.waitForRequests(2));
+        finish(std::move(newer));
+        QVERIFY(!rig.pos->state().searchingMembers);
+        QCOMPARE(rig.pos->state().members.size(), 1);
+        QCOMPARE(rig.pos->state().members.first().id, 502);
+        finish(std::move(older));
+        QCOMPARE(rig.pos->state().members.size(), 1);
+        QCOMPARE(rig.pos->state().members.first().id, 502);
+        QVERIFY(!rig.pos->state().searchingMembers);
+
+        // A newer search that fails empties the list even when an older one answers after it.
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{kMember}).after(250));
+        rig.backend.enqueue("GET", path, FakeAnswer::envelope(1, "查询失败"));
+        auto slow = rig.pos->searchMembers("阿");
+        QVERIFY(rig.backend.waitForRequests(3));
+        finish(rig.pos->searchMembers("x"));
+        finish(std::move(slow));
+        QCOMPARE(rig.pos->state().members.size(), 0);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("查询失败"));
+    }
+
     void attachMember_data()
     {
         QTest::addColumn<QJsonObject>("answer");

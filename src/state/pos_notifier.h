@@ -333,6 +333,8 @@ private:
     int m_busyDepth = 0;
     // Grows with each reloadForContextChange(): answers asked for before it write nowhere.
     quint64 m_loadGeneration = 0;
+    // Numbers the member searches; only the latest one's answer is written.
+    quint64 m_memberSearchSerial = 0;
 };
 
 // Registry entry of the workbench: one PosNotifier per signed-in session over the repository

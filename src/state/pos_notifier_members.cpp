@@ -21,12 +21,30 @@ const QString kNoOrder = QStringLiteral("请先选择桌台开台");
 
 QCoro::Task<> PosNotifier::searchMembers(QString text)
 {
-    co_await _sheetLoad<QList<CanteenMember>>(
-        m_repositories.orders->searchMembers(text), [](PosState &s) { s.searchingMembers = true; },
-        [](PosState &s, std::optional<QList<CanteenMember>> found) {
+    // Searches are numbered: only the latest one writes, so a slow answer to an earlier text never
+    // replaces the list of a later one (and the spinner stays until the latest has answered).
+    const quint64 serial = ++m_memberSearchSerial;
+    const Context context(this);
+    _update([](PosState &s) { s.searchingMembers = true; });
+    std::optional<QList<CanteenMember>> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.orders->searchMembers(text);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (context.current() && serial == m_memberSearchSerial)
+            _update([](PosState &s) { s.searchingMembers = false; });
+        throw;
+    }
+    if (!context.current() || serial != m_memberSearchSerial)
+        co_return;
+    _update(
+        [&](PosState &s) {
             s.searchingMembers = false;
             s.members = found.value_or(QList<CanteenMember>());
-        });
+        },
+        failure);
 }
 
 QCoro::Task<> PosNotifier::searchCards(QString phone)
