@@ -1,4 +1,5 @@
 #include "core/utils/money.h"
+#include "core/utils/typed_amount.h"
 
 #include <QTest>
 
@@ -45,6 +46,30 @@ private slots:
         QFETCH(qint64, cents);
         QFETCH(QString, text);
         QCOMPARE(Money(cents).yuan(), text);
+    }
+
+    // Counts typed by the cashier (stock, limits, uses of a card): whole and at least 0, or none.
+    void typedCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count"); // -1: none
+        QTest::newRow("whole") << " 12 " << qint64(12);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("whole written with a fraction part") << "3.0" << qint64(3);
+        QTest::newRow("empty") << "  " << qint64(-1);
+        QTest::newRow("fraction") << "2.5" << qint64(-1);
+        QTest::newRow("negative") << "-1" << qint64(-1);
+        QTest::newRow("not a number") << "abc" << qint64(-1);
+        QTest::newRow("nan") << "nan" << qint64(-1);
+        QTest::newRow("infinite") << "1e999" << qint64(-1);
+        QTest::newRow("past the whole numbers a double holds") << "1e17" << qint64(-1);
+    }
+    void typedCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        const std::optional<qint64> read = TypedAmount::count(text);
+        QCOMPARE(read.value_or(-1), count);
     }
 
     void differenceAndEquality()

@@ -38,3 +38,16 @@ bool TypedAmount::exceeds(double limit) const
         return true;
     return value && *value > limit + 0.001;
 }
+
+std::optional<qint64> TypedAmount::count(const QString &text)
+{
+    // Beyond 2^53 a double no longer holds every whole number.
+    constexpr double kLargestWhole = 9007199254740992.0;
+    const TypedAmount amount = read(text);
+    if (!amount.value)
+        return std::nullopt;
+    const double number = *amount.value;
+    if (number < 0 || number > kLargestWhole || std::floor(number) != number)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 #include <optional>
 
 // An amount or a rate as the cashier typed it. Every money field of the desk reads its text
@@ -16,6 +18,10 @@ struct TypedAmount
     bool infinite = false;
 
     static TypedAmount read(const QString &text);
+
+    // The trimmed text as a whole number of at least 0 ("3", "3.0", "1e2"); none for empty text,
+    // a fraction, a negative number, one past 2^53 or anything read() finds no value in.
+    static std::optional<qint64> count(const QString &text);
 
     // The value, or 0 for text that is no amount.
     double valueOrZero() const { return value.value_or(0.0); }

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/models/canteen_member.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class CanteenFeatureRepository;
+class ConsumptionCardRepository;
+
+// What the card-issue sheet shows: the card holder found by phone, the shop's card products, the
+// one picked, and the code and issue requests in flight.
+struct CardIssueState
+{
+    Q_GADGET
+    Q_PROPERTY(QString phone MEMBER phone)
+    Q_PROPERTY(bool querying MEMBER querying)
+    Q_PROPERTY(bool loadingCards MEMBER loadingCards)
+    Q_PROPERTY(bool sending MEMBER sending)
+    Q_PROPERTY(bool codeSent MEMBER codeSent)
+    Q_PROPERTY(bool submitting MEMBER submitting)
+
+public:
+    // The phone number of the last query, trimmed.
+    QString phone;
+    bool querying = false;
+    // The card holder the last query found.
+    std::optional<CardQueryResult> member;
+    QList<ConsumptionCard> cards;
+    bool loadingCards = false;
+    std::optional<ConsumptionCard> picked;
+    bool sending = false;
+    // A code was sent to this holder and may be used.
+    bool codeSent = false;
+    bool submitting = false;
+    std::optional<QString> toast;
+
+    // The holder's name (the phone when the name is empty), " · " and the picked card's name;
+    // "未选择会员" without a holder.
+    QString badge() const;
+    // The holder's name, or the phone when the name is empty; "" without a holder.
+    QString holderName() const;
+
+    friend bool operator==(const CardIssueState &, const CardIssueState &) = default;
+};
+
+Q_DECLARE_METATYPE(CardIssueState)
+
+// The only writer of CardIssueState: finds a card holder by phone, loads the card products, sends
+// the holder the verification code and issues the picked card.
+//
+// Every change goes through _update(). Lookups are numbered: an answer to a card-holder query or a
+// product load that is not the latest one (or that was asked for before reset()) writes nothing,
+// and a "code sent" answer for a holder who is no longer the one shown is dropped, so a code is only
+// ever used for the holder it went to. Only ApiException is caught; other errors pass.
+class CardIssueNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    CardIssueNotifier(ConsumptionCardRepository *cards, CanteenFeatureRepository *features, QObject *parent = nullptr);
+    ~CardIssueNotifier() override;
+
+    const CardIssueState &state() const { return m_state; }
+
+    // Back to the initial state (no holder, no products); answers still on their way are dropped.
+    void reset();
+    QCoro::Task<> loadCards();
+    QCoro::Task<> queryMember(QString phone);
+    // The chip's delete mark: no holder, no picked card, no code sent. Sends nothing.
+    void dropMember();
+    // Picks the card unless the same one is picked already.
+    void pick(const ConsumptionCard &card);
+    QCoro::Task<bool> sendVcode();
+    QCoro::Task<bool> issue(QString vcode, double amount);
+    void clearToast();
+
+signals:
+    void stateChanged();
+    // A message was committed (the same text twice raises twice).
+    void toastRaised(const QString &text);
+
+private:
+    using Change = std::function<void(CardIssueState &)>;
+    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
+
+    ConsumptionCardRepository *m_cards;
+    CanteenFeatureRepository *m_features;
+    CardIssueState m_state;
+    // Grows with each query, each holder dropped and each reset(): what the holder is now.
+    quint64 m_holderSerial = 0;
+    quint64 m_cardsSerial = 0;
+    quint64 m_sendSerial = 0;
+    quint64 m_issueSerial = 0;
+};
+
+// Registry entry: one holder per signed-in session, over the repository entries.
+CardIssueNotifier *cardIssueProvider();

@@ -1,0 +1,281 @@
+#include "state/seckill_manage_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+#include "core/registry/registry.h"
+#include "data/repositories/canteen_repository.h"
+#include "data/repositories/seckill_event_repository.h"
+#include "state/repositories.h"
+
+#include <QPointer>
+
+namespace {
+
+// A new event runs for a week unless the cashier picks another end.
+constexpr qint64 kDefaultLengthSecs = 7 * 24 * 3600;
+
+} // namespace
+
+QString SeckillManageState::periodZh() const
+{
+    if (!startTime || !endTime)
+        return QStringLiteral("未设置时间");
+    return SeckillEvent::displayStamp(*startTime) + QStringLiteral(" ~ ") + SeckillEvent::displayStamp(*endTime);
+}
+
+std::optional<Dish> SeckillManageState::pickedDish() const
+{
+    if (!dishId)
+        return std::nullopt;
+    for (const Dish &dish : dishes)
+        if (dish.id == *dishId)
+            return dish;
+    return std::nullopt;
+}
+
+QString SeckillManageState::editorTitle() const
+{
+    return editingId ? QStringLiteral("编辑秒杀活动") : QStringLiteral("新建秒杀活动");
+}
+
+SeckillManageNotifier::SeckillManageNotifier(SeckillEventRepository *events, CanteenRepository *catalog, Clock *clock,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_events(events)
+    , m_catalog(catalog)
+    , m_clock(clock)
+{
+}
+
+SeckillManageNotifier::~SeckillManageNotifier() = default;
+
+QDateTime SeckillManageNotifier::_now() const
+{
+    return (m_clock ? m_clock : appClock())->now();
+}
+
+void SeckillManageNotifier::_update(const Change &change, std::optional<QString> toast)
+{
+    if (change)
+        change(m_state);
+    if (toast)
+        m_state.toast = toast;
+    emit stateChanged();
+    if (toast)
+        emit toastRaised(*toast);
+}
+
+QCoro::Task<> SeckillManageNotifier::load()
+{
+    const QPointer<SeckillManageNotifier> self(this);
+    const quint64 serial = ++m_loadSerial;
+    _update([](SeckillManageState &s) { s.loading = true; });
+    QList<SeckillEvent> events;
+    std::optional<QString> failure;
+    try {
+        const ApiList list = co_await m_events->events();
+        for (const QJsonValue &entry : list.data)
+            if (entry.isObject())
+                events.append(SeckillEvent::fromJson(entry.toObject()));
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self && serial == m_loadSerial)
+            _update([](SeckillManageState &s) { s.loading = false; });
+        throw;
+    }
+    if (!self || serial != m_loadSerial)
+        co_return;
+    _update(
+        [&](SeckillManageState &s) {
+            s.loading = false;
+            s.events = std::move(events);
+        },
+        failure);
+}
+
+QCoro::Task<> SeckillManageNotifier::openEditor(std::optional<SeckillEvent> event)
+{
+    const QDateTime now = _now();
+    _update([&](SeckillManageState &s) {
+        s.editing = true;
+        s.editingId = event ? std::optional<qint64>(event->id) : std::nullopt;
+        s.dishId = event ? std::optional<qint64>(event->dishId) : std::nullopt;
+        s.startTime = event && event->startTime ? *event->startTime : now;
+        s.endTime = event && event->endTime ? *event->endTime : now.addSecs(kDefaultLengthSecs);
+    });
+    co_await loadDishes();
+}
+
+QCoro::Task<> SeckillManageNotifier::loadDishes()
+{
+    const QPointer<SeckillManageNotifier> self(this);
+    const quint64 serial = ++m_dishSerial;
+    _update([](SeckillManageState &s) { s.loadingDishes = true; });
+    std::optional<QList<Dish>> dishes;
+    std::optional<QString> failure;
+    try {
+        dishes = co_await m_catalog->dishes();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self && serial == m_dishSerial)
+            _update([](SeckillManageState &s) { s.loadingDishes = false; });
+        throw;
+    }
+    if (!self || serial != m_dishSerial)
+        co_return;
+    _update(
+        [&](SeckillManageState &s) {
+            s.loadingDishes = false;
+            s.dishes = dishes.value_or(QList<Dish>());
+        },
+        failure);
+}
+
+void SeckillManageNotifier::pickDish(const Dish &dish)
+{
+    _update([&](SeckillManageState &s) { s.dishId = dish.id; });
+}
+
+void SeckillManageNotifier::setStart(const QDateTime &time)
+{
+    _update([&](SeckillManageState &s) { s.startTime = time; });
+}
+
+void SeckillManageNotifier::setEnd(const QDateTime &time)
+{
+    _update([&](SeckillManageState &s) { s.endTime = time; });
+}
+
+void SeckillManageNotifier::closeEditor()
+{
+    _update([](SeckillManageState &s) {
+        s.editing = false;
+        s.editingId = std::nullopt;
+        s.dishId = std::nullopt;
+        s.startTime = std::nullopt;
+        s.endTime = std::nullopt;
+    });
+}
+
+QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock, double seckillPrice)
+{
+    const SeckillManageState &s = m_state;
+    std::optional<QString> refusal;
+    if (!s.dishId)
+        refusal = QStringLiteral("请选择菜品");
+    else if (!(seckillPrice > 0))
+        refusal = QStringLiteral("请输入大于 0 的秒杀价");
+    else if (stock <= 0)
+        refusal = QStringLiteral("请输入大于 0 的活动库存");
+    else if (!s.startTime || !s.endTime)
+        refusal = QStringLiteral("请选择活动开始与结束时间");
+    else if (!(*s.endTime > *s.startTime))
+        refusal = QStringLiteral("结束时间必须晚于开始时间");
+    if (refusal) {
+        _update({}, refusal);
+        co_return false;
+    }
+
+    const QPointer<SeckillManageNotifier> self(this);
+    const qint64 dishId = *s.dishId;
+    const QDateTime start = *s.startTime;
+    const QDateTime end = *s.endTime;
+    const std::optional<qint64> editingId = s.editingId;
+    ++m_submitDepth;
+    _update([](SeckillManageState &st) { st.submitting = true; });
+    std::optional<QString> failure;
+    try {
+        if (!editingId) {
+            co_await m_events->create(dishId, seckillPrice, stock, perUserLimit, start, end);
+        } else {
+            SeckillEventChanges changes;
+            changes.dishId = dishId;
+            changes.seckillPrice = seckillPrice;
+            changes.stock = stock;
+            changes.perUserLimit = perUserLimit;
+            changes.startTime = start;
+            changes.endTime = end;
+            co_await m_events->update(*editingId, changes);
+        }
+        if (self)
+            co_await load();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self && --m_submitDepth == 0)
+            _update([](SeckillManageState &st) { st.submitting = false; });
+        throw;
+    }
+    if (!self)
+        co_return false;
+    const bool last = --m_submitDepth == 0;
+    if (failure) {
+        _update(
+            [&](SeckillManageState &st) {
+                if (last)
+                    st.submitting = false;
+            },
+            failure);
+        co_return false;
+    }
+    _update([&](SeckillManageState &st) {
+        if (last)
+            st.submitting = false;
+        st.editing = false;
+        st.editingId = std::nullopt;
+    });
+    co_return true;
+}
+
+QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
+{
+    const QPointer<SeckillManageNotifier> self(this);
+    const bool wasDisabled = event.isDisabled();
+    ++m_submitDepth;
+    _update([](SeckillManageState &s) { s.submitting = true; });
+    std::optional<QString> failure;
+    try {
+        if (wasDisabled) {
+            SeckillEventChanges changes;
+            changes.status = QStringLiteral("active");
+            co_await m_events->update(event.id, changes);
+        } else {
+            co_await m_events->disable(event.id);
+        }
+        if (self)
+            co_await load();
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (self && --m_submitDepth == 0)
+            _update([](SeckillManageState &s) { s.submitting = false; });
+        throw;
+    }
+    if (!self)
+        co_return;
+    const bool last = --m_submitDepth == 0;
+    const QString text = failure ? *failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用");
+    _update(
+        [&](SeckillManageState &s) {
+            if (last)
+                s.submitting = false;
+        },
+        text);
+}
+
+void SeckillManageNotifier::clearToast()
+{
+    if (!m_state.toast)
+        return;
+    _update([](SeckillManageState &s) { s.toast = std::nullopt; });
+}
+
+SeckillManageNotifier *seckillManageProvider()
+{
+    return Registry::instance().get<SeckillManageNotifier>(
+        QStringLiteral("seckillManageProvider"), Registry::Scope::Session,
+        [] { return new SeckillManageNotifier(seckillEventRepositoryProvider(), canteenRepositoryProvider()); });
+}
