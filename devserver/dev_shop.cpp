@@ -315,6 +315,28 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
                       stamp(start.addDays(-daysAgo).addSecs(-3600 * (pointRecords.size() + 1))));
         pointRecords.append(record);
     }
+    // Older history behind the seeded records, so the records sheet has pages to scroll through:
+    // lunches earned and a few deductions, refunds and corrections, one or two a day.
+    const int history = seed.value(QStringLiteral("point_history")).toInt();
+    const QList<qint64> memberIds = members.keys();
+    for (int i = 0; i < history && !memberIds.isEmpty(); ++i) {
+        const QJsonObject &m = members[memberIds.at(i % memberIds.size())];
+        static const char *const kinds[] = {"earn", "earn", "spend", "earn", "refund", "earn", "adjust"};
+        static const char *const notes[] = {"堂食消费", "外带消费", "积分抵扣", "包间消费",
+                                            "退单返还", "午市消费", "后台调整"};
+        const int k = i % 7;
+        const int points = k == 2 ? -100 * (1 + i % 3) : k == 6 ? (i % 2 ? 50 : -20) : 12 + (i * 7) % 90;
+        pointRecords.append(QJsonObject{
+            {QStringLiteral("id"), nextId()},
+            {QStringLiteral("user_weixin_id"), m.value(QStringLiteral("id"))},
+            {QStringLiteral("change_type"), QLatin1String(kinds[k])},
+            {QStringLiteral("points"), points},
+            {QStringLiteral("balance_after"), std::max(0, m.value(QStringLiteral("member_point")).toInt() - 15 * i)},
+            {QStringLiteral("note"), QString::fromUtf8(notes[k])},
+            {QStringLiteral("user_nickname"), m.value(QStringLiteral("nickname")).toString()},
+            {QStringLiteral("created_at"), stamp(start.addDays(-8 - i / 2).addSecs(-3600 * (i % 2 + 2)))},
+        });
+    }
     std::sort(pointRecords.begin(), pointRecords.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value(QStringLiteral("created_at")).toString() < b.value(QStringLiteral("created_at")).toString();
     });

@@ -108,7 +108,7 @@ DevResponse issueCard(DevShop &shop, const DevCall &call)
     if (sent.code.isEmpty() || sent.expires < shop.now())
         refuse(QStringLiteral("请先发送验证码"));
     if (call.bodyText(QStringLiteral("vcode")).trimmed() != sent.code)
-        refuse(QStringLiteral("验证码不正确"));
+        refuse(QStringLiteral("验证码错误，请核对短信后重试"));
     const QJsonObject product = shop.cardProducts[cardId];
     const QString type = product.value(QStringLiteral("card_type")).toString(QStringLiteral("amount"));
     if (type != QLatin1String("duration") && bonus <= 0)

@@ -51,10 +51,26 @@ bool DevServerProcess::start(int timeoutMs)
         return false;
     }
     m_baseUrl = line.mid(prefix.size());
-    // The request log is not read: drain it so the server never blocks on a full pipe.
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                     [this] { m_process.readAllStandardOutput(); });
+    // The log is drained as it comes so the server never blocks on a full pipe; its latest lines
+    // are kept for tests that read what the server wrote (a verification code).
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+        while (m_process.canReadLine()) {
+            m_log.append(QString::fromUtf8(m_process.readLine()).trimmed());
+            if (m_log.size() > 500)
+                m_log.removeFirst();
+        }
+    });
     return true;
+}
+
+QString DevServerProcess::lastLogLine(const QString &containing)
+{
+    while (m_process.canReadLine())
+        m_log.append(QString::fromUtf8(m_process.readLine()).trimmed());
+    for (auto it = m_log.crbegin(); it != m_log.crend(); ++it)
+        if (it->contains(containing))
+            return *it;
+    return QString();
 }
 
 QJsonObject DevServerProcess::seed() const

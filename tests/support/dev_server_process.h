@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class DevServerProcess
 {
@@ -23,6 +24,9 @@ public:
     QString baseUrl() const { return m_baseUrl; }
     QString error() const { return m_error; }
 
+    // The latest line of the server's log that contains the text; empty when none came.
+    QString lastLogLine(const QString &containing);
+
     // The seed data file the server was started with.
     QJsonObject seed() const;
 
@@ -30,4 +34,5 @@ private:
     QProcess m_process;
     QString m_baseUrl;
     QString m_error;
+    QStringList m_log;
 };
