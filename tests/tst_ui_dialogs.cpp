@@ -190,6 +190,38 @@ private slots:
         Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr);
     }
 
+    // Queued bars wait for the one showing and then each shows its full time; a bar shown the
+    // ordinary way still replaces the one showing.
+    void snackBarQueueShowsEachInTurn()
+    {
+        ManualClock clock;
+        SnackBarService bar(&clock, nullptr);
+        bar.enqueue(QStringLiteral("验证码已发送至 13800138001"), 3000ms);
+        bar.enqueue(QStringLiteral("验证码错误"), 3000ms);
+        bar.enqueue(QStringLiteral("验证码错误"), 3000ms);
+        QCOMPARE(bar.text(), QStringLiteral("验证码已发送至 13800138001"));
+        QCOMPARE(bar.queued(), 2);
+        clock.advance(2999);
+        QCOMPARE(bar.text(), QStringLiteral("验证码已发送至 13800138001"));
+        clock.advance(1);
+        QVERIFY(bar.showing());
+        QCOMPARE(bar.text(), QStringLiteral("验证码错误"));
+        const int serial = bar.serial();
+        clock.advance(3000);
+        QCOMPARE(bar.serial(), serial + 1);
+        QCOMPARE(bar.text(), QStringLiteral("验证码错误"));
+        clock.advance(3000);
+        QVERIFY(!bar.showing());
+        QCOMPARE(bar.history().size(), 3);
+
+        bar.enqueue(QStringLiteral("一"), 3000ms);
+        bar.enqueue(QStringLiteral("二"), 3000ms);
+        bar.hide();
+        QCOMPARE(bar.text(), QStringLiteral("二"));
+        bar.show(QStringLiteral("三"), 3000ms);
+        QCOMPARE(bar.text(), QStringLiteral("三"));
+    }
+
     void snackBarLetsTapsThrough()
     {
         std::optional<bool> result;

@@ -48,6 +48,17 @@ void SnackBarService::show(const QString &text, std::chrono::milliseconds durati
     emit changed();
 }
 
+void SnackBarService::enqueue(const QString &text, std::chrono::milliseconds duration)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_showing) {
+        show(text, duration);
+        return;
+    }
+    m_queue.append({text, duration});
+}
+
 void SnackBarService::hide()
 {
     if (m_timer)
@@ -56,4 +67,8 @@ void SnackBarService::hide()
         return;
     m_showing = false;
     emit changed();
+    if (!m_queue.isEmpty()) {
+        const auto [text, duration] = m_queue.takeFirst();
+        show(text, duration);
+    }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <utility>
 
 class Clock;
 class ClockTimer;
@@ -13,7 +16,9 @@ class QQmlEngine;
 class QJSEngine;
 
 // The floating snack bar of the window: one at a time, each new one first hides the one showing.
-// It hides itself after its duration on the app clock. The SnackBarHost in the root window draws
+// It hides itself after its duration on the app clock. Bars put up with enqueue() wait instead:
+// each shows its full time once the one before it is gone (the member and marketing sheets say
+// several things in a row, and none of them may be lost). The SnackBarHost in the root window draws
 // what this says; tests read it without a window.
 class SnackBarService : public QObject
 {
@@ -42,7 +47,17 @@ public:
     // Hides the bar showing, if any, and shows text for duration. Empty text shows nothing.
     void show(const QString &text, std::chrono::milliseconds duration = defaultDuration);
     Q_INVOKABLE void show(const QString &text, int durationMs) { show(text, std::chrono::milliseconds(durationMs)); }
+    // Shows text at once when no bar is showing; otherwise it waits its turn behind the bars
+    // showing and queued. Empty text shows nothing.
+    void enqueue(const QString &text, std::chrono::milliseconds duration = defaultDuration);
+    Q_INVOKABLE void enqueue(const QString &text, int durationMs)
+    {
+        enqueue(text, std::chrono::milliseconds(durationMs));
+    }
+    // Puts the bar showing away; the next queued one, if any, shows.
     Q_INVOKABLE void hide();
+    // Bars waiting their turn.
+    int queued() const { return int(m_queue.size()); }
 
     // Everything shown since the start (tests check what a screen said).
     const QStringList &history() const { return m_history; }
@@ -58,4 +73,5 @@ private:
     bool m_showing = false;
     int m_serial = 0;
     QStringList m_history;
+    QList<std::pair<QString, std::chrono::milliseconds>> m_queue;
 };
