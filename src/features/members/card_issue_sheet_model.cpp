@@ -1,0 +1,280 @@
+#include "features/members/card_issue_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/utils/typed_amount.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QVariantMap>
+
+CardIssueSheetModel::CardIssueSheetModel(CardIssueNotifier *holder, SnackBarService *snackBar, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_holder(holder)
+    , m_snackBar(snackBar)
+{
+    connect(holder, &CardIssueNotifier::stateChanged, this, &CardIssueSheetModel::_syncRows);
+    connect(holder, &CardIssueNotifier::toastRaised, this, &CardIssueSheetModel::_onToast);
+    connect(this, &CardIssueSheetModel::fieldsChanged, this, &CardIssueSheetModel::changed);
+    _syncRows();
+}
+
+CardIssueSheetModel::~CardIssueSheetModel() = default;
+
+SnackBarService *CardIssueSheetModel::_snackBar() const
+{
+    return m_snackBar ? m_snackBar.data() : SnackBarService::instance();
+}
+
+int CardIssueSheetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant CardIssueSheetModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ConsumptionCard &card = m_rows.at(index.row());
+    switch (role) {
+    case NameRole: return card.name;
+    case SubtitleRole: return card.subtitle();
+    case PickedRole: return m_holder && m_holder->state().picked && m_holder->state().picked->id == card.id;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CardIssueSheetModel::roleNames() const
+{
+    return {{NameRole, "name"}, {SubtitleRole, "subtitle"}, {PickedRole, "picked"}};
+}
+
+void CardIssueSheetModel::_syncRows()
+{
+    if (!m_holder)
+        return;
+    const QList<ConsumptionCard> &fresh = m_holder->state().cards;
+    if (fresh != m_rows) {
+        if (!m_rows.isEmpty()) {
+            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+            m_rows.clear();
+            endRemoveRows();
+        }
+        if (!fresh.isEmpty()) {
+            beginInsertRows({}, 0, int(fresh.size()) - 1);
+            m_rows = fresh;
+            endInsertRows();
+        }
+    } else if (!m_rows.isEmpty()) {
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {PickedRole});
+    }
+    emit changed();
+}
+
+void CardIssueSheetModel::_onToast(const QString &text)
+{
+    _snackBar()->enqueue(text);
+    if (m_holder)
+        m_holder->clearToast();
+}
+
+void CardIssueSheetModel::setPhoneText(const QString &text)
+{
+    if (text == m_phone)
+        return;
+    m_phone = text;
+    emit fieldsChanged();
+}
+
+void CardIssueSheetModel::setQuantityText(const QString &text)
+{
+    if (text == m_quantity)
+        return;
+    m_quantity = text;
+    emit fieldsChanged();
+}
+
+void CardIssueSheetModel::setCodeText(const QString &text)
+{
+    if (text == m_code)
+        return;
+    m_code = text;
+    emit fieldsChanged();
+}
+
+QString CardIssueSheetModel::badge() const
+{
+    return m_holder ? m_holder->state().badge() : QString();
+}
+
+bool CardIssueSheetModel::hasMember() const
+{
+    return m_holder && m_holder->state().member.has_value();
+}
+
+QString CardIssueSheetModel::memberChip() const
+{
+    if (!hasMember())
+        return QString();
+    return m_holder->state().holderName() + QStringLiteral(" · ") + m_holder->state().member->phone;
+}
+
+QString CardIssueSheetModel::queryText() const
+{
+    return m_holder && m_holder->state().querying ? QStringLiteral("查询中") : QStringLiteral("查会员");
+}
+
+bool CardIssueSheetModel::queryEnabled() const
+{
+    return m_holder && !m_holder->state().querying;
+}
+
+bool CardIssueSheetModel::loadingCards() const
+{
+    return m_holder && m_holder->state().loadingCards;
+}
+
+bool CardIssueSheetModel::cardsEmpty() const
+{
+    return !loadingCards() && m_rows.isEmpty();
+}
+
+QString CardIssueSheetModel::quantityMode() const
+{
+    if (!m_holder || !m_holder->state().picked)
+        return QStringLiteral("none");
+    const ConsumptionCard &card = *m_holder->state().picked;
+    if (card.isDuration())
+        return QStringLiteral("duration");
+    return card.isTimes() ? QStringLiteral("times") : QStringLiteral("amount");
+}
+
+QString CardIssueSheetModel::quantityNote() const
+{
+    const QString mode = quantityMode();
+    if (mode == QLatin1String("none"))
+        return QStringLiteral("请先选择要开通的卡券");
+    if (mode == QLatin1String("duration"))
+        return QStringLiteral("时长卡按 %1 天延长有效期，无需填写数量").arg(m_holder->state().picked->durationDays);
+    return QString();
+}
+
+QString CardIssueSheetModel::quantityLabel() const
+{
+    if (!m_holder || !m_holder->state().picked)
+        return QString();
+    return m_holder->state().picked->quantityLabel();
+}
+
+QString CardIssueSheetModel::sendText() const
+{
+    if (!m_holder)
+        return QString();
+    const CardIssueState &s = m_holder->state();
+    if (s.sending)
+        return QStringLiteral("发送中");
+    return s.codeSent ? QStringLiteral("重新发送") : QStringLiteral("发验证码");
+}
+
+bool CardIssueSheetModel::sendEnabled() const
+{
+    return m_holder && m_holder->state().member && !m_holder->state().sending;
+}
+
+bool CardIssueSheetModel::quantityValid() const
+{
+    if (!m_holder || !m_holder->state().picked || !m_holder->state().picked->needsQuantity())
+        return true;
+    // Empty reads as 0 and is refused with its message when confirmed.
+    if (m_quantity.trimmed().isEmpty())
+        return true;
+    if (m_holder->state().picked->isTimes())
+        return TypedAmount::count(m_quantity).has_value();
+    return TypedAmount::read(m_quantity).value.has_value();
+}
+
+bool CardIssueSheetModel::confirmEnabled() const
+{
+    if (!m_holder)
+        return false;
+    const CardIssueState &s = m_holder->state();
+    return s.member && s.picked && s.codeSent && !s.submitting && quantityValid();
+}
+
+void CardIssueSheetModel::opened()
+{
+    if (!m_holder)
+        return;
+    m_holder->reset();
+    launchTask(m_holder->loadCards(), QStringLiteral("card products"));
+}
+
+void CardIssueSheetModel::query()
+{
+    launchTask(runQuery(m_phone), QStringLiteral("card holder query"));
+}
+
+QCoro::Task<> CardIssueSheetModel::runQuery(QString phone)
+{
+    const QPointer<CardIssueSheetModel> self(this);
+    const QPointer<CardIssueNotifier> holder(m_holder);
+    if (!holder)
+        co_return;
+    co_await holder->queryMember(phone);
+    // The sheet went away meanwhile (or its holder with the session).
+    if (!self || !holder)
+        co_return;
+    const CardIssueState &s = holder->state();
+    if (s.member && s.member->userId < 1) {
+        holder->reset();
+        launchTask(holder->loadCards(), QStringLiteral("card products"));
+        setPhoneText(QString());
+        _snackBar()->enqueue(QStringLiteral("该会员缺少开卡标识，请让后台核对资料"));
+    }
+}
+
+void CardIssueSheetModel::dropMember()
+{
+    setPhoneText(QString());
+    if (m_holder)
+        m_holder->dropMember();
+}
+
+void CardIssueSheetModel::pick(int row)
+{
+    if (m_holder && row >= 0 && row < m_rows.size())
+        m_holder->pick(m_rows.at(row));
+}
+
+void CardIssueSheetModel::send()
+{
+    if (m_holder)
+        launchTask(m_holder->sendVcode(), QStringLiteral("card issue code"));
+}
+
+void CardIssueSheetModel::confirm()
+{
+    launchTask(runSubmit(), QStringLiteral("card issue"));
+}
+
+QCoro::Task<> CardIssueSheetModel::runSubmit()
+{
+    const QPointer<CardIssueSheetModel> self(this);
+    const QPointer<CardIssueNotifier> holder(m_holder);
+    if (!holder || !confirmEnabled())
+        co_return;
+    const double amount = TypedAmount::read(m_quantity).valueOrZero();
+    const QString code = m_code;
+    const bool issued = co_await holder->issue(code, amount);
+    if (!issued || !self)
+        co_return;
+    setCodeText(QString());
+    setQuantityText(QString());
+    emit closeRequested();
+}
+
+QCoro::Task<> showCardIssueSheet(CardIssueNotifier *holder)
+{
+    auto *model = new CardIssueSheetModel(holder);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    co_await DialogService::instance()->open(QStringLiteral("CardIssueSheet"), properties);
+}

@@ -1,0 +1,203 @@
+#include "features/members/coupon_grant_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "features/members/member_picker_model.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+#include <QVariantMap>
+
+CouponGrantSheetModel::CouponGrantSheetModel(PosNotifier *pos, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_pos(pos)
+{
+    if (m_pos) {
+        connect(m_pos, &PosNotifier::stateChanged, this, &CouponGrantSheetModel::_syncRows);
+        _syncRows();
+    }
+}
+
+CouponGrantSheetModel::~CouponGrantSheetModel() = default;
+
+int CouponGrantSheetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant CouponGrantSheetModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CouponTemplate &tpl = m_rows.at(index.row());
+    switch (role) {
+    case IdRole: return tpl.id;
+    case TitleRole: return rowTitle(tpl);
+    case SubtitleRole: return rowSubtitle(tpl);
+    case AvailableRole: return available(tpl);
+    case ChosenRole: return m_chosen && m_chosen->id == tpl.id;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CouponGrantSheetModel::roleNames() const
+{
+    return {{IdRole, "templateId"},
+            {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},
+            {AvailableRole, "available"},
+            {ChosenRole, "chosen"}};
+}
+
+bool CouponGrantSheetModel::available(const CouponTemplate &tpl)
+{
+    return tpl.enabled() && !tpl.soldOut();
+}
+
+QString CouponGrantSheetModel::rowTitle(const CouponTemplate &tpl)
+{
+    return tpl.name.isEmpty() ? QStringLiteral("优惠券") : tpl.name;
+}
+
+QString CouponGrantSheetModel::rowSubtitle(const CouponTemplate &tpl)
+{
+    QString text = tpl.summary() + QStringLiteral(" · ") + tpl.qtyText();
+    if (tpl.validDays >= 1)
+        text += QStringLiteral(" · 领后 %1 天有效").arg(tpl.validDays);
+    if (!available(tpl))
+        text += tpl.soldOut() ? QStringLiteral(" · 已发完") : QStringLiteral(" · 已停用");
+    return text;
+}
+
+QString CouponGrantSheetModel::chipText(const CanteenMember &member)
+{
+    return member.phone.isEmpty() ? member.displayName : member.displayName + u' ' + member.phone;
+}
+
+QString CouponGrantSheetModel::trailingText() const
+{
+    return m_chosen ? m_chosen->summary() : QStringLiteral("请选择券");
+}
+
+QString CouponGrantSheetModel::confirmText() const
+{
+    if (m_chosen && !m_members.isEmpty())
+        return QStringLiteral("发放给 %1 人").arg(m_members.size());
+    return QStringLiteral("请选券与会员");
+}
+
+bool CouponGrantSheetModel::busy() const
+{
+    return m_pos && m_pos->busy();
+}
+
+bool CouponGrantSheetModel::canSubmit() const
+{
+    return m_chosen && !m_members.isEmpty() && !busy();
+}
+
+bool CouponGrantSheetModel::loading() const
+{
+    return m_pos && m_pos->state().loadingCouponTemplates;
+}
+
+QVariantList CouponGrantSheetModel::memberChips() const
+{
+    QVariantList chips;
+    for (const CanteenMember &member : m_members)
+        chips.append(QVariantMap{{QStringLiteral("memberId"), member.id}, {QStringLiteral("text"), chipText(member)}});
+    return chips;
+}
+
+void CouponGrantSheetModel::_syncRows()
+{
+    const QList<CouponTemplate> &fresh = m_pos->state().couponTemplates;
+    if (fresh != m_rows) {
+        if (!m_rows.isEmpty()) {
+            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+            m_rows.clear();
+            endRemoveRows();
+        }
+        if (!fresh.isEmpty()) {
+            beginInsertRows({}, 0, int(fresh.size()) - 1);
+            m_rows = fresh;
+            endInsertRows();
+        }
+    }
+    emit changed();
+}
+
+void CouponGrantSheetModel::opened()
+{
+    if (m_pos)
+        launchTask(m_pos->loadCouponTemplates(), QStringLiteral("coupon templates"));
+}
+
+void CouponGrantSheetModel::choose(int row)
+{
+    if (row < 0 || row >= m_rows.size() || !available(m_rows.at(row)))
+        return;
+    m_chosen = m_rows.at(row);
+    emit dataChanged(index(0), index(int(m_rows.size()) - 1), {ChosenRole});
+    emit changed();
+}
+
+void CouponGrantSheetModel::setMembers(QList<CanteenMember> members)
+{
+    m_members = std::move(members);
+    emit changed();
+}
+
+void CouponGrantSheetModel::removeMember(qint64 memberId)
+{
+    if (busy())
+        return;
+    m_members.removeIf([memberId](const CanteenMember &m) { return m.id == memberId; });
+    emit changed();
+}
+
+void CouponGrantSheetModel::pickMembers()
+{
+    if (!busy())
+        launchTask(runPickMembers(), QStringLiteral("coupon grant members"));
+}
+
+QCoro::Task<> CouponGrantSheetModel::runPickMembers()
+{
+    const QPointer<CouponGrantSheetModel> self(this);
+    const QList<CanteenMember> before = m_members;
+    const std::optional<QList<CanteenMember>> picked = co_await showMemberMultiPicker(m_pos, before);
+    if (!self || !picked)
+        co_return;
+    setMembers(*picked);
+}
+
+void CouponGrantSheetModel::confirm()
+{
+    launchTask(runSubmit(), QStringLiteral("coupon grant"));
+}
+
+QCoro::Task<> CouponGrantSheetModel::runSubmit()
+{
+    const QPointer<CouponGrantSheetModel> self(this);
+    const QPointer<PosNotifier> pos(m_pos);
+    if (!canSubmit() || !pos)
+        co_return;
+    const qint64 templateId = m_chosen->id;
+    QList<qint64> ids;
+    for (const CanteenMember &member : m_members)
+        ids.append(member.id);
+    const std::optional<QString> text = co_await pos->batchSendCoupon(templateId, ids);
+    if (text && self)
+        emit closeRequested();
+}
+
+QCoro::Task<std::optional<bool>> showCouponGrantSheet(PosNotifier *pos)
+{
+    auto *model = new CouponGrantSheetModel(pos);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    const std::optional<QVariant> result =
+        co_await DialogService::instance()->open(QStringLiteral("CouponGrantSheet"), properties);
+    if (!result)
+        co_return std::nullopt;
+    co_return true;
+}

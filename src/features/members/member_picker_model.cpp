@@ -1,0 +1,226 @@
+#include "features/members/member_picker_model.h"
+
+#include "core/async/launch.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+#include <QVariantMap>
+
+MemberPickerModel::MemberPickerModel(PosNotifier *pos, bool multi, QList<CanteenMember> preselected, Clock *clock,
+                                     QObject *parent)
+    : QAbstractListModel(parent)
+    , m_pos(pos)
+    , m_multi(multi)
+    , m_clock(clock ? clock : appClock())
+    , m_pause(m_clock->createTimer(this))
+{
+    m_pause->setSingleShot(true);
+    connect(m_pause, &ClockTimer::timeout, this, &MemberPickerModel::tick);
+    // A member listed twice in the preselection counts once, where it first stands.
+    for (const CanteenMember &member : preselected)
+        if (!_isSelected(member.id))
+            m_selected.append(member);
+    if (m_pos) {
+        connect(m_pos, &PosNotifier::stateChanged, this, &MemberPickerModel::_syncRows);
+        _syncRows();
+    }
+}
+
+MemberPickerModel::~MemberPickerModel() = default;
+
+int MemberPickerModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MemberPickerModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CanteenMember &member = m_rows.at(index.row());
+    switch (role) {
+    case IdRole: return member.id;
+    case TitleRole: return member.displayName;
+    case SubtitleRole: return subtitleOf(member);
+    case AvatarRole: return avatarOf(member);
+    case HasLevelRole: return member.hasLevel();
+    case CheckedRole: return _isSelected(member.id);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> MemberPickerModel::roleNames() const
+{
+    return {{IdRole, "memberId"},   {TitleRole, "title"},       {SubtitleRole, "subtitle"},
+            {AvatarRole, "avatar"}, {HasLevelRole, "hasLevel"}, {CheckedRole, "checked"}};
+}
+
+QString MemberPickerModel::subtitleOf(const CanteenMember &member)
+{
+    if (member.phone.isEmpty())
+        return member.discountText();
+    return member.phone + QStringLiteral(" · ") + member.discountText();
+}
+
+QString MemberPickerModel::avatarOf(const CanteenMember &member)
+{
+    return member.displayName.isEmpty() ? QStringLiteral("?") : member.displayName.left(1);
+}
+
+QString MemberPickerModel::title() const
+{
+    return m_multi ? QStringLiteral("选择会员") : QStringLiteral("挂会员");
+}
+
+void MemberPickerModel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+    m_pause->stop();
+    m_pause->start(std::chrono::milliseconds(kPauseMs));
+}
+
+bool MemberPickerModel::searching() const
+{
+    return m_pos && m_pos->state().searchingMembers;
+}
+
+bool MemberPickerModel::pausing() const
+{
+    return m_pause->isActive();
+}
+
+QString MemberPickerModel::selectedText() const
+{
+    return QStringLiteral("已选 %1 人").arg(m_selected.size());
+}
+
+QString MemberPickerModel::confirmText() const
+{
+    return m_selected.isEmpty() ? QStringLiteral("请选择会员") : QStringLiteral("确认 %1 人").arg(m_selected.size());
+}
+
+void MemberPickerModel::opened()
+{
+    _search(QString());
+}
+
+void MemberPickerModel::tick()
+{
+    m_pause->stop();
+    _search(m_text);
+}
+
+void MemberPickerModel::_search(const QString &text)
+{
+    if (m_pos)
+        launchTask(m_pos->searchMembers(text), QStringLiteral("member search"));
+}
+
+void MemberPickerModel::choose(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_chosen = m_rows.at(row);
+}
+
+void MemberPickerModel::toggle(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const CanteenMember member = m_rows.at(row);
+    bool removed = false;
+    for (qsizetype i = 0; i < m_selected.size(); ++i) {
+        if (m_selected.at(i).id == member.id) {
+            m_selected.removeAt(i);
+            removed = true;
+            break;
+        }
+    }
+    if (!removed)
+        m_selected.append(member);
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {CheckedRole});
+    emit changed();
+}
+
+void MemberPickerModel::close()
+{
+    m_pause->stop();
+}
+
+bool MemberPickerModel::_isSelected(qint64 id) const
+{
+    for (const CanteenMember &member : m_selected)
+        if (member.id == id)
+            return true;
+    return false;
+}
+
+void MemberPickerModel::_syncRows()
+{
+    const QList<CanteenMember> &fresh = m_pos->state().members;
+    if (fresh != m_rows) {
+        bool sameIds = fresh.size() == m_rows.size();
+        for (qsizetype i = 0; sameIds && i < fresh.size(); ++i)
+            sameIds = fresh.at(i).id == m_rows.at(i).id;
+        if (sameIds) {
+            m_rows = fresh;
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        } else {
+            if (!m_rows.isEmpty()) {
+                beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+                m_rows.clear();
+                endRemoveRows();
+            }
+            if (!fresh.isEmpty()) {
+                beginInsertRows({}, 0, int(fresh.size()) - 1);
+                m_rows = fresh;
+                endInsertRows();
+            }
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<std::optional<CanteenMember>> showMemberPicker(PosNotifier *pos)
+{
+    auto *model = new MemberPickerModel(pos, false);
+    const QPointer<MemberPickerModel> guard(model);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    const std::optional<QVariant> result =
+        co_await DialogService::instance()->open(QStringLiteral("MemberPickerDialog"), properties);
+    if (!result)
+        co_return std::nullopt;
+    // A scripted answer carries the member itself.
+    if (result->canConvert<CanteenMember>() && result->metaType() == QMetaType::fromType<CanteenMember>())
+        co_return result->value<CanteenMember>();
+    if (guard)
+        co_return guard->chosen();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<CanteenMember>>> showMemberMultiPicker(PosNotifier *pos,
+                                                                       QList<CanteenMember> preselected)
+{
+    auto *model = new MemberPickerModel(pos, true, preselected);
+    const QPointer<MemberPickerModel> guard(model);
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    const std::optional<QVariant> result =
+        co_await DialogService::instance()->open(QStringLiteral("MemberMultiPickerDialog"), properties);
+    if (!result)
+        co_return std::nullopt;
+    if (result->metaType() == QMetaType::fromType<QList<CanteenMember>>()) {
+        QList<CanteenMember> scripted = result->value<QList<CanteenMember>>();
+        if (scripted.isEmpty())
+            co_return std::nullopt;
+        co_return scripted;
+    }
+    if (!guard || guard->selection().isEmpty())
+        co_return std::nullopt;
+    co_return guard->selection();
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "state/seckill_manage_notifier.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+class Clock;
+class SnackBarService;
+
+// The dishes of the flash-sale editor as chips.
+class SeckillDishListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of SeckillSheetModel")
+public:
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        PriceRole,
+        PickedRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void sync(const QList<Dish> &dishes, std::optional<qint64> pickedId);
+    const QList<Dish> &dishes() const { return m_dishes; }
+
+private:
+    QList<Dish> m_dishes;
+    std::optional<qint64> m_picked;
+};
+
+// The flash-sale sheet "秒杀活动" over SeckillManageNotifier: the list of events as rows, and the
+// editor's three number fields, time buttons, date range and labels. Prices typed must be finite
+// numbers and stock and limit whole ones of at least 0, or "保存" stays disabled; an empty field
+// reads as 0 (and is refused by the checks where it must be above 0). Messages go to a queued
+// snack bar.
+class SeckillSheetModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by showSeckillSheet")
+    Q_PROPERTY(bool editing READ editing NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // "共 3 个" or "暂无活动".
+    Q_PROPERTY(QString listTrailing READ listTrailing NOTIFY changed)
+    Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY changed)
+    // The picked dish's name, or "未选菜品".
+    Q_PROPERTY(QString editorTrailing READ editorTrailing NOTIFY changed)
+    Q_PROPERTY(bool loadingDishes READ loadingDishes NOTIFY changed)
+    Q_PROPERTY(bool dishesEmpty READ dishesEmpty NOTIFY changed)
+    Q_PROPERTY(SeckillDishListModel *dishes READ dishes CONSTANT)
+    Q_PROPERTY(QString priceText READ priceText WRITE setPriceText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString stockText READ stockText WRITE setStockText NOTIFY fieldsChanged)
+    Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY fieldsChanged)
+    Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
+    Q_PROPERTY(QString startButtonText READ startButtonText NOTIFY changed)
+    Q_PROPERTY(QString endButtonText READ endButtonText NOTIFY changed)
+    // The date picker's range: a day ago to 365 days on, from now.
+    Q_PROPERTY(QDate minimumDate READ minimumDate NOTIFY changed)
+    Q_PROPERTY(QDate maximumDate READ maximumDate NOTIFY changed)
+
+public:
+    enum Role {
+        DishNameRole = Qt::UserRole + 1,
+        SubtitleRole,
+        PeriodRole,
+        StatusLabelRole,
+        // "red", "teal" or "grey".
+        StatusToneRole,
+        ToggleTextRole,
+    };
+
+    SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock = nullptr, SnackBarService *snackBar = nullptr,
+                      QObject *parent = nullptr);
+    ~SeckillSheetModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    static QString statusLabel(const QString &status);
+    static QString statusTone(const QString &status);
+    // The shortest decimal form, a whole price keeping one zero: 12.0, 9.9.
+    static QString priceFieldText(double price);
+
+    bool editing() const;
+    bool loading() const;
+    bool empty() const { return !loading() && m_rows.isEmpty(); }
+    QString listTrailing() const;
+    QString editorTitle() const;
+    QString editorTrailing() const;
+    bool loadingDishes() const;
+    bool dishesEmpty() const { return !loadingDishes() && m_dishes->rowCount() == 0; }
+    SeckillDishListModel *dishes() const { return m_dishes; }
+    QString priceText() const { return m_price; }
+    void setPriceText(const QString &text);
+    QString stockText() const { return m_stock; }
+    void setStockText(const QString &text);
+    QString limitText() const { return m_limit; }
+    void setLimitText(const QString &text);
+    // The three fields hold numbers of their kind (empty counts as 0).
+    bool fieldsValid() const;
+    bool saveEnabled() const;
+    QString startButtonText() const;
+    QString endButtonText() const;
+    QDate minimumDate() const;
+    QDate maximumDate() const;
+
+    // Where the time pickers start: the state's time, or now.
+    Q_INVOKABLE QDateTime initialTime(bool start) const;
+    // The chosen date with the chosen hour and minute, 0 seconds, local time.
+    Q_INVOKABLE void applyTime(bool start, QDate date, int hour, int minute);
+
+    Q_INVOKABLE void opened();
+    Q_INVOKABLE void newEvent();
+    Q_INVOKABLE void edit(int row);
+    Q_INVOKABLE void toggle(int row);
+    Q_INVOKABLE void pickDish(int row);
+    Q_INVOKABLE void cancelEditor();
+    Q_INVOKABLE void save();
+
+    QCoro::Task<> runEdit(SeckillEvent event);
+    QCoro::Task<> runSave();
+
+signals:
+    void changed();
+    void fieldsChanged();
+
+private:
+    void _sync();
+    void _onToast(const QString &text);
+    QDateTime _now() const;
+    void _clearFields();
+
+    QPointer<SeckillManageNotifier> m_holder;
+    Clock *m_clock;
+    QPointer<SnackBarService> m_snackBar;
+    SeckillDishListModel *m_dishes;
+    QList<SeckillEvent> m_rows;
+    QString m_price;
+    QString m_stock;
+    QString m_limit;
+};
+
+// Opens the sheet; completes when it closes.
+QCoro::Task<> showSeckillSheet(SeckillManageNotifier *holder);
