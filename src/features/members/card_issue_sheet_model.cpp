@@ -275,6 +275,5 @@ QCoro::Task<> CardIssueSheetModel::runSubmit()
 QCoro::Task<> showCardIssueSheet(CardIssueNotifier *holder)
 {
     auto *model = new CardIssueSheetModel(holder);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("CardIssueSheet"), properties);
+    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("CardIssueSheet"), model);
 }

@@ -62,6 +62,5 @@ QCoro::Task<> MemberHubSheetModel::runOpen(QString key)
 QCoro::Task<> showMemberHubSheet(PosNotifier *pos)
 {
     auto *model = new MemberHubSheetModel(pos);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("MemberHubSheet"), properties);
+    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("MemberHubSheet"), model);
 }

@@ -169,6 +169,5 @@ void PointRecordsSheetModel::scrolled(qreal position, qreal extent)
 QCoro::Task<> showPointRecordsSheet(PointRecordsNotifier *holder, PosNotifier *pos)
 {
     auto *model = new PointRecordsSheetModel(holder, pos);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("PointRecordsSheet"), properties);
+    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("PointRecordsSheet"), model);
 }

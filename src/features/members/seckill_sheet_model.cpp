@@ -396,6 +396,5 @@ QCoro::Task<> SeckillSheetModel::runSave()
 QCoro::Task<> showSeckillSheet(SeckillManageNotifier *holder)
 {
     auto *model = new SeckillSheetModel(holder);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("SeckillSheet"), properties);
+    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("SeckillSheet"), model);
 }
