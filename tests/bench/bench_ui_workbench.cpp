@@ -1,8 +1,10 @@
 // Speed of the workbench page, offscreen, in one run: the first frame that shows the workbench's
 // panes after a restored sign-in, with the demo shop's catalogue (devserver/seed.json) and with a
 // large one (5,000 dishes in 100 categories, 200 tables), served by the local fake back-end; one
-// search on the large catalogue through the dish pane (model reset to the next frame); and, for
-// scale, the first frame of a minimal Qt Quick window.
+// search on the large catalogue through the dish pane (model reset to the next frame); a change of
+// the workbench that leaves the dishes alone, made while the whole large catalogue shows (a member
+// search: its time to the frame, and the dish cards and dish groups the pane made again meanwhile,
+// which should be none); and, for scale, the first frame of a minimal Qt Quick window.
 //
 //   CANTEEN_DEVSERVER_SEED=devserver/seed.json build/ci/tests/bench_ui_workbench [rounds]
 
@@ -11,17 +13,23 @@
 #include "pos_rig.h"
 #include "view_test.h"
 
+#include "core/async/launch.h"
 #include "state/pos_notifier.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,8 +89,145 @@ double nextFrame(QQuickWindow *window, const QElapsedTimer &since)
     return since.nsecsElapsed() / 1e6;
 }
 
-// From the restored session to the first frame with the dish pane's cards; then one search.
-std::pair<double, double> workbenchRound(const Catalogue &c)
+// Runs the event loop until done() holds, checked on every signal of sender, or timeoutMs passed;
+// without the 10 ms naps between the checks of QTest::qWaitFor, which would be counted in.
+template<typename Sender, typename Signal, typename Done>
+bool waitOn(const Sender *sender, Signal signal, Done done, int timeoutMs = 10000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    auto c = QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(c);
+    return done();
+}
+
+// Every dish card in the window's item tree, shown or not (the list keeps some beyond the visible
+// ones).
+void collectDishCards(QQuickItem *item, QList<QQuickItem *> &cards)
+{
+    if (item->objectName().startsWith(QLatin1String("dish-card-")))
+        cards.append(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectDishCards(child, cards);
+}
+
+QList<QQuickItem *> dishCards(QQuickWindow *window)
+{
+    QList<QQuickItem *> cards;
+    collectDishCards(window->contentItem(), cards);
+    return cards;
+}
+
+// The list goes on making the cards beyond the visible ones after a change; waits until it has
+// made no more for a while.
+void settleDishCards(QQuickWindow *window)
+{
+    qsizetype before = -1;
+    for (int i = 0; i < 50; ++i) {
+        QTest::qWait(100);
+        const qsizetype now = dishCards(window).size();
+        if (now == before)
+            return;
+        before = now;
+    }
+}
+
+// A member search while the whole catalogue shows: the searching flag is written at the call, the
+// results when the back-end answers; no pane draws either, and neither touches the dishes.
+struct QuietChange
+{
+    // The call alone: the searching flag written and every pane re-reading the state.
+    double call = -1;
+    // The call to the first frame after the results were written.
+    double toFrame = -1;
+    // The back-end's answer (sent as the request came) to that frame.
+    double answerToFrame = -1;
+    // Dish cards in the window at that frame that were not there before the call.
+    int cardsMade = -1;
+    // Dish group rows the pane's model inserted, reset or changed meanwhile.
+    int groupsRebuilt = -1;
+};
+
+QuietChange memberSearch(AppHarness &app, QQuickWindow *window)
+{
+    QuietChange r;
+    QQuickItem *list = ViewTest::findItem(window, QStringLiteral("dishGroups"));
+    auto *groups = list ? qobject_cast<QAbstractItemModel *>(list->property("model").value<QObject *>()) : nullptr;
+    PosNotifier *pos = posProvider();
+    if (!groups || !pos)
+        return r;
+    QJsonArray members;
+    for (int i = 1; i <= 20; ++i)
+        members.append(QJsonObject{{"id", 500 + i},
+                                   {"nickname", QStringLiteral("会员%1").arg(i)},
+                                   {"phone", QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'))}});
+    app.backend.enqueue("GET", PosPaths::base + QStringLiteral("/user_weixins"), FakeAnswer::ok(members));
+
+    QList<QPointer<QQuickItem>> before;
+    for (QQuickItem *card : dishCards(window))
+        before.append(card);
+    int rebuilt = 0;
+    const QList<QMetaObject::Connection> counting{
+        QObject::connect(groups, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex &, int first, int last) { rebuilt += last - first + 1; }),
+        QObject::connect(groups, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex &from, const QModelIndex &to) { rebuilt += to.row() - from.row() + 1; }),
+        QObject::connect(groups, &QAbstractItemModel::modelReset, [&] { rebuilt += groups->rowCount(); }),
+    };
+    QElapsedTimer timer;
+    double answered = -1;
+    auto onRequest = QObject::connect(&app.backend, &FakeBackend::requestReceived, [&] {
+        if (answered < 0)
+            answered = timer.nsecsElapsed() / 1e6;
+    });
+
+    timer.start();
+    launchTask(pos->searchMembers(QStringLiteral("138")), QStringLiteral("member search"));
+    r.call = timer.nsecsElapsed() / 1e6;
+    const bool written = waitOn(pos, &PosNotifier::stateChanged,
+                                [&] { return !pos->state().searchingMembers && !pos->state().members.isEmpty(); });
+    bool drawn = false;
+    auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { drawn = true; });
+    window->update();
+    if (written && waitOn(window, &QQuickWindow::frameSwapped, [&] { return drawn; })) {
+        r.toFrame = timer.nsecsElapsed() / 1e6;
+        r.answerToFrame = answered < 0 ? -1 : r.toFrame - answered;
+    }
+    QObject::disconnect(onFrame);
+    QObject::disconnect(onRequest);
+    for (const QMetaObject::Connection &c : counting)
+        QObject::disconnect(c);
+
+    QSet<QQuickItem *> kept;
+    for (const QPointer<QQuickItem> &card : before)
+        if (card)
+            kept.insert(card.data());
+    int made = 0;
+    for (QQuickItem *card : dishCards(window))
+        if (!kept.contains(card))
+            ++made;
+    r.cardsMade = made;
+    r.groupsRebuilt = rebuilt;
+    return r;
+}
+
+struct WorkbenchRound
+{
+    double first = -1;
+    double keystroke = -1;
+    QuietChange quiet;
+};
+
+// From the restored session to the first frame with the dish pane's cards; then one search; then,
+// with the search cleared, a member search.
+WorkbenchRound workbenchRound(const Catalogue &c, bool quietChange)
 {
     AppHarness app;
     app.storeSession(QStringLiteral("tok"));
@@ -94,7 +239,7 @@ std::pair<double, double> workbenchRound(const Catalogue &c)
     app.backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
     app.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{}));
     if (!app.start())
-        return {-1, -1};
+        return {};
     QQuickWindow *window = app.window();
     (void)QTest::qWaitFor([&] { return app.homeName() == QLatin1String("posPage"); }, 10000);
     QElapsedTimer timer;
@@ -115,7 +260,14 @@ std::pair<double, double> workbenchRound(const Catalogue &c)
     // The list goes on building the delegates beyond the visible ones; let it end before the
     // window goes.
     QTest::qWait(300);
-    return {first, keystroke};
+    QuietChange quiet;
+    if (quietChange) {
+        posProvider()->searchDishes(QString());
+        settleDishCards(window);
+        quiet = memberSearch(app, window);
+        QTest::qWait(300);
+    }
+    return {first, keystroke, quiet};
 }
 
 double minimalWindowRound()
@@ -143,13 +295,19 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const Catalogue demo = demoCatalogue();
     const Catalogue large = largeCatalogue();
-    QList<double> minimal, demoFirst, largeFirst, largeSearch;
+    QList<double> minimal, demoFirst, largeFirst, largeSearch, quietCall, quietFrame, quietAnswer, cardsMade,
+        groupsRebuilt;
     for (int i = 0; i < rounds; ++i) {
         minimal.append(minimalWindowRound());
-        demoFirst.append(workbenchRound(demo).first);
-        const auto [first, search] = workbenchRound(large);
-        largeFirst.append(first);
-        largeSearch.append(search);
+        demoFirst.append(workbenchRound(demo, false).first);
+        const WorkbenchRound round = workbenchRound(large, true);
+        largeFirst.append(round.first);
+        largeSearch.append(round.keystroke);
+        quietCall.append(round.quiet.call);
+        quietFrame.append(round.quiet.toFrame);
+        quietAnswer.append(round.quiet.answerToFrame);
+        cardsMade.append(round.quiet.cardsMade);
+        groupsRebuilt.append(round.quiet.groupsRebuilt);
     }
     std::printf("rounds %d (median ms)\n", rounds);
     // The first minimal window of the run loads Qt Quick itself; the others find it loaded.
@@ -159,5 +317,12 @@ int main(int argc, char *argv[])
                 qlonglong(demo.dishes.size()), qlonglong(demo.tables.size()), median(demoFirst));
     std::printf("workbench first frame, 5000 dishes / 100 categories / 200 tables: %.1f\n", median(largeFirst));
     std::printf("one search on that catalogue, model reset to frame: %.1f\n", median(largeSearch));
+    std::printf("a member search with all 5000 dishes shown, call to the frame after the results: %.1f (the call "
+                "alone, the searching flag written: %.1f; the back-end's answer to that frame: %.1f)\n",
+                median(quietFrame), median(quietCall), median(quietAnswer));
+    std::printf("  dish cards made meanwhile: %.0f, dish groups rebuilt: %.0f (medians; the most in a round: %.0f, "
+                "%.0f)\n",
+                median(cardsMade), median(groupsRebuilt), *std::max_element(cardsMade.cbegin(), cardsMade.cend()),
+                *std::max_element(groupsRebuilt.cbegin(), groupsRebuilt.cend()));
     return 0;
 }
