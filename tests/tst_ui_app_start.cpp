@@ -8,6 +8,7 @@
 #include "app/app_setup.h"
 #include "core/platform/memory_secure_store.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -39,6 +40,14 @@ private slots:
 
         const QString heard = warnings.take();
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
+
+        // Libraries only one screen needs come with their plugins, when that screen first uses
+        // them: none is mapped at start.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        for (const char *library : {"libQt6TextToSpeech", "libspeechd", "libQt6Multimedia", "libZXing"})
+            QVERIFY2(!mapped.contains(library), library);
     }
 };
 

@@ -1,0 +1,257 @@
+#include "core/voice/system_speech_engine.h"
+
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPluginLoader>
+#include <QThread>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSpeech, "canteen.speech")
+
+namespace {
+
+QString &chosenFile()
+{
+    static QString file;
+    return file;
+}
+
+struct Plugin
+{
+    QObject *root = nullptr;
+    QString error;
+};
+
+// Each file is loaded once and kept for the run.
+Plugin plugin(const QString &file)
+{
+    static QHash<QString, Plugin> loaded;
+    if (auto found = loaded.constFind(file); found != loaded.constEnd())
+        return *found;
+    Plugin result;
+    auto *loader = new QPluginLoader(file, QCoreApplication::instance());
+    result.root = loader->instance();
+    if (!result.root) {
+        result.error = loader->errorString();
+    } else if (result.root->metaObject()->indexOfMethod("createSpeaker()") < 0) {
+        result.error = QStringLiteral("%1 is not the desk's speech plugin").arg(file);
+        result.root = nullptr;
+    }
+    loaded.insert(file, result);
+    return result;
+}
+
+} // namespace
+
+SystemSpeechEngine::SystemSpeechEngine(Clock *clock, SpeakerFactory factory, QObject *parent)
+    : SpeechEngine(parent)
+    , m_clock(clock ? clock : appClock())
+    , m_factory(std::move(factory))
+{
+    // The speaker's thread ends with the application, before the objects it may still use go.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &SystemSpeechEngine::_stopThread);
+}
+
+SystemSpeechEngine::~SystemSpeechEngine()
+{
+    _stopThread();
+}
+
+void SystemSpeechEngine::_stopThread()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    // A speech service that hangs may keep the thread a while; the process does not wait for it.
+    if (m_thread->wait(2000))
+        delete m_thread;
+    m_thread = nullptr;
+}
+
+double SystemSpeechEngine::qtRate(double rate)
+{
+    return std::clamp(rate * 2.0 - 1.0, -1.0, 1.0);
+}
+
+int SystemSpeechEngine::chooseVoice(const QStringList &voices)
+{
+    // By name first: speech-dispatcher lists Mandarin under the C locale.
+    for (int i = 0; i < voices.size(); ++i) {
+        const QString name = voices.at(i).section(u'\t', 1).toLower();
+        if (name.contains(QLatin1String("mandarin")) || name.startsWith(QLatin1String("cmn"))
+            || name == QLatin1String("zh") || name.startsWith(QLatin1String("zh-cn"))
+            || name.startsWith(QLatin1String("zh_cn")))
+            return i;
+    }
+    // Then any voice of a Chinese locale that is not Cantonese.
+    for (int i = 0; i < voices.size(); ++i) {
+        const QLocale locale(voices.at(i).section(u'\t', 0, 0));
+        const QString name = voices.at(i).section(u'\t', 1).toLower();
+        if (locale.language() == QLocale::Chinese && !name.contains(QLatin1String("cantonese"))
+            && !name.startsWith(QLatin1String("yue")))
+            return i;
+    }
+    return -1;
+}
+
+QString SystemSpeechEngine::pluginFile()
+{
+    if (!chosenFile().isEmpty())
+        return chosenFile();
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QFileInfo(QStringLiteral(CANTEEN_SPEECH_PLUGIN_FILE)).fileName());
+    return QFileInfo::exists(installed) ? installed : QStringLiteral(CANTEEN_SPEECH_PLUGIN_FILE);
+}
+
+void SystemSpeechEngine::setPluginFile(const QString &file)
+{
+    chosenFile() = file;
+}
+
+QObject *SystemSpeechEngine::createPluginSpeaker(QString *error)
+{
+    const Plugin loaded = plugin(pluginFile());
+    if (!loaded.root) {
+        *error = loaded.error;
+        return nullptr;
+    }
+    QObject *speaker = nullptr;
+    QMetaObject::invokeMethod(loaded.root, "createSpeaker", Q_RETURN_ARG(QObject *, speaker));
+    if (!speaker)
+        *error = QStringLiteral("the speech plugin made no speaker");
+    return speaker;
+}
+
+void SystemSpeechEngine::_unavailable(const QString &reason)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    qCWarning(lcSpeech).noquote() << "pickup calls are not spoken:" << reason;
+}
+
+void SystemSpeechEngine::_onVoicesListed(const QStringList &voices)
+{
+    m_voices = voices;
+    _wakeWaiter();
+}
+
+void SystemSpeechEngine::_onSpeakerState(const QString &state)
+{
+    m_states.append(state);
+    _wakeWaiter();
+}
+
+void SystemSpeechEngine::_wakeWaiter()
+{
+    if (m_wakeup)
+        m_wakeup->wake();
+}
+
+QCoro::Task<> SystemSpeechEngine::_wake(qint64 deadlineMs)
+{
+    const qint64 left = deadlineMs - m_clock->monotonicMs();
+    if (left <= 0)
+        co_return;
+    QPointer<Wakeup> wakeup = new Wakeup(this);
+    m_wakeup = wakeup;
+    QPointer<ClockTimer> timer = m_clock->createTimer(wakeup);
+    timer->setSingleShot(true);
+    connect(timer, &ClockTimer::timeout, wakeup, &Wakeup::wake);
+    timer->start(std::chrono::milliseconds(left));
+    co_await Wakeup::wait(wakeup);
+    if (timer)
+        timer->stop();
+}
+
+QCoro::Task<bool> SystemSpeechEngine::_prepare()
+{
+    QPointer<SystemSpeechEngine> self(this);
+    if (!m_started) {
+        m_started = true;
+        QString error;
+        QObject *speaker = m_factory ? m_factory() : createPluginSpeaker(&error);
+        if (!speaker) {
+            _unavailable(error);
+            co_return false;
+        }
+        m_speaker = speaker;
+        m_thread = new QThread();
+        m_thread->setObjectName(QStringLiteral("speech"));
+        speaker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, speaker, &QObject::deleteLater);
+        connect(speaker, SIGNAL(voicesListed(QStringList)), this, SLOT(_onVoicesListed(QStringList)));
+        connect(speaker, SIGNAL(stateChanged(QString)), this, SLOT(_onSpeakerState(QString)));
+        m_thread->start();
+        QMetaObject::invokeMethod(speaker, "prepare", Qt::QueuedConnection, Q_ARG(double, qtRate(kRate)),
+                                  Q_ARG(double, kVolume));
+        const qint64 deadline = m_clock->monotonicMs() + listLimit.count();
+        while (!m_voices && m_clock->monotonicMs() < deadline) {
+            co_await _wake(deadline);
+            if (!self)
+                co_return false;
+        }
+    }
+    if (!m_voices) {
+        // It may still answer later; until then nothing is spoken.
+        _unavailable(
+            QStringLiteral("the speech service did not list its voices within %1 s").arg(listLimit.count() / 1000));
+        co_return false;
+    }
+    if (!m_voiceChosen) {
+        m_voiceChosen = true;
+        const int voice = chooseVoice(*m_voices);
+        if (voice < 0) {
+            _unavailable(QStringLiteral("the speech service has no Mandarin voice (%1 voices)").arg(m_voices->size()));
+        } else {
+            m_canSpeak = true;
+            QMetaObject::invokeMethod(m_speaker, "useVoice", Qt::QueuedConnection, Q_ARG(int, voice));
+        }
+    }
+    co_return m_canSpeak &&m_speaker;
+}
+
+QCoro::Task<> SystemSpeechEngine::speak(QString text)
+{
+    QPointer<SystemSpeechEngine> self(this);
+    const TurnQueue::Turn turn = co_await m_turns.take();
+    if (!self)
+        co_return;
+    const bool ready = co_await _prepare();
+    if (!self || !ready || text.trimmed().isEmpty())
+        co_return;
+
+    m_states.clear();
+    QMetaObject::invokeMethod(m_speaker, "say", Qt::QueuedConnection, Q_ARG(QString, text));
+    const qint64 deadline = m_clock->monotonicMs() + sentenceLimit.count();
+    bool speaking = false;
+    while (true) {
+        while (!m_states.isEmpty()) {
+            const QString state = m_states.takeFirst();
+            if (state == QLatin1String("Speaking")) {
+                speaking = true;
+            } else if (state == QLatin1String("Error")) {
+                qCWarning(lcSpeech) << "the speech service failed to speak a pickup call";
+                co_return;
+            } else if (state == QLatin1String("Ready") && speaking) {
+                co_return;
+            }
+        }
+        if (m_clock->monotonicMs() >= deadline) {
+            // No audio output: speech-dispatcher never ends the sentence. The next say() cuts it off.
+            _unavailable(QStringLiteral("a sentence did not end within %1 s").arg(sentenceLimit.count() / 1000));
+            co_return;
+        }
+        co_await _wake(deadline);
+        if (!self)
+            co_return;
+    }
+}
