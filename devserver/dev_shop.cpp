@@ -436,6 +436,32 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
                 line.completedQuantity = line.quantity;
         }
     }
+    // Takeaway orders paid at the counter: some still in the kitchen (a few cups of a line already
+    // made), some handed out earlier today.
+    for (const QJsonValue &entry : seed.value(QStringLiteral("kitchen_orders")).toArray()) {
+        const QJsonObject seeded = entry.toObject();
+        DevOrder &order = newOrder(QStringLiteral("pickup"));
+        order.remark = seeded.value(QStringLiteral("remark")).toString();
+        order.createdAt = start.addSecs(-60 * seeded.value(QStringLiteral("minutes_ago")).toInt());
+        const QJsonArray items = seeded.value(QStringLiteral("items")).toArray();
+        addLines(order, items);
+        DevPay &pay = addPay(order, totals(order).total, QStringLiteral("cash"), QStringLiteral("manual"));
+        pay.createdAt = order.createdAt;
+        order.status = QStringLiteral("checkouted");
+        order.settledAt = order.createdAt;
+        sendToKitchen(order);
+        order.confirmedAt = order.createdAt.addSecs(60);
+        const bool handedOut = seeded.contains(QStringLiteral("picked_up_minutes_ago"));
+        for (int i = 0; i < order.lines.size() && i < items.size(); ++i) {
+            DevLine &line = order.lines[i];
+            line.completedQuantity =
+                handedOut ? line.quantity : items.at(i).toObject().value(QStringLiteral("completed")).toInt();
+            if (handedOut)
+                line.status = QStringLiteral("pick_up");
+        }
+        if (handedOut)
+            order.pickedUpAt = start.addSecs(-60 * seeded.value(QStringLiteral("picked_up_minutes_ago")).toInt());
+    }
     seedHistory(seed, start);
 }
 
