@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+Q_DECLARE_METATYPE(HistoryFilterChange)
+
 using OrderLists::ids;
 using OrderLists::page;
 
@@ -263,7 +265,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(HistoryFilterChange)
 
 QTEST_GUILESS_MAIN(HistoryTest)
 #include "tst_history.moc"
