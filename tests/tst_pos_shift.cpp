@@ -176,6 +176,38 @@ private slots:
         QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-15"));
         QCOMPARE(rig.pos->state().dailyReport->summary.orderCount, 9);
     }
+
+    // Stepping on before a day's answer came: the slower answer of the earlier read is dropped,
+    // and the flag stays on until the latest read has ended.
+    void loadDailyReportKeepsTheLatestDay()
+    {
+        PosRig rig;
+        rig.started();
+        const auto day = [](const QString &date, int orders) {
+            return QJsonObject{{"date", date}, {"summary", QJsonObject{{"order_count", orders}}}};
+        };
+        rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-14", 14)).after(300));
+        rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-13", 13)).after(20));
+        auto first = rig.pos->loadDailyReport(QStringLiteral("2026-12-14"));
+        auto second = rig.pos->loadDailyReport(QStringLiteral("2026-12-13"));
+        QTRY_COMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-13"));
+        QVERIFY(!rig.pos->state().loadingReport);
+        finish(std::move(second));
+        finish(std::move(first));
+        QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-13"));
+        QCOMPARE(rig.pos->state().dailyReport->summary.orderCount, 13);
+
+        rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-12", 12)).after(20));
+        rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-11", 11)).after(300));
+        auto third = rig.pos->loadDailyReport(QStringLiteral("2026-12-12"));
+        auto fourth = rig.pos->loadDailyReport(QStringLiteral("2026-12-11"));
+        finish(std::move(third));
+        QVERIFY(rig.pos->state().loadingReport);
+        QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-13"));
+        finish(std::move(fourth));
+        QVERIFY(!rig.pos->state().loadingReport);
+        QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-11"));
+    }
 };
 
 QTEST_GUILESS_MAIN(PosShiftTest)

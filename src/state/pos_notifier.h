@@ -335,6 +335,8 @@ private:
     quint64 m_loadGeneration = 0;
     // Numbers the member searches; only the latest one's answer is written.
     quint64 m_memberSearchSerial = 0;
+    // Numbers the daily-report reads: only the latest one's answer is shown.
+    quint64 m_reportRead = 0;
 };
 
 // Registry entry of the workbench: one PosNotifier per signed-in session over the repository

@@ -67,10 +67,15 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
 
 QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
 {
-    // A failed read keeps the earlier day's report on screen.
+    // A failed read keeps the earlier day's report on screen. The cashier may step on before a
+    // day's answer came: an answer to any but the latest read changes nothing, and the flag stays
+    // on until the latest read has ended.
+    const quint64 read = ++m_reportRead;
     co_await _sheetLoad<DailyReport>(
         m_repositories.settlement->dailyReport(date), [](PosState &s) { s.loadingReport = true; },
-        [](PosState &s, std::optional<DailyReport> report) {
+        [this, read](PosState &s, std::optional<DailyReport> report) {
+            if (read != m_reportRead)
+                return;
             s.loadingReport = false;
             if (report) {
                 s.reportDate = report->date;
