@@ -10,6 +10,7 @@ AppDialog {
 
     property string message
     property string confirmText: "确认"
+    property string cancelText: "取消"
     property bool danger: false
     property string detail
 
@@ -42,7 +43,7 @@ AppDialog {
         Button {
             objectName: "confirmCancel"
             flat: true
-            text: "取消"
+            text: dialog.cancelText
             Accessible.name: text
             font.pixelSize: AppTheme.fontSubtitle
             Material.foreground: AppTheme.primary
