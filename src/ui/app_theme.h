@@ -23,6 +23,7 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor error READ error CONSTANT)
     Q_PROPERTY(QColor errorDark READ errorDark CONSTANT)
     Q_PROPERTY(QColor notice READ notice CONSTANT)
+    Q_PROPERTY(QColor positive READ positive CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
     Q_PROPERTY(QColor background READ background CONSTANT)
@@ -73,6 +74,8 @@ public:
     static QColor errorDark() { return QColor::fromRgba(0xFFB91C1C); }
     // The short red notes beside sheet titles.
     static QColor notice() { return QColor::fromRgba(0xFFEF4444); }
+    // Money over what was expected (a drawer with more cash than it should hold).
+    static QColor positive() { return QColor::fromRgba(0xFF16A34A); }
     static QColor surface() { return QColor::fromRgba(0xFFFFFFFF); }
     static QColor surfaceVariant() { return QColor::fromRgba(0xFFF1F5F4); }
     static QColor background() { return QColor::fromRgba(0xFFF6F8F8); }

@@ -1,0 +1,369 @@
+#include "features/reports/shift_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/utils/typed_amount.h"
+#include "data/models/json_read.h"
+#include "features/reports/settlement_summary_rows.h"
+#include "state/pos_notifier.h"
+#include "ui/confirm_dialog.h"
+#include "ui/dialog_service.h"
+
+#include <cmath>
+
+namespace {
+
+// Amounts are subtracted as whole millionths of a yuan while they fit, so decimals typed by the
+// cashier are not judged by the binary residue of the subtraction.
+constexpr double kScale = 1e6;
+constexpr double kExactLimit = 1e12;
+
+} // namespace
+
+ShiftSheetModel::ShiftSheetModel(PosNotifier *pos, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+{
+    if (!pos)
+        return;
+    m_shownInfo = pos->state().shiftInfo;
+    m_shownLoading = pos->state().loadingShift;
+    m_shownBusy = pos->state().busy;
+    connect(pos, &PosNotifier::stateChanged, this, [this] {
+        // Only the shift, its flag and `busy` are drawn here.
+        const PosState &s = m_pos->state();
+        if (s.shiftInfo == m_shownInfo && s.loadingShift == m_shownLoading && s.busy == m_shownBusy)
+            return;
+        m_shownInfo = s.shiftInfo;
+        m_shownLoading = s.loadingShift;
+        m_shownBusy = s.busy;
+        emit changed();
+    });
+}
+
+double ShiftSheetModel::difference(double amount, double expected)
+{
+    if (std::isfinite(amount) && std::isfinite(expected) && std::abs(amount) < kExactLimit
+        && std::abs(expected) < kExactLimit)
+        return double(std::llround(amount * kScale) - std::llround(expected * kScale)) / kScale;
+    return amount - expected;
+}
+
+bool ShiftSheetModel::balanced(double difference)
+{
+    // A difference that is not a number does not balance.
+    return std::abs(difference) < 0.005;
+}
+
+QString ShiftSheetModel::differenceText(double d)
+{
+    if (balanced(d))
+        return QStringLiteral("现金持平 ¥0.00");
+    return (d > 0 ? QStringLiteral("多钱") : QStringLiteral("少钱")) + QStringLiteral(" ¥")
+           + JsonRead::twoDecimals(std::abs(d));
+}
+
+QString ShiftSheetModel::differenceToneOf(double d)
+{
+    if (balanced(d))
+        return QStringLiteral("grey");
+    return d > 0 ? QStringLiteral("green") : QStringLiteral("red");
+}
+
+QString ShiftSheetModel::confirmDifferenceText(double d)
+{
+    return QStringLiteral("实点比应交") + (d > 0 ? QStringLiteral("多") : QStringLiteral("少")) + QStringLiteral(" ¥")
+           + JsonRead::twoDecimals(std::abs(d)) + QStringLiteral("，确认交班？");
+}
+
+const CurrentShift *ShiftSheetModel::_info() const
+{
+    if (!m_pos || !m_pos->state().shiftInfo)
+        return nullptr;
+    return &*m_pos->state().shiftInfo;
+}
+
+double ShiftSheetModel::_expected() const
+{
+    const CurrentShift *info = _info();
+    if (!info || !info->summary)
+        return 0.0;
+    return info->summary->cashExpected.value_or(0.0);
+}
+
+bool ShiftSheetModel::_busy() const
+{
+    return m_submitting || (m_pos && m_pos->state().busy);
+}
+
+ShiftSheetModel::View ShiftSheetModel::view() const
+{
+    if (m_closed)
+        return View::Done;
+    const CurrentShift *info = _info();
+    if (!info && m_pos && m_pos->state().loadingShift)
+        return View::Loading;
+    if (!info || !info->hasActiveShift || !info->shift)
+        return View::Open;
+    return View::Close;
+}
+
+QString ShiftSheetModel::title() const
+{
+    switch (view()) {
+    case View::Loading: return QString();
+    case View::Open: return QStringLiteral("开班");
+    case View::Close: return QStringLiteral("交班对账");
+    case View::Done: return QStringLiteral("交班完成");
+    }
+    return QString();
+}
+
+QString ShiftSheetModel::trailing() const
+{
+    switch (view()) {
+    case View::Open: return QStringLiteral("当前无在班班次");
+    case View::Close: return _info()->shift->adminName + QStringLiteral(" 在班");
+    default: return QString();
+    }
+}
+
+QString ShiftSheetModel::confirmText() const
+{
+    switch (view()) {
+    case View::Open: return QStringLiteral("开班");
+    case View::Close: return QStringLiteral("交班");
+    case View::Done: return QStringLiteral("完成");
+    default: return QString();
+    }
+}
+
+QString ShiftSheetModel::cancelText() const
+{
+    const View v = view();
+    return v == View::Open || v == View::Close ? QStringLiteral("取消") : QString();
+}
+
+std::optional<double> ShiftSheetModel::amount() const
+{
+    const TypedAmount typed = TypedAmount::read(m_cashText);
+    if (!typed.value || *typed.value < 0.0)
+        return std::nullopt;
+    return typed.value;
+}
+
+bool ShiftSheetModel::canConfirm() const
+{
+    switch (view()) {
+    case View::Open:
+    case View::Close: return amount().has_value() && !_busy();
+    case View::Done: return true;
+    default: return false;
+    }
+}
+
+QString ShiftSheetModel::shiftLine() const
+{
+    if (view() != View::Close)
+        return QString();
+    const ShiftRecord &shift = *_info()->shift;
+    return QStringLiteral("班次 #%1 · 起 %2").arg(shift.id).arg(shift.startTime);
+}
+
+QVariantList ShiftSheetModel::summaryRows() const
+{
+    switch (view()) {
+    case View::Close:
+        if (_info()->summary)
+            return summaryRowsVariant(::summaryRows(*_info()->summary, true));
+        return {};
+    case View::Done:
+        if (m_closed->summary)
+            return summaryRowsVariant(::summaryRows(*m_closed->summary, true));
+        return {};
+    default: return {};
+    }
+}
+
+QString ShiftSheetModel::summaryPlaceholder() const
+{
+    switch (view()) {
+    case View::Close: return _info()->summary ? QString() : QStringLiteral("对账数据加载中…");
+    case View::Done: return m_closed->summary ? QString() : QStringLiteral("本班已结束");
+    default: return QString();
+    }
+}
+
+QString ShiftSheetModel::cashCaption() const
+{
+    switch (view()) {
+    case View::Open: return QStringLiteral("期初备用金");
+    case View::Close: return QStringLiteral("实点现金（抽屉里数出来的钱）");
+    default: return QString();
+    }
+}
+
+void ShiftSheetModel::setCashText(const QString &text)
+{
+    if (text == m_cashText)
+        return;
+    m_cashText = text;
+    emit changed();
+}
+
+QString ShiftSheetModel::cashError() const
+{
+    const View v = view();
+    if ((v != View::Open && v != View::Close) || m_cashText.trimmed().isEmpty())
+        return QString();
+    const TypedAmount typed = TypedAmount::read(m_cashText);
+    const bool negative =
+        typed.value ? *typed.value < 0.0 : typed.infinite && m_cashText.trimmed().startsWith(QLatin1Char('-'));
+    if (negative)
+        return v == View::Open ? QStringLiteral("备用金不能为负") : QStringLiteral("实点现金不能为负");
+    if (!typed.value)
+        return QStringLiteral("请输入正确的金额");
+    return QString();
+}
+
+QString ShiftSheetModel::differenceLine() const
+{
+    const std::optional<double> typed = amount();
+    if (view() != View::Close || !typed)
+        return QString();
+    return differenceText(difference(*typed, _expected()));
+}
+
+QString ShiftSheetModel::differenceTone() const
+{
+    const std::optional<double> typed = amount();
+    if (view() != View::Close || !typed)
+        return QStringLiteral("plain");
+    return differenceToneOf(difference(*typed, _expected()));
+}
+
+QString ShiftSheetModel::notesCaption() const
+{
+    switch (view()) {
+    case View::Open: return QStringLiteral("备注（选填）");
+    case View::Close: return QStringLiteral("交班备注（选填）");
+    default: return QString();
+    }
+}
+
+QString ShiftSheetModel::notesHint() const
+{
+    switch (view()) {
+    case View::Open: return QStringLiteral("如：早班 张三");
+    case View::Close: return QStringLiteral("如：差异为客户抹零");
+    default: return QString();
+    }
+}
+
+void ShiftSheetModel::setNotesText(const QString &text)
+{
+    if (text == m_notesText)
+        return;
+    m_notesText = text;
+    emit changed();
+}
+
+QString ShiftSheetModel::footNote() const
+{
+    if (view() != View::Open)
+        return QString();
+    return QStringLiteral("开班后本班所有收款都计入交班对账；没有备用金填 0 即可。");
+}
+
+std::optional<QString> ShiftSheetModel::_notesOrNull() const
+{
+    const QString trimmed = m_notesText.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+void ShiftSheetModel::start()
+{
+    if (m_pos)
+        launchTask(m_pos->loadShift(), QStringLiteral("shift sheet: read the shift"));
+}
+
+void ShiftSheetModel::confirm()
+{
+    launchTask(submit(), QStringLiteral("shift sheet: confirm"));
+}
+
+QCoro::Task<> ShiftSheetModel::submit()
+{
+    if (!canConfirm())
+        co_return;
+    switch (view()) {
+    case View::Open: co_await _open(); break;
+    case View::Close: co_await _close(*_info()->shift); break;
+    case View::Done: emit closeRequested(); break;
+    case View::Loading: break;
+    }
+}
+
+QCoro::Task<> ShiftSheetModel::_open()
+{
+    QPointer<ShiftSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    const std::optional<double> cash = amount();
+    if (!pos || !cash)
+        co_return;
+    m_submitting = true;
+    emit changed();
+    const bool opened = co_await pos->openShift(_notesOrNull(), *cash);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    if (opened) {
+        m_cashText.clear();
+        m_notesText.clear();
+    }
+    emit changed();
+}
+
+QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
+{
+    QPointer<ShiftSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    const std::optional<double> cash = amount();
+    if (!pos || !cash)
+        co_return;
+    m_submitting = true;
+    emit changed();
+    // The expected cash as the workbench holds it now, not as it was when the form was drawn.
+    const double d = difference(*cash, _expected());
+    if (!balanced(d)) {
+        ConfirmOptions options;
+        options.confirmText = QStringLiteral("确认交班");
+        options.cancelText = QStringLiteral("再数一遍");
+        const QString title = QStringLiteral("现金差异未平");
+        const QString message = confirmDifferenceText(d);
+        const bool confirmed = co_await showConfirmDialog(title, message, options);
+        if (!self)
+            co_return;
+        if (!confirmed || !pos) {
+            m_submitting = false;
+            emit changed();
+            co_return;
+        }
+    }
+    const std::optional<CurrentShift> answer = co_await pos->closeShift(_notesOrNull(), shift.id, *cash);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    if (answer)
+        m_closed = answer;
+    emit changed();
+}
+
+QCoro::Task<> showShiftSheet(PosNotifier *pos)
+{
+    auto *model = new ShiftSheetModel(pos);
+    model->start();
+    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
+    co_await DialogService::instance()->open(QStringLiteral("ShiftSheet"), properties);
+}
