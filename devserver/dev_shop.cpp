@@ -343,11 +343,15 @@ DevShop::DevShop(DevServer &server, const QJsonObject &seed)
 
     const QJsonObject shift = seed.value(QStringLiteral("current_shift")).toObject();
     if (!shift.isEmpty()) {
+        // Begun at its seeded time today, or a minute ago when the back-end starts before that time.
+        const QDateTime shiftStart =
+            std::max(QDateTime(QDate::currentDate(), QTime(0, 0)),
+                     std::min(todayAt(shift.value(QStringLiteral("start_time")).toString()), start.addSecs(-60)));
         shifts.append(QJsonObject{
             {QStringLiteral("id"), nextId()},
             {QStringLiteral("admin_name"), shift.value(QStringLiteral("admin_name")).toString()},
             {QStringLiteral("status"), QStringLiteral("open")},
-            {QStringLiteral("start_time"), stamp(todayAt(shift.value(QStringLiteral("start_time")).toString()))},
+            {QStringLiteral("start_time"), stamp(shiftStart)},
             {QStringLiteral("end_time"), QString()},
             {QStringLiteral("opening_cash"), shift.value(QStringLiteral("opening_cash")).toDouble()},
             {QStringLiteral("notes"), shift.value(QStringLiteral("notes")).toString()},
