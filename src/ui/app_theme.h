@@ -94,6 +94,19 @@ public:
     static QColor onMedia() { return QColor::fromRgba(0xFFFFFFFF); }
     static QColor onMediaVariant() { return QColor::fromRgba(0xFFD1D5DB); }
 
+    // The colour of a value by its tone as the view-models name it: "red", "green", "grey", or
+    // anything else for the plain dark text.
+    Q_INVOKABLE static QColor toneColor(const QString &tone)
+    {
+        if (tone == QLatin1String("red"))
+            return error();
+        if (tone == QLatin1String("green"))
+            return positive();
+        if (tone == QLatin1String("grey"))
+            return onSurfaceVariant();
+        return onSurface();
+    }
+
     static int radiusSmall() { return 8; }
     static int radiusMedium() { return 12; }
     static int radiusLarge() { return 20; }

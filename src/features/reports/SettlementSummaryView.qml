@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,11 +12,6 @@ ColumnLayout {
     // Maps {label, value, tone, emphasis, heading}.
     property var rows: []
 
-    function toneColor(tone) {
-        return tone === "red" ? AppTheme.error
-             : tone === "green" ? AppTheme.positive
-             : tone === "grey" ? AppTheme.onSurfaceVariant : AppTheme.onSurface
-    }
 
     spacing: 6
 
@@ -30,7 +26,7 @@ ColumnLayout {
 
             objectName: "summaryRow-" + index
             Layout.fillWidth: true
-            Layout.topMargin: modelData.heading && index > 0 ? 12 : 0
+            Layout.topMargin: row.modelData.heading && row.index > 0 ? 12 : 0
             spacing: 12
 
             Label {
@@ -48,7 +44,7 @@ ColumnLayout {
                 text: row.modelData.value
                 font.pixelSize: row.modelData.emphasis ? 17 : 14
                 font.weight: row.modelData.emphasis ? Font.Bold : Font.Medium
-                color: view.toneColor(row.modelData.tone)
+                color: AppTheme.toneColor(row.modelData.tone)
             }
         }
     }
