@@ -218,6 +218,6 @@ QCoro::Task<> showDailyReportSheet(PosNotifier *pos)
 {
     auto *model = new DailyReportSheetModel(pos);
     model->start();
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("DailyReportSheet"), properties);
+    const QString type = QStringLiteral("DailyReportSheet");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
 }

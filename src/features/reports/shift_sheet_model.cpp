@@ -364,6 +364,6 @@ QCoro::Task<> showShiftSheet(PosNotifier *pos)
 {
     auto *model = new ShiftSheetModel(pos);
     model->start();
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    co_await DialogService::instance()->open(QStringLiteral("ShiftSheet"), properties);
+    const QString type = QStringLiteral("ShiftSheet");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
 }
