@@ -265,6 +265,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(HistoryTest)
 #include "tst_history.moc"
