@@ -4,6 +4,7 @@
 // fake back-end and with the dialogs answered by a script.
 
 #include "pos_rig.h"
+#include "row_signal_log.h"
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
@@ -513,12 +514,16 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", payRecords, FakeAnswer::ok(QJsonArray{record(4, 5, "alipay")}));
+        QAbstractItemModelTester tester(&records, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowSignalLog log(&records);
         auto running = records.revokeRecord(DishOrderPayRecord::fromJson(record(3, 10, "cash")));
         QTRY_VERIFY(records.deleting());
         QVERIFY(!records.index(1).data(PayRecordsSheetModel::RevokeEnabledRole).toBool());
         finish(std::move(running));
         QVERIFY(!records.deleting());
         QCOMPARE(records.rowCount(), 1);
+        // The buttons are held and given back in place; the revoked record's row goes.
+        QCOMPARE(log.entries, (QStringList{"change 0-1 revokeEnabled", "change 0-1 revokeEnabled", "remove 0-0"}));
         QCOMPARE(records.index(0).data(PayRecordsSheetModel::AmountLineRole).toString(), "¥5.00 · 支付宝");
         QCOMPARE(rig.backend.count("GET", payRecords), 2);
 

@@ -4,6 +4,7 @@
 
 #include "account_paths.h"
 #include "pos_rig.h"
+#include "row_signal_log.h"
 #include "signed_in_session.h"
 #include "task_outcome.h"
 #include "view_test.h"
@@ -213,9 +214,11 @@ private slots:
 
         rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{hold(7, {{"trade_no", "T7"}})}));
         QSignalSpy counts(&box, &HoldsBoxModel::countChanged);
+        RowSignalLog log(&box);
         box.refresh();
         QTRY_COMPARE(box.count(), 1);
         QCOMPARE(counts.size(), 1);
+        QCOMPARE(log.entries, (QStringList{"remove 0-1", "insert 0-0"}));
         QCOMPARE(box.countText(), QStringLiteral("1 单"));
         QCOMPARE(box.data(box.index(0), HoldsBoxModel::OrderIdRole).toLongLong(), 7);
         QCOMPARE(rig.backend.count("GET", PosPaths::orders), 2);

@@ -2,6 +2,7 @@
 // long run of random lists checked by QAbstractItemModelTester, and views that are still
 // building their delegates while the rows change under them.
 
+#include "row_signal_log.h"
 #include "view_test.h"
 
 #include "ui/keyed_list_model.h"
@@ -37,7 +38,7 @@ public:
     explicit ItemsModel(QObject *parent = nullptr)
         : KeyedListModel(parent)
         , rows(this, &Item::id,
-               {{IdRole, "itemId", &Item::id},
+               {{IdRole, "id", &Item::id},
                 {NameRole, "name", &Item::name},
                 {PriceRole, "price", &Item::price, [](int price) { return QStringLiteral("¥%1").arg(price); }},
                 {LabelRole, "label", [](const Item &item) { return item.name + QString::number(item.price); }}})
@@ -61,52 +62,6 @@ QList<Item> itemsOf(const QString &text)
     }
     return items;
 }
-
-QString roleNamesOf(const QList<int> &roles)
-{
-    static const QHash<int, QString> names{{ItemsModel::IdRole, "id"},
-                                           {ItemsModel::NameRole, "name"},
-                                           {ItemsModel::PriceRole, "price"},
-                                           {ItemsModel::LabelRole, "label"}};
-    QStringList out;
-    for (int role : roles)
-        out.append(names.value(role, QString::number(role)));
-    return out.join(u',');
-}
-
-// Every change signal of the model, as "insert 1-2", "remove 0-0", "move 3 before 0",
-// "change 1-1 name,label", "reset" and "layout".
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(QAbstractItemModel *model)
-    {
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-            add(QStringLiteral("insert %1-%2").arg(first).arg(last));
-        });
-        connect(model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-            add(QStringLiteral("remove %1-%2").arg(first).arg(last));
-        });
-        connect(model, &QAbstractItemModel::rowsMoved, this,
-                [this](const QModelIndex &, int first, int last, const QModelIndex &, int before) {
-                    add(first == last ? QStringLiteral("move %1 before %2").arg(first).arg(before)
-                                      : QStringLiteral("move %1-%2 before %3").arg(first).arg(last).arg(before));
-                });
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
-                    add(QStringLiteral("change %1-%2 %3").arg(from.row()).arg(to.row()).arg(roleNamesOf(roles)));
-                });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { add(QStringLiteral("reset")); });
-        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { add(QStringLiteral("layout")); });
-    }
-    void add(const QString &entry) { entries.append(entry); }
-    QStringList entries;
-    int moves() const
-    {
-        return int(
-            std::count_if(entries.begin(), entries.end(), [](const QString &e) { return e.startsWith(u"move"); }));
-    }
-};
 
 // The model's rows as "id=name$price", read through data() as a view reads them.
 QStringList shown(const ItemsModel &model)
@@ -224,7 +179,7 @@ private slots:
         ItemsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.rows.set(itemsOf(before));
-        SignalLog log(&model);
+        RowSignalLog log(&model);
         QList<Item> wanted = itemsOf(after);
         if (page) {
             model.rows.append(wanted);
@@ -252,7 +207,7 @@ private slots:
     {
         ItemsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        SignalLog log(&model);
+        RowSignalLog log(&model);
         QRandomGenerator random(20);
         QList<Item> current;
         qint64 nextId = 1;

@@ -3,6 +3,7 @@
 // block reasons and the highlight that follows the scroll.
 
 #include "pos_rig.h"
+#include "row_signal_log.h"
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
@@ -15,6 +16,7 @@
 #include "features/pos/panes/table_pane_model.h"
 #include "state/pos_state.h"
 
+#include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QTest>
@@ -324,6 +326,8 @@ private slots:
         rig.started(
             QJsonArray{PosJson::table(3, "A1", "using"), PosJson::table(4, "A2"), PosJson::table(5, "A3", "using")});
         TablePaneModel pane(rig.pos.get());
+        QAbstractItemModelTester tester(pane.cards(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowSignalLog log(pane.cards());
         const auto selected = [&](int row) {
             return pane.cards()->data(pane.cards()->index(row), TableCardsModel::SelectedRole).toBool();
         };
@@ -336,6 +340,17 @@ private slots:
         QVERIFY(!selected(1));
         QCOMPARE(pane.chips().first().toMap().value("label").toString(), QStringLiteral("全部"));
         QVERIFY(pane.chips().first().toMap().value("selected").toBool());
+        QCOMPARE(log.entries, QStringList{"change 0-0 borderColor,borderWidth,selected"});
+
+        // A refresh changes the cards by rows: a table gone, one freed, one new.
+        log.entries.clear();
+        rig.backend.enqueue(
+            "GET", PosPaths::tables,
+            FakeAnswer::ok(QJsonArray{PosJson::table(4, "A2"), PosJson::table(5, "A3"), PosJson::table(6, "A4")}));
+        finish(rig.pos->refreshTables());
+        QCOMPARE(log.entries, (QStringList{"remove 0-0", "insert 2-2",
+                                           "change 1-1 fillColor,borderColor,textColor,secondLine,peopleIcon"}));
+        QCOMPARE(pane.cards()->data(pane.cards()->index(2), TableCardsModel::NameRole).toString(), "A4");
     }
 
     void dishCards_data()
@@ -450,6 +465,57 @@ private slots:
         for (const QVariant &top : tops)
             headerTops.append(top.isValid() ? std::optional<double>(top.toDouble()) : std::nullopt);
         QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, headerTops), target);
+    }
+
+    // A search changes the dish groups by rows: a group left without dishes goes, the group that
+    // keeps some changes its cards in place, and both come back when the search is cleared.
+    void dishGroupsChangeByRows()
+    {
+        PosRig rig;
+        rig.backend.enqueue("GET", PosPaths::tableCategories, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", PosPaths::dishCategories,
+                            FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 1}, {"name", "主食"}},
+                                                      QJsonObject{{"id", 2}, {"name", "汤羹"}}}));
+        rig.backend.enqueue("GET", PosPaths::tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", PosPaths::dishes,
+                            FakeAnswer::ok(QJsonArray{PosJson::dish(1, "米饭", 1), PosJson::dish(2, "米粥", 1),
+                                                      PosJson::dish(3, "紫菜汤", 2)}));
+        rig.backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
+        rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{}));
+        rig.start();
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        QAbstractItemModelTester tester(pane.groups(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowSignalLog log(pane.groups());
+        QCOMPARE(pane.groups()->rowCount(), 2);
+
+        rig.pos->searchDishes(QStringLiteral("饭"));
+        QCOMPARE(log.entries, (QStringList{"remove 1-1", "change 0-0 count,cards"}));
+        QCOMPARE(pane.groups()->data(pane.groups()->index(0), DishGroupsModel::CountRole).toInt(), 1);
+
+        log.entries.clear();
+        rig.pos->searchDishes(QString());
+        QCOMPARE(log.entries, (QStringList{"insert 1-1", "change 0-0 count,cards"}));
+        QCOMPARE(pane.groups()->data(pane.groups()->index(1), DishGroupsModel::NameRole).toString(), "汤羹");
+    }
+
+    // The order's lines change by rows when the order is read again: a line gone, one new, one
+    // renamed in place.
+    void orderLinesChangeByRows()
+    {
+        PosRig rig;
+        rig.started();
+        HeldProfileSource profile;
+        OrderPaneModel pane(rig.pos.get(), &profile);
+        QAbstractItemModelTester tester(pane.lines(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(1, "pending"), line(2, "pending")}}}));
+        QCOMPARE(pane.lines()->rowCount(), 2);
+        RowSignalLog log(pane.lines());
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(2, "pending", {{"dish_name", "鱼香肉丝"}}),
+                                                                      line(3, "pending")}}}));
+        QCOMPARE(log.entries, (QStringList{"remove 0-0", "insert 1-1", "change 0-0 name"}));
+        QCOMPARE(pane.lines()->data(pane.lines()->index(0), OrderLinesModel::NameRole).toString(), "鱼香肉丝");
+        QCOMPARE(pane.lines()->data(pane.lines()->index(1), OrderLinesModel::ItemIdRole).toLongLong(), 3);
     }
 
     // After a reload the search field is told the keyword in force; the last group has no chip.

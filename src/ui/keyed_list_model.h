@@ -128,7 +128,7 @@ template<typename Row> struct KeyedRole
     requires std::invocable<const Show &, const T &> KeyedRole(int role, QByteArray name, T Row::*field, Show show)
         : role(role)
         , name(std::move(name))
-        , value([field, show](const Row &row) { return QVariant::fromValue(show(row.*field)); })
+        , value([field, show](const Row &row) { return QVariant::fromValue(std::invoke(show, row.*field)); })
         , same([field](const Row &a, const Row &b) { return a.*field == b.*field; })
     {
     }
@@ -139,8 +139,8 @@ template<typename Row> struct KeyedRole
         && std::invocable<const Get &, const Row &> KeyedRole(int role, QByteArray name, Get get)
         : role(role)
     , name(std::move(name))
-    , value([get](const Row &row) { return QVariant::fromValue(get(row)); })
-    , same([get](const Row &a, const Row &b) { return get(a) == get(b); })
+    , value([get](const Row &row) { return QVariant::fromValue(std::invoke(get, row)); })
+    , same([get](const Row &a, const Row &b) { return std::invoke(get, a) == std::invoke(get, b); })
     {
     }
 

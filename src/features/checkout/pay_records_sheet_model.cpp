@@ -27,12 +27,18 @@ QString kindOf(const DishOrderPayRecord &record)
 
 PayRecordsSheetModel::PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles,
                                            qint64 orderId, QString subtitle, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_pos(pos)
     , m_orders(orders)
     , m_profiles(profiles ? profiles : currentProfileSource())
     , m_orderId(orderId)
     , m_subtitle(std::move(subtitle))
+    , m_rows(this, [](const Row &row) { return row.record.id; },
+             {{AmountLineRole, "amountLine", [](const Row &row) { return amountLine(row.record); }},
+              {TimeRole, "time", [](const Row &row) { return row.record.createdAt; }},
+              {KindRole, "kind", [](const Row &row) { return kindOf(row.record); }},
+              {RevokeEnabledRole, "revokeEnabled", &Row::revokeEnabled},
+              {TooltipRole, "tooltip", &Row::tooltip}})
 {
     if (m_profiles)
         connect(m_profiles, &ProfileSource::profileChanged, this, &PayRecordsSheetModel::_rowsChanged);
@@ -51,52 +57,27 @@ QString PayRecordsSheetModel::amountLine(const DishOrderPayRecord &record)
            + record.methodZh();
 }
 
-int PayRecordsSheetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !m_records ? 0 : int(m_records->size());
-}
-
-QVariant PayRecordsSheetModel::data(const QModelIndex &index, int role) const
-{
-    if (!m_records || !index.isValid() || index.row() >= m_records->size())
-        return {};
-    const DishOrderPayRecord &record = m_records->at(index.row());
-    switch (role) {
-    case AmountLineRole: return amountLine(record);
-    case TimeRole: return record.createdAt;
-    case KindRole: return kindOf(record);
-    case RevokeEnabledRole: return kindOf(record) == QLatin1String("manual") && allowed() && !m_deleting;
-    case TooltipRole:
-        if (kindOf(record) == QLatin1String("online"))
-            return QStringLiteral("线上扫码收款不能撤销（撤销只是账上少一笔，钱不会退回顾客）。请用「退款」原路退回。");
-        if (kindOf(record) == QLatin1String("manual") && !allowed())
-            return permissionLockReason(kPermission);
-        return QString();
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> PayRecordsSheetModel::roleNames() const
-{
-    return {{AmountLineRole, "amountLine"},
-            {TimeRole, "time"},
-            {KindRole, "kind"},
-            {RevokeEnabledRole, "revokeEnabled"},
-            {TooltipRole, "tooltip"}};
-}
-
 void PayRecordsSheetModel::_rowsChanged()
 {
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {RevokeEnabledRole, TooltipRole});
+    const bool allowed = this->allowed();
+    QList<Row> rows;
+    for (const DishOrderPayRecord &record : m_records.value_or(QList<DishOrderPayRecord>())) {
+        Row row{record, kindOf(record) == QLatin1String("manual") && allowed && !m_deleting, QString()};
+        if (kindOf(record) == QLatin1String("online"))
+            row.tooltip =
+                QStringLiteral("线上扫码收款不能撤销（撤销只是账上少一笔，钱不会退回顾客）。请用「退款」原路退回。");
+        else if (kindOf(record) == QLatin1String("manual") && !allowed)
+            row.tooltip = permissionLockReason(kPermission);
+        rows.append(std::move(row));
+    }
+    m_rows.set(std::move(rows));
 }
 
 void PayRecordsSheetModel::_setRecords(QList<DishOrderPayRecord> records, std::optional<QString> error)
 {
-    beginResetModel();
     m_records = std::move(records);
     m_error = std::move(error);
-    endResetModel();
+    _rowsChanged();
     emit changed();
 }
 
@@ -121,8 +102,8 @@ QCoro::Task<> PayRecordsSheetModel::load()
 
 void PayRecordsSheetModel::revoke(int row)
 {
-    if (m_records && row >= 0 && row < m_records->size())
-        launchTask(revokeRecord(m_records->at(row)), QStringLiteral("payment record revoke"));
+    if (row >= 0 && row < m_rows.size())
+        launchTask(revokeRecord(m_rows.at(row).record), QStringLiteral("payment record revoke"));
 }
 
 QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)

@@ -2,8 +2,8 @@
 
 #include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -20,7 +20,7 @@ class ProfileSource;
 // The payment records dialog of one order: reads the records itself (first 50) and lets a cashier
 // with the permission revoke a payment recorded by hand, through the workbench. Refunds and
 // online payments are never revoked here.
-class PayRecordsSheetModel : public QAbstractListModel
+class PayRecordsSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -47,10 +47,6 @@ public:
     PayRecordsSheetModel(PosNotifier *pos, CanteenOrderRepository *orders, ProfileSource *profiles, qint64 orderId,
                          QString subtitle, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     QString subtitle() const { return m_subtitle; }
     bool loading() const { return !m_records.has_value(); }
     QString error() const { return m_error.value_or(QString()); }
@@ -74,6 +70,15 @@ signals:
     void refused(const QString &text);
 
 private:
+    // A record as its row shows it now (the revoke button follows the permission and a revoke
+    // under way).
+    struct Row
+    {
+        DishOrderPayRecord record;
+        bool revokeEnabled = false;
+        QString tooltip;
+    };
+
     void _rowsChanged();
     void _setRecords(QList<DishOrderPayRecord> records, std::optional<QString> error);
 
@@ -85,6 +90,7 @@ private:
     std::optional<QList<DishOrderPayRecord>> m_records;
     std::optional<QString> m_error;
     bool m_deleting = false;
+    KeyedRows<Row> m_rows;
 };
 
 // Opens the payment records of the order; completes when the dialog closes. orders: null for the

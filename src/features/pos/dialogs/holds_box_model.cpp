@@ -9,7 +9,12 @@
 #include <QStringList>
 
 HoldsBoxModel::HoldsBoxModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
+    , m_holds(this, &DishOrder::id,
+              {{TableRole, "table", &HoldsBoxModel::tableText},
+               {TitleRole, "title", &HoldsBoxModel::titleText},
+               {SubtitleRole, "subtitle", &HoldsBoxModel::subtitleText},
+               {OrderIdRole, "orderId", &DishOrder::id}})
 {
 }
 
@@ -34,44 +39,15 @@ void HoldsBoxModel::setWorkbench(QObject *workbench)
 
 void HoldsBoxModel::_reload()
 {
-    const QList<DishOrder> holds = m_pos ? m_pos->state().holds : QList<DishOrder>();
-    if (holds == m_holds)
-        return;
-    const bool countChanges = holds.size() != m_holds.size();
-    beginResetModel();
-    m_holds = holds;
-    endResetModel();
-    if (countChanges)
+    const qsizetype count = m_holds.size();
+    m_holds.set(m_pos ? m_pos->state().holds : QList<DishOrder>());
+    if (m_holds.size() != count)
         emit countChanged();
 }
 
 QString HoldsBoxModel::countText() const
 {
     return QString::number(m_holds.size()) + QStringLiteral(" 单");
-}
-
-int HoldsBoxModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_holds.size());
-}
-
-QVariant HoldsBoxModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_holds.size())
-        return {};
-    const DishOrder &order = m_holds.at(index.row());
-    switch (role) {
-    case TableRole: return tableText(order);
-    case TitleRole: return titleText(order);
-    case SubtitleRole: return subtitleText(order);
-    case OrderIdRole: return order.id;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> HoldsBoxModel::roleNames() const
-{
-    return {{TableRole, "table"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {OrderIdRole, "orderId"}};
 }
 
 QString HoldsBoxModel::tableText(const DishOrder &order)

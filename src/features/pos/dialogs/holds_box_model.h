@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -17,7 +17,7 @@ class PosNotifier;
 
 // The rows of the held-orders box (HoldsBox.qml): the workbench's held orders in the back-end's
 // order, followed live while the box is open, with each row's texts.
-class HoldsBoxModel : public QAbstractListModel
+class HoldsBoxModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,10 +45,6 @@ public:
     QString countText() const;
     static QString emptyText() { return QStringLiteral("暂时没有挂单"); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // The order's name in the leading box: its table name, or "—" without one.
     static QString tableText(const DishOrder &order);
     // "<status> · <n> 件 · 应收 ¥<fee>"
@@ -69,7 +65,7 @@ private:
     void _reload();
 
     QPointer<PosNotifier> m_pos;
-    QList<DishOrder> m_holds;
+    KeyedRows<DishOrder> m_holds;
 };
 
 // Opens the held-orders box over the workbench; completes with the tapped order, or none when the

@@ -98,67 +98,26 @@ int DishPaneModel::chooseHighlightTarget(double p, double m, const QList<std::op
 
 // ---- Groups -------------------------------------------------------------------------------------
 
-int DishGroupsModel::rowCount(const QModelIndex &parent) const
+DishGroupsModel::DishGroupsModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_groups(this, &Group::categoryId,
+               {{CategoryIdRole, "categoryId", &Group::categoryId,
+                 [](const std::optional<qint64> &id) { return id ? QVariant(*id) : QVariant(); }},
+                {NameRole, "name", &Group::name},
+                {CountRole, "count", [](const Group &group) { return int(group.cards.size()); }},
+                {CardsRole, "cards", &Group::cards, [](const QList<DishCard> &cards) {
+                     QVariantList list;
+                     list.reserve(cards.size());
+                     for (const DishCard &card : cards)
+                         list.append(card.toMap());
+                     return list;
+                 }}})
 {
-    return parent.isValid() ? 0 : int(m_groups.size());
-}
-
-QVariant DishGroupsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_groups.size())
-        return {};
-    const Group &group = m_groups.at(index.row());
-    switch (role) {
-    case CategoryIdRole: return group.categoryId ? QVariant(*group.categoryId) : QVariant();
-    case NameRole: return group.name;
-    case CountRole: return int(group.cards.size());
-    case CardsRole: {
-        QVariantList cards;
-        cards.reserve(group.cards.size());
-        for (const DishCard &card : group.cards)
-            cards.append(card.toMap());
-        return cards;
-    }
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> DishGroupsModel::roleNames() const
-{
-    return {{CategoryIdRole, "categoryId"}, {NameRole, "name"}, {CountRole, "count"}, {CardsRole, "cards"}};
 }
 
 void DishGroupsModel::setGroups(QList<Group> groups)
 {
-    bool sameShape = groups.size() == m_groups.size();
-    for (qsizetype i = 0; sameShape && i < groups.size(); ++i) {
-        const Group &a = groups.at(i);
-        const Group &b = m_groups.at(i);
-        sameShape = a.categoryId == b.categoryId && a.name == b.name && a.cards.size() == b.cards.size();
-        for (qsizetype j = 0; sameShape && j < a.cards.size(); ++j)
-            sameShape = a.cards.at(j).dishId == b.cards.at(j).dishId;
-    }
-    if (!sameShape) {
-        // Removed and inserted rather than reset: a reset while the list still builds delegates
-        // beyond the visible ones makes Qt 6.4 cancel them against a count of 0 and warn.
-        if (!m_groups.isEmpty()) {
-            beginRemoveRows({}, 0, int(m_groups.size()) - 1);
-            m_groups.clear();
-            endRemoveRows();
-        }
-        if (!groups.isEmpty()) {
-            beginInsertRows({}, 0, int(groups.size()) - 1);
-            m_groups = std::move(groups);
-            endInsertRows();
-        }
-        return;
-    }
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (groups.at(i) == m_groups.at(i))
-            continue;
-        m_groups[i] = std::move(groups[i]);
-        emit dataChanged(index(int(i)), index(int(i)), {CardsRole});
-    }
+    m_groups.set(std::move(groups));
 }
 
 // ---- The pane -----------------------------------------------------------------------------------

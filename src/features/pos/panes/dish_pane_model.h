@@ -2,8 +2,8 @@
 
 #include "data/models/admin_session.h"
 #include "data/models/dish.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -39,7 +39,7 @@ struct DishCard
 };
 
 // The dish groups in catalogue order, each with its cards.
-class DishGroupsModel : public QAbstractListModel
+class DishGroupsModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,11 +51,7 @@ public:
         CountRole,
         CardsRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit DishGroupsModel(QObject *parent = nullptr);
 
     struct Group
     {
@@ -64,12 +60,12 @@ public:
         QList<DishCard> cards;
         friend bool operator==(const Group &, const Group &) = default;
     };
-    const QList<Group> &groups() const { return m_groups; }
-    // The same groups (ids and dishes) change their cards in place; anything else resets.
+    const QList<Group> &groups() const { return m_groups.rows(); }
+    // Groups are kept by category: one whose cards changed changes in place.
     void setGroups(QList<Group> groups);
 
 private:
-    QList<Group> m_groups;
+    KeyedRows<Group, std::optional<qint64>> m_groups;
 };
 
 // The dish pane's rules: the count, the chips, the groups and their cards with the block reasons,

@@ -32,87 +32,37 @@ PaneButton plainButton(const QString &key, const QString &text, bool enabled)
     return button;
 }
 
-QVariantMap lineButtonMap(const PaneButton &button)
-{
-    return button.toMap();
-}
-
 } // namespace
 
 // ---- Lines --------------------------------------------------------------------------------------
 
-int OrderLinesModel::rowCount(const QModelIndex &parent) const
+OrderLinesModel::OrderLinesModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_rows(this, &OrderLineRow::itemId,
+             {{ItemIdRole, "itemId", &OrderLineRow::itemId},
+              {NameRole, "name", &OrderLineRow::name},
+              {CancelledRole, "cancelled", &OrderLineRow::cancelled},
+              {StatusTagRole, "statusTag", &OrderLineRow::statusTag},
+              {StatusToneRole, "statusTone", &OrderLineRow::statusTone},
+              {SpecTextRole, "specText", &OrderLineRow::specText},
+              {ComboLinesRole, "comboLines", &OrderLineRow::comboLines},
+              {PriceLineRole, "priceLine", &OrderLineRow::priceLine},
+              {AmountTextRole, "amountText", &OrderLineRow::amountText},
+              {StepperShownRole, "stepperShown", &OrderLineRow::stepperShown},
+              {QuantityTextRole, "quantityText", &OrderLineRow::quantityText},
+              {MinusRole, "minus", &OrderLineRow::minus, &PaneButton::toMap},
+              {PlusRole, "plus", &OrderLineRow::plus, &PaneButton::toMap},
+              {TrailingRole, "trailing", &OrderLineRow::trailing},
+              {RemoveRole, "remove", &OrderLineRow::remove, &PaneButton::toMap},
+              {ReprintRole, "reprint", &OrderLineRow::reprint, &PaneButton::toMap},
+              {ReturnShownRole, "returnShown", &OrderLineRow::returnShown},
+              {ReturnRole, "giveBack", &OrderLineRow::giveBack, &PaneButton::toMap}})
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant OrderLinesModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const OrderLineRow &row = m_rows.at(index.row());
-    switch (role) {
-    case ItemIdRole: return row.itemId;
-    case NameRole: return row.name;
-    case CancelledRole: return row.cancelled;
-    case StatusTagRole: return row.statusTag;
-    case StatusToneRole: return row.statusTone;
-    case SpecTextRole: return row.specText;
-    case ComboLinesRole: return row.comboLines;
-    case PriceLineRole: return row.priceLine;
-    case AmountTextRole: return row.amountText;
-    case StepperShownRole: return row.stepperShown;
-    case QuantityTextRole: return row.quantityText;
-    case MinusRole: return lineButtonMap(row.minus);
-    case PlusRole: return lineButtonMap(row.plus);
-    case TrailingRole: return row.trailing;
-    case RemoveRole: return lineButtonMap(row.remove);
-    case ReprintRole: return lineButtonMap(row.reprint);
-    case ReturnShownRole: return row.returnShown;
-    case ReturnRole: return lineButtonMap(row.giveBack);
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> OrderLinesModel::roleNames() const
-{
-    return {{ItemIdRole, "itemId"},
-            {NameRole, "name"},
-            {CancelledRole, "cancelled"},
-            {StatusTagRole, "statusTag"},
-            {StatusToneRole, "statusTone"},
-            {SpecTextRole, "specText"},
-            {ComboLinesRole, "comboLines"},
-            {PriceLineRole, "priceLine"},
-            {AmountTextRole, "amountText"},
-            {StepperShownRole, "stepperShown"},
-            {QuantityTextRole, "quantityText"},
-            {MinusRole, "minus"},
-            {PlusRole, "plus"},
-            {TrailingRole, "trailing"},
-            {RemoveRole, "remove"},
-            {ReprintRole, "reprint"},
-            {ReturnShownRole, "returnShown"},
-            {ReturnRole, "giveBack"}};
 }
 
 void OrderLinesModel::setRows(QList<OrderLineRow> rows)
 {
-    bool sameLines = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameLines && i < rows.size(); ++i)
-        sameLines = rows.at(i).itemId == m_rows.at(i).itemId;
-    if (!sameLines) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i) == m_rows.at(i))
-            continue;
-        m_rows[i] = rows.at(i);
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
+    m_rows.set(std::move(rows));
 }
 
 // ---- Rules --------------------------------------------------------------------------------------

@@ -4,8 +4,8 @@
 #include "data/models/dish_order.h"
 #include "data/models/shop_features.h"
 #include "features/pos/panes/pane_support.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -59,7 +59,7 @@ struct TotalsLine
 };
 
 // The rows of the order's lines, in the order received.
-class OrderLinesModel : public QAbstractListModel
+class OrderLinesModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -85,18 +85,14 @@ public:
         ReturnShownRole,
         ReturnRole,
     };
-    using QAbstractListModel::QAbstractListModel;
+    explicit OrderLinesModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    const QList<OrderLineRow> &rows() const { return m_rows; }
-    // The same lines (by id, in order) change in place; any other change resets.
+    const QList<OrderLineRow> &rows() const { return m_rows.rows(); }
+    // Lines are kept by id: a line that changed changes in place.
     void setRows(QList<OrderLineRow> rows);
 
 private:
-    QList<OrderLineRow> m_rows;
+    KeyedRows<OrderLineRow> m_rows;
 };
 
 // The order pane's rules: which controls show, which take a tap, what they say. Follows the

@@ -61,59 +61,30 @@ QVariantList TablePaneModel::legend()
 
 // ---- Cards --------------------------------------------------------------------------------------
 
-int TableCardsModel::rowCount(const QModelIndex &parent) const
+TableCardsModel::TableCardsModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_cards(this, &TableCard::tableId,
+              {{TableIdRole, "tableId", &TableCard::tableId},
+               {NameRole, "name", &TableCard::name},
+               {FillRole, "fillColor", [](const TableCard &card) { return card.style.fill; }},
+               {BorderRole, "borderColor", [](const TableCard &card) { return card.style.border; }},
+               {TextColorRole, "textColor", [](const TableCard &card) { return card.style.text; }},
+               {BorderWidthRole, "borderWidth", [](const TableCard &card) { return card.style.borderWidth; }},
+               {SecondLineRole, "secondLine", [](const TableCard &card) { return card.style.secondLine; }},
+               {PeopleIconRole, "peopleIcon", [](const TableCard &card) { return card.style.peopleIcon; }},
+               {SelectedRole, "selected", &TableCard::selected}})
 {
-    return parent.isValid() ? 0 : int(m_tables.size());
-}
-
-QVariant TableCardsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_tables.size())
-        return {};
-    const DiningTable &table = m_tables.at(index.row());
-    const bool selected = m_selectedId && *m_selectedId == table.id;
-    const TableCardStyle style = TablePaneModel::cardStyle(table, selected);
-    switch (role) {
-    case TableIdRole: return table.id;
-    case NameRole: return table.name;
-    case FillRole: return style.fill;
-    case BorderRole: return style.border;
-    case TextColorRole: return style.text;
-    case BorderWidthRole: return style.borderWidth;
-    case SecondLineRole: return style.secondLine;
-    case PeopleIconRole: return style.peopleIcon;
-    case SelectedRole: return selected;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> TableCardsModel::roleNames() const
-{
-    return {{TableIdRole, "tableId"},       {NameRole, "name"},
-            {FillRole, "fillColor"},        {BorderRole, "borderColor"},
-            {TextColorRole, "textColor"},   {BorderWidthRole, "borderWidth"},
-            {SecondLineRole, "secondLine"}, {PeopleIconRole, "peopleIcon"},
-            {SelectedRole, "selected"}};
 }
 
 void TableCardsModel::setTables(const QList<DiningTable> &tables, std::optional<qint64> selectedId)
 {
-    if (tables == m_tables && selectedId == m_selectedId)
-        return;
-    bool sameIds = tables.size() == m_tables.size();
-    for (qsizetype i = 0; sameIds && i < tables.size(); ++i)
-        sameIds = tables.at(i).id == m_tables.at(i).id;
-    if (!sameIds) {
-        beginResetModel();
-        m_tables = tables;
-        m_selectedId = selectedId;
-        endResetModel();
-        return;
+    QList<TableCard> cards;
+    cards.reserve(tables.size());
+    for (const DiningTable &table : tables) {
+        const bool selected = selectedId && *selectedId == table.id;
+        cards.append({table.id, table.name, TablePaneModel::cardStyle(table, selected), selected});
     }
-    m_tables = tables;
-    m_selectedId = selectedId;
-    if (!m_tables.isEmpty())
-        emit dataChanged(index(0), index(int(m_tables.size()) - 1));
+    m_cards.set(std::move(cards));
 }
 
 // ---- The pane -----------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/dining_table.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -27,8 +27,17 @@ struct TableCardStyle
     friend bool operator==(const TableCardStyle &, const TableCardStyle &) = default;
 };
 
+// One table card as drawn.
+struct TableCard
+{
+    qint64 tableId = 0;
+    QString name;
+    TableCardStyle style;
+    bool selected = false;
+};
+
 // The table cards in list order.
-class TableCardsModel : public QAbstractListModel
+class TableCardsModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,17 +54,12 @@ public:
         PeopleIconRole,
         SelectedRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit TableCardsModel(QObject *parent = nullptr);
 
     void setTables(const QList<DiningTable> &tables, std::optional<qint64> selectedId);
 
 private:
-    QList<DiningTable> m_tables;
-    std::optional<qint64> m_selectedId;
+    KeyedRows<TableCard> m_cards;
 };
 
 // The table pane's rules: cards, category chips, counts, the takeaway buttons and the collapsed
