@@ -106,6 +106,12 @@ const QHash<QString, QString> &iconData()
         {QStringLiteral("delivery_dining"),
          QStringLiteral("M3 14h9l2-5h4l3 5v3h-2a3 3 0 0 1-6 0H9a3 3 0 0 1-6 0H1v-3zM6 16a1 1 0 1 0 0 2 1 1 0 0 0 "
                         "0-2zM16 16a1 1 0 1 0 0 2 1 1 0 0 0 0-2z")},
+        {QStringLiteral("volume_up"),
+         QStringLiteral("M3 9h4l5-4v14l-5-4H3zM14 8.5a4 4 0 0 1 0 7v-2a2 2 0 0 0 0-3zM14 4.5a8 8 0 0 1 0 15v-2a6 6 0 0 "
+                        "0 0-11z")},
+        {QStringLiteral("volume_off"),
+         QStringLiteral("M3 9h4l5-4v14l-5-4H3zM14.6 9.4l1.4-1.4 2.1 2.1 2.1-2.1 1.4 1.4-2.1 2.1 2.1 2.1-1.4 1.4-2.1-2.1"
+                        "-2.1 2.1-1.4-1.4 2.1-2.1z")},
         {QStringLiteral("soup_kitchen"),
          QStringLiteral("M3 11h18a9 9 0 0 1-18 0zM8 3h2v6H8zM12 2h2v7h-2zM16 4h2v5h-2z")},
         {QStringLiteral("inventory"), QStringLiteral("M3 3h18v5H3zM4 9h16v12H4zM9 11v2h6v-2z")},

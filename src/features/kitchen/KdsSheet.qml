@@ -1,0 +1,365 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// "出餐看板": the orders the kitchen still hands out, or handed out today, with per-cup and
+// whole-order buttons and the voice switch. Opened by showKdsSheet; every text and flag comes from
+// the model's rows.
+SheetFrame {
+    id: sheet
+    objectName: "kdsSheet"
+
+    readonly property KdsSheetModel kds: sheet.model as KdsSheetModel
+
+    title: kds ? kds.title : ""
+    trailing: kds ? kds.summaryText : ""
+    confirmText: "关闭"
+    hideCancel: true
+    onAccepted: sheet.request.finish(true)
+    // The first reads go out right after the sheet's first frame.
+    Component.onCompleted: Qt.callLater(function() { if (sheet.kds) sheet.kds.start() })
+    maxContentWidth: 900
+
+    // A small rounded tinted label.
+    component Pill: Rectangle {
+        property alias text: pillLabel.text
+        implicitWidth: pillLabel.implicitWidth + 16
+        implicitHeight: 24
+        radius: 12
+        color: AppTheme.primaryContainer
+        Label {
+            id: pillLabel
+            anchors.centerIn: parent
+            font.pixelSize: 12
+            color: AppTheme.onPrimaryContainer
+        }
+    }
+
+    // A per-cup or whole-order button: filled or outlined, a spinner while its action runs. Taps
+    // go to the model, which also answers a tap without the permission.
+    component ActionButton: Item {
+        id: action
+        property string label
+        property bool primary: false
+        property bool compact: false
+        property bool busy: false
+        property bool allowed: true
+        signal tapped()
+
+        implicitWidth: (primary ? filled.implicitWidth : outlined.implicitWidth)
+        implicitHeight: 40
+
+        FilledButton {
+            id: filled
+            objectName: action.objectName + "Button"
+            visible: action.primary && action.allowed
+            anchors.fill: parent
+            text: action.label
+            busy: action.busy
+            font.pixelSize: action.compact ? 13 : 15
+            leftPadding: action.compact ? 12 : 20
+            rightPadding: leftPadding
+            onClicked: action.tapped()
+        }
+        OutlinedButton {
+            id: outlined
+            objectName: action.objectName + "Outlined"
+            visible: !filled.visible
+            anchors.fill: parent
+            text: action.label
+            enabled: !action.busy
+            font.pixelSize: action.compact || !action.allowed ? 13 : 15
+            leftPadding: action.compact ? 12 : 20
+            rightPadding: leftPadding
+            ToolTip.visible: !action.allowed && hovered
+            ToolTip.text: sheet.kds ? sheet.kds.lockReason : ""
+            onClicked: action.tapped()
+        }
+    }
+
+    // One line of a card.
+    component LineRow: RowLayout {
+        id: line
+        required property var row
+        required property var orderId
+        spacing: 8
+
+        Item {
+            implicitWidth: 20
+            implicitHeight: 20
+            AppIcon {
+                anchors.fill: parent
+                visible: line.row.handedOut
+                name: "check_circle"
+                color: AppTheme.positive
+                size: 20
+            }
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 2
+                visible: !line.row.handedOut
+                radius: width / 2
+                color: "transparent"
+                border.width: 2
+                border.color: AppTheme.outline
+            }
+        }
+        Label {
+            objectName: "kdsLineText-" + line.row.itemId
+            Layout.fillWidth: true
+            text: line.row.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 15
+            color: line.row.handedOut ? AppTheme.onSurfaceVariant : AppTheme.onSurface
+        }
+        Label {
+            visible: line.row.progressText.length > 0
+            text: line.row.progressText
+            font.pixelSize: 12
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            text: line.row.quantityText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: AppTheme.onSurface
+        }
+        ActionButton {
+            objectName: "kdsIncrement-" + line.row.itemId
+            visible: line.row.showIncrement
+            label: line.row.incrementLabel
+            compact: true
+            busy: line.row.busy
+            allowed: sheet.kds ? sheet.kds.canOperate : false
+            onTapped: sheet.kds.incrementItem(line.orderId, line.row.itemId)
+        }
+        ActionButton {
+            objectName: "kdsPickUpItem-" + line.row.itemId
+            visible: line.row.showPickUp
+            label: line.row.pickUpLabel
+            compact: true
+            busy: line.row.busy
+            allowed: sheet.kds ? sheet.kds.canOperate : false
+            onTapped: sheet.kds.pickUpItem(line.orderId, line.row.itemId)
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Repeater {
+                model: sheet.kds ? sheet.kds.tabs : []
+                delegate: ChoiceChip {
+                    required property var modelData
+                    objectName: "kdsTab-" + modelData.scope
+                    text: modelData.label
+                    selected: sheet.kds.scope === modelData.scope
+                    onClicked: sheet.kds.selectScope(modelData.scope)
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                objectName: "kdsHint"
+                text: sheet.kds ? sheet.kds.hintText : ""
+                font.pixelSize: 12
+                color: AppTheme.onSurfaceVariant
+                elide: Text.ElideRight
+                Layout.maximumWidth: 220
+            }
+            AbstractButton {
+                id: voice
+                objectName: "kdsVoice"
+                implicitHeight: 40
+                implicitWidth: voiceRow.implicitWidth + 16
+                Accessible.role: Accessible.Button
+                Accessible.name: sheet.kds ? sheet.kds.voiceText : ""
+                Accessible.onPressAction: voice.clicked()
+                onClicked: sheet.kds.toggleVoice()
+                contentItem: Row {
+                    id: voiceRow
+                    spacing: 4
+                    leftPadding: 8
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: sheet.kds ? sheet.kds.voiceIcon : "volume_up"
+                        size: 18
+                        color: sheet.kds && sheet.kds.voiceOn ? AppTheme.primary : AppTheme.onSurfaceVariant
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: sheet.kds ? sheet.kds.voiceText : ""
+                        font.pixelSize: 13
+                        color: sheet.kds && sheet.kds.voiceOn ? AppTheme.primary : AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+
+        BusyIndicator {
+            objectName: "kdsLoading"
+            visible: sheet.kds ? sheet.kds.loading : false
+            Layout.alignment: Qt.AlignHCenter
+        }
+
+        Label {
+            objectName: "kdsBlank"
+            visible: sheet.kds ? !sheet.kds.loading && sheet.kds.blank : false
+            Layout.fillWidth: true
+            Layout.preferredHeight: 120
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: sheet.kds ? sheet.kds.blankText : ""
+            font.pixelSize: 15
+            color: AppTheme.onSurfaceVariant
+        }
+
+        ListView {
+            id: list
+            objectName: "kdsOrders"
+            visible: sheet.kds ? !sheet.kds.loading && !sheet.kds.blank : false
+            Layout.fillWidth: true
+            Layout.preferredHeight: sheet.kds ? sheet.kds.listHeight(sheet.parent ? sheet.parent.height : 768) : 260
+            clip: true
+            spacing: 10
+            model: sheet.kds ? sheet.kds.orders : null
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: Rectangle {
+                id: card
+                required property var orderId
+                required property bool urgentBorder
+                required property bool showNumber
+                required property string displayNo
+                required property string sourceLabel
+                required property string pickedUpPill
+                required property string elapsedText
+                required property bool elapsedUrgent
+                required property string remarkText
+                required property var lines
+                required property bool done
+                required property string doneText
+                required property string expandText
+                required property string pickUpLabel
+                required property bool pickUpBusy
+
+                objectName: "kdsOrder-" + orderId
+                width: ListView.view.width - 12
+                implicitHeight: cardColumn.implicitHeight + 28
+                radius: AppTheme.radiusMedium
+                color: AppTheme.surface
+                border.width: urgentBorder ? 2 : 1
+                border.color: urgentBorder ? AppTheme.notice : AppTheme.outlineVariant
+
+                ColumnLayout {
+                    id: cardColumn
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 8
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Label {
+                            objectName: "kdsNumber-" + card.orderId
+                            visible: card.showNumber
+                            text: card.displayNo
+                            font.pixelSize: 26
+                            font.weight: Font.Bold
+                            color: AppTheme.onSurface
+                        }
+                        Label {
+                            visible: card.showNumber
+                            Layout.alignment: Qt.AlignBottom
+                            bottomPadding: 4
+                            text: "号"
+                            font.pixelSize: 13
+                            color: AppTheme.onSurfaceVariant
+                        }
+                        Pill { text: card.sourceLabel }
+                        Pill {
+                            visible: card.pickedUpPill.length > 0
+                            text: card.pickedUpPill
+                        }
+                        Item { Layout.fillWidth: true }
+                        Label {
+                            visible: card.elapsedText.length > 0
+                            text: card.elapsedText
+                            font.pixelSize: 13
+                            font.weight: card.elapsedUrgent ? Font.Bold : Font.Normal
+                            color: card.elapsedUrgent ? AppTheme.notice : AppTheme.onSurfaceVariant
+                        }
+                    }
+
+                    Label {
+                        visible: card.remarkText.length > 0
+                        Layout.fillWidth: true
+                        text: card.remarkText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: AppTheme.notice
+                    }
+
+                    Repeater {
+                        model: card.lines
+                        delegate: LineRow {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            row: modelData
+                            orderId: card.orderId
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        visible: card.done
+                        AppIcon {
+                            name: "check_circle"
+                            size: 18
+                            color: AppTheme.positive
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.doneText
+                            font.pixelSize: 13
+                            color: AppTheme.onSurfaceVariant
+                        }
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        visible: !card.done
+                        Button {
+                            id: expand
+                            objectName: "kdsExpand-" + card.orderId
+                            flat: true
+                            implicitHeight: 40
+                            text: card.expandText
+                            Accessible.name: text
+                            onClicked: sheet.kds.toggleExpanded(card.orderId)
+                        }
+                        Item { Layout.fillWidth: true }
+                        ActionButton {
+                            objectName: "kdsPickUpOrder-" + card.orderId
+                            label: card.pickUpLabel
+                            primary: true
+                            busy: card.pickUpBusy
+                            allowed: sheet.kds ? sheet.kds.canOperate : false
+                            onTapped: sheet.kds.pickUpOrder(card.orderId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,342 @@
+// The kitchen board sheet's rules without a window: the title's red text, which buttons a card and
+// a line show by tab, quantity, expansion, permission and cooking state, and the 15 s loop on the
+// driven clock, one read at a time.
+
+#include "features/kitchen/kds_sheet_model.h"
+#include "kds_rig.h"
+#include "signed_in_session.h"
+#include "view_test.h"
+
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "core/permission/permissions.h"
+
+#include <QAbstractItemModelTester>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace KdsPaths;
+
+namespace {
+
+const QStringList kOperator = {"dish_order.read", "dish_order_item.update"};
+const QStringList kViewer = {"dish_order.read"};
+
+QJsonObject boardWith(const QJsonArray &orders)
+{
+    return KdsJson::board(orders.size(), 7, orders);
+}
+
+// Cards: an urgent pickup order with a line of three cups (one made) and one of a single cup; a
+// hall order with a line that is not cooking.
+const QJsonArray kOrders = {
+    KdsJson::order(1, {KdsJson::item(11, "奶茶", 3, 1), KdsJson::item(12, "柠檬茶", 1)},
+                   {{"urgent", true}, {"remark", "少冰"}, {"elapsed_minutes", 22}, {"total_quantity", 4}}),
+    KdsJson::order(2, {KdsJson::item(21, "米饭", 2, 0, "pending")},
+                   {{"order_type", "hall_food"}, {"table_name", "A3"}, {"picked_up_at", "2026-12-16 12:05:33"}}),
+};
+
+struct SheetRig : KdsRig
+{
+    SignedInSession session{backend, &client, &this->RepositoryRig::session};
+    // Keeps the dialog service from taking the model for the sheet it opens.
+    QObject owner;
+    std::unique_ptr<KdsSheetModel> sheet;
+
+    void open(const QStringList &permissions, const QJsonArray &orders = kOrders)
+    {
+        session.signIn(SessionJson::profile("林晓", 1, "一号店", {"canteen"}, 5, "一楼", permissions));
+        backend.enqueue("GET", board, FakeAnswer::ok(boardWith(orders)));
+        sheet = std::make_unique<KdsSheetModel>(&kds, &session.notifier, &clock, &owner);
+        sheet->start();
+        QTRY_VERIFY(kds.state().board.has_value());
+        backend.clear();
+    }
+    QVariantMap card(int row) const { return sheet->orders()->rows.at(row); }
+    QVariantMap line(int row, int index) const { return card(row).value("lines").toList().at(index).toMap(); }
+};
+
+} // namespace
+
+class KdsSheetTest : public QObject
+{
+    Q_OBJECT
+    ViewTest::WarningCatcher m_warnings;
+
+private slots:
+    void initTestCase() { m_warnings.listen(); }
+    void cleanup()
+    {
+        SnackBarService::instance()->hide();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    void summary_data()
+    {
+        QTest::addColumn<qint64>("orders");
+        QTest::addColumn<qint64>("portions");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none left") << qint64(0) << qint64(0) << "全部已出餐";
+        QTest::newRow("three orders, seven portions") << qint64(3) << qint64(7) << "3 单 · 7 份待出餐";
+    }
+    void summary()
+    {
+        QFETCH(qint64, orders);
+        QFETCH(qint64, portions);
+        QFETCH(QString, text);
+        QCOMPARE(KdsSheetModel::summaryFor(orders, portions), text);
+    }
+
+    void listHeight_data()
+    {
+        QTest::addColumn<double>("screen");
+        QTest::addColumn<double>("height");
+        QTest::newRow("small screen") << 300.0 << 260.0;
+        QTest::newRow("1024x768") << 768.0 << 768.0 * 0.66;
+        QTest::newRow("tall screen") << 1200.0 << 640.0;
+    }
+    void listHeight()
+    {
+        QFETCH(double, screen);
+        QFETCH(double, height);
+        QCOMPARE(KdsSheetModel::listHeightFor(screen), height);
+    }
+
+    // What a card and its lines show on each tab, folded and in per-cup mode.
+    void cardsAndLines()
+    {
+        SheetRig rig;
+        rig.open(kOperator);
+        QAbstractItemModelTester tester(rig.sheet->orders(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rig.sheet->summaryText(), "2 单 · 7 份待出餐");
+        QCOMPARE(rig.sheet->hintText(), "点「整单出餐」整单一起出");
+        QCOMPARE(rig.sheet->orders()->rowCount(), 2);
+
+        QVariantMap pickup = rig.card(0);
+        QCOMPARE(pickup.value("urgentBorder").toBool(), true);
+        QCOMPARE(pickup.value("showNumber").toBool(), true);
+        QCOMPARE(pickup.value("displayNo").toString(), "A1");
+        QCOMPARE(pickup.value("elapsedText").toString(), "已等 22 分钟");
+        QCOMPARE(pickup.value("remarkText").toString(), "备注 少冰");
+        QCOMPARE(pickup.value("expandText").toString(), "逐杯操作");
+        QCOMPARE(pickup.value("pickUpLabel").toString(), "整单出餐");
+        QCOMPARE(rig.line(0, 0).value("progressText").toString(), "1/3 杯");
+        QCOMPARE(rig.line(0, 1).value("progressText").toString(), QString());
+        QCOMPARE(rig.line(0, 0).value("showPickUp").toBool(), false);
+        QCOMPARE(rig.card(1).value("showNumber").toBool(), false);
+        QCOMPARE(rig.card(1).value("sourceLabel").toString(), "堂食 · 桌 A3");
+
+        // Per-cup mode: "做一杯" only from two cups up, "出餐" on every line.
+        rig.sheet->toggleExpanded(1);
+        QCOMPARE(rig.card(0).value("expandText").toString(), "收起逐杯");
+        QCOMPARE(rig.line(0, 0).value("showIncrement").toBool(), true);
+        QCOMPARE(rig.line(0, 1).value("showIncrement").toBool(), false);
+        QCOMPARE(rig.line(0, 1).value("showPickUp").toBool(), true);
+        QCOMPARE(rig.line(0, 1).value("quantityText").toString(), "×1");
+        QCOMPARE(rig.line(1, 0).value("showPickUp").toBool(), false); // that card is folded
+
+        // "已出餐": no per-cup buttons, no elapsed time, every line checked, a plain border.
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+        rig.sheet->selectScope(int(KdsScope::Done));
+        QTRY_COMPARE(rig.backend.requests().size(), 1);
+        QTRY_COMPARE(rig.sheet->hintText(), "今日已出餐");
+        QTRY_VERIFY(!rig.kds.reading());
+        QCOMPARE(rig.card(0).value("urgentBorder").toBool(), false);
+        QCOMPARE(rig.card(0).value("elapsedText").toString(), QString());
+        QCOMPARE(rig.card(0).value("done").toBool(), true);
+        QCOMPARE(rig.card(0).value("doneText").toString(), "共 4 份已交给顾客");
+        QCOMPARE(rig.card(1).value("pickedUpPill").toString(), "12:05 已出餐");
+        QCOMPARE(rig.line(0, 0).value("showIncrement").toBool(), false);
+        QCOMPARE(rig.line(0, 0).value("showPickUp").toBool(), false);
+        QCOMPARE(rig.line(0, 0).value("progressText").toString(), QString());
+        QCOMPARE(rig.line(1, 0).value("handedOut").toBool(), true);
+        QCOMPARE(rig.backend.last().queryValue("scope"), "done");
+    }
+
+    // Without "dish_order_item.update" every button says so, and a tap shows the lock reason and
+    // sends nothing. With it, a line that is not being cooked takes no tap.
+    void buttonsByPermissionAndCooking_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QString>("action"); // "order", "increment", "pickUp"
+        QTest::addColumn<qint64>("itemId");
+        QTest::addColumn<QString>("sent"); // the request sent, "" for none
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("no permission: 整单出餐") << kViewer << "order" << qint64(0) << ""
+                                                 << "lock";
+        QTest::newRow("no permission: 做一杯") << kViewer << "increment" << qint64(11) << ""
+                                               << "lock";
+        QTest::newRow("no permission: 出餐") << kViewer << "pickUp" << qint64(11) << ""
+                                             << "lock";
+        QTest::newRow("a line not being cooked") << kOperator << "pickUp" << qint64(21) << ""
+                                                 << "";
+        QTest::newRow("做一杯 sent") << kOperator << "increment" << qint64(11) << "POST /dish_order_items/11/increment"
+                                     << "";
+        QTest::newRow("整单出餐 sent") << kOperator << "order" << qint64(0) << "POST /dish_orders/1/pick_up"
+                                       << "";
+    }
+    void buttonsByPermissionAndCooking()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(QString, action);
+        QFETCH(qint64, itemId);
+        QFETCH(QString, sent);
+        QFETCH(QString, snack);
+        SheetRig rig;
+        rig.open(permissions);
+        const bool allowed = permissions.contains("dish_order_item.update");
+        rig.sheet->toggleExpanded(1);
+        rig.sheet->toggleExpanded(2);
+        QCOMPARE(rig.card(0).value("pickUpLabel").toString(), allowed ? "整单出餐" : "整单出餐（无权限）");
+        QCOMPARE(rig.line(0, 0).value("incrementLabel").toString(), allowed ? "做一杯" : "做一杯（无权限）");
+        QCOMPARE(rig.line(0, 0).value("pickUpLabel").toString(), allowed ? "出餐" : "出餐（无权限）");
+
+        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonObject{}));
+        const qint64 orderId = itemId == 21 ? 2 : 1;
+        if (action == "order")
+            rig.sheet->pickUpOrder(orderId);
+        else if (action == "increment")
+            rig.sheet->incrementItem(orderId, itemId);
+        else
+            rig.sheet->pickUpItem(orderId, itemId);
+        if (sent.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(rig.log(), QStringList());
+        } else {
+            QTRY_VERIFY(rig.log().size() >= 1);
+            QCOMPARE(rig.log().first(), sent);
+        }
+        if (snack == "lock") {
+            QCOMPARE(snacks.size(), 1);
+            QCOMPARE(snacks.first().first().toString(), rig.sheet->lockReason());
+        } else if (sent.isEmpty()) {
+            QCOMPARE(snacks.size(), 0);
+        }
+        QTRY_VERIFY(!rig.kds.state().busyItemId && !rig.kds.state().busyOrderId);
+    }
+
+    // Every 15 s of the app clock the board is read again, but a tick while an action runs or while
+    // the previous read is still out sends nothing; the next tick reads again. close() stops it.
+    void refreshLoop()
+    {
+        SheetRig rig;
+        rig.open(kOperator);
+        QVERIFY(rig.sheet->running());
+
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)).after(300));
+        rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
+        QTRY_COMPARE(rig.log().size(), 1);
+        // The read is slow: the next tick finds it still out and skips.
+        rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
+        QTest::qWait(30);
+        QCOMPARE(rig.log().size(), 1);
+        QTRY_VERIFY(!rig.kds.reading());
+
+        // A whole-order pickup in flight: skipped as well.
+        rig.backend.enqueue("POST", pickUpOrder(1), FakeAnswer::ok(QJsonObject{}).after(300));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+        rig.sheet->pickUpOrder(1);
+        QTRY_VERIFY(rig.kds.state().busyOrderId);
+        rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
+        QTRY_VERIFY(!rig.kds.state().busyOrderId);
+        QCOMPARE(rig.log(), QStringList({"GET /dish_orders/kds_board?scope=todo", "POST /dish_orders/1/pick_up",
+                                         "GET /dish_orders/kds_board?scope=todo"}));
+
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+        rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
+        QTRY_COMPARE(rig.log().size(), 4);
+
+        rig.sheet->close();
+        QVERIFY(!rig.sheet->running());
+        rig.clock.advance(KdsSheetModel::kRefreshIntervalMs * 2);
+        QTest::qWait(30);
+        QCOMPARE(rig.log().size(), 4);
+    }
+
+    // The holder's messages reach the sheet's snack bar once each and are cleared.
+    void toastsReachTheSnackBar()
+    {
+        SheetRig rig;
+        rig.open(kOperator);
+        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        rig.sheet->toggleVoice();
+        QTRY_COMPARE(snacks.size(), 1);
+        QCOMPARE(snacks.first().first().toString(), "语音叫号已关闭");
+        QVERIFY(!rig.kds.state().toast);
+        QCOMPARE(rig.sheet->voiceText(), "语音叫号 关");
+    }
+
+    // The sheet itself at the counter's sizes, on both tabs, with and without the permission: no
+    // QML warning, every tapped control named for screen readers, nothing outside the window.
+    void view_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("picture");
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("todo, expanded " + at)) << size << true << 0 << "todo-expanded-" + at;
+            QTest::newRow(qPrintable("done " + at)) << size << true << 1 << "done-" + at;
+            QTest::newRow(qPrintable("no permission " + at)) << size << false << 0 << "no-permission-" + at;
+        }
+    }
+    void view()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, allowed);
+        QFETCH(int, scope);
+        QFETCH(QString, picture);
+        QQmlEngine engine;
+        ViewTest::prepareEngine(engine);
+        std::unique_ptr<QQuickWindow> window(ViewTest::createThemedWindow(engine));
+        QVERIFY(window);
+        window->resize(size);
+        SheetRig rig;
+        rig.open(allowed ? kOperator : kViewer);
+        if (scope == 1) {
+            rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+            QVERIFY(!waitForFailure(rig.kds.applyScope(KdsScope::Done)));
+        }
+        rig.sheet->toggleExpanded(1);
+        auto open = DialogService::instance()->openSheet<bool>(QStringLiteral("KdsSheet"), rig.sheet.get());
+        QQuickItem *list = ViewTest::waitForItem(window.get(), QStringLiteral("kdsOrders"));
+        QVERIFY(list);
+        QCOMPARE(ViewTest::accessibilityFaults(window->contentItem()), QStringList());
+        const QRectF bounds(QPointF(0, 0), QSizeF(window->size()));
+        for (const QString &name : {QStringLiteral("sheetConfirm"), QStringLiteral("kdsVoice"),
+                                    QStringLiteral("kdsTab-0"), QStringLiteral("kdsTab-1")}) {
+            QQuickItem *control = ViewTest::findItem(window.get(), name);
+            QVERIFY2(control, qPrintable(name));
+            const QRectF rect = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            QVERIFY2(bounds.contains(rect), qPrintable(name));
+            QVERIFY2(control->height() >= 40, qPrintable(name));
+        }
+        if (scope == 0) {
+            QQuickItem *order = ViewTest::findItem(window.get(), QStringLiteral("kdsPickUpOrder-1"));
+            QVERIFY(order);
+            const QRectF rect = order->mapRectToScene(QRectF(0, 0, order->width(), order->height()));
+            QVERIFY(bounds.contains(rect));
+            QVERIFY(ViewTest::findItem(window.get(), QStringLiteral("kdsIncrement-11")));
+            QVERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsIncrement-12")));
+        } else {
+            QVERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsPickUpOrder-1")));
+        }
+        QVERIFY(ViewTest::saveScreenshot(window.get(), "kds-" + picture));
+        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
+        QTRY_VERIFY(open.isReady());
+        QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsSheet")));
+    }
+};
+
+QTEST_MAIN(KdsSheetTest)
+#include "tst_ui_kds_sheet.moc"
