@@ -11,6 +11,7 @@
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -116,6 +117,8 @@ private slots:
         SheetRig rig;
         rig.open(kOperator);
         QAbstractItemModelTester tester(rig.sheet->orders(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Re-reads and taps change the cards in place.
+        QSignalSpy resets(rig.sheet->orders(), &QAbstractItemModel::modelReset);
         QCOMPARE(rig.sheet->summaryText(), "2 单 · 7 份待出餐");
         QCOMPARE(rig.sheet->hintText(), "点「整单出餐」整单一起出");
         QCOMPARE(rig.sheet->orders()->rowCount(), 2);
@@ -145,7 +148,7 @@ private slots:
 
         // "已出餐": no per-cup buttons, no elapsed time, every line checked, a plain border.
         rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
-        rig.sheet->selectScope(int(KdsScope::Done));
+        rig.sheet->selectScope(KdsSheetModel::Done);
         QTRY_COMPARE(rig.backend.requests().size(), 1);
         QTRY_COMPARE(rig.sheet->hintText(), "今日已出餐");
         QTRY_VERIFY(!rig.kds.reading());
@@ -159,6 +162,58 @@ private slots:
         QCOMPARE(rig.line(0, 0).value("progressText").toString(), QString());
         QCOMPARE(rig.line(1, 0).value("handedOut").toBool(), true);
         QCOMPARE(rig.backend.last().queryValue("scope"), "done");
+        QCOMPARE(resets.size(), 0);
+    }
+
+    // One line's row by tab, per-cup mode, quantity, status and permission: the per-cup buttons
+    // show only on "待出餐" in per-cup mode ("做一杯" from two cups up), the progress only from two
+    // cups up on "待出餐", and a line counts as handed out on "已出餐" or once picked up.
+    void lineRules_data()
+    {
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("increment");
+        QTest::addColumn<bool>("pickUp");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<bool>("handedOut");
+        QTest::addColumn<QString>("pickUpLabel");
+        // clang-format off
+        QTest::newRow("todo, folded, 3 cups")      << false << false << qint64(3) << "cooking" << true  << false << false << "1/3 杯" << false << "出餐";
+        QTest::newRow("todo, per-cup, 3 cups")     << false << true  << qint64(3) << "cooking" << true  << true  << true  << "1/3 杯" << false << "出餐";
+        QTest::newRow("todo, per-cup, 2 cups")     << false << true  << qint64(2) << "cooking" << true  << true  << true  << "1/2 杯" << false << "出餐";
+        QTest::newRow("todo, per-cup, 1 cup")      << false << true  << qint64(1) << "cooking" << true  << false << true  << ""       << false << "出餐";
+        QTest::newRow("todo, picked up line")      << false << true  << qint64(1) << "pick_up" << true  << false << true  << ""       << true  << "出餐";
+        QTest::newRow("todo, no permission")       << false << true  << qint64(3) << "cooking" << false << true  << true  << "1/3 杯" << false << "出餐（无权限）";
+        QTest::newRow("done, per-cup asked")       << true  << true  << qint64(3) << "cooking" << true  << false << false << ""       << true  << "出餐";
+        QTest::newRow("done, 1 cup")               << true  << false << qint64(1) << "pick_up" << true  << false << false << ""       << true  << "出餐";
+        // clang-format on
+    }
+    void lineRules()
+    {
+        QFETCH(bool, done);
+        QFETCH(bool, expanded);
+        QFETCH(qint64, quantity);
+        QFETCH(QString, status);
+        QFETCH(bool, allowed);
+        const QJsonArray orders = {KdsJson::order(1, {KdsJson::item(11, "奶茶", quantity, 1, status)})};
+        SheetRig rig;
+        rig.open(allowed ? kOperator : kViewer, orders);
+        if (done) {
+            rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(orders)));
+            QVERIFY(!waitForFailure(rig.kds.applyScope(KdsScope::Done)));
+        }
+        if (expanded)
+            rig.sheet->toggleExpanded(1);
+        const QVariantMap line = rig.line(0, 0);
+        QTEST(line.value("showIncrement").toBool(), "increment");
+        QTEST(line.value("showPickUp").toBool(), "pickUp");
+        QTEST(line.value("progressText").toString(), "progress");
+        QTEST(line.value("handedOut").toBool(), "handedOut");
+        QTEST(line.value("pickUpLabel").toString(), "pickUpLabel");
+        QCOMPARE(line.value("quantityText").toString(), QStringLiteral("×%1").arg(quantity));
     }
 
     // Without "dish_order_item.update" every button says so, and a tap shows the lock reason and
@@ -332,9 +387,14 @@ private slots:
             QVERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsPickUpOrder-1")));
         }
         QVERIFY(ViewTest::saveScreenshot(window.get(), "kds-" + picture));
-        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
+        // Enter closes it as "关闭" does. Keys reach the window offscreen only (under Xvfb without
+        // a window manager it has no focus), so a screenshot run taps the button.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        else
+            ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(open.isReady());
-        QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsSheet")));
+        QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsOrders")));
     }
 };
 

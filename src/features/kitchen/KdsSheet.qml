@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -18,9 +19,22 @@ SheetFrame {
     confirmText: "关闭"
     hideCancel: true
     onAccepted: sheet.request.finish(true)
-    // The first reads go out right after the sheet's first frame.
-    Component.onCompleted: Qt.callLater(function() { if (sheet.kds) sheet.kds.start() })
     maxContentWidth: 900
+
+    // Enter closes the board as its one button does (Esc closes it as every sheet).
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened
+        onActivated: sheet.accepted()
+    }
+
+    // The list takes a share of the window's height.
+    Binding {
+        target: sheet.kds
+        property: "screenHeight"
+        value: sheet.parent ? sheet.parent.height : 768
+        when: sheet.kds !== null && sheet.parent !== null
+    }
 
     // A small rounded tinted label.
     component Pill: Rectangle {
@@ -32,7 +46,7 @@ SheetFrame {
         Label {
             id: pillLabel
             anchors.centerIn: parent
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
             color: AppTheme.onPrimaryContainer
         }
     }
@@ -46,6 +60,7 @@ SheetFrame {
         property bool compact: false
         property bool busy: false
         property bool allowed: true
+        property string lockReason
         signal tapped()
 
         implicitWidth: (primary ? filled.implicitWidth : outlined.implicitWidth)
@@ -58,7 +73,7 @@ SheetFrame {
             anchors.fill: parent
             text: action.label
             busy: action.busy
-            font.pixelSize: action.compact ? 13 : 15
+            font.pixelSize: action.compact ? AppTheme.fontSmall : AppTheme.fontBodyLarge
             leftPadding: action.compact ? 12 : 20
             rightPadding: leftPadding
             onClicked: action.tapped()
@@ -70,11 +85,11 @@ SheetFrame {
             anchors.fill: parent
             text: action.label
             enabled: !action.busy
-            font.pixelSize: action.compact || !action.allowed ? 13 : 15
+            font.pixelSize: action.compact || !action.allowed ? AppTheme.fontSmall : AppTheme.fontBodyLarge
             leftPadding: action.compact ? 12 : 20
             rightPadding: leftPadding
             ToolTip.visible: !action.allowed && hovered
-            ToolTip.text: sheet.kds ? sheet.kds.lockReason : ""
+            ToolTip.text: action.lockReason
             onClicked: action.tapped()
         }
     }
@@ -84,6 +99,7 @@ SheetFrame {
         id: line
         required property var row
         required property var orderId
+        required property KdsSheetModel kds
         spacing: 8
 
         Item {
@@ -112,18 +128,18 @@ SheetFrame {
             text: line.row.text
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             color: line.row.handedOut ? AppTheme.onSurfaceVariant : AppTheme.onSurface
         }
         Label {
             visible: line.row.progressText.length > 0
             text: line.row.progressText
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
             color: AppTheme.onSurfaceVariant
         }
         Label {
             text: line.row.quantityText
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
@@ -133,8 +149,9 @@ SheetFrame {
             label: line.row.incrementLabel
             compact: true
             busy: line.row.busy
-            allowed: sheet.kds ? sheet.kds.canOperate : false
-            onTapped: sheet.kds.incrementItem(line.orderId, line.row.itemId)
+            allowed: line.kds ? line.kds.canOperate : false
+            lockReason: line.kds ? line.kds.lockReason : ""
+            onTapped: line.kds.incrementItem(line.orderId, line.row.itemId)
         }
         ActionButton {
             objectName: "kdsPickUpItem-" + line.row.itemId
@@ -142,8 +159,9 @@ SheetFrame {
             label: line.row.pickUpLabel
             compact: true
             busy: line.row.busy
-            allowed: sheet.kds ? sheet.kds.canOperate : false
-            onTapped: sheet.kds.pickUpItem(line.orderId, line.row.itemId)
+            allowed: line.kds ? line.kds.canOperate : false
+            lockReason: line.kds ? line.kds.lockReason : ""
+            onTapped: line.kds.pickUpItem(line.orderId, line.row.itemId)
         }
     }
 
@@ -161,7 +179,7 @@ SheetFrame {
                     required property var modelData
                     objectName: "kdsTab-" + modelData.scope
                     text: modelData.label
-                    selected: sheet.kds.scope === modelData.scope
+                    selected: sheet.kds ? sheet.kds.scope === modelData.scope : false
                     onClicked: sheet.kds.selectScope(modelData.scope)
                 }
             }
@@ -169,7 +187,7 @@ SheetFrame {
             Label {
                 objectName: "kdsHint"
                 text: sheet.kds ? sheet.kds.hintText : ""
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.onSurfaceVariant
                 elide: Text.ElideRight
                 Layout.maximumWidth: 220
@@ -178,13 +196,12 @@ SheetFrame {
                 id: voice
                 objectName: "kdsVoice"
                 implicitHeight: 40
-                implicitWidth: voiceRow.implicitWidth + 16
+                implicitWidth: implicitContentWidth + 16
                 Accessible.role: Accessible.Button
                 Accessible.name: sheet.kds ? sheet.kds.voiceText : ""
                 Accessible.onPressAction: voice.clicked()
                 onClicked: sheet.kds.toggleVoice()
                 contentItem: Row {
-                    id: voiceRow
                     spacing: 4
                     leftPadding: 8
                     AppIcon {
@@ -196,7 +213,7 @@ SheetFrame {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: sheet.kds ? sheet.kds.voiceText : ""
-                        font.pixelSize: 13
+                        font.pixelSize: AppTheme.fontSmall
                         color: sheet.kds && sheet.kds.voiceOn ? AppTheme.primary : AppTheme.onSurfaceVariant
                     }
                 }
@@ -217,7 +234,7 @@ SheetFrame {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: sheet.kds ? sheet.kds.blankText : ""
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.onSurfaceVariant
         }
 
@@ -226,7 +243,7 @@ SheetFrame {
             objectName: "kdsOrders"
             visible: sheet.kds ? !sheet.kds.loading && !sheet.kds.blank : false
             Layout.fillWidth: true
-            Layout.preferredHeight: sheet.kds ? sheet.kds.listHeight(sheet.parent ? sheet.parent.height : 768) : 260
+            Layout.preferredHeight: sheet.kds ? sheet.kds.listHeight : 260
             clip: true
             spacing: 10
             model: sheet.kds ? sheet.kds.orders : null
@@ -272,7 +289,7 @@ SheetFrame {
                             objectName: "kdsNumber-" + card.orderId
                             visible: card.showNumber
                             text: card.displayNo
-                            font.pixelSize: 26
+                            font.pixelSize: AppTheme.fontDisplaySmall
                             font.weight: Font.Bold
                             color: AppTheme.onSurface
                         }
@@ -281,7 +298,7 @@ SheetFrame {
                             Layout.alignment: Qt.AlignBottom
                             bottomPadding: 4
                             text: "号"
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                         }
                         Pill { text: card.sourceLabel }
@@ -293,7 +310,7 @@ SheetFrame {
                         Label {
                             visible: card.elapsedText.length > 0
                             text: card.elapsedText
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontSmall
                             font.weight: card.elapsedUrgent ? Font.Bold : Font.Normal
                             color: card.elapsedUrgent ? AppTheme.notice : AppTheme.onSurfaceVariant
                         }
@@ -304,7 +321,7 @@ SheetFrame {
                         Layout.fillWidth: true
                         text: card.remarkText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.notice
                     }
 
@@ -315,6 +332,7 @@ SheetFrame {
                             Layout.fillWidth: true
                             row: modelData
                             orderId: card.orderId
+                            kds: sheet.kds
                         }
                     }
 
@@ -330,7 +348,7 @@ SheetFrame {
                         Label {
                             Layout.fillWidth: true
                             text: card.doneText
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                         }
                     }
@@ -355,6 +373,7 @@ SheetFrame {
                             primary: true
                             busy: card.pickUpBusy
                             allowed: sheet.kds ? sheet.kds.canOperate : false
+                            lockReason: sheet.kds ? sheet.kds.lockReason : ""
                             onTapped: sheet.kds.pickUpOrder(card.orderId)
                         }
                     }

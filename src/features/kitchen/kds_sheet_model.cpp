@@ -9,6 +9,8 @@
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 KdsSheetModel::KdsSheetModel(KdsNotifier *kds, SessionNotifier *session, Clock *clock, QObject *parent)
@@ -65,9 +67,17 @@ QVariantList KdsSheetModel::tabs() const
     return tabs;
 }
 
-int KdsSheetModel::scopeIndex() const
+KdsSheetModel::Tab KdsSheetModel::scope() const
 {
-    return int(_scope());
+    return Tab(int(_scope()));
+}
+
+void KdsSheetModel::setScreenHeight(double height)
+{
+    if (qFuzzyCompare(height, m_screenHeight))
+        return;
+    m_screenHeight = height;
+    emit screenHeightChanged();
 }
 
 QString KdsSheetModel::hintText() const
@@ -212,9 +222,9 @@ void KdsSheetModel::close()
     _sync();
 }
 
-void KdsSheetModel::selectScope(int scope)
+void KdsSheetModel::selectScope(Tab scope)
 {
-    if (!m_open || !m_kds || scope < 0 || scope >= kdsScopes().size())
+    if (!m_open || !m_kds || int(scope) < 0 || int(scope) >= kdsScopes().size())
         return;
     launchTask(m_kds->applyScope(KdsScope(scope)), QStringLiteral("kitchen board tab"));
 }
@@ -309,6 +319,8 @@ QCoro::Task<> showKdsSheet(KdsNotifier *kds, SessionNotifier *session)
     QPointer<KdsSheetModel> sheet(model);
     QObject::connect(model, &KdsSheetModel::snackRequested, SnackBarService::instance(),
                      [](const QString &text) { SnackBarService::instance()->show(text); });
+    // The voice switch and the board are read once the sheet is on its way up.
+    QTimer::singleShot(0, model, &KdsSheetModel::start);
     const QString type = QStringLiteral("KdsSheet");
     co_await DialogService::instance()->openSheet<bool>(type, model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).

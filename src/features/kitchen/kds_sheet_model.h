@@ -35,9 +35,9 @@ class KdsSheetModel : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     // The red text beside the title.
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed)
-    // Chips as {label, scope}, in order; scope is the index of the current one.
+    // Chips as {label, scope}, in order.
     Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
-    Q_PROPERTY(int scope READ scopeIndex NOTIFY changed)
+    Q_PROPERTY(Tab scope READ scope NOTIFY changed)
     Q_PROPERTY(QString hintText READ hintText NOTIFY changed)
     Q_PROPERTY(bool voiceOn READ voiceOn NOTIFY changed)
     Q_PROPERTY(QString voiceText READ voiceText NOTIFY changed)
@@ -49,8 +49,18 @@ class KdsSheetModel : public QObject
     Q_PROPERTY(KdsOrderList *orders READ orders CONSTANT)
     Q_PROPERTY(bool canOperate READ canOperate NOTIFY changed)
     Q_PROPERTY(QString lockReason READ lockReason CONSTANT)
+    // The height the sheet is shown in; the list's height follows it.
+    Q_PROPERTY(double screenHeight READ screenHeight WRITE setScreenHeight NOTIFY screenHeightChanged)
+    Q_PROPERTY(double listHeight READ listHeight NOTIFY screenHeightChanged)
 
 public:
+    // The board's tabs, as the chips show them.
+    enum Tab {
+        Todo = int(KdsScope::Todo),
+        Done = int(KdsScope::Done),
+    };
+    Q_ENUM(Tab)
+
     static constexpr int kRefreshIntervalMs = 15000;
     static constexpr auto kOperateKey = "dish_order_item.update";
 
@@ -62,7 +72,7 @@ public:
     QString title() const { return QStringLiteral("出餐看板"); }
     QString summaryText() const;
     QVariantList tabs() const;
-    int scopeIndex() const;
+    Tab scope() const;
     QString hintText() const;
     bool voiceOn() const;
     QString voiceText() const;
@@ -78,7 +88,9 @@ public:
     static QString summaryFor(qint64 orders, qint64 portions);
     // 0.66 of the screen height, within 260 and 640.
     static double listHeightFor(double screenHeight);
-    Q_INVOKABLE double listHeight(double screenHeight) const { return listHeightFor(screenHeight); }
+    double screenHeight() const { return m_screenHeight; }
+    void setScreenHeight(double height);
+    double listHeight() const { return listHeightFor(m_screenHeight); }
     // A card: orderId, urgentBorder, showNumber, displayNo, sourceLabel, pickedUpPill, elapsedText,
     // elapsedUrgent, remarkText, lines, done, doneText, expanded, expandText, pickUpLabel,
     // pickUpBusy.
@@ -89,13 +101,13 @@ public:
 
     bool running() const;
 
-    // Reads the voice switch and, without waiting for it, the board (once; the sheet calls it
-    // right after it is first drawn).
+    // Reads the voice switch and, without waiting for it, the board (once; showKdsSheet calls it
+    // right after the sheet is asked for).
     Q_INVOKABLE void start();
     Q_INVOKABLE void tick();
     Q_INVOKABLE void close();
     // A chip, the current one included: switches the tab and reads it.
-    Q_INVOKABLE void selectScope(int scope);
+    Q_INVOKABLE void selectScope(KdsSheetModel::Tab scope);
     // "逐杯操作" / "收起逐杯".
     Q_INVOKABLE void toggleExpanded(qint64 orderId);
     // "整单出餐", "做一杯" and "出餐": without the permission the lock reason in the snack bar; a
@@ -107,6 +119,7 @@ public:
 
 signals:
     void changed();
+    void screenHeightChanged();
     // A text for the sheet's snack bar (the holder's toasts and the lock reason).
     void snackRequested(const QString &text);
 
@@ -125,6 +138,7 @@ private:
     ClockTimer *m_timer;
     QSet<qint64> m_expanded;
     KdsOrderList m_orders;
+    double m_screenHeight = 768;
     bool m_open = true;
     bool m_started = false;
 };
