@@ -11,6 +11,7 @@
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <limits>
@@ -48,11 +49,22 @@ SettlementSummary drawer(std::optional<double> opening, std::optional<double> ex
     return s;
 }
 
-QStringList rowTexts(const QVariantList &rows)
+// A list model's row as QML reads it, by role name.
+QVariantMap rowAt(const QAbstractItemModel *model, int row)
+{
+    QVariantMap out;
+    const QHash<int, QByteArray> roles = model->roleNames();
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        out.insert(QString::fromUtf8(it.value()), model->data(model->index(row, 0), it.key()));
+    return out;
+}
+
+// The summary rows as "label = value", a heading as "# label".
+QStringList rowTexts(const QAbstractItemModel *rows)
 {
     QStringList out;
-    for (const QVariant &row : rows) {
-        const QVariantMap m = row.toMap();
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QVariantMap m = rowAt(rows, i);
         out << (m.value("heading").toBool() ? "# " + m.value("label").toString()
                                             : m.value("label").toString() + " = " + m.value("value").toString());
     }
@@ -216,7 +228,7 @@ private slots:
         QCOMPARE(DailyReportSheetModel::orderTypeLabel("pickup"), "自取");
         QCOMPARE(DailyReportSheetModel::orderTypeLabel("banquet"), "banquet");
         const OrderTypeAmount entry{"pickup", 17, 512};
-        QCOMPARE(DailyReportSheetModel::orderTypeRow(entry), (DailyReportSheetModel::Row{"自取", "17 单", "¥512.00"}));
+        QCOMPARE(DailyReportSheetModel::orderTypeRow(entry), (ReportRow{"pickup", "自取", "17 单", "¥512.00"}));
     }
 
     void shiftRow_data()
@@ -266,7 +278,7 @@ private slots:
         shift.startTime = "2026-12-15 08:00:00";
         shift.endTime = end;
         shift.cashDifference = difference;
-        const DailyReportSheetModel::Row row = DailyReportSheetModel::shiftRow(shift);
+        const ReportRow row = DailyReportSheetModel::shiftRow(shift);
         QTEST(row.label, "label");
         QTEST(row.middle, "middle");
         QTEST(row.right, "right");
@@ -281,6 +293,9 @@ private slots:
         ManualClock clock;
         clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(10, 30)));
         DailyReportSheetModel sheet(rig.pos.get(), &clock);
+        // The rows change in place from one day's report to the next.
+        QAbstractItemModelTester rowsTester(sheet.summary(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(sheet.summary(), &QAbstractItemModel::modelReset);
 
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(report("2026-12-15", 9)).after(60));
         sheet.start();
@@ -291,7 +306,7 @@ private slots:
         QVERIFY(!rig.backend.last().rawQuery.contains("date"));
         QCOMPARE(sheet.dateText(), "2026-12-15（今天）");
         QVERIFY(!sheet.canStepForward());
-        QCOMPARE(rowTexts(sheet.summaryRows()).first(), "订单数 = 9 单");
+        QCOMPARE(rowTexts(sheet.summary()).first(), "订单数 = 9 单");
 
         QVERIFY(!sheet.step(1));
         QCOMPARE(rig.backend.count("GET", dailyReport), 1);
@@ -302,11 +317,12 @@ private slots:
         QCOMPARE(sheet.dateText(), "2026-12-14");
         QVERIFY(sheet.canStepForward());
         QVERIFY(sheet.showProgress());
-        QCOMPARE(rowTexts(sheet.summaryRows()).first(), "订单数 = 9 单");
+        QCOMPARE(rowTexts(sheet.summary()).first(), "订单数 = 9 单");
         QTRY_VERIFY(!sheet.showProgress());
         QCOMPARE(rig.backend.last().queryValue("date"), "2026-12-14");
-        QCOMPARE(rowTexts(sheet.summaryRows()).first(), "订单数 = 14 单");
+        QCOMPARE(rowTexts(sheet.summary()).first(), "订单数 = 14 单");
         QCOMPARE(sheet.date(), QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+        QCOMPARE(resets.count(), 0);
 
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(report("2026-12-15", 9)));
         QVERIFY(sheet.step(1));
@@ -347,7 +363,7 @@ private slots:
         QCOMPARE(sheet.dateText(), "2026-12-14");
         QTRY_COMPARE(rig.pos->state().toast, QStringLiteral("报表生成中"));
         QTRY_COMPARE(sheet.dateText(), "2026-12-15（今天）");
-        QCOMPARE(rowTexts(sheet.summaryRows()).first(), "订单数 = 9 单");
+        QCOMPARE(rowTexts(sheet.summary()).first(), "订单数 = 9 单");
     }
 
     void reportBody()
@@ -356,7 +372,8 @@ private slots:
         rig.started();
         DailyReportSheetModel sheet(rig.pos.get());
         QVERIFY(!sheet.hasReport());
-        QVERIFY(sheet.shiftRows().isEmpty());
+        QCOMPARE(sheet.shifts()->rowCount(), 0);
+        QVERIFY(!sheet.hasShifts());
         QJsonObject day = report("2026-12-15", 9,
                                  QJsonArray{QJsonObject{{"id", 99001},
                                                         {"admin_name", "收银员小周"},
@@ -372,15 +389,15 @@ private slots:
         day.insert("summary", summary);
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day));
         finish(sheet.load(std::nullopt));
-        QCOMPARE(rowTexts(sheet.summaryRows()).size(), 4);
-        const QVariantMap type = sheet.orderTypeRows().at(0).toMap();
+        QCOMPARE(rowTexts(sheet.summary()).size(), 4);
+        const QVariantMap type = rowAt(sheet.orderTypes(), 0);
         QCOMPARE(type.value("label").toString(), "堂食");
         QCOMPARE(type.value("middle").toString(), "61 单");
-        QCOMPARE(type.value("right").toString(), "¥3320.50");
-        const QVariantMap shift = sheet.shiftRows().at(0).toMap();
+        QCOMPARE(type.value("rightText").toString(), "¥3320.50");
+        const QVariantMap shift = rowAt(sheet.shifts(), 0);
         QCOMPARE(shift.value("label").toString(), "#99001 收银员小周");
         QCOMPARE(shift.value("middle").toString(), "08:00-14:00");
-        QCOMPARE(shift.value("right").toString(), "差异 -¥2.50");
+        QCOMPARE(shift.value("rightText").toString(), "差异 -¥2.50");
         QCOMPARE(shift.value("tone").toString(), "red");
     }
 
@@ -392,6 +409,7 @@ private slots:
         PosRig rig;
         rig.started();
         ShiftSheetModel sheet(rig.pos.get());
+        QAbstractItemModelTester rowsTester(sheet.summary(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(noShiftJson()).after(60));
         sheet.start();
         QCOMPARE(sheet.view(), ShiftSheetModel::View::Loading);
@@ -430,7 +448,7 @@ private slots:
         QCOMPARE(sheet.cashCaption(), "实点现金（抽屉里数出来的钱）");
         QCOMPARE(sheet.notesHint(), "如：差异为客户抹零");
         QCOMPARE(sheet.footNote(), "");
-        QCOMPARE(rowTexts(sheet.summaryRows()).mid(4),
+        QCOMPARE(rowTexts(sheet.summary()).mid(4),
                  (QStringList{"# 现金抽屉", "期初备用金 = ¥200.00", "应交现金 = ¥100.00"}));
 
         sheet.setCashText("100");
@@ -443,7 +461,7 @@ private slots:
         QCOMPARE(sheet.confirmText(), "完成");
         QCOMPARE(sheet.cancelText(), "");
         QVERIFY(sheet.canConfirm());
-        QCOMPARE(rowTexts(sheet.summaryRows()).mid(7), (QStringList{"实点现金 = ¥100.00", "现金差异（平） = ¥0.00"}));
+        QCOMPARE(rowTexts(sheet.summary()).mid(7), (QStringList{"实点现金 = ¥100.00", "现金差异（平） = ¥0.00"}));
         QSignalSpy closing(&sheet, &ShiftSheetModel::closeRequested);
         finish(sheet.submit());
         QCOMPARE(closing.count(), 1);
@@ -641,7 +659,7 @@ private slots:
                             FakeAnswer::ok(QJsonObject{{"has_active_shift", false}, {"summary", QJsonValue()}}));
         finish(sheet.submit());
         QCOMPARE(sheet.view(), ShiftSheetModel::View::Done);
-        QVERIFY(sheet.summaryRows().isEmpty());
+        QCOMPARE(sheet.summary()->rowCount(), 0);
         QCOMPARE(sheet.summaryPlaceholder(), "本班已结束");
     }
 

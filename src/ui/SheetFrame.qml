@@ -55,6 +55,8 @@ Drawer {
 
     edge: Qt.BottomEdge
     modal: true
+    // The sheet takes the keyboard focus when it opens, so Esc reaches it.
+    focus: true
     interactive: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: parent ? parent.width : 0
@@ -80,9 +82,25 @@ Drawer {
         }
     }
 
+    // Gives the keyboard focus back to the sheet itself (when the field that had it goes away).
+    function takeFocus() {
+        frame.forceActiveFocus()
+    }
+
     ColumnLayout {
+        id: frame
         anchors.fill: parent
         spacing: 0
+        focus: true
+
+        // A drawer that cannot be swiped ignores its close policy, Esc included: Esc closes the
+        // sheet here unless the sheet keeps itself open.
+        Keys.onEscapePressed: event => {
+            if (sheet.closePolicy & Popup.CloseOnEscape)
+                sheet.close()
+            else
+                event.accepted = false
+        }
 
         RowLayout {
             Layout.fillWidth: true

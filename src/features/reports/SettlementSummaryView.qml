@@ -4,14 +4,12 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import CanteenDesk
 
-// A day's or a shift's settlement figures as label and value rows, with section headings; the rows
-// and their tones come from summaryRows().
+// A day's or a shift's settlement figures as label and value rows, with section headings. The rows,
+// their texts and their tones come from the sheet's SummaryRowsModel.
 ColumnLayout {
     id: view
 
-    // Maps {label, value, tone, emphasis, heading}.
-    property var rows: []
-
+    property SummaryRowsModel rows
 
     spacing: 6
 
@@ -21,30 +19,34 @@ ColumnLayout {
         delegate: RowLayout {
             id: row
 
-            required property var modelData
             required property int index
+            required property string label
+            required property string value
+            required property string tone
+            required property bool emphasis
+            required property bool heading
 
             objectName: "summaryRow-" + index
             Layout.fillWidth: true
-            Layout.topMargin: row.modelData.heading && row.index > 0 ? 12 : 0
+            Layout.topMargin: row.heading && row.index > 0 ? 12 : 0
             spacing: 12
 
             Label {
                 objectName: "summaryLabel"
                 Layout.fillWidth: true
-                text: row.modelData.label
+                text: row.label
                 elide: Text.ElideRight
-                font.pixelSize: row.modelData.heading ? 13 : 14
-                font.weight: row.modelData.heading ? Font.Bold : Font.Normal
+                font.pixelSize: row.heading ? AppTheme.fontSmall : AppTheme.fontBody
+                font.weight: row.heading ? Font.Bold : Font.Normal
                 color: AppTheme.onSurfaceVariant
             }
             Label {
                 objectName: "summaryValue"
-                visible: !row.modelData.heading
-                text: row.modelData.value
-                font.pixelSize: row.modelData.emphasis ? 17 : 14
-                font.weight: row.modelData.emphasis ? Font.Bold : Font.Medium
-                color: AppTheme.toneColor(row.modelData.tone)
+                visible: !row.heading
+                text: row.value
+                font.pixelSize: row.emphasis ? AppTheme.fontTitleSmall : AppTheme.fontBody
+                font.weight: row.emphasis ? Font.Bold : Font.Medium
+                color: AppTheme.toneColor(row.tone)
             }
         }
     }

@@ -8,21 +8,11 @@
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 
-#include <QVariantMap>
-
 #include <cmath>
 
 namespace {
 
 constexpr qint64 kDaySeconds = 24 * 60 * 60;
-
-QVariantMap rowMap(const DailyReportSheetModel::Row &row)
-{
-    return {{QStringLiteral("label"), row.label},
-            {QStringLiteral("middle"), row.middle},
-            {QStringLiteral("right"), row.right},
-            {QStringLiteral("tone"), row.tone}};
-}
 
 } // namespace
 
@@ -30,6 +20,9 @@ DailyReportSheetModel::DailyReportSheetModel(PosNotifier *pos, Clock *clock, QOb
     : QObject(parent)
     , m_pos(pos)
     , m_clock(clock ? clock : appClock())
+    , m_summary(this)
+    , m_orderTypes(this)
+    , m_shifts(this)
 {
     m_date = _now();
     if (pos)
@@ -38,14 +31,35 @@ DailyReportSheetModel::DailyReportSheetModel(PosNotifier *pos, Clock *clock, QOb
             const PosState &s = m_pos->state();
             if (s.dailyReport == m_shownReport && s.loadingReport == m_shownLoading)
                 return;
+            const bool reportChanged = s.dailyReport != m_shownReport;
             m_shownReport = s.dailyReport;
             m_shownLoading = s.loadingReport;
+            if (reportChanged)
+                _showReport();
             emit changed();
         });
     if (pos) {
         m_shownReport = pos->state().dailyReport;
         m_shownLoading = pos->state().loadingReport;
+        _showReport();
     }
+}
+
+void DailyReportSheetModel::_showReport()
+{
+    QList<SummaryRow> summary;
+    QList<ReportRow> types;
+    QList<ReportRow> shifts;
+    if (m_shownReport) {
+        summary = ::summaryRows(m_shownReport->summary, false);
+        for (const OrderTypeAmount &entry : m_shownReport->orderTypeBreakdown)
+            types.append(orderTypeRow(entry));
+        for (const ShiftRecord &shift : m_shownReport->shifts)
+            shifts.append(shiftRow(shift));
+    }
+    m_summary.rows.set(std::move(summary));
+    m_orderTypes.rows.set(std::move(types));
+    m_shifts.rows.set(std::move(shifts));
 }
 
 QDateTime DailyReportSheetModel::_now() const
@@ -87,15 +101,17 @@ QString DailyReportSheetModel::orderTypeLabel(const QString &orderType)
     return orderType;
 }
 
-DailyReportSheetModel::Row DailyReportSheetModel::orderTypeRow(const OrderTypeAmount &entry)
+ReportRow DailyReportSheetModel::orderTypeRow(const OrderTypeAmount &entry)
 {
-    return Row{orderTypeLabel(entry.orderType), QString::number(entry.orderCount) + QStringLiteral(" 单"),
-               QStringLiteral("¥") + JsonRead::twoDecimals(entry.amount), QStringLiteral("plain")};
+    return ReportRow{entry.orderType, orderTypeLabel(entry.orderType),
+                     QString::number(entry.orderCount) + QStringLiteral(" 单"),
+                     QStringLiteral("¥") + JsonRead::twoDecimals(entry.amount), QStringLiteral("plain")};
 }
 
-DailyReportSheetModel::Row DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
+ReportRow DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
 {
-    Row row;
+    ReportRow row;
+    row.key = QStringLiteral("#%1").arg(shift.id);
     row.label = QStringLiteral("#%1 %2").arg(shift.id).arg(shift.adminName);
     if (shift.isOpen()) {
         row.label += QStringLiteral("（在班）");
@@ -140,31 +156,6 @@ bool DailyReportSheetModel::showProgress() const
 bool DailyReportSheetModel::hasReport() const
 {
     return m_pos && m_pos->state().dailyReport;
-}
-
-QVariantList DailyReportSheetModel::summaryRows() const
-{
-    if (!hasReport())
-        return {};
-    return summaryRowsVariant(::summaryRows(m_pos->state().dailyReport->summary, false));
-}
-
-QVariantList DailyReportSheetModel::orderTypeRows() const
-{
-    QVariantList rows;
-    if (hasReport())
-        for (const OrderTypeAmount &entry : m_pos->state().dailyReport->orderTypeBreakdown)
-            rows.append(rowMap(orderTypeRow(entry)));
-    return rows;
-}
-
-QVariantList DailyReportSheetModel::shiftRows() const
-{
-    QVariantList rows;
-    if (hasReport())
-        for (const ShiftRecord &shift : m_pos->state().dailyReport->shifts)
-            rows.append(rowMap(shiftRow(shift)));
-    return rows;
 }
 
 void DailyReportSheetModel::start()

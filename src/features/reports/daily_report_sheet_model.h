@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/models/settlement_summary.h"
+#include "features/reports/summary_rows_model.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -30,22 +30,13 @@ class DailyReportSheetModel : public QObject
     Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY changed)
     Q_PROPERTY(bool showProgress READ showProgress NOTIFY changed)
     Q_PROPERTY(bool hasReport READ hasReport NOTIFY changed)
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
-    Q_PROPERTY(QVariantList orderTypeRows READ orderTypeRows NOTIFY changed)
-    Q_PROPERTY(QVariantList shiftRows READ shiftRows NOTIFY changed)
+    Q_PROPERTY(SummaryRowsModel *summary READ summary CONSTANT)
+    Q_PROPERTY(ReportRowsModel *orderTypes READ orderTypes CONSTANT)
+    Q_PROPERTY(ReportRowsModel *shifts READ shifts CONSTANT)
+    Q_PROPERTY(bool hasOrderTypes READ hasOrderTypes NOTIFY changed)
+    Q_PROPERTY(bool hasShifts READ hasShifts NOTIFY changed)
 
 public:
-    // One three-column row: label, a small grey middle text, a bold right text in its tone
-    // ("plain", "grey", "green" or "red").
-    struct Row
-    {
-        QString label;
-        QString middle;
-        QString right;
-        QString tone = QStringLiteral("plain");
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-
     // The day shown starts at the clock's now. clock: null for the desk's own clock.
     explicit DailyReportSheetModel(PosNotifier *pos, Clock *clock = nullptr, QObject *parent = nullptr);
 
@@ -56,8 +47,8 @@ public:
     static QString hhmm(const QString &text);
     // "堂食", "送房", "配送", "自取", or the type itself for any other.
     static QString orderTypeLabel(const QString &orderType);
-    static Row orderTypeRow(const OrderTypeAmount &entry);
-    static Row shiftRow(const ShiftRecord &shift);
+    static ReportRow orderTypeRow(const OrderTypeAmount &entry);
+    static ReportRow shiftRow(const ShiftRecord &shift);
 
     QDateTime date() const { return m_date; }
     bool isToday() const;
@@ -69,9 +60,13 @@ public:
     // A read runs over a report already shown.
     bool showProgress() const;
     bool hasReport() const;
-    QVariantList summaryRows() const;
-    QVariantList orderTypeRows() const;
-    QVariantList shiftRows() const;
+    // The report's figures without the cash drawer, its order types and its shifts, in the order
+    // received; empty while no report was read.
+    SummaryRowsModel *summary() { return &m_summary; }
+    ReportRowsModel *orderTypes() { return &m_orderTypes; }
+    ReportRowsModel *shifts() { return &m_shifts; }
+    bool hasOrderTypes() const { return !m_orderTypes.rows.isEmpty(); }
+    bool hasShifts() const { return !m_shifts.rows.isEmpty(); }
 
     // Reads the back-end's current day (started, not awaited).
     Q_INVOKABLE void start();
@@ -91,6 +86,7 @@ signals:
 private:
     QCoro::Task<> _load(std::optional<QString> date);
     QDateTime _now() const;
+    void _showReport();
 
     QPointer<PosNotifier> m_pos;
     QPointer<Clock> m_clock;
@@ -100,6 +96,9 @@ private:
     bool m_shownLoading = false;
     // Reads this sheet started that have not ended.
     int m_reading = 0;
+    SummaryRowsModel m_summary;
+    ReportRowsModel m_orderTypes;
+    ReportRowsModel m_shifts;
 };
 
 // Opens the daily report sheet over the workbench; completes when it is closed.

@@ -22,6 +22,7 @@ constexpr double kExactLimit = 1e12;
 ShiftSheetModel::ShiftSheetModel(PosNotifier *pos, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
+    , m_summary(this)
 {
     if (!pos)
         return;
@@ -36,8 +37,9 @@ ShiftSheetModel::ShiftSheetModel(PosNotifier *pos, QObject *parent)
         m_shownInfo = s.shiftInfo;
         m_shownLoading = s.loadingShift;
         m_shownBusy = s.busy;
-        emit changed();
+        _changed();
     });
+    _changed();
 }
 
 double ShiftSheetModel::difference(double amount, double expected)
@@ -169,19 +171,16 @@ QString ShiftSheetModel::shiftLine() const
     return QStringLiteral("班次 #%1 · 起 %2").arg(shift.id).arg(shift.startTime);
 }
 
-QVariantList ShiftSheetModel::summaryRows() const
+void ShiftSheetModel::_changed()
 {
-    switch (view()) {
-    case View::Close:
-        if (_info()->summary)
-            return summaryRowsVariant(::summaryRows(*_info()->summary, true));
-        return {};
-    case View::Done:
-        if (m_closed->summary)
-            return summaryRowsVariant(::summaryRows(*m_closed->summary, true));
-        return {};
-    default: return {};
-    }
+    QList<SummaryRow> rows;
+    const View v = view();
+    if (v == View::Close && _info()->summary)
+        rows = ::summaryRows(*_info()->summary, true);
+    else if (v == View::Done && m_closed->summary)
+        rows = ::summaryRows(*m_closed->summary, true);
+    m_summary.rows.set(std::move(rows));
+    emit changed();
 }
 
 QString ShiftSheetModel::summaryPlaceholder() const
@@ -207,7 +206,7 @@ void ShiftSheetModel::setCashText(const QString &text)
     if (text == m_cashText)
         return;
     m_cashText = text;
-    emit changed();
+    _changed();
 }
 
 QString ShiftSheetModel::cashError() const
@@ -264,7 +263,7 @@ void ShiftSheetModel::setNotesText(const QString &text)
     if (text == m_notesText)
         return;
     m_notesText = text;
-    emit changed();
+    _changed();
 }
 
 QString ShiftSheetModel::footNote() const
@@ -313,7 +312,7 @@ QCoro::Task<> ShiftSheetModel::_open()
     if (!pos || !cash)
         co_return;
     m_submitting = true;
-    emit changed();
+    _changed();
     const bool opened = co_await pos->openShift(_notesOrNull(), *cash);
     if (!self)
         co_return;
@@ -322,7 +321,7 @@ QCoro::Task<> ShiftSheetModel::_open()
         m_cashText.clear();
         m_notesText.clear();
     }
-    emit changed();
+    _changed();
 }
 
 QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
@@ -333,7 +332,7 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
     if (!pos || !cash)
         co_return;
     m_submitting = true;
-    emit changed();
+    _changed();
     // The expected cash as the workbench holds it now, not as it was when the form was drawn.
     const double d = difference(*cash, _expected());
     if (!balanced(d)) {
@@ -347,7 +346,7 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
             co_return;
         if (!confirmed || !pos) {
             m_submitting = false;
-            emit changed();
+            _changed();
             co_return;
         }
     }
@@ -357,7 +356,7 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
     m_submitting = false;
     if (answer)
         m_closed = answer;
-    emit changed();
+    _changed();
 }
 
 QCoro::Task<> showShiftSheet(PosNotifier *pos)

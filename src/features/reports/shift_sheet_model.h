@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/models/settlement_summary.h"
+#include "features/reports/summary_rows_model.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -31,7 +31,7 @@ class ShiftSheetModel : public QObject
     Q_PROPERTY(QString cancelText READ cancelText NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString shiftLine READ shiftLine NOTIFY changed)
-    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    Q_PROPERTY(SummaryRowsModel *summary READ summary CONSTANT)
     Q_PROPERTY(QString summaryPlaceholder READ summaryPlaceholder NOTIFY changed)
     Q_PROPERTY(QString cashCaption READ cashCaption NOTIFY changed)
     Q_PROPERTY(QString cashText READ cashText WRITE setCashText NOTIFY changed)
@@ -74,7 +74,7 @@ public:
     bool canConfirm() const;
     QString shiftLine() const;
     // The open shift's figures in the handover form, the closing figures in the done view.
-    QVariantList summaryRows() const;
+    SummaryRowsModel *summary() { return &m_summary; }
     // Said where the figures are missing: "对账数据加载中…" or "本班已结束".
     QString summaryPlaceholder() const;
     QString cashCaption() const;
@@ -110,6 +110,8 @@ signals:
     void closeRequested();
 
 private:
+    // The rows follow the view, then changed() is emitted.
+    void _changed();
     QCoro::Task<> _open();
     QCoro::Task<> _close(ShiftRecord shift);
     std::optional<QString> _notesOrNull() const;
@@ -128,6 +130,7 @@ private:
     std::optional<CurrentShift> m_shownInfo;
     bool m_shownLoading = false;
     bool m_shownBusy = false;
+    SummaryRowsModel m_summary;
 };
 
 // Opens the shift sheet over the workbench; completes when it is closed.

@@ -1,0 +1,177 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The daily report ("日结报表"): one day's figures, turnover per order type and cashier shifts,
+// stepped a day at a time. Rules and texts in DailyReportSheetModel.
+SheetFrame {
+    id: sheet
+
+    readonly property DailyReportSheetModel report: sheet.model as DailyReportSheetModel
+
+    // One three-column row: a label that takes the free width, a small grey middle text, a bold
+    // right text in its tone.
+    component ReportRowView: RowLayout {
+        id: reportRow
+
+        required property int index
+        required property string label
+        required property string middle
+        required property string rightText
+        required property string tone
+
+        Layout.fillWidth: true
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: reportRow.label
+            elide: Text.ElideRight
+            font.pixelSize: AppTheme.fontBody
+            color: AppTheme.onSurface
+        }
+        Label {
+            text: reportRow.middle
+            font.pixelSize: AppTheme.fontCaption
+            color: AppTheme.onSurfaceVariant
+        }
+        Label {
+            objectName: "reportRight"
+            text: reportRow.rightText
+            font.pixelSize: AppTheme.fontBody
+            font.weight: Font.Bold
+            color: AppTheme.toneColor(reportRow.tone)
+        }
+    }
+
+    component SectionTitle: Label {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        font.pixelSize: AppTheme.fontSmall
+        font.weight: Font.Bold
+        color: AppTheme.onSurfaceVariant
+    }
+
+
+    title: "日结报表"
+    confirmText: "关闭"
+    hideCancel: true
+    onAccepted: sheet.request.finish(true)
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        ToolButton {
+            objectName: "reportPrevDay"
+            implicitWidth: 48
+            implicitHeight: 48
+            contentItem: AppIcon { name: "chevron_left"; color: AppTheme.primary }
+            ToolTip.text: "前一天"
+            ToolTip.visible: hovered
+            Accessible.role: Accessible.Button
+            Accessible.name: "前一天"
+            onClicked: sheet.report.stepBack()
+        }
+        Label {
+            objectName: "reportDate"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: sheet.report ? sheet.report.dateText : ""
+            font.pixelSize: AppTheme.fontSubtitle
+            font.weight: Font.Bold
+            color: AppTheme.onSurface
+        }
+        ToolButton {
+            objectName: "reportNextDay"
+            implicitWidth: 48
+            implicitHeight: 48
+            enabled: sheet.report ? sheet.report.canStepForward : false
+            contentItem: AppIcon {
+                name: "chevron_right"
+                color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
+            }
+            ToolTip.text: "后一天"
+            ToolTip.visible: hovered
+            Accessible.role: Accessible.Button
+            Accessible.name: "后一天"
+            Accessible.description: enabled ? "" : "不可用"
+            onClicked: sheet.report.stepForward()
+        }
+    }
+
+    Item {
+        objectName: "reportSpinner"
+        visible: sheet.report ? sheet.report.showSpinner : false
+        Layout.fillWidth: true
+        implicitHeight: 120
+        BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+    }
+
+    ProgressBar {
+        objectName: "reportProgress"
+        visible: sheet.report ? sheet.report.showProgress : false
+        Layout.fillWidth: true
+        indeterminate: true
+    }
+
+    ScrollView {
+        id: scroller
+        objectName: "reportScroll"
+        visible: sheet.report ? !sheet.report.showSpinner : false
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(bodyColumn.implicitHeight, (sheet.parent ? sheet.parent.height : 768) * 0.5)
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: bodyColumn
+            width: scroller.availableWidth
+            spacing: 6
+
+            Label {
+                objectName: "reportEmpty"
+                visible: sheet.report ? !sheet.report.hasReport : false
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                horizontalAlignment: Text.AlignHCenter
+                text: "暂无数据"
+                font.pixelSize: AppTheme.fontBody
+                color: AppTheme.onSurfaceVariant
+            }
+
+            SettlementSummaryView {
+                objectName: "reportSummary"
+                visible: sheet.report ? sheet.report.hasReport : false
+                Layout.fillWidth: true
+                rows: sheet.report ? sheet.report.summary : null
+            }
+
+            SectionTitle {
+                visible: sheet.report ? sheet.report.hasOrderTypes : false
+                text: "订单类型"
+            }
+            Repeater {
+                model: sheet.report ? sheet.report.orderTypes : null
+                delegate: ReportRowView {
+                    objectName: "orderTypeRow-" + index
+                }
+            }
+
+            SectionTitle {
+                visible: sheet.report ? sheet.report.hasShifts : false
+                text: "班次"
+            }
+            Repeater {
+                model: sheet.report ? sheet.report.shifts : null
+                delegate: ReportRowView {
+                    objectName: "shiftRow-" + index
+                }
+            }
+        }
+    }
+}
