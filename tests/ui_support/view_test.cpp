@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -142,6 +143,12 @@ void click(QQuickItem *item)
 {
     if (!item || !item->window())
         return;
+    // A sheet still sliding in has its buttons below the window: a tap then lands elsewhere.
+    QPointer<QQuickItem> target = item;
+    (void)QTest::qWaitFor([&] { return !target || popupsSettled(target->window()); }, 20000);
+    if (!target || !target->window())
+        return;
+    item = target;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

@@ -90,6 +90,9 @@ Rectangle {
     }
 
     TapHandler {
+        // A card taken off the screen while pressed (its group rebuilt) stops listening, or
+        // Qt warns on the release for every point it would have been offered.
+        enabled: root.Window.window !== null
         // A press held into a long press is not also a tap: releasing it adds nothing.
         property bool heldLong: false
         onPressedChanged: if (pressed) heldLong = false

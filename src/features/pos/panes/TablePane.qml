@@ -174,7 +174,11 @@ Rectangle {
                             }
                         }
                     }
-                    TapHandler { onTapped: pane.tableTapped(card.tableId) }
+                    TapHandler {
+                        // Off the screen while pressed (the grid rebuilt): stop listening.
+                        enabled: card.Window.window !== null
+                        onTapped: pane.tableTapped(card.tableId)
+                    }
                 }
             }
         }

@@ -29,5 +29,9 @@ Rectangle {
         font.weight: Font.DemiBold
         color: AppTheme.primaryDark
     }
-    TapHandler { onTapped: tile.tapped() }
+    TapHandler {
+        // Off the screen while pressed (the list rebuilt): stop listening.
+        enabled: tile.Window.window !== null
+        onTapped: tile.tapped()
+    }
 }
