@@ -93,12 +93,20 @@ struct FlowRig : PosRig
     SnackBarService snackBar{&clock, nullptr};
     bool shown = true;
     DialogScript script;
+    std::unique_ptr<PageFlowContext> context;
     std::unique_ptr<TopBarFlows> flows;
 
     FlowRig()
     {
         DialogService::instance()->setScript(&script);
-        flows = std::make_unique<TopBarFlows>(nullptr, &signedIn.notifier, &snackBar, [this] { return shown; });
+        over(nullptr);
+    }
+    // The flows over the given workbench (none before it starts).
+    void over(PosNotifier *workbench)
+    {
+        flows.reset();
+        context = std::make_unique<PageFlowContext>(workbench, &signedIn.notifier, &snackBar, [this] { return shown; });
+        flows = std::make_unique<TopBarFlows>(context.get());
     }
     ~FlowRig() { DialogService::instance()->setScript(nullptr); }
 
@@ -107,7 +115,7 @@ struct FlowRig : PosRig
         queueBoot({}, {}, holds);
         start();
         backend.clear();
-        flows = std::make_unique<TopBarFlows>(pos.get(), &signedIn.notifier, &snackBar, [this] { return shown; });
+        over(pos.get());
     }
 
     // Requests as "METHOD path".

@@ -6,12 +6,17 @@
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
+#include "features/members/member_flows.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_context_dialog_model.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
 #include "features/pos/dialogs/using_table_dialog_model.h"
+#include "features/pos/panes/order_pane_model.h"
 #include "features/pos/pos_page_controller.h"
+#include "features/pos/top_bar/top_bar_flows.h"
+#include "features/pos/top_bar/top_bar_model.h"
+#include "features/pos/workbench_flows.h"
 #include "state/session.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -19,6 +24,8 @@
 
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace AccountPaths;
@@ -187,7 +194,7 @@ private slots:
             rig.script.answerNone(kOpen);
         rig.backend.enqueue("POST", PosPaths::orders, FakeAnswer::ok(PosJson::order(41)));
 
-        RUN(rig.page->_onTapTable(rig.pos->state().tables.first()));
+        RUN(rig.page->workbench()->_onTapTable(rig.pos->state().tables.first()));
 
         QCOMPARE(rig.script.requestedTypes(), dialogs);
         QCOMPARE(rig.writes(), writes);
@@ -243,7 +250,7 @@ private slots:
         rig.script.answer(kOpen, openAnswer(2, QString()));
         rig.script.answer(kUsing, choice);
 
-        RUN(rig.page->_onTapTable(rig.pos->state().tables.first()));
+        RUN(rig.page->workbench()->_onTapTable(rig.pos->state().tables.first()));
 
         QCOMPARE(rig.script.requestedTypes(), dialogs);
         QCOMPARE(rig.writes(), writes);
@@ -275,7 +282,7 @@ private slots:
         rig.begin(QJsonArray{tableRow(status, -1)}, permissions);
         rig.queueProbe(0, QJsonArray{tableRow(status, -1)});
 
-        RUN(rig.page->_onTapTable(rig.pos->state().tables.first()));
+        RUN(rig.page->workbench()->_onTapTable(rig.pos->state().tables.first()));
 
         QCOMPARE(rig.said(), said);
         QCOMPARE(rig.log(), requests);
@@ -288,12 +295,12 @@ private slots:
         PageRig rig;
         rig.begin(QJsonArray{tableRow("enable", -1)});
         rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::envelope(1, "查询失败"));
-        RUN(rig.page->_onTapTable(rig.pos->state().tables.first()));
+        RUN(rig.page->workbench()->_onTapTable(rig.pos->state().tables.first()));
         QCOMPARE(rig.said(), QStringLiteral("查询失败"));
         QVERIFY(rig.script.requests().isEmpty());
 
         rig.queueProbe(0, QJsonArray{tableRow("enable", -1)});
-        auto running = rig.page->_onTapTable(rig.pos->state().tables.first());
+        auto running = rig.page->workbench()->_onTapTable(rig.pos->state().tables.first());
         rig.page->setShown(false);
         finish(std::move(running));
         QVERIFY(rig.script.requests().isEmpty());
@@ -340,7 +347,7 @@ private slots:
         rig.backend.enqueue("GET", kSubShops, subShopList(subShops));
         rig.queueBoot();
 
-        RUN(rig.page->_openPickup());
+        RUN(rig.page->workbench()->_openPickup());
 
         QCOMPARE(rig.script.requestedTypes(), dialogs);
         QCOMPARE(rig.said(), said);
@@ -356,7 +363,7 @@ private slots:
         rig.begin(QJsonArray{}, QJsonValue::Null, QJsonObject{{"id", 11}}, {11});
         rig.script.answer(kOpen, openAnswer(0, QStringLiteral("打包")));
         rig.backend.enqueue("POST", PosPaths::orders, FakeAnswer::ok(PosJson::order(70, {{"pickup_no", "A007"}})));
-        RUN(rig.page->_openPickup());
+        RUN(rig.page->workbench()->_openPickup());
         QCOMPARE(rig.script.requestedTypes(), QStringList{kOpen});
         QCOMPARE(rig.requestProperty(0, "variant").toInt(), int(TableOrderDialogModel::Pickup));
         QCOMPARE(rig.backend.requests().at(0).json().value("remark").toString(), QStringLiteral("打包"));
@@ -427,13 +434,13 @@ private slots:
             rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
             const DishOrderItem line = rig.pos->state().order->dishOrderItems.first();
             if (handler == "confirm")
-                RUN(rig.page->_confirm());
+                RUN(rig.page->workbench()->_confirm());
             else if (handler == "void")
-                RUN(rig.page->_voidOrder());
+                RUN(rig.page->workbench()->_voidOrder());
             else if (handler == "checkout")
-                RUN(rig.page->_checkout());
+                RUN(rig.page->workbench()->_checkout());
             else
-                RUN(rig.page->_cancelItem(line));
+                RUN(rig.page->workbench()->_cancelItem(line));
 
             QCOMPARE(rig.script.requestedTypes(), QStringList{kConfirm});
             QCOMPARE(rig.requestProperty(0, "title").toString(), title);
@@ -450,7 +457,7 @@ private slots:
         PageRig rig;
         rig.begin();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 0.01}}));
-        RUN(rig.page->_checkout());
+        RUN(rig.page->workbench()->_checkout());
         QCOMPARE(rig.said(), QStringLiteral("还有 ¥0.01 未收，请先点「收款」"));
         QVERIFY(rig.script.requests().isEmpty());
         QVERIFY(rig.log().isEmpty());
@@ -464,7 +471,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"people_count", 4}, {"remark", "靠窗"}}));
         rig.script.answer(kOpen, openAnswer(6, QStringLiteral("加两位")));
         rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40, {{"people_count", 6}})));
-        RUN(rig.page->_editInfo());
+        RUN(rig.page->workbench()->_editInfo());
         QCOMPARE(rig.requestProperty(0, "variant").toInt(), int(TableOrderDialogModel::EditInfo));
         QCOMPARE(rig.requestProperty(0, "initialPeople").toInt(), 4);
         QCOMPARE(rig.requestProperty(0, "initialRemark").toString(), QStringLiteral("靠窗"));
@@ -476,11 +483,11 @@ private slots:
         // Only an offered table is taken: the disabled one is refused even if answered.
         rig.backend.clear();
         rig.script.answer(QStringLiteral("SwitchTableDialog"), 6);
-        RUN(rig.page->_switchTable());
+        RUN(rig.page->workbench()->_switchTable());
         QVERIFY(rig.writes().isEmpty());
         rig.script.answer(QStringLiteral("SwitchTableDialog"), 5);
         rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40, {{"dining_table_id", 5}})));
-        RUN(rig.page->_switchTable());
+        RUN(rig.page->workbench()->_switchTable());
         QCOMPARE(rig.requestProperty(1, "currentTableId").toInt(), 3);
         QCOMPARE(rig.requestProperty(1, "tables").toList().size(), 3);
         QCOMPARE(rig.writes(), QStringList{"POST /dish_orders/40/switch_table"});
@@ -572,7 +579,7 @@ private slots:
                 request->dismiss();
         });
 
-        RUN(rig.page->_onTapDish(Dish::fromJson(dish)));
+        RUN(rig.page->workbench()->_onTapDish(Dish::fromJson(dish)));
 
         QCOMPARE(rig.script.requestedTypes(), sheet.isEmpty() ? QStringList{} : QStringList{sheet});
         QCOMPARE(rig.writes(), added ? QStringList{"POST /dish_order_items"} : QStringList{});
@@ -610,7 +617,7 @@ private slots:
 
         rig.backend.clear();
         rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{}).after(100));
-        auto running = rig.page->_openHolds();
+        auto running = rig.page->topBar()->openHolds();
         rig.page->setShown(false);
         RUN(std::move(running));
         QCOMPARE(rig.page->holdsCount(), 0);
@@ -689,7 +696,7 @@ private slots:
         rig.queueBoot();
         bool sawBooting = false;
         QObject::connect(rig.pos.get(), &PosNotifier::stateChanged, [&] { sawBooting |= rig.pos->booting(); });
-        RUN(rig.page->_onNetworkRestored());
+        RUN(rig.page->workbench()->_onNetworkRestored());
         QVERIFY(sawBooting);
         QCOMPARE(rig.backend.count("GET", PosPaths::dishes), 1);
         QCOMPARE(rig.said(), QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"));
@@ -701,7 +708,7 @@ private slots:
         // Not shown any more: nothing is reloaded.
         rig.backend.clear();
         rig.page->setShown(false);
-        RUN(rig.page->_onNetworkRestored());
+        RUN(rig.page->workbench()->_onNetworkRestored());
         QVERIFY(rig.log().isEmpty());
     }
 
@@ -710,14 +717,136 @@ private slots:
         PageRig rig;
         rig.begin();
         rig.script.answer(kConfirm, false);
-        RUN(rig.page->_logout());
+        RUN(rig.page->workbench()->_logout());
         QVERIFY(rig.sessionHolder.state().admin);
         rig.script.answer(kConfirm, true);
         rig.backend.enqueue("POST", kLogout, FakeAnswer::ok());
-        RUN(rig.page->_logout());
+        RUN(rig.page->workbench()->_logout());
         QCOMPARE(rig.requestProperty(1, "title").toString(), QStringLiteral("退出登录"));
         QCOMPARE(rig.requestProperty(1, "message").toString(), QStringLiteral("确认退出当前账号？"));
         QVERIFY(!rig.sessionHolder.state().admin);
+    }
+
+    // The member flows from the page: the member chosen in the picker is attached to the current
+    // order, and removing it is asked first; nothing is sent when the cashier closes the picker or
+    // says no, nor when the page leaves while the picker or the question is open.
+    void memberFlowsFromThePage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QVariant>("answer"); // none when invalid
+        QTest::addColumn<bool>("pageLeaves");
+        QTest::addColumn<QStringList>("writes");
+
+        const QVariant member =
+            QVariant::fromValue(CanteenMember::fromJson(QJsonObject{{"id", 501}, {"nick_name", "阿明"}}));
+        const QStringList attached{"POST /dish_orders/40/attach_member"};
+        const QStringList detached{"POST /dish_orders/40/detach_member"};
+        QTest::newRow("attach the member chosen") << "attachMember"
+                                                  << "MemberPickerDialog" << member << false << attached;
+        QTest::newRow("picker closed") << "attachMember"
+                                       << "MemberPickerDialog" << QVariant() << false << QStringList{};
+        QTest::newRow("page left while picking") << "attachMember"
+                                                 << "MemberPickerDialog" << member << true << QStringList{};
+        QTest::newRow("detach, yes") << "detachMember" << kConfirm << QVariant(true) << false << detached;
+        QTest::newRow("detach, no") << "detachMember" << kConfirm << QVariant(false) << false << QStringList{};
+        QTest::newRow("page left while asking")
+            << "detachMember" << kConfirm << QVariant(true) << true << QStringList{};
+    }
+    void memberFlowsFromThePage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, dialog);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, pageLeaves);
+        QFETCH(QStringList, writes);
+
+        PageRig rig;
+        rig.begin();
+        rig.adopt(PosJson::order(40, {{"member", QJsonObject{{"id", 501}, {"nick_name", "阿明"}}}}));
+        rig.backend.enqueue("POST", PosPaths::order(40, "/attach_member"),
+                            FakeAnswer::ok(QJsonObject{{"eligible", true}, {"member_name", "阿明"}}));
+        rig.backend.enqueue("POST", PosPaths::order(40, "/detach_member"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
+        if (answer.isValid())
+            rig.script.answer(dialog, answer);
+        else
+            rig.script.answerNone(dialog);
+        if (pageLeaves)
+            QObject::connect(&rig.script, &DialogScript::requested, &rig.script,
+                             [&rig](DialogRequest *) { rig.page->setShown(false); });
+
+        if (key == "attachMember")
+            RUN(rig.page->members()->attachMember());
+        else
+            RUN(rig.page->members()->detachMember());
+        QCOMPARE(rig.script.requestedTypes(), QStringList{dialog});
+        if (dialog == kConfirm)
+            QCOMPARE(rig.requestProperty(0, "title").toString(), QStringLiteral("摘除会员"));
+        QCOMPARE(rig.writes(), writes);
+    }
+
+    // Every key the top bar and the order pane can send reaches some area's flows, and a key nobody
+    // handles is logged. The keys of areas without screens yet are listed apart; each area takes
+    // its keys off the list when its flows come.
+    void everyKeyHasAFlow()
+    {
+        // Keys whose areas have no flows yet; an area takes its keys off when its flows land.
+        const QSet<QString> notBuiltYet{
+            // the kitchen board
+            "kds",
+            // takeout and the order history
+            "takeout",
+            "history",
+            // the shift and the daily report
+            "shift",
+            "dailyReport",
+            // the member money features of the order pane
+            "chargeCard",
+            "redeemCoupon",
+            "redeemVoucher",
+            "deductPoints",
+            // the rooms
+            "roomCharge",
+            "roomService",
+        };
+        QSet<QString> sent;
+        TopBarModel bar(nullptr, nullptr);
+        for (const QVariantList &entries : {bar.businessEntries(), bar.orderEntries(), bar.moreEntries()})
+            for (const QVariant &entry : entries)
+                sent.insert(entry.toMap().value("key").toString());
+        // The bar handles these two itself.
+        sent.remove("update");
+        sent.remove("fullscreen");
+        // Sent by the bar's context chip and member button, and by the order pane's own controls.
+        sent.unite({"switchContext", "memberHub", "closeOrder", "editInfo", "attachMember", "detachMember", "pickup"});
+        ShopFeatures everything;
+        everything.cardChargeEnabled = everything.roomChargeEnabled = everything.roomServiceEnabled = true;
+        everything.redemptionEnabled = everything.pointsEnabled = true;
+        for (const char *status : {"pending", "confirmed", "checkouted"}) {
+            const DishOrder order = DishOrder::fromJson(PosJson::order(7, QJsonObject{{"status", status}}));
+            QList<PaneButton> buttons = OrderPaneModel::headerButtons(order, false, std::nullopt);
+            buttons += OrderPaneModel::featureButtons(order, everything, false, std::nullopt);
+            buttons += OrderPaneModel::bottomButtons(order, false, std::nullopt);
+            for (const PaneButton &button : buttons)
+                sent.insert(button.key);
+        }
+        QVERIFY(sent.contains("pay") && sent.contains("roomService") && sent.contains("voidOrder"));
+
+        PageRig rig;
+        rig.begin();
+        const QStringList keys = rig.page->flowKeys();
+        const QSet<QString> handled(keys.cbegin(), keys.cend());
+        // No key is listed by two areas (the first would take it silently).
+        QCOMPARE(handled.size(), keys.size());
+        for (const QString &key : sent)
+            if (!notBuiltYet.contains(key))
+                QVERIFY2(handled.contains(key), qPrintable(key));
+        for (const QString &key : notBuiltYet)
+            QVERIFY2(!handled.contains(key), qPrintable(key + " has a flow now: take it off the list"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no flow for the key.*noSuchKey"));
+        rig.page->trigger("noSuchKey");
     }
 };
 

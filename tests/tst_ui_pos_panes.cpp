@@ -19,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -542,6 +543,37 @@ private slots:
         rig.pos->searchDishes(QStringLiteral("面"));
         QCOMPARE(pane.emptyText(), QStringLiteral("没有匹配的菜品"));
         QVERIFY(pane.empty());
+    }
+
+    // A change of the workbench that the panes do not draw (a member search, the room list) reaches
+    // neither the dish pane nor the table pane: the catalogue is not regrouped, no card is rebuilt.
+    void panesIgnoreWhatTheyDoNotDraw()
+    {
+        PosRig rig;
+        rig.queueBoot({}, QJsonArray{PosJson::dish(1, "米饭", 1), PosJson::dish(2, "面条", 1)});
+        rig.start();
+        HeldProfileSource profile;
+        DishPaneModel dishes(rig.pos.get(), &profile, nullptr);
+        TablePaneModel tables(rig.pos.get());
+        QSignalSpy dishesChanged(&dishes, &DishPaneModel::changed);
+        QSignalSpy cardsChanged(dishes.groups(), &QAbstractItemModel::dataChanged);
+        QSignalSpy cardsInserted(dishes.groups(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy cardsReset(dishes.groups(), &QAbstractItemModel::modelReset);
+        QSignalSpy tablesChanged(&tables, &TablePaneModel::changed);
+
+        rig.backend.setDefaultAnswer(
+            FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 5}, {"name", "阿明"}, {"phone", "13800138001"}}}));
+        finish(rig.pos->searchMembers(QStringLiteral("阿明")));
+        QCOMPARE(rig.pos->state().members.size(), 1);
+        finish(rig.pos->refreshRooms());
+        QCOMPARE(dishesChanged.count(), 0);
+        QCOMPARE(cardsChanged.count() + cardsInserted.count() + cardsReset.count(), 0);
+        QCOMPARE(tablesChanged.count(), 0);
+
+        // What they draw still reaches them.
+        rig.pos->searchDishes(QStringLiteral("米"));
+        QCOMPARE(dishesChanged.count(), 1);
+        QCOMPARE(dishes.countText(), QStringLiteral("1 个菜品"));
     }
 
     void dinersDialog_data()

@@ -8,6 +8,7 @@
 #include "features/checkout/pay_input.h"
 #include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/pay_sheet_model.h"
+#include "features/checkout/payment_flows.h"
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
@@ -204,7 +205,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             rig.backend.enqueue("POST", PosPaths::order(40, "/wechat_pay"), qrStarted(91 + i));
 
-        RUN(rig.page->_pay());
+        RUN(rig.page->payments()->_pay());
 
         QCOMPARE(rig.script.requestedTypes(), sheets);
         QCOMPARE(rig.writes(), writes);
@@ -233,7 +234,7 @@ private slots:
         rig.begin(true, 0);
         rig.script.answer(kPaySheet, payAnswer("wxpay", WxPayMode::Qrcode, 30));
         rig.backend.enqueue("POST", PosPaths::order(40, "/wechat_pay"), FakeAnswer::envelope(1, "商户未开通微信支付"));
-        RUN(rig.page->_pay());
+        RUN(rig.page->payments()->_pay());
         QCOMPARE(rig.script.requestedTypes(), QStringList{kPaySheet});
         QCOMPARE(rig.writes(), QStringList{kQrStart});
         QCOMPARE(rig.snackBar.history(), QStringList{"商户未开通微信支付"});
@@ -259,7 +260,7 @@ private slots:
         if (duringStart)
             rig.script.answer(kPaySheet, payAnswer("wxpay", WxPayMode::Qrcode, 30));
 
-        auto running = rig.page->_pay();
+        auto running = rig.page->payments()->_pay();
         if (duringStart) {
             QTRY_COMPARE(rig.backend.requests().size(), 1);
             rig.page->setShown(false);

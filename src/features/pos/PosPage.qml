@@ -54,7 +54,7 @@ Item {
                         Layout.fillHeight: true
                         Layout.preferredWidth: implicitWidth
                         onTableTapped: (tableId) => pageController.tapTable(tableId)
-                        onPickupRequested: pageController.openPickup()
+                        onPickupRequested: pageController.trigger("pickup")
                     }
                     DishPane {
                         Layout.fillWidth: true

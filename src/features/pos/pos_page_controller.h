@@ -1,30 +1,28 @@
 #pragma once
 
-#include "data/models/dining_table.h"
-#include "data/models/dish.h"
-#include "data/models/dish_order.h"
-#include "data/models/dish_order_item.h"
 #include "state/session.h"
-#include "ui/confirm_dialog.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include <QCoro/QCoroTask>
-
-#include <chrono>
-
+class MemberFlows;
+class PageFlowContext;
+class PageFlows;
+class PaymentFlows;
 class PosNotifier;
 class SnackBarService;
 class TopBarFlows;
+class WorkbenchFlows;
 
-// The cashier's workbench page: the flows behind its controls. A flow checks a permission where
-// one is needed, asks or opens a dialog through the dialog service, calls the workbench (or the
-// session for the shop context and sign-out) and decides on the result. The page's QML forwards
-// taps to the invokables; each starts the flow's coroutine, which nobody waits for. Tests call
-// the coroutines and answer the dialogs with a script.
+// The cashier's workbench page: the one object its QML talks to. The flows behind the controls live
+// in per-area flow objects over one shared context (can, ask, say, still shown): the workbench's
+// own, taking money, the top bar's boxes, and those of the areas opened from the top bar. The
+// page's QML forwards taps to the invokables; a key of the order pane or the top bar goes to the
+// flows object that lists it. Tests call the flows' coroutines and answer the dialogs with a script.
 //
 // "Shown" is the page's life: the controller goes with the page, and the page sets `shown` false
 // when it leaves the screen. After every wait a flow stops unless the page is still shown.
@@ -41,8 +39,6 @@ class PosPageController : public QObject
     // The held orders, for the top bar's badge.
     Q_PROPERTY(int holdsCount READ holdsCount NOTIFY stateChanged)
 public:
-    static constexpr std::chrono::milliseconds restoredNoticeDuration{4000};
-
     // Over the registry's workbench and session, and the window's snack bar.
     explicit PosPageController(QObject *parent = nullptr);
     PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar, QObject *parent = nullptr);
@@ -58,19 +54,6 @@ public:
 
     Q_INVOKABLE void tapTable(qint64 tableId);
     Q_INVOKABLE void tapDish(qint64 dishId);
-    Q_INVOKABLE void openPickup();
-    Q_INVOKABLE void confirm();
-    Q_INVOKABLE void editInfo();
-    Q_INVOKABLE void switchTable();
-    Q_INVOKABLE void voidOrder();
-    Q_INVOKABLE void checkout();
-    Q_INVOKABLE void printOrder();
-    Q_INVOKABLE void printLabel();
-    Q_INVOKABLE void closeOrder();
-    Q_INVOKABLE void refreshAll();
-    Q_INVOKABLE void logout();
-    Q_INVOKABLE void openHolds();
-    Q_INVOKABLE void switchContext();
     // A line's buttons, by the line's id in the current order. Nothing while the workbench is
     // busy: a second tap must not start a second write on the same order.
     Q_INVOKABLE void changeQuantity(qint64 itemId, int change);
@@ -80,67 +63,37 @@ public:
     // The offline banner saw the network come back.
     Q_INVOKABLE void networkRestored();
     // A control of the order pane or the top bar by its key ("confirm", "voidOrder", "holds",
-    // ...); keys whose flows come with later screens do nothing.
+    // ...), handed to the area whose flows list it; an unknown key is logged and does nothing.
     Q_INVOKABLE void trigger(const QString &key);
     // The application came to the foreground again.
     Q_INVOKABLE void resumed();
 
-    // ---- The flows ----------------------------------------------------------------------------
+    // ---- The flows, by area ------------------------------------------------------------------
 
-    QCoro::Task<> _onTapTable(DiningTable table);
-    QCoro::Task<> _resolveTableConflict(DiningTable table);
-    // Asks for the sub-shop before an order is opened in a shop with several and none chosen.
-    QCoro::Task<bool> _ensureSubShopSelected();
-    QCoro::Task<> _openPickup();
-    QCoro::Task<> _onTapDish(Dish dish);
-    QCoro::Task<> _confirm();
-    QCoro::Task<> _editInfo();
-    QCoro::Task<> _switchTable();
-    QCoro::Task<> _voidOrder();
-    QCoro::Task<> _cancelItem(DishOrderItem item);
-    QCoro::Task<> _checkout();
-    QCoro::Task<> _logout();
-    QCoro::Task<> _refreshAll();
-    QCoro::Task<> _onNetworkRestored();
-    // The held-orders box and the shop switch, run by the top bar's flows.
-    QCoro::Task<> _openHolds();
-    QCoro::Task<> _switchContext();
-
-    // ---- Taking money and the order's features (pos_page_payments.cpp) ----------------------
-
-    // "收款": the pay sheet, then a manual payment, the scanner-gun sheet or the QR loop; after a
-    // payment the workbench checks out by itself when the shop wants it and nothing is owed.
-    QCoro::Task<> _pay();
-    QCoro::Task<> _payByScan(double amount);
-    QCoro::Task<> _payByQrCode(double amount);
-    QCoro::Task<> _payRecords();
-    QCoro::Task<> _refund();
-    QCoro::Task<> _orderDiscount();
-    // Starts the flow of a payment key ("pay", "payRecords", "refund", "orderDiscount"); false
-    // for any other key.
-    bool _triggerPayment(const QString &key);
-
-    // True when the account has the key; otherwise the refusal in the snack bar, and false.
-    bool _can(const QString &key);
-    QCoro::Task<bool> _ask(QString title, QString message, ConfirmOptions options = {});
+    WorkbenchFlows *workbench() const { return m_workbench; }
+    PaymentFlows *payments() const { return m_payments; }
+    TopBarFlows *topBar() const { return m_topBar; }
+    MemberFlows *members() const { return m_members; }
+    // Every key some area's flows answer to.
+    QStringList flowKeys() const;
 
 signals:
     void shownChanged();
     void stateChanged();
 
 private:
-    // Alive and on the screen.
-    static bool _still(const QPointer<PosPageController> &self) { return self && self->m_shown; }
-    void _say(const QString &text);
     void _relayToast(const QString &text);
     void _onApplicationState(Qt::ApplicationState state);
-    std::optional<DishOrderItem> _item(qint64 itemId) const;
-    QCoro::Task<> _openTable(DiningTable target, bool forceNew);
 
     QPointer<PosNotifier> m_pos;
-    QPointer<SessionNotifier> m_session;
     QPointer<SnackBarService> m_snackBar;
-    TopBarFlows *m_topBarFlows = nullptr;
     bool m_shown = true;
+    PageFlowContext *m_context = nullptr;
+    WorkbenchFlows *m_workbench = nullptr;
+    PaymentFlows *m_payments = nullptr;
+    TopBarFlows *m_topBar = nullptr;
+    MemberFlows *m_members = nullptr;
+    // In the order the keys are looked up.
+    QList<PageFlows *> m_flows;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
 };

@@ -149,6 +149,11 @@ void DishPaneModel::_sync()
     const PosState &state = m_pos->state();
     const std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
     const std::optional<QString> block = addBlockReason(state, admin);
+    Drawn now{state.dishes, state.dishCategories, state.dishKeyword, state.dishCategoryId, state.busy, state.booting,
+              block};
+    if (m_drawn == now)
+        return;
+    m_drawn = std::move(now);
     QList<DishGroupsModel::Group> groups;
     for (const DishGroup &group : state.dishGroups()) {
         DishGroupsModel::Group row{group.categoryId, group.name, {}};

@@ -134,4 +134,18 @@ private:
     QPointer<SnackBarService> m_snackBar;
     DishGroupsModel m_groups;
     bool m_wasBooting = false;
+    // What the pane last drew from: it re-reads only when one of these changed, so a member
+    // search, a room list or a shift read does not regroup the catalogue.
+    struct Drawn
+    {
+        QList<Dish> dishes;
+        QList<DishCategory> categories;
+        QString keyword;
+        std::optional<qint64> categoryId;
+        bool busy = false;
+        bool booting = false;
+        std::optional<QString> block;
+        friend bool operator==(const Drawn &, const Drawn &) = default;
+    };
+    std::optional<Drawn> m_drawn;
 };

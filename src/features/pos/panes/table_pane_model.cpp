@@ -108,7 +108,12 @@ void TablePaneModel::_sync()
     if (!m_pos)
         return;
     const PosState &state = m_pos->state();
-    m_cards.setTables(state.tables, state.order ? state.order->diningTableId : std::nullopt);
+    const std::optional<qint64> currentTableId = state.order ? state.order->diningTableId : std::nullopt;
+    Drawn now{state.tables, state.tableCategories, state.tableCategoryId, currentTableId, state.busy};
+    if (m_drawn == now)
+        return;
+    m_drawn = std::move(now);
+    m_cards.setTables(state.tables, currentTableId);
     emit changed();
     if (QVariantList chips = _chips(); chips != m_chips) {
         m_chips = std::move(chips);

@@ -112,6 +112,17 @@ private:
 
     QPointer<PosNotifier> m_pos;
     QVariantList m_chips;
+    // What the pane last drew from: it re-reads only when one of these changed.
+    struct Drawn
+    {
+        QList<DiningTable> tables;
+        QList<DiningTableCategory> categories;
+        std::optional<qint64> categoryId;
+        std::optional<qint64> currentTableId;
+        bool busy = false;
+        friend bool operator==(const Drawn &, const Drawn &) = default;
+    };
+    std::optional<Drawn> m_drawn;
     TableCardsModel m_cards;
     bool m_collapsed = false;
 };

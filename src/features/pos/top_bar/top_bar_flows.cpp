@@ -1,48 +1,45 @@
 #include "top_bar_flows.h"
 
 #include "core/api/api_exception.h"
-#include "core/async/launch.h"
-#include "core/permission/permissions.h"
 #include "holds_box_model.h"
 #include "state/pos_notifier.h"
 #include "state/session.h"
 #include "switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
 
-TopBarFlows::TopBarFlows(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar,
-                         std::function<bool()> shown, QObject *parent)
-    : QObject(parent)
-    , m_pos(pos)
-    , m_session(session)
-    , m_snackBar(snackBar)
-    , m_shown(std::move(shown))
+namespace {
+
+using Flow = QCoro::Task<> (TopBarFlows::*)();
+
+const QHash<QString, Flow> &flowsByKey()
+{
+    static const QHash<QString, Flow> flows{
+        {QStringLiteral("holds"), &TopBarFlows::openHolds},
+        {QStringLiteral("switchContext"), &TopBarFlows::switchContext},
+    };
+    return flows;
+}
+
+} // namespace
+
+TopBarFlows::TopBarFlows(PageFlowContext *context, QObject *parent)
+    : PageFlows(context, QStringLiteral("top bar"), parent)
 {
 }
 
-bool TopBarFlows::_still(const QPointer<TopBarFlows> &self)
+QStringList TopBarFlows::keys() const
 {
-    return self && (!self->m_shown || self->m_shown());
+    return flowsByKey().keys();
 }
 
-bool TopBarFlows::_can(const QString &key)
+bool TopBarFlows::trigger(const QString &key)
 {
-    const std::optional<AdminSession> admin = m_session ? m_session->state().admin : std::nullopt;
-    if (adminCan(admin, key))
-        return true;
-    _say(permissionLockReason(key));
-    return false;
-}
-
-void TopBarFlows::_say(const QString &text)
-{
-    if (!m_snackBar)
-        return;
-    m_snackBar->hide();
-    m_snackBar->show(text);
+    return _start(this, flowsByKey(), key);
 }
 
 QString TopBarFlows::contextName(const AdminSession &admin)
@@ -56,29 +53,32 @@ QString TopBarFlows::contextName(const AdminSession &admin)
 
 QCoro::Task<> TopBarFlows::openHolds()
 {
-    QPointer<TopBarFlows> self(this);
-    if (!m_pos)
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench)
         co_return;
-    co_await m_pos->refreshHolds();
-    if (!_still(self) || !m_pos)
+    co_await workbench->refreshHolds();
+    if (!_still(self) || !workbench)
         co_return;
-    const std::optional<DishOrder> order = co_await showHoldsSheet(m_pos);
-    if (!order || !_still(self) || !m_pos)
+    const std::optional<DishOrder> order = co_await showHoldsSheet(workbench);
+    if (!order || !_still(self) || !workbench)
         co_return;
-    launchTask(m_pos->pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
+    _launch(workbench->pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
 }
 
 QCoro::Task<> TopBarFlows::switchContext()
 {
-    QPointer<TopBarFlows> self(this);
-    if (!_can(QStringLiteral("sub_shop.switch")) || !m_session)
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    QPointer<SessionNotifier> holder = session();
+    if (!_can(QStringLiteral("sub_shop.switch")) || !holder)
         co_return;
-    const SessionState state = m_session->state();
+    const SessionState state = holder->state();
     if (!state.admin)
         co_return;
     const std::optional<SwitchContextChoice> choice = co_await showSwitchContextDialog(
         state.admin->currentShopId, state.admin->currentSubShopId, state.canteenShops(), state.subShops);
-    if (!choice || !_still(self) || !m_session)
+    if (!choice || !_still(self) || !holder)
         co_return;
 
     std::optional<QString> failure;
@@ -86,16 +86,16 @@ QCoro::Task<> TopBarFlows::switchContext()
         if (choice->isShop) {
             if (!choice->shopId)
                 co_return;
-            co_await m_session->switchShop(*choice->shopId);
+            co_await holder->switchShop(*choice->shopId);
         } else {
-            co_await m_session->switchSubShop(choice->subShopId);
+            co_await holder->switchSubShop(choice->subShopId);
         }
-        if (!_still(self) || !m_pos)
+        if (!_still(self) || !workbench)
             co_return;
-        co_await m_pos->reloadForContextChange();
-        if (!_still(self) || !m_session || !m_session->state().admin)
+        co_await workbench->reloadForContextChange();
+        if (!_still(self) || !holder || !holder->state().admin)
             co_return;
-        const QString label = contextName(*m_session->state().admin);
+        const QString label = contextName(*holder->state().admin);
         _say(QStringLiteral("已切换到「%1」").arg(label));
     } catch (const ApiException &e) {
         failure = e.message();

@@ -1,6 +1,4 @@
-// The flows behind "收款" and the order pane's money features: collecting by hand, by the
-// customer's payment code or by a QR code, the payment records, refunds and the whole-order
-// discount. They ask no permission themselves: the order pane disables what the account may not do.
+#include "features/checkout/payment_flows.h"
 
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_input.h"
@@ -9,42 +7,47 @@
 #include "features/checkout/refund_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
-#include "features/pos/pos_page_controller.h"
 
-#include "core/async/launch.h"
 #include "state/pos_notifier.h"
 
 #include <QHash>
 
 namespace {
 
-QString paymentFlowName(const QString &key)
+using Flow = QCoro::Task<> (PaymentFlows::*)();
+
+const QHash<QString, Flow> &flowsByKey()
 {
-    return QStringLiteral("workbench: ") + key;
+    static const QHash<QString, Flow> flows{
+        {QStringLiteral("pay"), &PaymentFlows::_pay},
+        {QStringLiteral("payRecords"), &PaymentFlows::_payRecords},
+        {QStringLiteral("refund"), &PaymentFlows::_refund},
+        {QStringLiteral("orderDiscount"), &PaymentFlows::_orderDiscount},
+    };
+    return flows;
 }
 
 } // namespace
 
-bool PosPageController::_triggerPayment(const QString &key)
+PaymentFlows::PaymentFlows(PageFlowContext *context, QObject *parent)
+    : PageFlows(context, QStringLiteral("payments"), parent)
 {
-    using Flow = QCoro::Task<> (PosPageController::*)();
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("pay"), &PosPageController::_pay},
-        {QStringLiteral("payRecords"), &PosPageController::_payRecords},
-        {QStringLiteral("refund"), &PosPageController::_refund},
-        {QStringLiteral("orderDiscount"), &PosPageController::_orderDiscount},
-    };
-    const Flow flow = flows.value(key);
-    if (!flow)
-        return false;
-    launchTask((this->*flow)(), paymentFlowName(key));
-    return true;
 }
 
-QCoro::Task<> PosPageController::_pay()
+QStringList PaymentFlows::keys() const
 {
-    QPointer<PosPageController> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    return flowsByKey().keys();
+}
+
+bool PaymentFlows::trigger(const QString &key)
+{
+    return _start(this, flowsByKey(), key);
+}
+
+QCoro::Task<> PaymentFlows::_pay()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> pos = this->pos();
     if (!pos || !pos->state().order)
         co_return;
     const DishOrder order = *pos->state().order;
@@ -63,9 +66,9 @@ QCoro::Task<> PosPageController::_pay()
     }
 }
 
-QCoro::Task<> PosPageController::_payByScan(double amount)
+QCoro::Task<> PaymentFlows::_payByScan(double amount)
 {
-    QPointer<PosNotifier> pos = m_pos;
+    QPointer<PosNotifier> pos = this->pos();
     if (!pos)
         co_return;
     const WechatScanOutcome outcome = co_await showWechatScanSheet(pos, amount);
@@ -73,10 +76,10 @@ QCoro::Task<> PosPageController::_payByScan(double amount)
         co_await pos->autoCheckoutIfSettled();
 }
 
-QCoro::Task<> PosPageController::_payByQrCode(double amount)
+QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 {
-    QPointer<PosPageController> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> pos = this->pos();
     // Each "换一张码" starts a new payment for the same amount; the one it replaces is left as it is.
     while (_still(self) && pos) {
         const std::optional<WechatScanPay> started = co_await pos->startWechatScanPay(amount);
@@ -93,9 +96,9 @@ QCoro::Task<> PosPageController::_payByQrCode(double amount)
     }
 }
 
-QCoro::Task<> PosPageController::_payRecords()
+QCoro::Task<> PaymentFlows::_payRecords()
 {
-    QPointer<PosNotifier> pos = m_pos;
+    QPointer<PosNotifier> pos = this->pos();
     if (!pos || !pos->state().order)
         co_return;
     const DishOrder order = *pos->state().order;
@@ -103,18 +106,18 @@ QCoro::Task<> PosPageController::_payRecords()
     co_await showPayRecordsSheet(pos, order.id, subtitle);
 }
 
-QCoro::Task<> PosPageController::_refund()
+QCoro::Task<> PaymentFlows::_refund()
 {
-    QPointer<PosNotifier> pos = m_pos;
+    QPointer<PosNotifier> pos = this->pos();
     if (!pos || !pos->state().order)
         co_return;
     const DishOrder order = *pos->state().order;
     co_await showRefundSheet(pos, order);
 }
 
-QCoro::Task<> PosPageController::_orderDiscount()
+QCoro::Task<> PaymentFlows::_orderDiscount()
 {
-    QPointer<PosNotifier> pos = m_pos;
+    QPointer<PosNotifier> pos = this->pos();
     if (!pos || !pos->state().order)
         co_return;
     const DishOrder order = *pos->state().order;

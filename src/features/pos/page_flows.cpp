@@ -1,0 +1,50 @@
+#include "features/pos/page_flows.h"
+
+#include "core/async/launch.h"
+#include "state/pos_notifier.h"
+#include "state/session.h"
+
+PageFlows::PageFlows(PageFlowContext *context, QString area, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_area(std::move(area))
+{
+}
+
+PosNotifier *PageFlows::pos() const
+{
+    return m_context ? m_context->pos() : nullptr;
+}
+
+SessionNotifier *PageFlows::session() const
+{
+    return m_context ? m_context->session() : nullptr;
+}
+
+bool PageFlows::_can(const QString &key)
+{
+    return m_context && m_context->can(key);
+}
+
+QCoro::Task<bool> PageFlows::_ask(QString title, QString message, ConfirmOptions options)
+{
+    if (!m_context)
+        co_return false;
+    co_return co_await m_context->ask(title, message, options);
+}
+
+void PageFlows::_say(const QString &text)
+{
+    if (m_context)
+        m_context->say(text);
+}
+
+bool PageFlows::_still(const QPointer<PageFlows> &self)
+{
+    return self && self->m_context && self->m_context->shown();
+}
+
+void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)
+{
+    launchTask(std::move(task), m_area + QStringLiteral(": ") + what);
+}

@@ -1,0 +1,446 @@
+#include "features/pos/workbench_flows.h"
+
+#include "core/api/api_exception.h"
+#include "core/utils/money.h"
+#include "features/pos/dialogs/pick_sub_shop_dialog.h"
+#include "features/pos/dialogs/switch_table_dialog_model.h"
+#include "features/pos/dialogs/table_order_dialog_model.h"
+#include "features/pos/dialogs/using_table_dialog_model.h"
+#include "features/pos/sheets/combo_sheet_model.h"
+#include "features/pos/sheets/spec_sheet_model.h"
+#include "state/pos_notifier.h"
+#include "state/session.h"
+#include "ui/snack_bar_service.h"
+
+namespace {
+
+const QString kCreateOrder = QStringLiteral("dish_order.create");
+
+// Minutes a table's order may stand untouched before a tap asks instead of taking it over.
+constexpr qint64 kAdoptQuietlyBelowMinutes = 10;
+
+using Flow = QCoro::Task<> (WorkbenchFlows::*)();
+
+const QHash<QString, Flow> &flowsByKey()
+{
+    static const QHash<QString, Flow> flows{
+        {QStringLiteral("confirm"), &WorkbenchFlows::_confirm},
+        {QStringLiteral("checkout"), &WorkbenchFlows::_checkout},
+        {QStringLiteral("editInfo"), &WorkbenchFlows::_editInfo},
+        {QStringLiteral("switchTable"), &WorkbenchFlows::_switchTable},
+        {QStringLiteral("voidOrder"), &WorkbenchFlows::_voidOrder},
+        {QStringLiteral("printOrder"), &WorkbenchFlows::_printOrder},
+        {QStringLiteral("printLabel"), &WorkbenchFlows::_printLabel},
+        {QStringLiteral("closeOrder"), &WorkbenchFlows::_closeOrder},
+        {QStringLiteral("pickup"), &WorkbenchFlows::_openPickup},
+        {QStringLiteral("refresh"), &WorkbenchFlows::_refreshAll},
+        {QStringLiteral("logout"), &WorkbenchFlows::_logout},
+    };
+    return flows;
+}
+
+} // namespace
+
+WorkbenchFlows::WorkbenchFlows(PageFlowContext *context, QObject *parent)
+    : PageFlows(context, QStringLiteral("workbench"), parent)
+{
+}
+
+QStringList WorkbenchFlows::keys() const
+{
+    return flowsByKey().keys();
+}
+
+bool WorkbenchFlows::trigger(const QString &key)
+{
+    return _start(this, flowsByKey(), key);
+}
+
+// ---- Entry points -------------------------------------------------------------------------------
+
+void WorkbenchFlows::tapTable(qint64 tableId)
+{
+    if (!pos())
+        return;
+    for (const DiningTable &table : pos()->state().tables) {
+        if (table.id == tableId) {
+            _launch(_onTapTable(table), QStringLiteral("table tap"));
+            return;
+        }
+    }
+}
+
+void WorkbenchFlows::tapDish(qint64 dishId)
+{
+    if (!pos())
+        return;
+    for (const Dish &dish : pos()->state().dishes) {
+        if (dish.id == dishId) {
+            _launch(_onTapDish(dish), QStringLiteral("dish tap"));
+            return;
+        }
+    }
+}
+
+std::optional<DishOrderItem> WorkbenchFlows::_item(qint64 itemId) const
+{
+    if (!pos() || !pos()->state().order)
+        return std::nullopt;
+    for (const DishOrderItem &item : pos()->state().order->dishOrderItems)
+        if (item.id == itemId)
+            return item;
+    return std::nullopt;
+}
+
+void WorkbenchFlows::changeQuantity(qint64 itemId, int change)
+{
+    const std::optional<DishOrderItem> item = _item(itemId);
+    if (!item || pos()->busy() || (change != 1 && change != -1))
+        return;
+    _launch(pos()->changeQuantity(*item, change), QStringLiteral("quantity"));
+}
+
+void WorkbenchFlows::removeItem(qint64 itemId)
+{
+    const std::optional<DishOrderItem> item = _item(itemId);
+    if (!item || pos()->busy())
+        return;
+    _launch(pos()->removeItem(*item), QStringLiteral("remove line"));
+}
+
+void WorkbenchFlows::cancelItem(qint64 itemId)
+{
+    const std::optional<DishOrderItem> item = _item(itemId);
+    if (!item || pos()->busy())
+        return;
+    _launch(_cancelItem(*item), QStringLiteral("return line"));
+}
+
+void WorkbenchFlows::reprintKitchenItem(qint64 itemId)
+{
+    const std::optional<DishOrderItem> item = _item(itemId);
+    if (!item)
+        return;
+    _launch(pos()->reprintKitchenItem(*item), QStringLiteral("reprint line"));
+}
+
+void WorkbenchFlows::networkRestored()
+{
+    _launch(_onNetworkRestored(), QStringLiteral("network return"));
+}
+
+QCoro::Task<> WorkbenchFlows::_printOrder()
+{
+    QPointer<PosNotifier> workbench = pos();
+    if (workbench)
+        co_await workbench->printOrder();
+}
+
+QCoro::Task<> WorkbenchFlows::_printLabel()
+{
+    QPointer<PosNotifier> workbench = pos();
+    if (workbench)
+        co_await workbench->printLabel();
+}
+
+QCoro::Task<> WorkbenchFlows::_closeOrder()
+{
+    if (pos())
+        pos()->closeOrder();
+    co_return;
+}
+
+// ---- Tables -------------------------------------------------------------------------------------
+
+QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> pos = this->pos();
+    if (!pos)
+        co_return;
+    if (table.isDisabled()) {
+        _say(QStringLiteral("「%1」已停用").arg(table.name));
+        co_return;
+    }
+    const TableProbe probe = co_await pos->probeTable(table);
+    if (!probe.ok || !_still(self) || !pos)
+        co_return;
+    const DiningTable target = probe.freshTable.value_or(table);
+
+    bool forceNew = false;
+    if (probe.activeOrder) {
+        const bool recent = !probe.occupiedMinutes || *probe.occupiedMinutes < kAdoptQuietlyBelowMinutes;
+        if (!probe.listedFree && recent) {
+            pos->adoptTableOrder(*probe.activeOrder);
+            co_return;
+        }
+        const std::optional<UsingTableChoice::Value> choice =
+            co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
+        if (!_still(self) || !pos || !choice)
+            co_return;
+        if (*choice == UsingTableChoice::continueExisting) {
+            pos->adoptTableOrder(*probe.activeOrder);
+            co_return;
+        }
+        if (*choice != UsingTableChoice::createNew)
+            co_return;
+        forceNew = true;
+    }
+    co_await _openTable(target, forceNew);
+}
+
+QCoro::Task<> WorkbenchFlows::_openTable(DiningTable target, bool forceNew)
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!_can(kCreateOrder))
+        co_return;
+    const bool subShopReady = co_await _ensureSubShopSelected();
+    if (!subShopReady || !_still(self))
+        co_return;
+    const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
+    if (!input || !_still(self) || !workbench)
+        co_return;
+    const OpenTableOutcome outcome = co_await workbench->openTable(target, input->peopleCount, input->remark, forceNew);
+    if (outcome == OpenTableOutcome::tableOccupied && _still(self))
+        co_await _resolveTableConflict(target);
+}
+
+QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> pos = this->pos();
+    if (!pos)
+        co_return;
+    const TableProbe probe = co_await pos->probeTable(table);
+    if (!_still(self) || !pos || !probe.ok || !probe.activeOrder)
+        co_return;
+    const DiningTable target = probe.freshTable.value_or(table);
+    const std::optional<UsingTableChoice::Value> choice =
+        co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
+    if (!_still(self) || !pos || !choice)
+        co_return;
+    if (*choice == UsingTableChoice::continueExisting) {
+        pos->adoptTableOrder(*probe.activeOrder);
+        co_return;
+    }
+    if (*choice != UsingTableChoice::createNew)
+        co_return;
+    if (!_can(kCreateOrder))
+        co_return;
+    const bool subShopReady = co_await _ensureSubShopSelected();
+    if (!subShopReady || !_still(self))
+        co_return;
+    const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
+    if (!input || !_still(self) || !pos)
+        co_return;
+    co_await pos->openTable(target, input->peopleCount, input->remark, true);
+}
+
+QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!session())
+        co_return true;
+    const SessionState state = session()->state();
+    if (!state.admin || state.admin->currentSubShopId || state.subShops.size() < 2)
+        co_return true;
+
+    const std::optional<qint64> choice = co_await showPickSubShopDialog(state.subShops);
+    if (!choice || !_still(self) || !session())
+        co_return false;
+    std::optional<QString> failure;
+    try {
+        co_await session()->switchSubShop(choice);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    }
+    if (!_still(self))
+        co_return false;
+    if (failure) {
+        _say(*failure);
+        co_return false;
+    }
+    if (!workbench)
+        co_return false;
+    co_await workbench->reloadForContextChange();
+    co_return _still(self);
+}
+
+QCoro::Task<> WorkbenchFlows::_openPickup()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!_can(kCreateOrder))
+        co_return;
+    const bool subShopReady = co_await _ensureSubShopSelected();
+    if (!subShopReady || !_still(self))
+        co_return;
+    const std::optional<TableOrderInput> input = co_await showPickupOrderDialog();
+    if (!input || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->openPickup(input->remark);
+}
+
+// ---- Dishes -------------------------------------------------------------------------------------
+
+QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench)
+        co_return;
+    if (dish.isCombo()) {
+        const std::optional<QList<ComboSelection>> picks = co_await showDishComboSheet(dish);
+        if (!picks || !_still(self) || !workbench)
+            co_return;
+        const QList<qint64> noValues;
+        co_await workbench->addDish(dish, noValues, *picks);
+        co_return;
+    }
+    // Only groups that still offer a value ask; a dish whose groups are all switched off is added
+    // as it is.
+    if (!dish.specGroups().isEmpty()) {
+        const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
+        if (!values || !_still(self) || !workbench)
+            co_return;
+        co_await workbench->addDish(dish, *values);
+        co_return;
+    }
+    co_await workbench->addDish(dish);
+}
+
+// ---- The current order --------------------------------------------------------------------------
+
+QCoro::Task<> WorkbenchFlows::_confirm()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench || !workbench->state().order)
+        co_return;
+    const DishOrder order = *workbench->state().order;
+    const QString title = QStringLiteral("下单送厨");
+    const QString message = QStringLiteral("「%1」的菜品将下到后厨并扣减库存，确认吗？").arg(order.tableLabel());
+    const bool yes = co_await _ask(title, message);
+    if (!yes || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->confirmOrder();
+}
+
+QCoro::Task<> WorkbenchFlows::_editInfo()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench || !workbench->state().order)
+        co_return;
+    const DishOrder order = *workbench->state().order;
+    const std::optional<TableOrderInput> input = co_await showOrderInfoDialog(int(order.peopleCount), order.remark);
+    if (!input || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->updateOrderInfo(input->peopleCount, input->remark);
+}
+
+QCoro::Task<> WorkbenchFlows::_switchTable()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench || !workbench->state().order)
+        co_return;
+    const DishOrder order = *workbench->state().order;
+    const std::optional<DiningTable> target =
+        co_await showSwitchTableDialog(order.diningTableId, workbench->state().tables);
+    if (!target || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->switchTable(*target);
+}
+
+QCoro::Task<> WorkbenchFlows::_voidOrder()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench || !workbench->state().order)
+        co_return;
+    const DishOrder order = *workbench->state().order;
+    const QString message = QStringLiteral("「%1」本单菜品将全部作废，已扣减的库存会一并返还，桌台释放。\n\n"
+                                           "作废后订单不计入营收且无法恢复。钱已收的话请先在「收款记录」里撤销收款。")
+                                .arg(order.tableLabel());
+    ConfirmOptions options;
+    options.confirmText = QStringLiteral("确认作废");
+    options.danger = true;
+    const QString title = QStringLiteral("作废整单");
+    const bool yes = co_await _ask(title, message, options);
+    if (!yes || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->voidOrder(order.id);
+}
+
+QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    const QString title = QStringLiteral("退菜");
+    const QString message = QStringLiteral("「%1」将退掉并返还库存，确认吗？").arg(item.dishName);
+    const bool yes = co_await _ask(title, message);
+    if (!yes || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->cancelItem(item);
+}
+
+QCoro::Task<> WorkbenchFlows::_checkout()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench || !workbench->state().order)
+        co_return;
+    const DishOrder order = *workbench->state().order;
+    if (order.notPay > 0 && !order.chargeToRoom) {
+        _say(QStringLiteral("还有 ¥%1 未收，请先点「收款」").arg(Money::parse(order.notPay).yuan()));
+        co_return;
+    }
+    QString message = order.isPending() ? QStringLiteral("未下单的菜会一并下单送厨并打印，") : QString();
+    if (order.needsDiningTable())
+        message += QStringLiteral("确认结账并释放「%1」？").arg(order.tableLabel());
+    else
+        message +=
+            QStringLiteral("确认结账？%1单结账后从当前单移出（取餐号 %2）").arg(order.tableLabel(), order.pickupNo);
+    const QString title = QStringLiteral("结账");
+    const bool yes = co_await _ask(title, message);
+    if (!yes || !_still(self) || !workbench)
+        co_return;
+    co_await workbench->checkout();
+}
+
+// ---- Whole page ---------------------------------------------------------------------------------
+
+QCoro::Task<> WorkbenchFlows::_logout()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    const QString title = QStringLiteral("退出登录");
+    const QString message = QStringLiteral("确认退出当前账号？");
+    const bool yes = co_await _ask(title, message);
+    if (!yes || !self || !session())
+        co_return;
+    co_await session()->logout();
+}
+
+QCoro::Task<> WorkbenchFlows::_refreshAll()
+{
+    QPointer<PosNotifier> workbench = pos();
+    if (!workbench)
+        co_return;
+    co_await workbench->boot();
+}
+
+QCoro::Task<> WorkbenchFlows::_onNetworkRestored()
+{
+    QPointer<PageFlows> self(this);
+    QPointer<PosNotifier> workbench = pos();
+    if (!_still(self))
+        co_return;
+    co_await _refreshAll();
+    if (!_still(self) || !context()->snackBar())
+        co_return;
+    context()->snackBar()->show(QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"), restoredNoticeDuration);
+}
