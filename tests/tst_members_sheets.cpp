@@ -8,6 +8,7 @@
 #include "ui/snack_bar_service.h"
 
 #include "pos_rig.h"
+#include "row_signal_log.h"
 
 #include <QAbstractItemModelTester>
 
@@ -146,12 +147,26 @@ private slots:
         QVERIFY(picker.data(picker.index(0), MemberPickerModel::CheckedRole).toBool());
         QVERIFY(!picker.data(picker.index(1), MemberPickerModel::CheckedRole).toBool());
 
+        RowSignalLog log(&picker);
         picker.toggle(2); // 李娜
         picker.toggle(0); // 张伟 off
         picker.toggle(1); // 小王
         picker.toggle(0); // 张伟 on again: last
         QCOMPARE(names(picker.selection()), (QStringList{"赵磊", "李娜", "小王", "张伟"}));
         QCOMPARE(picker.selectedText(), "已选 4 人");
+        QCOMPARE(log.entries,
+                 (QStringList{"change 2-2 checked", "change 0-0 checked", "change 1-1 checked", "change 0-0 checked"}));
+
+        // The next search's rows: a member found again keeps its row and its tick.
+        log.entries.clear();
+        rig.backend.enqueue("GET", kMembers,
+                            FakeAnswer::ok(QJsonArray{memberJson(503, "李娜"), memberJson(504, "周洁")}));
+        picker.setText("李");
+        rig.clock.advance(320);
+        QTRY_COMPARE(picker.rowCount(), 2);
+        QCOMPARE(log.entries, (QStringList{"remove 0-1", "insert 1-1"}));
+        QVERIFY(picker.data(picker.index(0), MemberPickerModel::CheckedRole).toBool());
+        QVERIFY(!picker.data(picker.index(1), MemberPickerModel::CheckedRole).toBool());
 
         MemberPickerModel none(rig.pos.get(), true, {}, &rig.clock);
         QVERIFY(!none.canConfirm());
@@ -196,6 +211,7 @@ private slots:
         QCOMPARE(sheet.memberChip(), "13800138001 · 13800138001");
         QVERIFY(sheet.sendEnabled());
 
+        RowSignalLog log(&sheet);
         sheet.pick(2);
         QCOMPARE(sheet.quantityMode(), "duration");
         QCOMPARE(sheet.quantityNote(), "时长卡按 30 天延长有效期，无需填写数量");
@@ -203,6 +219,7 @@ private slots:
         sheet.pick(0);
         QCOMPARE(sheet.quantityMode(), "times");
         QCOMPARE(sheet.quantityLabel(), "充值次数");
+        QCOMPARE(log.entries, (QStringList{"change 2-2 picked", "change 0-0 picked", "change 2-2 picked"}));
 
         rig.backend.enqueue("POST", "/api/merchant/common/v1/verification_codes", FakeAnswer::ok());
         QVERIFY(finish(holder.sendVcode()));
@@ -306,9 +323,11 @@ private slots:
         sheet.opened();
         QTRY_COMPARE(sheet.rowCount(), 2);
         QCOMPARE(sheet.trailingText(), "请选择券");
+        RowSignalLog log(&sheet);
         sheet.choose(0);
         QVERIFY(!sheet.chosen());
         sheet.choose(1);
+        QCOMPARE(log.entries, QStringList{"change 1-1 chosen"});
         QCOMPARE(sheet.chosen()->id, 801);
         QCOMPARE(sheet.trailingText(), "满 50 元 减 10 元");
         QVERIFY(sheet.data(sheet.index(1), CouponGrantSheetModel::ChosenRole).toBool());
@@ -388,9 +407,11 @@ private slots:
         QCOMPARE(sheet.startButtonText(), "开始 3-09 08:05");
         QCOMPARE(sheet.endButtonText(), "结束 3-16 08:05");
         QCOMPARE(sheet.dishes()->data(sheet.dishes()->index(0), SeckillDishListModel::PriceRole).toString(), "¥38.00");
+        RowSignalLog dishLog(sheet.dishes());
         sheet.pickDish(0);
         QCOMPARE(sheet.editorTrailing(), "红烧肉");
         QVERIFY(sheet.dishes()->data(sheet.dishes()->index(0), SeckillDishListModel::PickedRole).toBool());
+        QCOMPARE(dishLog.entries, QStringList{"change 0-0 picked"});
 
         // Picked times carry no seconds.
         sheet.applyTime(false, QDate(2026, 3, 9), 8, 5);
@@ -466,8 +487,10 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(rig.backend.requests().size(), 1);
         rig.backend.enqueue("GET", path, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", rows}, {"total", 45}}));
+        RowSignalLog log(&sheet);
         sheet.scrolled(960, 1000);
         QTRY_COMPARE(sheet.rowCount(), 40);
+        QCOMPARE(log.entries, QStringList{"insert 20-39"});
 
         rig.backend.enqueue("GET", path, FakeAnswer::envelope(1, "积分服务不可用"));
         CanteenMember m = member(501, "张伟");
@@ -476,6 +499,14 @@ private slots:
         QCOMPARE(sheet.badge(), "张伟 · 2680 分");
         QCOMPARE(sheet.rowCount(), 40);
         QCOMPARE(bar.text(), "积分服务不可用");
+
+        // Another filter's first page takes the rows' place as a new list.
+        log.entries.clear();
+        const QJsonArray earned{rows.at(0), rows.at(1)};
+        rig.backend.enqueue("GET", path, FakeAnswer::json(QJsonObject{{"code", 0}, {"data", earned}, {"total", 2}}));
+        finish(holder.applyFilter(PointTypeFilter::earn));
+        QCOMPARE(sheet.rowCount(), 2);
+        QCOMPARE(log.entries, (QStringList{"remove 0-39", "insert 0-1"}));
     }
 };
 

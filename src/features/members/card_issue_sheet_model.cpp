@@ -8,9 +8,13 @@
 #include <QVariantMap>
 
 CardIssueSheetModel::CardIssueSheetModel(CardIssueNotifier *holder, SnackBarService *snackBar, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_holder(holder)
     , m_snackBar(snackBar)
+    , m_rows(this, [](const Row &row) { return row.card.id; },
+             {{NameRole, "name", [](const Row &row) { return row.card.name; }},
+              {SubtitleRole, "subtitle", [](const Row &row) { return row.card.subtitle(); }},
+              {PickedRole, "picked", &Row::picked}})
 {
     connect(holder, &CardIssueNotifier::stateChanged, this, &CardIssueSheetModel::_syncRows);
     connect(holder, &CardIssueNotifier::toastRaised, this, &CardIssueSheetModel::_onToast);
@@ -25,48 +29,15 @@ SnackBarService *CardIssueSheetModel::_snackBar() const
     return m_snackBar ? m_snackBar.data() : SnackBarService::instance();
 }
 
-int CardIssueSheetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant CardIssueSheetModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const ConsumptionCard &card = m_rows.at(index.row());
-    switch (role) {
-    case NameRole: return card.name;
-    case SubtitleRole: return card.subtitle();
-    case PickedRole: return m_holder && m_holder->state().picked && m_holder->state().picked->id == card.id;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> CardIssueSheetModel::roleNames() const
-{
-    return {{NameRole, "name"}, {SubtitleRole, "subtitle"}, {PickedRole, "picked"}};
-}
-
 void CardIssueSheetModel::_syncRows()
 {
     if (!m_holder)
         return;
-    const QList<ConsumptionCard> &fresh = m_holder->state().cards;
-    if (fresh != m_rows) {
-        if (!m_rows.isEmpty()) {
-            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-            m_rows.clear();
-            endRemoveRows();
-        }
-        if (!fresh.isEmpty()) {
-            beginInsertRows({}, 0, int(fresh.size()) - 1);
-            m_rows = fresh;
-            endInsertRows();
-        }
-    } else if (!m_rows.isEmpty()) {
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {PickedRole});
-    }
+    const CardIssueState &state = m_holder->state();
+    QList<Row> rows;
+    for (const ConsumptionCard &card : state.cards)
+        rows.append({card, state.picked && state.picked->id == card.id});
+    m_rows.set(std::move(rows));
     emit changed();
 }
 
@@ -242,7 +213,7 @@ void CardIssueSheetModel::dropMember()
 void CardIssueSheetModel::pick(int row)
 {
     if (m_holder && row >= 0 && row < m_rows.size())
-        m_holder->pick(m_rows.at(row));
+        m_holder->pick(m_rows.at(row).card);
 }
 
 void CardIssueSheetModel::send()

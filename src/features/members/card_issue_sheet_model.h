@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/card_issue_notifier.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -16,7 +16,7 @@ class SnackBarService;
 // message of the holder in a queued snack bar and clears it. An amount typed must be a finite
 // number and a number of uses a whole one of at least 0, or "确认开卡" stays disabled; an empty
 // field reads as 0 and is refused with its message.
-class CardIssueSheetModel : public QAbstractListModel
+class CardIssueSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,10 +51,6 @@ public:
     // snackBar: null for the window's.
     CardIssueSheetModel(CardIssueNotifier *holder, SnackBarService *snackBar = nullptr, QObject *parent = nullptr);
     ~CardIssueSheetModel() override;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     QString phoneText() const { return m_phone; }
     void setPhoneText(const QString &text);
@@ -97,16 +93,23 @@ signals:
     void closeRequested();
 
 private:
+    // A card product as its row shows it now.
+    struct Row
+    {
+        ConsumptionCard card;
+        bool picked = false;
+    };
+
     void _syncRows();
     void _onToast(const QString &text);
     SnackBarService *_snackBar() const;
 
     QPointer<CardIssueNotifier> m_holder;
     QPointer<SnackBarService> m_snackBar;
-    QList<ConsumptionCard> m_rows;
     QString m_phone;
     QString m_quantity;
     QString m_code;
+    KeyedRows<Row> m_rows;
 };
 
 // Opens the sheet; completes when it closes.

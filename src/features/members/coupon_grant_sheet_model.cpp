@@ -8,8 +8,14 @@
 #include <QVariantMap>
 
 CouponGrantSheetModel::CouponGrantSheetModel(PosNotifier *pos, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_pos(pos)
+    , m_rows(this, [](const Row &row) { return row.tpl.id; },
+             {{IdRole, "templateId", [](const Row &row) { return row.tpl.id; }},
+              {TitleRole, "title", [](const Row &row) { return rowTitle(row.tpl); }},
+              {SubtitleRole, "subtitle", [](const Row &row) { return rowSubtitle(row.tpl); }},
+              {AvailableRole, "available", [](const Row &row) { return available(row.tpl); }},
+              {ChosenRole, "chosen", &Row::chosen}})
 {
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &CouponGrantSheetModel::_syncRows);
@@ -18,35 +24,6 @@ CouponGrantSheetModel::CouponGrantSheetModel(PosNotifier *pos, QObject *parent)
 }
 
 CouponGrantSheetModel::~CouponGrantSheetModel() = default;
-
-int CouponGrantSheetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant CouponGrantSheetModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const CouponTemplate &tpl = m_rows.at(index.row());
-    switch (role) {
-    case IdRole: return tpl.id;
-    case TitleRole: return rowTitle(tpl);
-    case SubtitleRole: return rowSubtitle(tpl);
-    case AvailableRole: return available(tpl);
-    case ChosenRole: return m_chosen && m_chosen->id == tpl.id;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> CouponGrantSheetModel::roleNames() const
-{
-    return {{IdRole, "templateId"},
-            {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},
-            {AvailableRole, "available"},
-            {ChosenRole, "chosen"}};
-}
 
 bool CouponGrantSheetModel::available(const CouponTemplate &tpl)
 {
@@ -110,19 +87,11 @@ QVariantList CouponGrantSheetModel::memberChips() const
 
 void CouponGrantSheetModel::_syncRows()
 {
-    const QList<CouponTemplate> &fresh = m_pos->state().couponTemplates;
-    if (fresh != m_rows) {
-        if (!m_rows.isEmpty()) {
-            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-            m_rows.clear();
-            endRemoveRows();
-        }
-        if (!fresh.isEmpty()) {
-            beginInsertRows({}, 0, int(fresh.size()) - 1);
-            m_rows = fresh;
-            endInsertRows();
-        }
-    }
+    QList<Row> rows;
+    if (m_pos)
+        for (const CouponTemplate &tpl : m_pos->state().couponTemplates)
+            rows.append({tpl, m_chosen && m_chosen->id == tpl.id});
+    m_rows.set(std::move(rows));
     emit changed();
 }
 
@@ -134,11 +103,10 @@ void CouponGrantSheetModel::opened()
 
 void CouponGrantSheetModel::choose(int row)
 {
-    if (row < 0 || row >= m_rows.size() || !available(m_rows.at(row)))
+    if (row < 0 || row >= m_rows.size() || !available(m_rows.at(row).tpl))
         return;
-    m_chosen = m_rows.at(row);
-    emit dataChanged(index(0), index(int(m_rows.size()) - 1), {ChosenRole});
-    emit changed();
+    m_chosen = m_rows.at(row).tpl;
+    _syncRows();
 }
 
 void CouponGrantSheetModel::setMembers(QList<CanteenMember> members)

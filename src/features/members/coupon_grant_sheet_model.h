@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/canteen_member.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -18,7 +18,7 @@ class PosNotifier;
 // The coupon grant sheet "优惠券发放": the workbench's coupon templates as rows, the template and
 // members chosen, and the grant through the workbench. A template is unavailable when it is
 // switched off or none is left ("已发完" wins where both hold); an unavailable row cannot be chosen.
-class CouponGrantSheetModel : public QAbstractListModel
+class CouponGrantSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,10 +43,6 @@ public:
 
     explicit CouponGrantSheetModel(PosNotifier *pos, QObject *parent = nullptr);
     ~CouponGrantSheetModel() override;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     static bool available(const CouponTemplate &tpl);
     // The name, or "优惠券" without one.
@@ -84,12 +80,19 @@ signals:
     void closeRequested();
 
 private:
+    // A template as its row shows it now.
+    struct Row
+    {
+        CouponTemplate tpl;
+        bool chosen = false;
+    };
+
     void _syncRows();
 
     QPointer<PosNotifier> m_pos;
-    QList<CouponTemplate> m_rows;
     std::optional<CouponTemplate> m_chosen;
     QList<CanteenMember> m_members;
+    KeyedRows<Row> m_rows;
 };
 
 // Opens the sheet; true after a grant, none when closed otherwise.

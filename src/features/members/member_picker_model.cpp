@@ -10,11 +10,18 @@
 
 MemberPickerModel::MemberPickerModel(PosNotifier *pos, bool multi, QList<CanteenMember> preselected, Clock *clock,
                                      QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_pos(pos)
     , m_multi(multi)
     , m_clock(clock ? clock : appClock())
     , m_pause(m_clock->createTimer(this))
+    , m_rows(this, [](const Row &row) { return row.member.id; },
+             {{IdRole, "memberId", [](const Row &row) { return row.member.id; }},
+              {TitleRole, "title", [](const Row &row) { return row.member.displayName; }},
+              {SubtitleRole, "subtitle", [](const Row &row) { return subtitleOf(row.member); }},
+              {AvatarRole, "avatar", [](const Row &row) { return avatarOf(row.member); }},
+              {HasLevelRole, "hasLevel", [](const Row &row) { return row.member.hasLevel(); }},
+              {CheckedRole, "checked", &Row::checked}})
 {
     m_pause->setSingleShot(true);
     connect(m_pause, &ClockTimer::timeout, this, &MemberPickerModel::tick);
@@ -29,33 +36,6 @@ MemberPickerModel::MemberPickerModel(PosNotifier *pos, bool multi, QList<Canteen
 }
 
 MemberPickerModel::~MemberPickerModel() = default;
-
-int MemberPickerModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant MemberPickerModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const CanteenMember &member = m_rows.at(index.row());
-    switch (role) {
-    case IdRole: return member.id;
-    case TitleRole: return member.displayName;
-    case SubtitleRole: return subtitleOf(member);
-    case AvatarRole: return avatarOf(member);
-    case HasLevelRole: return member.hasLevel();
-    case CheckedRole: return _isSelected(member.id);
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> MemberPickerModel::roleNames() const
-{
-    return {{IdRole, "memberId"},   {TitleRole, "title"},       {SubtitleRole, "subtitle"},
-            {AvatarRole, "avatar"}, {HasLevelRole, "hasLevel"}, {CheckedRole, "checked"}};
-}
 
 QString MemberPickerModel::subtitleOf(const CanteenMember &member)
 {
@@ -125,14 +105,14 @@ void MemberPickerModel::choose(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    m_chosen = m_rows.at(row);
+    m_chosen = m_rows.at(row).member;
 }
 
 void MemberPickerModel::toggle(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    const CanteenMember member = m_rows.at(row);
+    const CanteenMember member = m_rows.at(row).member;
     bool removed = false;
     for (qsizetype i = 0; i < m_selected.size(); ++i) {
         if (m_selected.at(i).id == member.id) {
@@ -143,9 +123,7 @@ void MemberPickerModel::toggle(int row)
     }
     if (!removed)
         m_selected.append(member);
-    const QModelIndex at = index(row);
-    emit dataChanged(at, at, {CheckedRole});
-    emit changed();
+    _syncRows();
 }
 
 void MemberPickerModel::close()
@@ -163,27 +141,11 @@ bool MemberPickerModel::_isSelected(qint64 id) const
 
 void MemberPickerModel::_syncRows()
 {
-    const QList<CanteenMember> &fresh = m_pos->state().members;
-    if (fresh != m_rows) {
-        bool sameIds = fresh.size() == m_rows.size();
-        for (qsizetype i = 0; sameIds && i < fresh.size(); ++i)
-            sameIds = fresh.at(i).id == m_rows.at(i).id;
-        if (sameIds) {
-            m_rows = fresh;
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-        } else {
-            if (!m_rows.isEmpty()) {
-                beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-                m_rows.clear();
-                endRemoveRows();
-            }
-            if (!fresh.isEmpty()) {
-                beginInsertRows({}, 0, int(fresh.size()) - 1);
-                m_rows = fresh;
-                endInsertRows();
-            }
-        }
-    }
+    QList<Row> rows;
+    if (m_pos)
+        for (const CanteenMember &member : m_pos->state().members)
+            rows.append({member, _isSelected(member.id)});
+    m_rows.set(std::move(rows));
     emit changed();
 }
 

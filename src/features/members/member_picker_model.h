@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/canteen_member.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -21,7 +21,7 @@ class PosNotifier;
 // what the pause's timer calls). The single picker closes with the tapped member; the multi picker
 // keeps a selection in tick order (a member unticked and ticked again moves to the end), which
 // also holds members the current search does not return.
-class MemberPickerModel : public QAbstractListModel
+class MemberPickerModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,10 +55,6 @@ public:
     MemberPickerModel(PosNotifier *pos, bool multi, QList<CanteenMember> preselected = {}, Clock *clock = nullptr,
                       QObject *parent = nullptr);
     ~MemberPickerModel() override;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     // "<phone> · <discount>", or the discount alone without a phone.
     static QString subtitleOf(const CanteenMember &member);
@@ -97,6 +93,13 @@ signals:
     void textChanged();
 
 private:
+    // A member found, as its row shows it now.
+    struct Row
+    {
+        CanteenMember member;
+        bool checked = false;
+    };
+
     void _search(const QString &text);
     void _syncRows();
     bool _isSelected(qint64 id) const;
@@ -106,9 +109,9 @@ private:
     Clock *m_clock;
     ClockTimer *m_pause;
     QString m_text;
-    QList<CanteenMember> m_rows;
     QList<CanteenMember> m_selected;
     std::optional<CanteenMember> m_chosen;
+    KeyedRows<Row> m_rows;
 };
 
 // The single picker ("挂会员"): the tapped member, none when closed otherwise.

@@ -8,12 +8,25 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 PointRecordsSheetModel::PointRecordsSheetModel(PointRecordsNotifier *holder, PosNotifier *pos,
                                                SnackBarService *snackBar, QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_holder(holder)
     , m_pos(pos)
     , m_snackBar(snackBar)
+    , m_rows(this, &Row::at,
+             {{NameRole, "name", [](const Row &row) { return nameOf(row.record); }},
+              {AvatarRole, "avatar", [](const Row &row) { return nameOf(row.record).left(1); }},
+              {PointsRole, "points", [](const Row &row) { return row.record.signedPoints(); }},
+              {PointsToneRole, "pointsTone",
+               [](const Row &row) { return row.record.points < 1 ? QStringLiteral("red") : QStringLiteral("teal"); }},
+              {DetailRole, "detail",
+               [](const Row &row) { return row.record.typeText() + QStringLiteral(" · ") + row.record.note; }},
+              {CreatedAtRole, "createdAt", [](const Row &row) { return row.record.createdAt; }},
+              {BalanceRole, "balance",
+               [](const Row &row) { return QStringLiteral("余额 %1").arg(row.record.balanceAfter); }}})
 {
     connect(holder, &PointRecordsNotifier::stateChanged, this, &PointRecordsSheetModel::_sync);
     connect(holder, &PointRecordsNotifier::toastRaised, this, &PointRecordsSheetModel::_onToast);
@@ -22,65 +35,28 @@ PointRecordsSheetModel::PointRecordsSheetModel(PointRecordsNotifier *holder, Pos
 
 PointRecordsSheetModel::~PointRecordsSheetModel() = default;
 
-int PointRecordsSheetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 QString PointRecordsSheetModel::nameOf(const DishPointRecord &record)
 {
     return record.userNickname.isEmpty() ? QStringLiteral("会员") : record.userNickname;
-}
-
-QVariant PointRecordsSheetModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const DishPointRecord &record = m_rows.at(index.row());
-    switch (role) {
-    case NameRole: return nameOf(record);
-    case AvatarRole: return nameOf(record).left(1);
-    case PointsRole: return record.signedPoints();
-    case PointsToneRole: return record.points < 1 ? QStringLiteral("red") : QStringLiteral("teal");
-    case DetailRole: return record.typeText() + QStringLiteral(" · ") + record.note;
-    case CreatedAtRole: return record.createdAt;
-    case BalanceRole: return QStringLiteral("余额 %1").arg(record.balanceAfter);
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> PointRecordsSheetModel::roleNames() const
-{
-    return {
-        {NameRole, "name"},     {AvatarRole, "avatar"},       {PointsRole, "points"},  {PointsToneRole, "pointsTone"},
-        {DetailRole, "detail"}, {CreatedAtRole, "createdAt"}, {BalanceRole, "balance"}};
 }
 
 void PointRecordsSheetModel::_sync()
 {
     if (!m_holder)
         return;
-    const QList<DishPointRecord> &fresh = m_holder->state().items;
-    if (fresh != m_rows) {
-        // A further page: the rows shown stay, the new ones are appended.
-        const bool appended = fresh.size() > m_rows.size() && fresh.mid(0, m_rows.size()) == m_rows;
-        if (appended) {
-            beginInsertRows({}, int(m_rows.size()), int(fresh.size()) - 1);
-            m_rows = fresh;
-            endInsertRows();
-        } else {
-            if (!m_rows.isEmpty()) {
-                beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-                m_rows.clear();
-                endRemoveRows();
-            }
-            if (!fresh.isEmpty()) {
-                beginInsertRows({}, 0, int(fresh.size()) - 1);
-                m_rows = fresh;
-                endInsertRows();
-            }
-        }
-    }
+    const QList<DishPointRecord> &records = m_holder->state().items;
+    QList<Row> rows;
+    rows.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        rows.append({i, records.at(i)});
+    // A further page follows the rows shown; any other list (a refresh, another filter or member)
+    // takes their place as a new list, which the view shows from its top.
+    const bool follows = rows.size() >= m_rows.size()
+                         && std::equal(m_rows.rows().cbegin(), m_rows.rows().cend(), rows.cbegin(),
+                                       [](const Row &shown, const Row &read) { return shown.record == read.record; });
+    if (!follows)
+        m_rows.clear();
+    m_rows.set(std::move(rows));
     emit changed();
 }
 

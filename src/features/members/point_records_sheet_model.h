@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/point_records_notifier.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ class SnackBarService;
 // The points records sheet "积分明细" over PointRecordsNotifier: the records as rows (a page
 // appended with beginInsertRows), the filter chips, the member row and the badge. Scrolling to
 // within 40 px of the end asks for the next page. Messages go to a queued snack bar.
-class PointRecordsSheetModel : public QAbstractListModel
+class PointRecordsSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,10 +50,6 @@ public:
                            QObject *parent = nullptr);
     ~PointRecordsSheetModel() override;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // The nickname, or "会员" without one.
     static QString nameOf(const DishPointRecord &record);
 
@@ -84,7 +80,13 @@ private:
     QPointer<PointRecordsNotifier> m_holder;
     QPointer<PosNotifier> m_pos;
     QPointer<SnackBarService> m_snackBar;
-    QList<DishPointRecord> m_rows;
+    // Records carry no id: a row is known by where it stands.
+    struct Row
+    {
+        qsizetype at = 0;
+        DishPointRecord record;
+    };
+    KeyedRows<Row> m_rows;
 };
 
 // Opens the sheet; completes when it closes.

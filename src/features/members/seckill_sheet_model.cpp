@@ -15,92 +15,47 @@ namespace {
 constexpr qint64 kDaySecs = 86'400;
 constexpr qint64 kYearSecs = 365 * kDaySecs;
 
-// Replaces a list model's rows without a reset: all rows out, the new ones in, or the same rows
-// marked changed when only their contents moved.
-template<typename Model, typename T, typename Id>
-void replaceRows(Model *model, QList<T> &rows, const QList<T> &fresh, Id idOf, auto begin, auto end)
-{
-    if (fresh == rows)
-        return;
-    bool sameIds = fresh.size() == rows.size();
-    for (qsizetype i = 0; sameIds && i < fresh.size(); ++i)
-        sameIds = idOf(fresh.at(i)) == idOf(rows.at(i));
-    if (sameIds) {
-        rows = fresh;
-        emit model->dataChanged(model->index(0), model->index(int(rows.size()) - 1));
-        return;
-    }
-    if (!rows.isEmpty()) {
-        begin(true, int(rows.size()));
-        rows.clear();
-        end(true);
-    }
-    if (!fresh.isEmpty()) {
-        begin(false, int(fresh.size()));
-        rows = fresh;
-        end(false);
-    }
-}
-
 } // namespace
 
 // ---- Dish chips -----------------------------------------------------------------------------
 
-int SeckillDishListModel::rowCount(const QModelIndex &parent) const
+SeckillDishListModel::SeckillDishListModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_rows(this, [](const Row &row) { return row.dish.id; },
+             {{NameRole, "name", [](const Row &row) { return row.dish.name; }},
+              {PriceRole, "priceText",
+               [](const Row &row) { return QStringLiteral("¥") + QString::number(row.dish.salesPrice, 'f', 2); }},
+              {PickedRole, "picked", &Row::picked}})
 {
-    return parent.isValid() ? 0 : int(m_dishes.size());
-}
-
-QVariant SeckillDishListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Dish &dish = m_dishes.at(index.row());
-    switch (role) {
-    case NameRole: return dish.name;
-    case PriceRole: return QStringLiteral("¥") + QString::number(dish.salesPrice, 'f', 2);
-    case PickedRole: return m_picked && *m_picked == dish.id;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> SeckillDishListModel::roleNames() const
-{
-    return {{NameRole, "name"}, {PriceRole, "priceText"}, {PickedRole, "picked"}};
 }
 
 void SeckillDishListModel::sync(const QList<Dish> &dishes, std::optional<qint64> pickedId)
 {
-    const bool pickMoved = pickedId != m_picked;
-    m_picked = pickedId;
-    const QList<Dish> before = m_dishes;
-    replaceRows(
-        this, m_dishes, dishes, [](const Dish &d) { return d.id; },
-        [this](bool removing, int n) {
-            if (removing)
-                beginRemoveRows({}, 0, n - 1);
-            else
-                beginInsertRows({}, 0, n - 1);
-        },
-        [this](bool removing) {
-            if (removing)
-                endRemoveRows();
-            else
-                endInsertRows();
-        });
-    if (pickMoved && before == m_dishes && !m_dishes.isEmpty())
-        emit dataChanged(index(0), index(int(m_dishes.size()) - 1), {PickedRole});
+    QList<Row> rows;
+    rows.reserve(dishes.size());
+    for (const Dish &dish : dishes)
+        rows.append({dish, pickedId && *pickedId == dish.id});
+    m_rows.set(std::move(rows));
 }
 
 // ---- The sheet ------------------------------------------------------------------------------
 
 SeckillSheetModel::SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock, SnackBarService *snackBar,
                                      QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
     , m_holder(holder)
     , m_clock(clock)
     , m_snackBar(snackBar)
     , m_dishes(new SeckillDishListModel(this))
+    , m_rows(this, &SeckillEvent::id,
+             {{DishNameRole, "dishName", &SeckillEvent::dishName},
+              {SubtitleRole, "subtitle", [](const SeckillEvent &event) { return event.subtitle(); }},
+              {PeriodRole, "period", [](const SeckillEvent &event) { return event.periodZh(); }},
+              {StatusLabelRole, "statusLabel", [](const SeckillEvent &event) { return statusLabel(event.status); }},
+              {StatusToneRole, "statusTone", [](const SeckillEvent &event) { return statusTone(event.status); }},
+              {ToggleTextRole, "toggleText", [](const SeckillEvent &event) {
+                   return event.isDisabled() ? QStringLiteral("启用") : QStringLiteral("停用");
+               }}})
 {
     connect(holder, &SeckillManageNotifier::stateChanged, this, &SeckillSheetModel::_sync);
     connect(holder, &SeckillManageNotifier::toastRaised, this, &SeckillSheetModel::_onToast);
@@ -113,33 +68,6 @@ SeckillSheetModel::~SeckillSheetModel() = default;
 QDateTime SeckillSheetModel::_now() const
 {
     return (m_clock ? m_clock : appClock())->now();
-}
-
-int SeckillSheetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant SeckillSheetModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const SeckillEvent &event = m_rows.at(index.row());
-    switch (role) {
-    case DishNameRole: return event.dishName;
-    case SubtitleRole: return event.subtitle();
-    case PeriodRole: return event.periodZh();
-    case StatusLabelRole: return statusLabel(event.status);
-    case StatusToneRole: return statusTone(event.status);
-    case ToggleTextRole: return event.isDisabled() ? QStringLiteral("启用") : QStringLiteral("停用");
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> SeckillSheetModel::roleNames() const
-{
-    return {{DishNameRole, "dishName"},       {SubtitleRole, "subtitle"},     {PeriodRole, "period"},
-            {StatusLabelRole, "statusLabel"}, {StatusToneRole, "statusTone"}, {ToggleTextRole, "toggleText"}};
 }
 
 QString SeckillSheetModel::statusLabel(const QString &status)
@@ -177,20 +105,7 @@ void SeckillSheetModel::_sync()
     if (!m_holder)
         return;
     const SeckillManageState &s = m_holder->state();
-    replaceRows(
-        this, m_rows, s.events, [](const SeckillEvent &e) { return e.id; },
-        [this](bool removing, int n) {
-            if (removing)
-                beginRemoveRows({}, 0, n - 1);
-            else
-                beginInsertRows({}, 0, n - 1);
-        },
-        [this](bool removing) {
-            if (removing)
-                endRemoveRows();
-            else
-                endInsertRows();
-        });
+    m_rows.set(s.events);
     m_dishes->sync(s.dishes, s.dishId);
     emit changed();
 }
@@ -356,8 +271,8 @@ void SeckillSheetModel::toggle(int row)
 
 void SeckillSheetModel::pickDish(int row)
 {
-    if (m_holder && row >= 0 && row < m_dishes->dishes().size())
-        m_holder->pickDish(m_dishes->dishes().at(row));
+    if (m_holder && row >= 0 && row < m_dishes->size())
+        m_holder->pickDish(m_dishes->at(row));
 }
 
 void SeckillSheetModel::_clearFields()

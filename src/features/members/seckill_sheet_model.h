@@ -1,8 +1,8 @@
 #pragma once
 
 #include "state/seckill_manage_notifier.h"
+#include "ui/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -14,7 +14,7 @@ class Clock;
 class SnackBarService;
 
 // The dishes of the flash-sale editor as chips.
-class SeckillDishListModel : public QAbstractListModel
+class SeckillDishListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,18 +25,19 @@ public:
         PriceRole,
         PickedRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit SeckillDishListModel(QObject *parent = nullptr);
 
     void sync(const QList<Dish> &dishes, std::optional<qint64> pickedId);
-    const QList<Dish> &dishes() const { return m_dishes; }
+    qsizetype size() const { return m_rows.size(); }
+    const Dish &at(qsizetype row) const { return m_rows.at(row).dish; }
 
 private:
-    QList<Dish> m_dishes;
-    std::optional<qint64> m_picked;
+    struct Row
+    {
+        Dish dish;
+        bool picked = false;
+    };
+    KeyedRows<Row> m_rows;
 };
 
 // The flash-sale sheet "秒杀活动" over SeckillManageNotifier: the list of events as rows, and the
@@ -44,7 +45,7 @@ private:
 // numbers and stock and limit whole ones of at least 0, or "保存" stays disabled; an empty field
 // reads as 0 (and is refused by the checks where it must be above 0). Messages go to a queued
 // snack bar.
-class SeckillSheetModel : public QAbstractListModel
+class SeckillSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -84,10 +85,6 @@ public:
     SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock = nullptr, SnackBarService *snackBar = nullptr,
                       QObject *parent = nullptr);
     ~SeckillSheetModel() override;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     static QString statusLabel(const QString &status);
     static QString statusTone(const QString &status);
@@ -147,10 +144,10 @@ private:
     Clock *m_clock;
     QPointer<SnackBarService> m_snackBar;
     SeckillDishListModel *m_dishes;
-    QList<SeckillEvent> m_rows;
     QString m_price;
     QString m_stock;
     QString m_limit;
+    KeyedRows<SeckillEvent> m_rows;
 };
 
 // Opens the sheet; completes when it closes.
