@@ -3,8 +3,10 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -144,18 +146,59 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
                            : route  ? route->handler(*this, dev)
                                     : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
 
+    const std::optional<DevFault> fault = route ? _takeFault(dev) : std::nullopt;
     QTextStream(stdout) << dev.method << ' '
                         << request.url().toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority)
-                        << " -> " << response.status << Qt::endl;
+                        << " -> " << response.status << (fault ? " (spoilt by a fault)" : "") << Qt::endl;
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
-    responder.writeHeader("Content-Type", response.contentType);
-    for (const auto &[key, value] : response.headers)
-        responder.writeHeader(key, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
+    if (fault && fault->mode == DevFault::Mode::Drop) {
+        // Carried out and recorded; the answer never leaves.
+        QPointer<QTcpSocket> peer(socket);
+        QTimer::singleShot(0, socket, [peer] {
+            if (peer)
+                peer->abort();
+        });
+        return true;
+    }
+    if (fault && fault->mode == DevFault::Mode::Empty)
+        response = DevResponse::raw(200, QByteArray(), "application/json");
+    if (fault && fault->mode == DevFault::Mode::Html502)
+        response = DevResponse::raw(502, "<html><body><h1>502 Bad Gateway</h1></body></html>", "text/html");
+
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    auto answer = [responder, response] {
+        responder->writeStatusLine(QHttpServerResponder::StatusCode(response.status));
+        responder->writeHeader("Content-Type", response.contentType);
+        for (const auto &[key, value] : response.headers)
+            responder->writeHeader(key, value);
+        responder->writeHeader("Content-Length", QByteArray::number(response.body.size()));
+        responder->writeBody(response.body);
+    };
+    if (fault && fault->mode == DevFault::Mode::Delay) {
+        // A late answer is written only while the client still listens.
+        QPointer<QTcpSocket> peer(socket);
+        QTimer::singleShot(fault->delayMs, socket, [peer, answer] {
+            if (peer && peer->state() == QAbstractSocket::ConnectedState)
+                answer();
+        });
+        return true;
+    }
+    answer();
     return true;
+}
+
+std::optional<DevFault> DevServer::_takeFault(const DevRequest &request)
+{
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        DevFault &fault = m_faults[i];
+        if (fault.method != request.method || !request.path.endsWith(fault.pathSuffix))
+            continue;
+        const DevFault taken = fault;
+        if (--fault.times <= 0)
+            m_faults.removeAt(i);
+        return taken;
+    }
+    return std::nullopt;
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 
 struct DevRequest
 {
@@ -45,6 +46,23 @@ struct DevResponse
     static DevResponse raw(int status, const QByteArray &body, const QByteArray &contentType);
 };
 
+// A fault the dev back-end plays on the answers of matching requests, after the request was
+// carried out and recorded, so tests can show what the desk does when an answer never arrives.
+struct DevFault
+{
+    enum class Mode {
+        Drop, // the connection is closed without an answer
+        Empty, // 200 with an empty body
+        Html502, // a gateway's HTML error page
+        Delay, // the answer, delayMs later
+    };
+    QByteArray method;
+    QString pathSuffix; // matches a request path that ends with it
+    Mode mode = Mode::Drop;
+    int delayMs = 0;
+    int times = 1; // answers left to spoil
+};
+
 class DevServer;
 using DevHandler = std::function<DevResponse(DevServer &, const DevRequest &)>;
 
@@ -71,6 +89,10 @@ public:
 
     qint64 nextId() { return ++m_lastId; }
 
+    // Faults for the next matching answers ("POST /api/dev/faults"); clearFaults drops them all.
+    void addFault(DevFault fault) { m_faults.append(std::move(fault)); }
+    void clearFaults() { m_faults.clear(); }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -84,11 +106,14 @@ private:
         int literalCount = 0;
     };
     const Route *_match(const QByteArray &method, const QStringList &segments, QHash<QString, QString> *params) const;
+    // The fault for this request, used up by one; none when no fault matches.
+    std::optional<DevFault> _takeFault(const DevRequest &request);
 
     QJsonObject m_seed;
     QList<Route> m_routes;
     QHash<QString, QJsonObject> m_areas;
     QHash<QByteArray, QString> m_sessions;
+    QList<DevFault> m_faults;
     qint64 m_lastId = 100000;
 };
 

@@ -97,6 +97,7 @@ QByteArray methodOf(Op op)
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(ApiException::Delivery)
 
 class TestApiClient : public QObject
 {
@@ -109,6 +110,8 @@ private slots:
     void retries();
     void offlineRefusal_data();
     void offlineRefusal();
+    void writeDelivery_data();
+    void writeDelivery();
     void goingOfflineDuringRetryWaitSendsNothingMore();
     void listTotals_data();
     void listTotals();
@@ -360,8 +363,44 @@ void TestApiClient::offlineRefusal()
     QCOMPARE(out->apiError()->message(), message);
     QCOMPARE(out->apiError()->statusCode(), std::nullopt);
     QCOMPARE(out->apiError()->code(), std::nullopt);
+    QCOMPARE(out->apiError()->delivery(), ApiException::Delivery::NotSent);
     QTest::qWait(20);
     QVERIFY(rig.backend.requests().isEmpty());
+}
+
+// What a failed write tells about its fate: only a business answer proves it was not carried out.
+void TestApiClient::writeDelivery_data()
+{
+    QTest::addColumn<FakeAnswer>("answer");
+    QTest::addColumn<ApiException::Delivery>("delivery");
+    using D = ApiException::Delivery;
+    QTest::newRow("envelope refusal") << FakeAnswer::envelope(1, "金额超出待收") << D::Refused;
+    QTest::newRow("4xx with a message") << FakeAnswer::json(QJsonObject{{"msg", "无权限"}}, 403) << D::Refused;
+    QTest::newRow("4xx without a body") << FakeAnswer::raw(404, "") << D::Refused;
+    QTest::newRow("5xx JSON") << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << D::Unknown;
+    QTest::newRow("5xx HTML page") << FakeAnswer::raw(502, "<html>Bad Gateway</html>") << D::Unknown;
+    QTest::newRow("empty 200") << FakeAnswer::raw(200, "") << D::Unknown;
+    QTest::newRow("broken JSON") << FakeAnswer::raw(200, "{\"code\":0,") << D::Unknown;
+    QTest::newRow("connection dropped") << FakeAnswer::drop() << D::Unknown;
+    QTest::newRow("cut short") << FakeAnswer::ok(QJsonObject{{"id", 7}}).stallAfter(5) << D::Unknown;
+}
+
+void TestApiClient::writeDelivery()
+{
+    QFETCH(FakeAnswer, answer);
+    QFETCH(ApiException::Delivery, delivery);
+    Rig rig;
+    rig.backend.enqueue("POST", "/api/x", answer);
+    auto out = rig.run(Op::PostData, "/api/x");
+    if (answer.stallAfterBytes >= 0) {
+        QTest::qWait(100);
+        rig.clock.advance(20'000); // no data for the receive time-out
+    }
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->apiError());
+    QCOMPARE(out->apiError()->delivery(), delivery);
+    QCOMPARE(out->apiError()->outcomeUnknown(), delivery == ApiException::Delivery::Unknown);
+    QCOMPARE(rig.backend.count("POST", "/api/x"), 1);
 }
 
 void TestApiClient::goingOfflineDuringRetryWaitSendsNothingMore()

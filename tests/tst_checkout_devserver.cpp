@@ -1,6 +1,8 @@
 // The WeChat sheets and the refund sheet against canteen-devserver, through a real workbench:
 // a scanner-gun code that keeps the customer confirming and then pays, one cancelled by hand, a
 // QR payment, and a refund split between WeChat and cash; the back-end's records must agree.
+// With the dev back-end's faults (an answer dropped, empty or a gateway page after the request was
+// carried out): the desk never says no money was taken when it was, and never takes it twice.
 
 #include "core/api/api_client.h"
 #include "core/network/network_monitor.h"
@@ -22,6 +24,7 @@
 #include "ui/dialog_service.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -73,6 +76,20 @@ private:
         m_desk->pos->adoptTableOrder(order);
         return order;
     }
+    // The workbench of the desk, as a (re)started desk builds it over its session store.
+    void startWorkbench()
+    {
+        m_desk->pos = std::make_unique<PosNotifier>(PosRepositories{
+            &m_desk->catalogue, &m_desk->orders, &m_desk->settlement, &m_desk->features, nullptr, &m_desk->session});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->pos->state().booting && !m_desk->pos->busy(), 10000);
+    }
+    // The next `times` answers of the request spoilt by the dev back-end after it was carried out.
+    void spoil(const QString &method, const QString &path, const QString &mode, int times = 1)
+    {
+        JsonBody fault{{"method", method}, {"path", path}, {"mode", mode}};
+        fault.set("times", times);
+        QCoro::waitFor(m_desk->api.postData(QStringLiteral("/api/dev/faults"), fault));
+    }
     static void pollOnce(ManualClock &clock, WechatScanSheetModel &sheet)
     {
         clock.advance(WechatScanSheetModel::kPollIntervalMs);
@@ -90,11 +107,126 @@ private slots:
             QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()));
         QVERIFY(!token.isEmpty());
         QCoro::waitFor(m_desk->session.save(token));
-        m_desk->pos = std::make_unique<PosNotifier>(
-            PosRepositories{&m_desk->catalogue, &m_desk->orders, &m_desk->settlement, &m_desk->features, nullptr});
-        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->pos->state().booting && !m_desk->pos->busy(), 10000);
+        startWorkbench();
     }
     void cleanupTestCase() { m_desk.reset(); }
+    void cleanup() { QCoro::waitFor(m_desk->api.deleteData(QStringLiteral("/api/dev/faults"))); }
+
+    // Part of the bill in cash, its answer lost: the pane shows what the back-end booked, and the
+    // back-end holds the one payment.
+    void lostPaymentAnswerIsReadBack_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("connection closed") << "drop";
+        QTest::newRow("empty body") << "empty";
+        QTest::newRow("gateway page") << "html502";
+    }
+    void lostPaymentAnswerIsReadBack()
+    {
+        QFETCH(QString, mode);
+        const DishOrder order = freshOrder();
+        QVERIFY(order.notPay > 1);
+        spoil("POST", "/dish_order_pay_records", mode);
+        QCoro::waitFor(m_desk->pos->pay(QStringLiteral("cash"), 1));
+        QCOMPARE(m_desk->pos->state().toast,
+                 QStringLiteral("没收到收款结果，已重新读取订单，请看「已收」再决定是否重收"));
+        QVERIFY(sameFen(m_desk->pos->state().order->paidAmount, 1));
+        QVERIFY(sameFen(m_desk->pos->state().order->notPay, order.notPay - 1));
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
+        QCOMPARE(records.size(), 1);
+        QVERIFY(sameFen(records.at(0).amount, 1));
+    }
+
+    // The desk stops while the customer confirms on the phone. After the restart, before any new
+    // payment on the order, the noted payment is asked after: paid meanwhile, or called off.
+    void pendingScanSurvivesARestart_data()
+    {
+        QTest::addColumn<bool>("customerPays");
+        QTest::newRow("customer paid meanwhile") << true;
+        QTest::newRow("customer still confirming") << false;
+    }
+    void pendingScanSurvivesARestart()
+    {
+        QFETCH(bool, customerPays);
+        const DishOrder order = freshOrder();
+        {
+            ManualClock clock;
+            WechatScanSheetModel sheet(m_desk->pos.get(), order.notPay, &clock);
+            QCoro::waitFor(sheet.submit(kConfirmingCode));
+            QCOMPARE(sheet.stage(), Stage::UserPaying);
+            if (customerPays)
+                pollOnce(clock, sheet); // the demo channel pays on the next status query
+            sheet.close();
+        }
+        m_desk->pos.reset();
+        SessionStore restarted(&m_desk->storage);
+        m_desk->pos = std::make_unique<PosNotifier>(PosRepositories{
+            &m_desk->catalogue, &m_desk->orders, &m_desk->settlement, &m_desk->features, nullptr, &restarted});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->pos->state().booting && !m_desk->pos->busy(), 10000);
+        m_desk->pos->adoptTableOrder(order);
+
+        const PendingPaymentCheck check = QCoro::waitFor(m_desk->pos->checkPendingPayments());
+        QVERIFY(check.proceed);
+        QVERIFY2(check.said.contains(customerPays ? "已到账" : "已取消，没有扣款"), qPrintable(check.said));
+        const DishOrder now = *m_desk->pos->state().order;
+        QVERIFY(sameFen(now.notPay, customerPays ? 0 : order.notPay));
+        if (!customerPays)
+            QCoro::waitFor(m_desk->pos->pay(QStringLiteral("cash"), now.notPay));
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).online, customerPays);
+        QVERIFY(sameFen(records.at(0).amount, order.notPay));
+        QVERIFY(QCoro::waitFor(restarted.pendingPayments()).isEmpty());
+        m_desk->pos.reset();
+        startWorkbench();
+    }
+
+    // A cancel whose answer comes back empty, and a code whose answer is lost, are never reported
+    // as "没有扣款".
+    void unknownScanOutcomesAreNeverNoCharge()
+    {
+        DishOrder order = freshOrder();
+        ManualClock clock;
+        {
+            WechatScanSheetModel sheet(m_desk->pos.get(), order.notPay, &clock);
+            QCoro::waitFor(sheet.submit(kConfirmingCode));
+            QCOMPARE(sheet.stage(), Stage::UserPaying);
+            spoil("POST", "/scan_pay/cancel", "empty");
+            QCoro::waitFor(sheet.cancel(false));
+            QCOMPARE(sheet.stage(), Stage::Failed);
+            QVERIFY(!sheet.noCharge());
+            QVERIFY(!sheet.failedHint().contains("没有扣款"));
+        }
+        order = freshOrder();
+        WechatScanSheetModel sheet(m_desk->pos.get(), order.notPay, &clock);
+        spoil("POST", "/scan_pay", "drop");
+        QCoro::waitFor(sheet.submit(QStringLiteral("130000000000001234")));
+        QCOMPARE(sheet.stage(), Stage::Failed);
+        QVERIFY(!sheet.noCharge());
+        // The money was taken: the pane says so.
+        QVERIFY(sameFen(m_desk->pos->state().order->notPay, 0));
+        QCOMPARE(QCoro::waitFor(m_desk->orders.payRecords(order.id)).size(), 1);
+    }
+
+    // "换一张码" while the old code's status cannot be read: the old code stays, no second one.
+    void newQrCodeOnlyOnceTheOldOneIsKnownUnpaid()
+    {
+        const DishOrder order = freshOrder();
+        const std::optional<WechatScanPay> started = QCoro::waitFor(m_desk->pos->startWechatScanPay(order.notPay));
+        QVERIFY(started);
+        ManualClock clock;
+        WechatQrSheetModel sheet(m_desk->pos.get(), *started, &clock);
+        QSignalSpy closes(&sheet, &WechatQrSheetModel::closeRequested);
+        // An empty body is not asked again; the demo channel counts the query all the same.
+        spoil("GET", "/wechat_pay/status", "empty");
+        QCoro::waitFor(sheet.refresh());
+        QCOMPARE(closes.size(), 0);
+        QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
+        QVERIFY2(sheet.statusLine().contains("先不换码"), qPrintable(sheet.statusLine()));
+        QCoro::waitFor(sheet.refresh());
+        QCOMPARE(closes.size(), 1);
+        sheet.close();
+    }
 
     void scannerGunCustomerConfirmsThenPays()
     {

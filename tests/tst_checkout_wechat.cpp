@@ -138,8 +138,14 @@ private slots:
             << FakeAnswer::ok(scanAnswer("pending")) << Stage::UserPaying << "" << true;
         QTest::newRow("failed with the back-end's words")
             << FakeAnswer::ok(scanAnswer("failed", "余额不足")) << Stage::Failed << "余额不足" << true;
-        QTest::newRow("any other status without words")
+        QTest::newRow("closed without words")
             << FakeAnswer::ok(scanAnswer("closed")) << Stage::Failed << "收款未完成，请重试" << true;
+        QTest::newRow("a success envelope without a status: outcome unknown")
+            << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << Stage::Failed
+            << "没收到扣款结果（服务端没有说明这笔收款的结果），顾客可能已经付款，请到收款记录里核对" << false;
+        QTest::newRow("a status the desk does not know: outcome unknown")
+            << FakeAnswer::ok(scanAnswer("refunding")) << Stage::Failed
+            << "没收到扣款结果（服务端没有说明这笔收款的结果），顾客可能已经付款，请到收款记录里核对" << false;
         QTest::newRow("refused by the back-end")
             << FakeAnswer::envelope(1, "付款码已过期") << Stage::Failed << "付款码已过期" << true;
         QTest::newRow("server fault: outcome unknown")
@@ -281,6 +287,10 @@ private slots:
             << false << FakeAnswer::ok(scanAnswer("closed")) << Stage::Failed << "已取消这笔收款，没有扣款" << true;
         QTest::newRow("by hand: refused")
             << false << FakeAnswer::envelope(1, "撤销失败") << Stage::Failed << failedCancel << false;
+        QTest::newRow("by hand: an empty answer is no cancel")
+            << false << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << Stage::Failed << failedCancel << false;
+        QTest::newRow("by hand: an empty body is no cancel")
+            << false << FakeAnswer::raw(200, "") << Stage::Failed << failedCancel << false;
         QTest::newRow("by hand: the customer had paid")
             << false << FakeAnswer::ok(scanAnswer("success")) << Stage::Success << "" << true;
         QTest::newRow("run out: refused")
@@ -549,19 +559,24 @@ private slots:
         QTRY_VERIFY(!sheet.queryInFlight());
     }
 
-    // "换一张码" asks about the old code first: paid means paid, and no new code is made.
+    // "换一张码" asks about the old code first: paid means paid, and a new code is made only once
+    // the old one is known to be unpaid; otherwise it stays up and the cashier is told why.
     void refreshAsksTheOldPaymentFirst_data()
     {
         QTest::addColumn<FakeAnswer>("answer");
-        QTest::addColumn<bool>("refreshed");
-        QTest::newRow("not paid: a new code") << FakeAnswer::ok(qrStatus("pending")) << true;
-        QTest::newRow("a failed read: a new code") << FakeAnswer::envelope(1, "网关超时") << true;
-        QTest::newRow("paid meanwhile: success") << FakeAnswer::ok(qrStatus("success")) << false;
+        QTest::addColumn<QString>("outcome"); // "refresh", "success" or "kept"
+        QTest::newRow("not paid: a new code") << FakeAnswer::ok(qrStatus("pending")) << "refresh";
+        QTest::newRow("closed: a new code") << FakeAnswer::ok(qrStatus("closed")) << "refresh";
+        QTest::newRow("a refused read: the old code stays") << FakeAnswer::envelope(1, "网关超时") << "kept";
+        QTest::newRow("an empty answer: the old code stays") << FakeAnswer::raw(200, "") << "kept";
+        QTest::newRow("a status the desk does not know: the old code stays")
+            << FakeAnswer::ok(qrStatus("refunding")) << "kept";
+        QTest::newRow("paid meanwhile: success") << FakeAnswer::ok(qrStatus("success")) << "success";
     }
     void refreshAsksTheOldPaymentFirst()
     {
         QFETCH(FakeAnswer, answer);
-        QFETCH(bool, refreshed);
+        QFETCH(QString, outcome);
         PosRig rig;
         startWith(rig);
         rig.backend.enqueue("GET", qrStatusPath(), answer.after(40));
@@ -575,10 +590,16 @@ private slots:
         QVERIFY(!sheet.canRefresh());
         finish(std::move(running));
         QCOMPARE(rig.backend.count("GET", qrStatusPath()), 1);
-        QCOMPARE(closing.size(), refreshed ? 1 : 0);
-        if (refreshed)
+        QCOMPARE(closing.size(), outcome == "refresh" ? 1 : 0);
+        if (outcome == "refresh")
             QCOMPARE(closing.at(0).at(0).toString(), "refresh");
-        QCOMPARE(sheet.stage(), refreshed ? WechatQrSheetModel::Stage::Pending : WechatQrSheetModel::Stage::Success);
+        QCOMPARE(sheet.stage(),
+                 outcome == "success" ? WechatQrSheetModel::Stage::Success : WechatQrSheetModel::Stage::Pending);
+        if (outcome == "kept") {
+            QCOMPARE(sheet.statusLine(), "读不到这张码的付款状态，先不换码：顾客可能正在付款，请稍后再点「换一张码」");
+            QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
+            QVERIFY(sheet.canRefresh()); // asked again on the next tap
+        }
     }
 
     // The page's handler gets the sheets' results as values; a sheet's loop ends with it even

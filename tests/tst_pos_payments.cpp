@@ -1,5 +1,7 @@
 #include "pos_rig.h"
 
+#include <QDateTime>
+
 #include <limits>
 
 using namespace PosPaths;
@@ -44,9 +46,17 @@ private slots:
             << "checkouted" << FakeAnswer::ok()
             << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"}
             << "收款 12.00 元成功";
-        QTest::newRow("back-end refusal: message only, nothing re-read")
-            << "pending" << FakeAnswer::envelope(1, "金额超出待收") << QStringList{"POST /dish_order_pay_records"}
-            << "金额超出待收";
+        const QStringList reread{"POST /dish_order_pay_records", "GET /dish_orders/40"};
+        QTest::newRow("back-end refusal: its message, and the pane shows the order as it is")
+            << "pending" << FakeAnswer::envelope(1, "金额超出待收") << reread << "金额超出待收";
+        const QString unknown = "没收到收款结果，已重新读取订单，请看「已收」再决定是否重收";
+        QTest::newRow("connection dropped after the write: outcome unknown, order re-read")
+            << "pending" << FakeAnswer::drop() << reread << unknown;
+        QTest::newRow("empty body: outcome unknown") << "pending" << FakeAnswer::raw(200, "") << reread << unknown;
+        QTest::newRow("broken JSON: outcome unknown")
+            << "pending" << FakeAnswer::raw(200, "{\"code\":0,") << reread << unknown;
+        QTest::newRow("gateway's HTML page: outcome unknown")
+            << "pending" << FakeAnswer::raw(502, "<html>Bad Gateway</html>") << reread << unknown;
         QTest::newRow("cancelled order: refused before sending")
             << "cancel" << FakeAnswer::ok() << QStringList{} << "已取消的订单不能收款";
         QTest::newRow("refunded order: refused before sending")
@@ -83,8 +93,24 @@ private slots:
             QCOMPARE(rig.pos->state().order->lockVersion, 8);
             QCOMPARE(rig.pos->state().holds.size(), 1);
         } else {
-            QCOMPARE(rig.pos->state().order->lockVersion, 5);
+            // Whatever the write's fate, the pane shows the order as the back-end has it now.
+            QCOMPARE(rig.pos->state().order->lockVersion, log.isEmpty() ? 5 : 8);
         }
+    }
+
+    // No business answer and the order cannot be read either: the cashier is told not to take
+    // the money again before checking.
+    void payOutcomeUnknownAndOrderUnreadable()
+    {
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("POST", payRecords, FakeAnswer::raw(200, ""));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::raw(200, ""));
+        finish(rig.pos->pay("cash", 1));
+        QCOMPARE(rig.pos->state().toast,
+                 QStringLiteral("没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收"));
+        QVERIFY(!rig.pos->state().busy);
     }
 
     // The scanner gun's payment reports through its attempt only: no busy flag, no message.
@@ -102,16 +128,29 @@ private slots:
         QTest::newRow("customer still confirming: nothing read")
             << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
             << "" << sent << false;
-        QTest::newRow("refused: the attempt carries the reason") << FakeAnswer::envelope(1, "付款码已过期") << ""
-                                                                 << "付款码已过期" << sent << false;
+        const QStringList reread{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40"};
+        QTest::newRow("declined: no charge, nothing read") << FakeAnswer::ok(scanAnswer("failed")) << "failed"
+                                                           << "" << sent << false;
+        QTest::newRow("closed: no charge, nothing read") << FakeAnswer::ok(scanAnswer("closed")) << "closed"
+                                                         << "" << sent << false;
+        QTest::newRow("refused: the attempt carries the reason, the order is read again")
+            << FakeAnswer::envelope(1, "付款码已过期") << ""
+            << "付款码已过期" << reread << false;
         QTest::newRow("refused with a coded error body")
             << FakeAnswer::json(QJsonObject{{"code", 40001}, {"msg", "付款码无效"}}, 400) << ""
-            << "付款码无效" << sent << false;
+            << "付款码无效" << reread << false;
         QTest::newRow("server fault: charged or not, nobody knows")
             << FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502) << ""
-            << "网关错误" << sent << true;
+            << "网关错误" << reread << true;
         QTest::newRow("unreadable answer: charged or not, nobody knows") << FakeAnswer::raw(200, "<html>") << ""
-                                                                         << "__any__" << sent << true;
+                                                                         << "__any__" << reread << true;
+        QTest::newRow("connection dropped: charged or not, nobody knows") << FakeAnswer::drop() << ""
+                                                                          << "__any__" << reread << true;
+        const QString noStatus = "服务端没有说明这笔收款的结果";
+        QTest::newRow("success envelope without a status: unknown, never no charge")
+            << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << "" << noStatus << reread << true;
+        QTest::newRow("a status the desk does not know: unknown")
+            << FakeAnswer::ok(scanAnswer("refunding")) << "" << noStatus << reread << true;
     }
     void scanPay()
     {
@@ -143,7 +182,11 @@ private slots:
             QCOMPARE(attempt.result->payRecordStatus, status);
         QVERIFY(!rig.pos->state().toast);
         QCOMPARE(rig.backend.requests().at(0).json().value("auth_code").toString(), "134567890123456789");
-        QCOMPARE(rig.pos->state().order->status, log.size() == 3 ? "checkouted" : "confirmed");
+        QCOMPARE(rig.pos->state().order->status, log.contains("GET /dish_orders/40") ? "checkouted" : "confirmed");
+        // Until its outcome is known the payment stays noted for the order, across a restart.
+        const QString noted = rig.storage.values().value(SessionStore::kPendingPayments);
+        const bool open = unknown || status == "user_paying";
+        QVERIFY2(noted.startsWith(status == "user_paying" ? "40:77:scan:" : "40:") == open, qPrintable(noted));
     }
 
     // The money is in even when the order cannot be read again: the sheet still learns so.
@@ -220,6 +263,152 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::envelope(1, "支付已完成，无法撤销"));
         QVERIFY(!finish(rig.pos->cancelScanPay(77)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("支付已完成，无法撤销"));
+    }
+
+    // A cancel counts as done only when its answer says closed or failed (or paid); otherwise the
+    // sheet sends the cashier to the payment records, and the pane shows the order as it is.
+    void cancelScanPayOutcome_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("closed") << FakeAnswer::ok(scanAnswer("closed")) << true << "";
+        QTest::newRow("failed") << FakeAnswer::ok(scanAnswer("failed")) << true << "";
+        QTest::newRow("empty data: not known to be cancelled")
+            << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << false << "";
+        QTest::newRow("still paying: not cancelled") << FakeAnswer::ok(scanAnswer("user_paying")) << false << "";
+        QTest::newRow("empty body") << FakeAnswer::raw(200, "") << false << "服务端返回格式异常";
+        QTest::newRow("dropped") << FakeAnswer::drop() << false << "无法连接服务器，请检查网络";
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "支付已完成，无法撤销") << false << "支付已完成，无法撤销";
+    }
+    void cancelScanPayOutcome()
+    {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(bool, done);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40));
+        QCoro::waitFor(rig.session.rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 1}));
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}})));
+        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        QCOMPARE(cancelled.has_value(), done);
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
+        QCOMPARE(rig.log().contains("GET /dish_orders/40"), !done);
+        QCOMPARE(rig.storage.values().contains(SessionStore::kPendingPayments), !done);
+        if (!done)
+            QCOMPARE(rig.pos->state().order->paidAmount, 2.0);
+    }
+
+    // What the desk finds, before a new payment, of a WeChat payment it noted and never learnt
+    // the outcome of (a restart in between: a new store over the same storage).
+    void checkPendingPayments_data()
+    {
+        QTest::addColumn<bool>("qr");
+        QTest::addColumn<qint64>("recordId");
+        QTest::addColumn<qint64>("notedAt");
+        QTest::addColumn<FakeAnswer>("status");
+        QTest::addColumn<FakeAnswer>("cancel");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("proceed"); // "yes", "ask" or "no"
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("kept");
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QString statusPath = "GET /dish_orders/40/scan_pay/status";
+        const QString cancelPath = "POST /dish_orders/40/scan_pay/cancel";
+        const QString qrPath = "GET /dish_orders/40/wechat_pay/status";
+        const QString orderPath = "GET /dish_orders/40";
+        const FakeAnswer none = FakeAnswer::ok();
+        QTest::newRow("scanner gun still waiting: called off, no charge")
+            << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("user_paying"))
+            << FakeAnswer::ok(scanAnswer("closed")) << QStringList{statusPath, cancelPath} << "yes"
+            << "上次的微信收款（收款单号 77）还在等顾客付款，已取消，没有扣款" << false;
+        QTest::newRow("scanner gun paid meanwhile: the order is read again")
+            << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("success")) << none
+            << QStringList{statusPath, orderPath} << "yes"
+            << "上次的微信收款（收款单号 77）已到账，已重新读取订单，请看「已收」" << false;
+        QTest::newRow("scanner gun declined") << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("failed"))
+                                              << none << QStringList{statusPath} << "yes"
+                                              << "上次的微信收款（收款单号 77）没有扣款" << false;
+        QTest::newRow("status unreadable: no new payment before it is checked")
+            << false << qint64(77) << now << FakeAnswer::raw(200, "") << none << QStringList{statusPath, orderPath}
+            << "no"
+            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true;
+        QTest::newRow("cancel not confirmed: no new payment")
+            << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("user_paying"))
+            << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << QStringList{statusPath, cancelPath, orderPath} << "no"
+            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true;
+        QTest::newRow("record unknown to the back-end: nothing pending")
+            << false << qint64(77) << now << FakeAnswer::envelope(1, "收款记录不存在") << none
+            << QStringList{statusPath} << "yes"
+            << "上次的微信收款（收款单号 77）：收款记录不存在" << false;
+        QTest::newRow("answer to the payment never came: the order as it is now")
+            << false << qint64(0) << now << none << none << QStringList{orderPath} << "yes"
+            << "上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收" << false;
+        QTest::newRow("QR code still payable: the cashier is asked")
+            << true << qint64(80) << now << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}) << none
+            << QStringList{qrPath} << "ask"
+            << "上一张微信收款码（收款单号 80）还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款"
+            << true;
+        QTest::newRow("QR code past its life")
+            << true << qint64(80) << now - 3'600'000 << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}})
+            << none << QStringList{qrPath} << "yes"
+            << "上一张微信收款码（收款单号 80）已过期，没有到账" << false;
+        QTest::newRow("QR code paid") << true << qint64(80) << now
+                                      << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}) << none
+                                      << QStringList{qrPath, orderPath} << "yes"
+                                      << "上一张微信收款码（收款单号 80）已到账，已重新读取订单，请看「已收」" << false;
+    }
+    void checkPendingPayments()
+    {
+        QFETCH(bool, qr);
+        QFETCH(qint64, recordId);
+        QFETCH(qint64, notedAt);
+        QFETCH(FakeAnswer, status);
+        QFETCH(FakeAnswer, cancel);
+        QFETCH(QStringList, log);
+        QFETCH(QString, proceed);
+        QFETCH(QString, said);
+        QFETCH(bool, kept);
+        PosRig rig;
+        const PendingPayment noted{40, recordId, qr ? PendingPayment::Kind::Qrcode : PendingPayment::Kind::Scan,
+                                   notedAt};
+        QCoro::waitFor(rig.session.rememberPayment(noted));
+        // Another order's note is left alone.
+        QCoro::waitFor(rig.session.rememberPayment(PendingPayment{41, 90, PendingPayment::Kind::Scan, notedAt}));
+        SessionStore restarted(&rig.storage);
+        PosRepositories repositories = rig.repositories();
+        repositories.session = &restarted;
+        rig.queueBoot();
+        rig.pos = std::make_unique<PosNotifier>(repositories);
+        rig.waitBooted();
+        rig.backend.clear();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("GET", order(40, "/scan_pay/status"), status);
+        rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), status);
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), cancel);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}})));
+
+        const PendingPaymentCheck check = finish(rig.pos->checkPendingPayments());
+        QCOMPARE(rig.log(), log);
+        QCOMPARE(check.proceed ? "yes" : check.askFirst ? "ask" : "no", proceed);
+        QCOMPARE(check.said, said);
+        // Said as the toast, unless the cashier is asked.
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), check.askFirst ? QString() : said);
+        QVERIFY(!rig.pos->state().busy);
+        if (log.contains("GET /dish_orders/40"))
+            QCOMPARE(rig.pos->state().order->paidAmount, 2.0);
+        const QList<PendingPayment> left = QCoro::waitFor(SessionStore(&rig.storage).pendingPayments());
+        QCOMPARE(left.contains(noted), kept);
+        QCOMPARE(left.size(), kept ? 2 : 1);
+
+        // Nothing noted for the order: nothing asked.
+        rig.backend.clear();
+        rig.adopt(PosJson::order(42, {{"status", "confirmed"}}));
+        const PendingPaymentCheck quiet = finish(rig.pos->checkPendingPayments());
+        QVERIFY(quiet.proceed && quiet.said.isEmpty());
+        QCOMPARE(rig.backend.requests().size(), 0);
     }
 
     // The customer can finish paying just before the cancel lands: the answer says so, and the
@@ -336,7 +525,7 @@ private slots:
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::envelope(1, "该笔收款已结算"));
         QVERIFY(!finish(rig.pos->deletePayRecord(orderId, 9)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("该笔收款已结算"));
-        QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.log().size(), orderId == 40 ? 2 : 1); // the current order is read again
     }
 
     void applyOrderDiscount_data()
@@ -518,7 +707,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::envelope(1, "退款金额超过已收"));
         QVERIFY(!finish(rig.pos->refundOrder(40, 500)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("退款金额超过已收"));
-        QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.log(), (QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40"}));
         QVERIFY(!rig.pos->state().busy);
     }
 };

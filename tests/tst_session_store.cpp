@@ -238,6 +238,36 @@ private slots:
         QCOMPARE(QCoro::waitFor(store.lastUpdatePromptAt()), time);
     }
 
+    // WeChat payments whose outcome is unknown survive a restart and a sign-out; a record id
+    // replaces the order's entry without one; unreadable entries are dropped; the oldest go first.
+    void pendingPayments()
+    {
+        MemorySecureStore storage;
+        {
+            SessionStore store(&storage);
+            QCoro::waitFor(store.rememberPayment(PendingPayment{40, 0, PendingPayment::Kind::Scan, 5}));
+            QCoro::waitFor(store.rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 6}));
+            QCoro::waitFor(store.rememberPayment(PendingPayment{41, 80, PendingPayment::Kind::Qrcode, 7}));
+            QCoro::waitFor(store.clear());
+        }
+        QCOMPARE(storage.values().value("pending_payments"), QStringLiteral("40:77:scan:6;41:80:qrcode:7"));
+        storage.setValue("pending_payments", storage.values().value("pending_payments") + ";x:1:scan:2;42:9:cash:1");
+        SessionStore restarted(&storage);
+        const QList<PendingPayment> read = QCoro::waitFor(restarted.pendingPayments());
+        QCOMPARE(read, (QList<PendingPayment>{{40, 77, PendingPayment::Kind::Scan, 6},
+                                              {41, 80, PendingPayment::Kind::Qrcode, 7}}));
+        QCoro::waitFor(restarted.forgetPayment(40, 77));
+        QCOMPARE(storage.values().value("pending_payments"), QStringLiteral("41:80:qrcode:7"));
+        QCoro::waitFor(restarted.forgetPayment(41, 80));
+        QVERIFY(!storage.values().contains("pending_payments"));
+
+        for (int i = 1; i <= SessionStore::kMaxPendingPayments + 1; ++i)
+            QCoro::waitFor(restarted.rememberPayment(PendingPayment{i, i, PendingPayment::Kind::Scan, i}));
+        const QList<PendingPayment> capped = QCoro::waitFor(SessionStore(&storage).pendingPayments());
+        QCOMPARE(capped.size(), SessionStore::kMaxPendingPayments);
+        QCOMPARE(capped.first().orderId, 2);
+    }
+
     void storageFailuresReachTheCaller()
     {
         BrokenSecureStore storage;

@@ -1,5 +1,6 @@
 #include "state/pos_notifier.h"
 
+#include "core/api/api_client.h"
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
@@ -227,6 +228,8 @@ PosNotifier *posProvider()
         repositories.settlement = canteenSettlementRepositoryProvider();
         repositories.features = canteenFeatureRepositoryProvider();
         repositories.cards = consumptionCardRepositoryProvider();
+        repositories.session =
+            repositories.orders && repositories.orders->api() ? repositories.orders->api()->session() : nullptr;
         return new PosNotifier(repositories);
     });
 }

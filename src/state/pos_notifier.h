@@ -23,6 +23,8 @@
 #include <optional>
 
 class ApiException;
+struct PendingPayment;
+class SessionStore;
 class CanteenFeatureRepository;
 class CanteenOrderRepository;
 class CanteenRepository;
@@ -65,6 +67,21 @@ struct PosRepositories
     CanteenSettlementRepository *settlement = nullptr;
     CanteenFeatureRepository *features = nullptr;
     ConsumptionCardRepository *cards = nullptr;
+    // Where WeChat payments whose outcome is not known yet are noted, so a restart keeps them;
+    // null notes nothing.
+    SessionStore *session = nullptr;
+};
+
+// What the desk found of the current order's earlier WeChat payments before a new payment.
+struct PendingPaymentCheck
+{
+    // A new payment may be taken at once.
+    bool proceed = true;
+    // A QR code of the order may still be paid: take a new payment only once the cashier says so.
+    bool askFirst = false;
+    // What was found, in the cashier's words ("" when nothing was pending); also the toast,
+    // except where the cashier is asked.
+    QString said;
 };
 
 // The owner of the cashier's workbench: the only writer of its PosState and the one place where
@@ -192,6 +209,8 @@ public:
     QCoro::Task<std::optional<WechatScanPay>> startWechatScanPay(double amount);
     // The QR payment's status; a back-end error reads as "pending". Not guarded.
     QCoro::Task<WechatScanPayStatus> queryWechatScanPay(qint64 payRecordId);
+    // The same read, none when it failed (nothing is known of the payment then). Not guarded.
+    QCoro::Task<std::optional<WechatScanPayStatus>> readWechatScanPay(qint64 payRecordId);
     // Revokes one payment record of an order (current or not); true when revoked.
     QCoro::Task<bool> deletePayRecord(qint64 orderId, qint64 payRecordId);
     // Whole-order discount "amount" or "percent" with its value; none for both removes it.
@@ -203,6 +222,10 @@ public:
     QCoro::Task<std::optional<RefundResult>> refundOrder(qint64 orderId, double amount);
     // The message that says where a refund went.
     static QString refundToast(const RefundResult &result);
+    // Before a new payment on the current order: asks after each of its WeChat payments whose
+    // outcome the desk has not learnt (one still waiting is cancelled), reads the order again when
+    // one was paid or cannot be read, and says what it found. Guarded.
+    QCoro::Task<PendingPaymentCheck> checkPendingPayments();
 
     // ---- Members, cards, coupons, points, rooms and vouchers (pos_notifier_members.cpp) -----
 
@@ -318,6 +341,18 @@ private:
     // Payments: the answer to a WeChat payment request on the order; once it says paid, the order
     // and the held orders are read again. An ApiException of the request passes on.
     template<typename Answer> QCoro::Task<Answer> _paymentAnswer(qint64 orderId, QCoro::Task<Answer> request);
+    // After a money write failed: nothing more when it was never sent; otherwise the order is read
+    // again (when it is still current) and shown with the refusal's message, or with unknownText
+    // when no business answer came back.
+    QCoro::Task<> _afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText);
+    // The order read again when it is the current one, with the message either way; false when
+    // the read failed (its message is then not shown).
+    QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
+    // Notes and drops WeChat payments whose outcome is not known (storage failures are logged).
+    QCoro::Task<> _rememberPayment(PendingPayment payment);
+    QCoro::Task<> _forgetPayment(qint64 orderId, qint64 payRecordId);
+    // One noted payment of the current order looked after; see checkPendingPayments().
+    QCoro::Task<PendingPaymentCheck> _settlePending(PendingPayment payment);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
     template<typename T>
     QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);

@@ -2,12 +2,29 @@
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
+#include "core/platform/secure_store.h"
+#include "core/storage/session_store.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
+#include <QDateTime>
+#include <QLoggingCategory>
 #include <QStringList>
 
+Q_LOGGING_CATEGORY(lcPayments, "canteen.payments")
+
 namespace {
+
+const QString kUnknownPay = QStringLiteral("没收到收款结果，已重新读取订单，请看「已收」再决定是否重收");
+const QString kUnknownPayNoOrder =
+    QStringLiteral("没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收");
+const QString kUnknownQrStart = QStringLiteral("没收到收款码，已重新读取订单，可以重新发起收款");
+const QString kUnknownRevoke = QStringLiteral("没收到撤销结果，已重新读取订单，请看「已收」再决定是否重新撤销");
+const QString kUnknownRefund = QStringLiteral("没收到退款结果，已重新读取订单，请看「已收」再决定是否重退");
+// The scanner-gun sheet puts this in its own words.
+const QString kUnknownScanStatus = QStringLiteral("服务端没有说明这笔收款的结果");
+// A QR code is payable for 300 s from its first poll; a minute more covers the sheet's start.
+constexpr qint64 kQrCodeLifeMs = 360'000;
 
 QString yuanText(double amount)
 {
@@ -37,6 +54,50 @@ WechatScanPayStatus wechatStatusOnly(const QString &status)
     return result;
 }
 
+// What a WeChat payment's status says about the money. Only "failed" and "closed" say that none
+// was taken; a status the desk does not know says nothing.
+enum class PayStatus {
+    Paid,
+    NoCharge,
+    Waiting,
+    Unknown,
+};
+
+PayStatus payStatusOf(const QString &status)
+{
+    if (status == QLatin1String("success"))
+        return PayStatus::Paid;
+    if (status == QLatin1String("failed") || status == QLatin1String("closed"))
+        return PayStatus::NoCharge;
+    if (status == QLatin1String("user_paying") || status == QLatin1String("pending"))
+        return PayStatus::Waiting;
+    return PayStatus::Unknown;
+}
+
+void logUnknownStatus(const char *what, qint64 orderId, qint64 payRecordId, const QString &status)
+{
+    qCWarning(lcPayments).noquote() << what << "on order" << orderId << "record" << payRecordId
+                                    << "answered an unknown status" << ('"' + status.left(40) + '"');
+}
+
+void logUnknownOutcome(const char *what, qint64 orderId, const ApiException &e)
+{
+    qCWarning(lcPayments).noquote() << what << "on order" << orderId << "got no business answer:" << e.message()
+                                    << "status"
+                                    << (e.statusCode() ? QString::number(*e.statusCode()) : QStringLiteral("-"))
+                                    << "code" << (e.code() ? QString::number(*e.code()) : QStringLiteral("-"));
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString recordText(qint64 payRecordId)
+{
+    return QStringLiteral("（收款单号 %1）").arg(payRecordId);
+}
+
 } // namespace
 
 // The money is in once the answer says so: a failed re-read must not turn the payment's answer
@@ -59,6 +120,71 @@ template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64
     co_return answer;
 }
 
+QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
+{
+    const Context context(this);
+    if (!m_state.order || m_state.order->id != orderId) {
+        if (toast)
+            _toast(*toast);
+        co_return true;
+    }
+    DishOrder fresh = co_await _readOrder(orderId);
+    if (!context.current())
+        co_return true;
+    _update(
+        [&](PosState &s) {
+            if (s.order && s.order->id == orderId)
+                s.order = std::move(fresh);
+        },
+        toast);
+    co_return true;
+}
+
+QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText)
+{
+    const Context context(this);
+    if (failure.delivery() == ApiException::Delivery::NotSent) {
+        _toast(failure.message());
+        co_return;
+    }
+    const bool unknown = failure.outcomeUnknown();
+    if (unknown)
+        logUnknownOutcome("money write", orderId, failure);
+    bool shown = false;
+    try {
+        const std::optional<QString> said = unknown ? unknownText : failure.message();
+        shown = co_await _rereadWithMessage(orderId, said);
+    } catch (const ApiException &) {
+        shown = false;
+    }
+    if (!shown && context.current())
+        _toast(unknown ? kUnknownPayNoOrder : failure.message());
+}
+
+QCoro::Task<> PosNotifier::_rememberPayment(PendingPayment payment)
+{
+    SessionStore *store = m_repositories.session;
+    if (!store)
+        co_return;
+    try {
+        co_await store->rememberPayment(payment);
+    } catch (const SecureStoreError &e) {
+        qCWarning(lcPayments) << "could not note the payment of order" << payment.orderId << ":" << e.what();
+    }
+}
+
+QCoro::Task<> PosNotifier::_forgetPayment(qint64 orderId, qint64 payRecordId)
+{
+    SessionStore *store = m_repositories.session;
+    if (!store)
+        co_return;
+    try {
+        co_await store->forgetPayment(orderId, payRecordId);
+    } catch (const SecureStoreError &e) {
+        qCWarning(lcPayments) << "could not drop the payment note of order" << orderId << ":" << e.what();
+    }
+}
+
 QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
 {
     if (!m_state.order)
@@ -69,10 +195,19 @@ QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
     }
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
+    std::optional<ApiException> failure;
     try {
         co_await m_repositories.orders->pay(orderId, methodKey, amount);
-        if (!guard.current())
-            co_return;
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return;
+    if (failure) {
+        co_await _afterFailedWrite(orderId, *failure, kUnknownPay);
+        co_return;
+    }
+    try {
         const QString text = QStringLiteral("收款 %1 元成功").arg(yuanText(amount));
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
@@ -85,16 +220,54 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
 {
     if (!m_state.order)
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
+    const Context context(this);
     const qint64 orderId = m_state.order->id;
+    // Noted before it is sent: a desk that stops before the answer still knows to ask.
+    const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
+    co_await _rememberPayment(unanswered);
+    if (!context.current())
+        co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
     ScanPayResult answer;
+    std::optional<ApiException> failure;
     try {
         answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
-        // A refusal carries the back-end's business code; without one (a time-out, a dropped
-        // connection, a server fault, an answer that cannot be read) nobody knows whether the
-        // code was charged.
-        const bool serverFault = e.statusCode() && *e.statusCode() >= 500 && e.statusCode() != e.code();
-        co_return ScanPayAttempt::failed(e.message(), !e.code() || serverFault);
+        failure = e;
+    }
+    if (!context.alive())
+        co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
+                          : ScanPayAttempt::answered(answer);
+    if (failure) {
+        if (failure->outcomeUnknown()) {
+            logUnknownOutcome("scanner-gun payment", orderId, *failure);
+        } else {
+            co_await _forgetPayment(orderId, 0);
+        }
+        // The pane shows what the order holds now, charged or not.
+        if (failure->delivery() != ApiException::Delivery::NotSent) {
+            try {
+                co_await _rereadWithMessage(orderId, std::nullopt);
+            } catch (const ApiException &) {
+            }
+        }
+        co_return ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown());
+    }
+    switch (payStatusOf(answer.payRecordStatus)) {
+    case PayStatus::Paid:
+    case PayStatus::NoCharge: co_await _forgetPayment(orderId, 0); break;
+    case PayStatus::Waiting:
+        co_await _rememberPayment(PendingPayment{orderId, answer.payRecordId, PendingPayment::Kind::Scan, nowMs()});
+        break;
+    case PayStatus::Unknown: {
+        logUnknownStatus("scanner-gun payment", orderId, answer.payRecordId, answer.payRecordStatus);
+        if (answer.payRecordId > 0)
+            co_await _rememberPayment(PendingPayment{orderId, answer.payRecordId, PendingPayment::Kind::Scan, nowMs()});
+        try {
+            co_await _rereadWithMessage(orderId, std::nullopt);
+        } catch (const ApiException &) {
+        }
+        co_return ScanPayAttempt::failed(kUnknownScanStatus, true);
+    }
     }
     co_return ScanPayAttempt::answered(answer);
 }
@@ -103,13 +276,23 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
 {
     if (!m_state.order)
         co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
+    const Context context(this);
     const qint64 orderId = m_state.order->id;
+    ScanPayResult answer;
     try {
-        co_return co_await _paymentAnswer(orderId, m_repositories.orders->scanPayStatus(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         // The sheet keeps asking; a failed poll shows nothing.
         co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
+    if (!context.alive())
+        co_return answer;
+    const PayStatus status = payStatusOf(answer.payRecordStatus);
+    if (status == PayStatus::Paid || status == PayStatus::NoCharge)
+        co_await _forgetPayment(orderId, payRecordId);
+    else if (status == PayStatus::Unknown)
+        logUnknownStatus("scanner-gun payment status", orderId, payRecordId, answer.payRecordStatus);
+    co_return answer;
 }
 
 QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payRecordId)
@@ -118,11 +301,35 @@ QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payR
         co_return std::nullopt;
     const Context context(this);
     const qint64 orderId = m_state.order->id;
+    std::optional<ApiException> failure;
+    ScanPayResult answer;
     try {
-        co_return co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
-        if (context.current())
-            _toast(e.message());
+        failure = e;
+    }
+    if (!context.current())
+        co_return std::nullopt;
+    if (!failure) {
+        const PayStatus status = payStatusOf(answer.payRecordStatus);
+        if (status == PayStatus::Paid || status == PayStatus::NoCharge) {
+            co_await _forgetPayment(orderId, payRecordId);
+            co_return answer;
+        }
+        // Anything but closed, failed or paid: the cancel is not known to have worked.
+        if (status == PayStatus::Unknown)
+            logUnknownStatus("scanner-gun payment cancel", orderId, payRecordId, answer.payRecordStatus);
+    } else if (failure->outcomeUnknown()) {
+        logUnknownOutcome("scanner-gun payment cancel", orderId, *failure);
+    }
+    std::optional<QString> said;
+    if (failure)
+        said = failure->message();
+    try {
+        co_await _rereadWithMessage(orderId, said);
+    } catch (const ApiException &) {
+        if (context.current() && said)
+            _toast(*said);
     }
     co_return std::nullopt;
 }
@@ -137,12 +344,19 @@ QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double
     }
     const qint64 orderId = m_state.order->id;
     std::optional<WechatScanPay> started;
+    std::optional<ApiException> failure;
     const Guard guard(this);
     try {
         started = co_await m_repositories.orders->startWechatScanPay(orderId, amount);
     } catch (const ApiException &e) {
-        guard.failed(e);
+        failure = e;
     }
+    if (!guard.current())
+        co_return started;
+    if (failure)
+        co_await _afterFailedWrite(orderId, *failure, kUnknownQrStart);
+    else if (started)
+        co_await _rememberPayment(PendingPayment{orderId, started->payRecordId, PendingPayment::Kind::Qrcode, nowMs()});
     co_return started;
 }
 
@@ -150,23 +364,180 @@ QCoro::Task<WechatScanPayStatus> PosNotifier::queryWechatScanPay(qint64 payRecor
 {
     if (!m_state.order)
         co_return wechatStatusOnly(QStringLiteral("not_found"));
+    const std::optional<WechatScanPayStatus> answer = co_await readWechatScanPay(payRecordId);
+    co_return answer.value_or(wechatStatusOnly(QStringLiteral("pending")));
+}
+
+QCoro::Task<std::optional<WechatScanPayStatus>> PosNotifier::readWechatScanPay(qint64 payRecordId)
+{
+    if (!m_state.order)
+        co_return std::nullopt;
+    const Context context(this);
     const qint64 orderId = m_state.order->id;
+    WechatScanPayStatus answer;
     try {
-        co_return co_await _paymentAnswer(orderId, m_repositories.orders->wechatScanPayStatus(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, m_repositories.orders->wechatScanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
-        co_return wechatStatusOnly(QStringLiteral("pending"));
+        co_return std::nullopt;
     }
+    if (!context.alive())
+        co_return answer;
+    const PayStatus status = payStatusOf(answer.payRecordStatus);
+    if (status == PayStatus::Paid || status == PayStatus::NoCharge)
+        co_await _forgetPayment(orderId, payRecordId);
+    else if (status == PayStatus::Unknown)
+        logUnknownStatus("QR payment status", orderId, payRecordId, answer.payRecordStatus);
+    co_return answer;
+}
+
+QCoro::Task<PendingPaymentCheck> PosNotifier::checkPendingPayments()
+{
+    PendingPaymentCheck check;
+    if (!m_state.order || !m_repositories.session)
+        co_return check;
+    const qint64 orderId = m_state.order->id;
+    const Guard guard(this);
+    QList<PendingPayment> pending;
+    try {
+        pending = co_await m_repositories.session->pendingPayments();
+    } catch (const SecureStoreError &e) {
+        qCWarning(lcPayments) << "could not read the payment notes:" << e.what();
+        co_return check;
+    }
+    QStringList said;
+    bool blocked = false;
+    bool ask = false;
+    for (const PendingPayment &payment : pending) {
+        if (!guard.current())
+            co_return PendingPaymentCheck{false, false, QString()};
+        if (payment.orderId != orderId)
+            continue;
+        const PendingPaymentCheck found = co_await _settlePending(payment);
+        blocked = blocked || (!found.proceed && !found.askFirst);
+        ask = ask || found.askFirst;
+        if (!found.said.isEmpty())
+            said << found.said;
+    }
+    if (!guard.current())
+        co_return PendingPaymentCheck{false, false, QString()};
+    check.proceed = !blocked && !ask;
+    check.askFirst = ask && !blocked;
+    check.said = said.join(QStringLiteral("；"));
+    if (!check.said.isEmpty() && !check.askFirst)
+        _toast(check.said);
+    co_return check;
+}
+
+QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment payment)
+{
+    const qint64 orderId = payment.orderId;
+    const qint64 id = payment.payRecordId;
+    const bool qr = payment.kind == PendingPayment::Kind::Qrcode;
+    const QString which = (qr ? QStringLiteral("上一张微信收款码") : QStringLiteral("上次的微信收款")) + recordText(id);
+    const std::optional<QString> quiet;
+    const QString cannotTell = which + QStringLiteral("查不到结果，已重新读取订单，请到收款记录里核对后再收");
+
+    if (id == 0) {
+        // The answer to the payment never came: the order as it is now says what was taken.
+        bool read = false;
+        try {
+            read = co_await _rereadWithMessage(orderId, quiet);
+        } catch (const ApiException &) {
+            read = false;
+        }
+        if (!read)
+            co_return PendingPaymentCheck{false, false, kUnknownPayNoOrder};
+        co_await _forgetPayment(orderId, 0);
+        co_return PendingPaymentCheck{
+            true, false, QStringLiteral("上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收")};
+    }
+
+    QString status;
+    std::optional<ApiException> failure;
+    try {
+        if (qr) {
+            const WechatScanPayStatus answer = co_await m_repositories.orders->wechatScanPayStatus(orderId, id);
+            status = answer.payRecordStatus;
+        } else {
+            const ScanPayResult answer = co_await m_repositories.orders->scanPayStatus(orderId, id);
+            status = answer.payRecordStatus;
+        }
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    // A scanner-gun payment still waiting for the customer is called off before another is taken.
+    if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
+        try {
+            const ScanPayResult answer = co_await m_repositories.orders->cancelScanPay(orderId, id);
+            status = answer.payRecordStatus;
+            if (payStatusOf(status) == PayStatus::NoCharge) {
+                co_await _forgetPayment(orderId, id);
+                co_return PendingPaymentCheck{true, false, which + QStringLiteral("还在等顾客付款，已取消，没有扣款")};
+            }
+            if (payStatusOf(status) == PayStatus::Waiting)
+                status = QStringLiteral("cancel not confirmed");
+        } catch (const ApiException &e) {
+            failure = e;
+        }
+    }
+    if (failure && !failure->outcomeUnknown() && failure->delivery() != ApiException::Delivery::NotSent) {
+        // The back-end answered about the record (gone, or not this order's): nothing is pending.
+        co_await _forgetPayment(orderId, id);
+        co_return PendingPaymentCheck{true, false, which + QStringLiteral("：") + failure->message()};
+    }
+    const PayStatus known = failure ? PayStatus::Unknown : payStatusOf(status);
+    if (known == PayStatus::NoCharge) {
+        co_await _forgetPayment(orderId, id);
+        co_return PendingPaymentCheck{true, false, which + QStringLiteral("没有扣款")};
+    }
+    if (known == PayStatus::Waiting) {
+        // Only a QR code gets here: the customer may still scan it.
+        if (nowMs() - payment.notedAtMs > kQrCodeLifeMs) {
+            co_await _forgetPayment(orderId, id);
+            co_return PendingPaymentCheck{true, false, which + QStringLiteral("已过期，没有到账")};
+        }
+        co_return PendingPaymentCheck{
+            false, true,
+            which + QStringLiteral("还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款")};
+    }
+    if (failure)
+        logUnknownOutcome(qr ? "QR payment status" : "scanner-gun payment status", orderId, *failure);
+    else if (known == PayStatus::Unknown)
+        logUnknownStatus(qr ? "QR payment status" : "scanner-gun payment status", orderId, id, status);
+    bool read = false;
+    try {
+        read = co_await _rereadWithMessage(orderId, quiet);
+    } catch (const ApiException &) {
+        read = false;
+    }
+    if (known == PayStatus::Paid) {
+        co_await _forgetPayment(orderId, id);
+        co_return PendingPaymentCheck{true, false,
+                                      which
+                                          + (read ? QStringLiteral("已到账，已重新读取订单，请看「已收」")
+                                                  : QStringLiteral("已到账，请看收款记录"))};
+    }
+    co_return PendingPaymentCheck{false, false, cannotTell};
 }
 
 QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
     bool revoked = false;
     const Guard guard(this);
+    std::optional<ApiException> failure;
     try {
         co_await m_repositories.orders->deletePayRecord(payRecordId);
         revoked = true;
-        if (!guard.current())
-            co_return revoked;
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return revoked;
+    if (failure) {
+        co_await _afterFailedWrite(orderId, *failure, kUnknownRevoke);
+        co_return revoked;
+    }
+    try {
         co_await _rereadIfCurrent(orderId);
         if (!guard.current())
             co_return revoked;
@@ -230,16 +601,24 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
         co_return std::nullopt;
     }
     std::optional<RefundResult> refunded;
+    std::optional<ApiException> failure;
     const Guard guard(this);
     try {
-        RefundResult result = co_await m_repositories.settlement->refund(orderId, amount);
-        refunded = result;
-        if (!guard.current())
-            co_return refunded;
+        refunded = co_await m_repositories.settlement->refund(orderId, amount);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return refunded;
+    if (failure) {
+        co_await _afterFailedWrite(orderId, *failure, kUnknownRefund);
+        co_return refunded;
+    }
+    try {
         co_await _rereadIfCurrent(orderId);
         if (!guard.current())
             co_return refunded;
-        _toast(refundToast(result));
+        _toast(refundToast(*refunded));
         co_await refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);

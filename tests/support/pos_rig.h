@@ -83,7 +83,10 @@ struct PosRig : RepositoryRig
     CanteenSettlementRepository settlement{&client};
     std::unique_ptr<PosNotifier> pos;
 
-    PosRepositories repositories() { return PosRepositories{&catalog, &orders, &settlement, &features, nullptr}; }
+    PosRepositories repositories()
+    {
+        return PosRepositories{&catalog, &orders, &settlement, &features, nullptr, &session};
+    }
 
     // Answers for one start-up load (empty lists and default features unless given).
     void queueBoot(const QJsonArray &tables = {}, const QJsonArray &dishes = {}, const QJsonArray &holds = {},

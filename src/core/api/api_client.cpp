@@ -70,6 +70,18 @@ bool isRetryable(const TransportError &failure)
     }
 }
 
+// What a failed transfer tells about the request: an answer below 500 is the back-end's refusal,
+// a failed TLS handshake sent nothing; after anything else it may have been carried out.
+ApiException::Delivery deliveryOf(const TransportError &failure)
+{
+    switch (failure.kind()) {
+    case TransportFailure::BadCertificate: return ApiException::Delivery::NotSent;
+    case TransportFailure::BadResponse:
+        return failure.status().value_or(0) >= 500 ? ApiException::Delivery::Unknown : ApiException::Delivery::Refused;
+    default: return ApiException::Delivery::Unknown;
+    }
+}
+
 } // namespace
 
 QJsonObject unwrapBody(const QByteArray &body, int status)
@@ -79,7 +91,7 @@ QJsonObject unwrapBody(const QByteArray &body, int status)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw ApiException(kBadFormat);
+        throw ApiException(kBadFormat, std::nullopt, std::nullopt, ApiException::Delivery::Unknown);
     QJsonObject envelope = document.object();
     const QJsonValue code = envelope.value(QLatin1String("code"));
     if (!isPresent(code) || (code.isDouble() && code.toDouble() == 0.0))
@@ -199,12 +211,14 @@ QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
 void ApiClient::_guardOffline(bool idempotent) const
 {
     if (m_monitor && !m_monitor->online())
-        throw ApiException(idempotent ? kOfflineRead : kOfflineWrite);
+        throw ApiException(idempotent ? kOfflineRead : kOfflineWrite, std::nullopt, std::nullopt,
+                           ApiException::Delivery::NotSent);
 }
 
 ApiException ApiClient::_toApiException(const TransportError &failure)
 {
     const std::optional<int> status = failure.status();
+    const ApiException::Delivery delivery = deliveryOf(failure);
     if (!failure.body().isEmpty()) {
         const QJsonDocument document = QJsonDocument::fromJson(failure.body());
         if (document.isObject()) {
@@ -213,16 +227,16 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
             if (!isPresent(text))
                 text = body.value(QLatin1String("error"));
             if (isPresent(text))
-                return ApiException(textOf(text), status, jsonInt(body.value(QLatin1String("code"))));
+                return ApiException(textOf(text), status, jsonInt(body.value(QLatin1String("code"))), delivery);
         }
     }
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
     case TransportFailure::SendTimeout:
-    case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status);
-    case TransportFailure::ConnectionError: return ApiException(kNoConnection, status);
+    case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status, std::nullopt, delivery);
+    case TransportFailure::ConnectionError: return ApiException(kNoConnection, status, std::nullopt, delivery);
     default:
         return ApiException(QStringLiteral("请求失败(%1)").arg(status ? QString::number(*status) : QStringLiteral("-")),
-                            status);
+                            status, std::nullopt, delivery);
     }
 }

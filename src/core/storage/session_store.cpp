@@ -2,10 +2,38 @@
 
 #include "core/utils/number_text.h"
 
+#include <QStringList>
+
 namespace {
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+QString kindText(PendingPayment::Kind kind)
+{
+    return kind == PendingPayment::Kind::Qrcode ? QStringLiteral("qrcode") : QStringLiteral("scan");
+}
+
+// Entries that do not read are dropped, never an error.
+QList<PendingPayment> parsePending(const QString &text)
+{
+    QList<PendingPayment> out;
+    for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        if (parts.size() != 4)
+            continue;
+        const auto orderId = parseWholeNumber(parts.at(0));
+        const auto recordId = parseWholeNumber(parts.at(1));
+        const auto notedAt = parseWholeNumber(parts.at(3));
+        const bool scan = parts.at(2) == QLatin1String("scan");
+        if (!orderId || *orderId <= 0 || !recordId || *recordId < 0 || !notedAt
+            || (!scan && parts.at(2) != QLatin1String("qrcode")))
+            continue;
+        out.append(PendingPayment{*orderId, *recordId, scan ? PendingPayment::Kind::Scan : PendingPayment::Kind::Qrcode,
+                                  *notedAt});
+    }
+    return out;
 }
 } // namespace
 
@@ -95,4 +123,62 @@ QCoro::Task<std::optional<qint64>> SessionStore::ignoredUpdateCode()
 QCoro::Task<> SessionStore::saveIgnoredUpdateCode(qint64 code)
 {
     co_await m_storage->write(key(kIgnoredUpdateCode), QString::number(code));
+}
+
+QCoro::Task<> SessionStore::_loadPending()
+{
+    if (m_pending)
+        co_return;
+    auto text = co_await m_storage->read(key(kPendingPayments));
+    // Another call may have loaded and changed the list meanwhile: that one is newer.
+    if (!m_pending)
+        m_pending = parsePending(text.value_or(QString()));
+}
+
+QCoro::Task<> SessionStore::_writePending()
+{
+    QStringList entries;
+    for (const PendingPayment &p : *m_pending)
+        entries
+            << QStringLiteral("%1:%2:%3:%4").arg(p.orderId).arg(p.payRecordId).arg(kindText(p.kind)).arg(p.notedAtMs);
+    if (entries.isEmpty())
+        co_await m_storage->remove(key(kPendingPayments));
+    else
+        co_await m_storage->write(key(kPendingPayments), entries.join(QLatin1Char(';')));
+}
+
+QCoro::Task<QList<PendingPayment>> SessionStore::pendingPayments()
+{
+    co_await _loadPending();
+    // A copy by name: co_return of the member itself moved the list out of it (g++ 12, QCoro 0.8).
+    QList<PendingPayment> pending = *m_pending;
+    co_return pending;
+}
+
+QCoro::Task<> SessionStore::rememberPayment(PendingPayment payment)
+{
+    co_await _loadPending();
+    for (qsizetype i = m_pending->size() - 1; i >= 0; --i) {
+        const PendingPayment &p = m_pending->at(i);
+        if (p.orderId == payment.orderId && (p.payRecordId == payment.payRecordId || p.payRecordId == 0))
+            m_pending->removeAt(i);
+    }
+    m_pending->append(payment);
+    while (m_pending->size() > kMaxPendingPayments)
+        m_pending->removeFirst();
+    co_await _writePending();
+}
+
+QCoro::Task<> SessionStore::forgetPayment(qint64 orderId, qint64 payRecordId)
+{
+    co_await _loadPending();
+    bool removed = false;
+    for (qsizetype i = m_pending->size() - 1; i >= 0; --i) {
+        if (m_pending->at(i).orderId == orderId && m_pending->at(i).payRecordId == payRecordId) {
+            m_pending->removeAt(i);
+            removed = true;
+        }
+    }
+    if (removed)
+        co_await _writePending();
 }

@@ -3,6 +3,7 @@
 #include "core/platform/secure_store.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +16,24 @@
 // in memory, where the HTTP client and the repositories read them for every request; memory changes
 // before the storage writes, so the next request already carries the new values.
 //
+// A WeChat payment on an order whose outcome the desk does not know yet: the customer may still be
+// confirming on the phone, a QR code may still be payable, or the answer to the payment never came
+// (payRecordId 0). Kept until its outcome is known, across restarts and sign-ins.
+struct PendingPayment
+{
+    enum class Kind {
+        Scan,
+        Qrcode,
+    };
+    qint64 orderId = 0;
+    qint64 payRecordId = 0;
+    Kind kind = Kind::Scan;
+    // When it was noted, in milliseconds since the epoch.
+    qint64 notedAtMs = 0;
+
+    friend bool operator==(const PendingPayment &, const PendingPayment &) = default;
+};
+
 // Storage failures are not caught here: they reach the caller as SecureStoreError.
 class SessionStore : public QObject
 {
@@ -28,6 +47,11 @@ public:
     static constexpr auto kUpdatePromptAt = "update_prompt_at";
     static constexpr auto kIgnoredUpdateCode = "ignored_update_code";
     static constexpr auto kKdsVoiceEnabled = "kds_voice_enabled";
+    // "<order id>:<record id>:<scan|qrcode>:<noted at ms>" entries joined by ";". Survives
+    // clear(): the back-end still holds the payment after a sign-out.
+    static constexpr auto kPendingPayments = "pending_payments";
+    // The oldest entries go beyond this many.
+    static constexpr int kMaxPendingPayments = 20;
 
     explicit SessionStore(SecureStore *storage, QObject *parent = nullptr);
 
@@ -51,8 +75,21 @@ public:
     QCoro::Task<std::optional<qint64>> ignoredUpdateCode();
     QCoro::Task<> saveIgnoredUpdateCode(qint64 code);
 
+    // The WeChat payments whose outcome is not known yet, oldest first. Read from storage once,
+    // then kept in memory, which changes before each write.
+    QCoro::Task<QList<PendingPayment>> pendingPayments();
+    // Notes a payment, replacing an entry of the same order and record (and the order's entry
+    // without a record id once the record is known).
+    QCoro::Task<> rememberPayment(PendingPayment payment);
+    // Drops the order's entry for the record (0: the one without a record id).
+    QCoro::Task<> forgetPayment(qint64 orderId, qint64 payRecordId);
+
 private:
+    QCoro::Task<> _loadPending();
+    QCoro::Task<> _writePending();
+
     SecureStore *m_storage;
     std::optional<QString> m_token;
     std::optional<qint64> m_subShopId;
+    std::optional<QList<PendingPayment>> m_pending;
 };

@@ -50,6 +50,20 @@ QCoro::Task<> PaymentFlows::_pay()
     QPointer<PosNotifier> pos = this->pos();
     if (!pos || !pos->state().order)
         co_return;
+    // An earlier WeChat payment of this order whose outcome the desk never learnt (a restart, a
+    // lost answer) is asked after first, so the same money is not taken twice.
+    const PendingPaymentCheck pending = co_await pos->checkPendingPayments();
+    if (!_still(self) || !pos || !pos->state().order)
+        co_return;
+    if (pending.askFirst) {
+        ConfirmOptions options;
+        options.confirmText = QStringLiteral("仍要收款");
+        const bool goOn = co_await _ask(QStringLiteral("上一张收款码还没到账"), pending.said, options);
+        if (!goOn || !_still(self) || !pos || !pos->state().order)
+            co_return;
+    } else if (!pending.proceed) {
+        co_return;
+    }
     const DishOrder order = *pos->state().order;
     const std::optional<PayInput> input = co_await showPaySheet(pos, order);
     if (!input || !_still(self) || !pos)

@@ -11,6 +11,13 @@
 
 #include <chrono>
 
+namespace {
+
+const QString kOldCodeUnknown =
+    QStringLiteral("读不到这张码的付款状态，先不换码：顾客可能正在付款，请稍后再点「换一张码」");
+
+} // namespace
+
 std::optional<QByteArray> WechatQrSheetModel::decodeImage(const QString &qrImage)
 {
     const qsizetype comma = qrImage.indexOf(QLatin1Char(','));
@@ -69,6 +76,8 @@ WechatQrSheetModel::CodeKind WechatQrSheetModel::codeKind() const
 
 QString WechatQrSheetModel::statusLine() const
 {
+    if (!m_notice.isEmpty() && m_stage != Stage::Success)
+        return m_notice;
     if (m_stage == Stage::Success)
         return QStringLiteral("顾客已付款，这一笔已记入收款。别忘了点「结账」释放桌台。");
     if (m_stage == Stage::Expired)
@@ -78,6 +87,8 @@ QString WechatQrSheetModel::statusLine() const
 
 WechatQrSheetModel::Tone WechatQrSheetModel::statusTone() const
 {
+    if (!m_notice.isEmpty() && m_stage != Stage::Success)
+        return Tone::Red;
     if (m_stage == Stage::Success)
         return Tone::Plain;
     return m_stage == Stage::Expired ? Tone::Red : Tone::Grey;
@@ -168,10 +179,11 @@ QCoro::Task<> WechatQrSheetModel::refresh()
         co_return;
     QPointer<WechatQrSheetModel> self(this);
     m_refreshing = true;
+    m_notice.clear();
     emit changed();
-    WechatScanPayStatus answer;
+    std::optional<WechatScanPayStatus> answer;
     try {
-        answer = co_await m_pos->queryWechatScanPay(m_pay.payRecordId);
+        answer = co_await m_pos->readWechatScanPay(m_pay.payRecordId);
     } catch (...) {
         if (self) {
             m_refreshing = false;
@@ -186,11 +198,20 @@ QCoro::Task<> WechatQrSheetModel::refresh()
         emit changed();
         co_return;
     }
-    if (answer.isSuccess() || m_stage == Stage::Success) {
+    if ((answer && answer->isSuccess()) || m_stage == Stage::Success) {
         if (m_stage != Stage::Success)
             _paid();
         else
             emit changed();
+        co_return;
+    }
+    // A new code only once the old one is known to be unpaid: otherwise two could be live.
+    const QString old = answer ? answer->payRecordStatus : QString();
+    const bool unpaid = old == QLatin1String("pending") || old == QLatin1String("failed")
+                        || old == QLatin1String("closed") || old == QLatin1String("not_found");
+    if (!unpaid) {
+        m_notice = kOldCodeUnknown;
+        emit changed();
         co_return;
     }
     emit changed();

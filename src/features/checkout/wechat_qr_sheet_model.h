@@ -25,7 +25,9 @@ enum class WechatQrResult {
 // The WeChat QR payment: shows the code of a payment the workbench created and polls its status
 // every 2 s for 300 s counted from the first poll; then the code has run out. A "success" that
 // arrives later still counts. Polls are single-flight. Before "换一张码" asks for a new code the
-// old payment is asked once more, so a customer who just paid is not shown a second code.
+// old payment is asked once more, so a customer who just paid is not shown a second code; when
+// that read fails or answers a status the desk does not know, the old code stays up and the
+// status line says why.
 class WechatQrSheetModel : public QObject
 {
     Q_OBJECT
@@ -132,6 +134,8 @@ private:
     std::optional<qint64> m_startedAtMs;
     bool m_queryInFlight = false;
     bool m_refreshing = false;
+    // Why "换一张码" did not give a new code ("" when it did not fail).
+    QString m_notice;
 };
 
 // Opens the QR sheet for a payment just created; any close without a result counts as Closed.
