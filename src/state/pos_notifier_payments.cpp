@@ -76,16 +76,16 @@ PayStatus payStatusOf(const QString &status)
 
 void logUnknownStatus(const char *what, qint64 orderId, qint64 payRecordId, const QString &status)
 {
-    qCWarning(lcPayments).noquote() << what << "on order" << orderId << "record" << payRecordId
-                                    << "answered an unknown status" << ('"' + status.left(40) + '"');
+    qCInfo(lcPayments).noquote() << what << "on order" << orderId << "record" << payRecordId
+                                 << "answered an unknown status" << ('"' + status.left(40) + '"');
 }
 
 void logUnknownOutcome(const char *what, qint64 orderId, const ApiException &e)
 {
-    qCWarning(lcPayments).noquote() << what << "on order" << orderId << "got no business answer:" << e.message()
-                                    << "status"
-                                    << (e.statusCode() ? QString::number(*e.statusCode()) : QStringLiteral("-"))
-                                    << "code" << (e.code() ? QString::number(*e.code()) : QStringLiteral("-"));
+    qCInfo(lcPayments).noquote() << what << "on order" << orderId << "got no business answer:" << e.message()
+                                 << "status"
+                                 << (e.statusCode() ? QString::number(*e.statusCode()) : QStringLiteral("-")) << "code"
+                                 << (e.code() ? QString::number(*e.code()) : QStringLiteral("-"));
 }
 
 qint64 nowMs()
@@ -225,8 +225,12 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
     // Noted before it is sent: a desk that stops before the answer still knows to ask.
     const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
     co_await _rememberPayment(unanswered);
-    if (!context.current())
+    if (!context.current()) {
+        // Nothing was sent after all.
+        if (context.alive())
+            co_await _forgetPayment(orderId, 0);
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
+    }
     ScanPayResult answer;
     std::optional<ApiException> failure;
     try {
