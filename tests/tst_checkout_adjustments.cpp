@@ -186,7 +186,8 @@ private slots:
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         finish(sheet.submit());
         QCOMPARE(done.size(), 1);
-        QVERIFY(rig.backend.requests().at(1).body.contains("\"amount\":80.0"));
+        // After the refusal the order was read again; then the refund went out.
+        QVERIFY(rig.backend.requests().at(2).body.contains("\"amount\":80.0"));
     }
 
     void refundWaitsForABusyWorkbench()

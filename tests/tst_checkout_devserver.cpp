@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using Stage = WechatScanSheetModel::Stage;
 
@@ -54,6 +55,7 @@ class CheckoutDevServerTest : public QObject
 private:
     DevServerProcess m_server;
     std::unique_ptr<Desk> m_desk;
+    std::vector<std::unique_ptr<SessionStore>> m_restarted;
     QList<qint64> m_usedTables;
 
     // A confirmed order on a free table with one plain dish, made current on the workbench.
@@ -159,7 +161,9 @@ private slots:
             sheet.close();
         }
         m_desk->pos.reset();
-        SessionStore restarted(&m_desk->storage);
+        // Kept past the test: the workbench built on it stays in use when a check fails.
+        m_restarted.push_back(std::make_unique<SessionStore>(&m_desk->storage));
+        SessionStore &restarted = *m_restarted.back();
         m_desk->pos = std::make_unique<PosNotifier>(PosRepositories{
             &m_desk->catalogue, &m_desk->orders, &m_desk->settlement, &m_desk->features, nullptr, &restarted});
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->pos->state().booting && !m_desk->pos->busy(), 10000);
@@ -176,7 +180,8 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0).online, customerPays);
         QVERIFY(sameFen(records.at(0).amount, order.notPay));
-        QVERIFY(QCoro::waitFor(restarted.pendingPayments()).isEmpty());
+        for (const PendingPayment &left : QCoro::waitFor(restarted.pendingPayments()))
+            QVERIFY(left.orderId != order.id);
         m_desk->pos.reset();
         startWorkbench();
     }

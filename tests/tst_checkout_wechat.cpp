@@ -328,8 +328,9 @@ private slots:
         QCOMPARE(sheet.noCharge(), noCharge);
         QCOMPARE(count(rig, scanStatus()), asked);
         QCOMPARE(count(rig, scanCancel(), "POST"), 1);
-        // A cancel that finds the money in reads the order again, as any payment does.
-        QCOMPARE(count(rig, order(40)), stage == Stage::Success ? 1 : 0);
+        // A cancel that finds the money in reads the order again, as any payment does; so does one
+        // that is not known to have worked, so the pane shows what was taken.
+        QCOMPARE(count(rig, order(40)), stage == Stage::Success || !noCharge ? 1 : 0);
     }
 
     // The customer pays while the cashier's cancel is on its way: the poll's "success" comes

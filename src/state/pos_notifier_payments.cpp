@@ -120,6 +120,8 @@ template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64
     co_return answer;
 }
 
+// After a failed or unknown write the re-read is the second thing: its own failure (of any kind)
+// is caught by the callers, which then say what they know without it.
 QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
 {
     const Context context(this);
@@ -154,7 +156,7 @@ QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failur
     try {
         const std::optional<QString> said = unknown ? unknownText : failure.message();
         shown = co_await _rereadWithMessage(orderId, said);
-    } catch (const ApiException &) {
+    } catch (const std::exception &) {
         shown = false;
     }
     if (!shown && context.current())
@@ -251,7 +253,7 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
         if (failure->delivery() != ApiException::Delivery::NotSent) {
             try {
                 co_await _rereadWithMessage(orderId, std::nullopt);
-            } catch (const ApiException &) {
+            } catch (const std::exception &) {
             }
         }
         co_return ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown());
@@ -268,7 +270,7 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
             co_await _rememberPayment(PendingPayment{orderId, answer.payRecordId, PendingPayment::Kind::Scan, nowMs()});
         try {
             co_await _rereadWithMessage(orderId, std::nullopt);
-        } catch (const ApiException &) {
+        } catch (const std::exception &) {
         }
         co_return ScanPayAttempt::failed(kUnknownScanStatus, true);
     }
@@ -331,7 +333,7 @@ QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payR
         said = failure->message();
     try {
         co_await _rereadWithMessage(orderId, said);
-    } catch (const ApiException &) {
+    } catch (const std::exception &) {
         if (context.current() && said)
             _toast(*said);
     }
@@ -446,7 +448,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
         bool read = false;
         try {
             read = co_await _rereadWithMessage(orderId, quiet);
-        } catch (const ApiException &) {
+        } catch (const std::exception &) {
             read = false;
         }
         if (!read)
@@ -511,7 +513,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
     bool read = false;
     try {
         read = co_await _rereadWithMessage(orderId, quiet);
-    } catch (const ApiException &) {
+    } catch (const std::exception &) {
         read = false;
     }
     if (known == PayStatus::Paid) {
