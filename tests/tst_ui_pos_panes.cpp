@@ -234,23 +234,34 @@ private slots:
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QStringList>("features");
         QTest::addColumn<QStringList>("bottom");
+        QTest::addColumn<QStringList>("keys"); // none: every key
         QTest::newRow("no order, switches off")
-            << QJsonObject{{"id", QJsonValue()}} << false << false << QStringList{} << QStringList{};
+            << QJsonObject{{"id", QJsonValue()}} << false << false << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("no order, switches on: only what needs no order is enabled")
             << QJsonObject{{"id", QJsonValue()}} << true << false
             << QStringList{"消费卡券:0", "优惠券:0", "券码核销:1", "积分抵扣:0", "挂房账:0", "送餐到房:1"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::newRow("confirmed, 20 paid, nothing owed")
             << QJsonObject{{"status", "confirmed"}, {"paid_amount", 20}, {"not_pay", 0}} << false << false
-            << QStringList{"整单折扣:1", "收款记录:1", "退款:0"} << QStringList{"下单送厨:0", "收款:0", "结账:1"};
+            << QStringList{"整单折扣:1", "收款记录:1", "退款:0"} << QStringList{"下单送厨:0", "收款:0", "结账:1"}
+            << QStringList{};
         QTest::newRow("pending, money owed")
-            << QJsonObject{{"not_pay", 12}} << false << false << QStringList{"整单折扣:1", "收款记录:0", "退款:0"}
-            << QStringList{"下单送厨:1", "收款:1", "结账:1"};
+            << QJsonObject{{"not_pay", 12}} << false << false << QStringList{"整单折扣:1", "收款记录:1", "退款:0"}
+            << QStringList{"下单送厨:1", "收款:1", "结账:1"} << QStringList{};
         QTest::newRow("busy disables all")
             << QJsonObject{{"not_pay", 12}} << true << true
             << QStringList{"整单折扣:0", "消费卡券:0", "优惠券:0",   "券码核销:0", "积分抵扣:0",
                            "挂房账:0",   "送餐到房:0", "收款记录:0", "退款:0"}
-            << QStringList{"下单送厨:0", "收款:0", "结账:0"};
+            << QStringList{"下单送厨:0", "收款:0", "结账:0"} << QStringList{};
+        // A cashier who may only read orders can still check the payments of one.
+        QTest::newRow("reading only: payment records open")
+            << QJsonObject{{"not_pay", 12}} << false << false
+            << QStringList{"整单折扣:0:" + permissionLockReason("dish_order.update"), "收款记录:1",
+                           "退款:0:" + permissionLockReason("dish_order.refund")}
+            << QStringList{"下单送厨:0:" + permissionLockReason("dish_order.update"),
+                           "收款:0:" + permissionLockReason("dish_order.update"),
+                           "结账:0:" + permissionLockReason("dish_order.update")}
+            << QStringList{"dish_order.read"};
     }
     void featureAndBottomButtons()
     {
@@ -259,14 +270,16 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QStringList, features);
         QFETCH(QStringList, bottom);
+        QFETCH(QStringList, keys);
+        const std::optional<AdminSession> profile = keys.isEmpty() ? kEveryKey : account(keys);
         ShopFeatures switches;
         switches.cardChargeEnabled = switches.redemptionEnabled = switches.pointsEnabled = switches.roomChargeEnabled =
             switches.roomServiceEnabled = allSwitches;
         const std::optional<DishOrder> current =
             extra.value("id").isNull() ? std::nullopt : std::optional<DishOrder>(order(extra));
-        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, busy, kEveryKey)), features);
+        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, busy, profile)), features);
         if (current)
-            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, busy, kEveryKey)), bottom);
+            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, busy, profile)), bottom);
     }
 
     void tableCardStyles_data()

@@ -191,7 +191,9 @@ QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> 
     const bool points = card && order->member.has_value();
     const bool room = live && order->canRoomCharge();
     const bool refund = live && order->canRefund();
-    const bool records = live && order->paidAmount > 0 && isOneOf(order->status, {"confirmed", "checkouted"});
+    // Anyone who may read orders can look at an order's payments: after an answer that never came
+    // the cashier is sent there to check. Revoking a payment inside keeps its own key.
+    const bool records = live;
     const Gate update = gateOf(profile, kOrderUpdate);
 
     QList<PaneButton> buttons;
@@ -215,7 +217,7 @@ QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> 
         buttons.append(gatedButton(QStringLiteral("roomService"), QStringLiteral("送餐到房"), !busy, update));
     if (order) {
         buttons.append(gatedButton(QStringLiteral("payRecords"), QStringLiteral("收款记录"), records,
-                                   gateOf(profile, QStringLiteral("dish_order_pay_record.delete"))));
+                                   gateOf(profile, QStringLiteral("dish_order.read"))));
         buttons.append(gatedButton(QStringLiteral("refund"), QStringLiteral("退款"), refund,
                                    gateOf(profile, QStringLiteral("dish_order.refund"))));
     }
