@@ -58,7 +58,8 @@ QCoro::Task<> PaymentFlows::_pay()
     if (pending.askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
-        const bool goOn = co_await _ask(QStringLiteral("上一张收款码还没到账"), pending.said, options);
+        const QString title = QStringLiteral("上一张收款码还没到账");
+        const bool goOn = co_await _ask(title, pending.said, options);
         if (!goOn || !_still(self) || !pos || !pos->state().order)
             co_return;
     } else if (!pending.proceed) {
