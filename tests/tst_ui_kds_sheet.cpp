@@ -3,6 +3,9 @@
 // driven clock, one read at a time.
 
 #include "features/kitchen/kds_sheet_model.h"
+#include "features/kitchen/kitchen_flows.h"
+#include "features/pos/pos_page_controller.h"
+#include "features/pos/workbench_flows.h"
 #include "kds_rig.h"
 #include "signed_in_session.h"
 #include "view_test.h"
@@ -395,6 +398,93 @@ private slots:
             ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(open.isReady());
         QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsOrders")));
+    }
+
+    // "出餐看板" opens only for an account that may read orders; once it is closed the badge is
+    // read again (and only then: opening reads the board, not the badge).
+    void openKds_data()
+    {
+        QTest::addColumn<QStringList>("permissions");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("may read orders") << kViewer << QStringList({"KdsSheet"})
+                                         << QStringList({"GET /dish_orders/kds_board?scope=todo"});
+        QTest::newRow("may not") << QStringList({"dish.read"}) << QStringList() << QStringList();
+    }
+    void openKds()
+    {
+        QFETCH(QStringList, permissions);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, log);
+        SheetRig rig;
+        rig.session.signIn(SessionJson::profile("林晓", 1, "一号店", {"canteen"}, 5, "一楼", permissions));
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        const auto restore = qScopeGuard([] { DialogService::instance()->setScript(nullptr); });
+        script.answerNone(QStringLiteral("KdsSheet"));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(KdsJson::board(3, 8)));
+        PosPageController page(nullptr, &rig.session.notifier, SnackBarService::instance(), &rig.kds);
+        QSignalSpy badge(&page, &PosPageController::kdsTodoChanged);
+        QVERIFY(!waitForFailure(page.kitchen()->openKds()));
+        QCOMPARE(script.requestedTypes(), opened);
+        QCOMPARE(rig.log(), log);
+        if (opened.isEmpty()) {
+            QVERIFY(SnackBarService::instance()->showing());
+            QCOMPARE(SnackBarService::instance()->text(), permissionLockReason("dish_order.read"));
+            QCOMPARE(badge.size(), 0);
+        } else {
+            QCOMPARE(page.kdsTodo(), 3);
+            QCOMPARE(badge.size(), 1);
+        }
+    }
+
+    // The page's refresh and the network's return read the badge (the "todo" board for its
+    // counts), and so does closing the board; a board the cashier left on "已出餐" stays as it is.
+    // Closed while the page is gone, nothing is read.
+    void badgeReads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("refresh") << "refresh" << true << 1;
+        QTest::newRow("network return") << "network" << true << 1;
+        QTest::newRow("network return, page gone") << "network" << false << 0;
+        QTest::newRow("board closed") << "closed" << true << 1;
+        QTest::newRow("board closed, page gone") << "closed" << false << 0;
+    }
+    void badgeReads()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, shown);
+        QFETCH(int, reads);
+        SheetRig rig;
+        rig.open(kOperator);
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+        QVERIFY(!waitForFailure(rig.kds.applyScope(KdsScope::Done)));
+        const KdsState before = rig.kds.state();
+        rig.backend.clear();
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(KdsJson::board(5, 9)));
+        PosPageController page(nullptr, &rig.session.notifier, SnackBarService::instance(), &rig.kds);
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        const auto restore = qScopeGuard([] { DialogService::instance()->setScript(nullptr); });
+        if (path == "refresh") {
+            QVERIFY(!waitForFailure(page.workbench()->_refreshAll()));
+        } else if (path == "network") {
+            page.setShown(shown);
+            QVERIFY(!waitForFailure(page.workbench()->_onNetworkRestored()));
+        } else {
+            // The page goes while the board is up.
+            script.answerNone(QStringLiteral("KdsSheet"));
+            QObject::connect(&script, &DialogScript::requested, &page, [&page, shown] { page.setShown(shown); });
+            QVERIFY(!waitForFailure(page.kitchen()->openKds()));
+        }
+        QCOMPARE(rig.log().size(), reads);
+        QCOMPARE(rig.kds.state().todoOrderCount, reads ? 5 : before.todoOrderCount);
+        QCOMPARE(page.kdsTodo(), int(rig.kds.state().todoOrderCount));
+        QCOMPARE(rig.kds.state().todoQuantity, reads ? 9 : before.todoQuantity);
+        QCOMPARE(rig.kds.state().scope, KdsScope::Done);
+        QCOMPARE(rig.kds.state().board, before.board);
     }
 };
 

@@ -793,8 +793,6 @@ private slots:
     {
         // Keys whose areas have no flows yet; an area takes its keys off when its flows land.
         const QSet<QString> notBuiltYet{
-            // the kitchen board
-            "kds",
             // takeout and the order history
             "takeout",
             "history",

@@ -196,7 +196,8 @@ bool KdsSheetModel::running() const
 
 void KdsSheetModel::start()
 {
-    if (!m_kds || m_started)
+    // A sheet closed before it was first drawn reads nothing.
+    if (!m_open || !m_kds || m_started)
         return;
     m_started = true;
     launchTask(m_kds->loadVoicePreference(), QStringLiteral("kitchen board voice switch"));

@@ -28,6 +28,7 @@ Item {
         TopBar {
             Layout.fillWidth: true
             holdsCount: pageController.holdsCount
+            kdsTodo: pageController.kdsTodo
             onRequested: (key) => pageController.trigger(key)
         }
 

@@ -1,6 +1,7 @@
 #include "features/pos/page_flow_context.h"
 
 #include "core/permission/permissions.h"
+#include "features/pos/page_flows.h"
 #include "state/pos_notifier.h"
 #include "state/session.h"
 #include "ui/snack_bar_service.h"
@@ -50,4 +51,21 @@ void PageFlowContext::say(const QString &text)
         return;
     m_snackBar->hide();
     m_snackBar->show(text);
+}
+
+void PageFlowContext::enroll(PageFlows *area)
+{
+    m_areas.append(area);
+}
+
+QCoro::Task<> PageFlowContext::refreshBadges()
+{
+    QPointer<PageFlowContext> self(this);
+    const QList<QPointer<PageFlows>> areas = m_areas;
+    for (const QPointer<PageFlows> &area : areas) {
+        if (!self)
+            co_return;
+        if (area)
+            co_await area->refreshBadges();
+    }
 }

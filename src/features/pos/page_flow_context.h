@@ -2,6 +2,7 @@
 
 #include "ui/confirm_dialog.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <functional>
 
+class PageFlows;
 class PosNotifier;
 class SessionNotifier;
 class SnackBarService;
@@ -37,9 +39,15 @@ public:
     // A new snack bar in place of the one showing.
     void say(const QString &text);
 
+    // The areas' flows over this context, in the order they were made.
+    void enroll(PageFlows *area);
+    // The top bar's counts of every area, read again one area after the other.
+    QCoro::Task<> refreshBadges();
+
 private:
     QPointer<PosNotifier> m_pos;
     QPointer<SessionNotifier> m_session;
     QPointer<SnackBarService> m_snackBar;
     std::function<bool()> m_shown;
+    QList<QPointer<PageFlows>> m_areas;
 };

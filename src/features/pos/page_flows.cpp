@@ -9,6 +9,13 @@ PageFlows::PageFlows(PageFlowContext *context, QString area, QObject *parent)
     , m_context(context)
     , m_area(std::move(area))
 {
+    if (context)
+        context->enroll(this);
+}
+
+QCoro::Task<> PageFlows::refreshBadges()
+{
+    co_return;
 }
 
 PosNotifier *PageFlows::pos() const

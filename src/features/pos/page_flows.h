@@ -24,6 +24,9 @@ public:
     virtual QStringList keys() const = 0;
     // Starts the flow behind key; false when the key belongs to another area.
     virtual bool trigger(const QString &key) = 0;
+    // Reads again the counts this area shows on the top bar (the page's refresh and the network's
+    // return wait for each area's in turn). Nothing by default.
+    virtual QCoro::Task<> refreshBadges();
 
 protected:
     PageFlowContext *context() const { return m_context; }

@@ -2,10 +2,12 @@
 
 #include "core/async/launch.h"
 #include "features/checkout/payment_flows.h"
+#include "features/kitchen/kitchen_flows.h"
 #include "features/members/member_flows.h"
 #include "features/pos/page_flow_context.h"
 #include "features/pos/top_bar/top_bar_flows.h"
 #include "features/pos/workbench_flows.h"
+#include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
 #include "ui/snack_bar_service.h"
 
@@ -15,12 +17,12 @@
 Q_LOGGING_CATEGORY(lcPosPage, "canteen.pos.page")
 
 PosPageController::PosPageController(QObject *parent)
-    : PosPageController(posProvider(), sessionProvider(), SnackBarService::instance(), parent)
+    : PosPageController(posProvider(), sessionProvider(), SnackBarService::instance(), kdsProvider(), parent)
 {
 }
 
 PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar,
-                                     QObject *parent)
+                                     KdsNotifier *kds, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
     , m_snackBar(snackBar)
@@ -31,7 +33,9 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     m_payments = new PaymentFlows(m_context, this);
     m_topBar = new TopBarFlows(m_context, this);
     m_members = new MemberFlows(m_context, this);
-    m_flows = {m_workbench, m_payments, m_topBar, m_members};
+    m_kitchen = new KitchenFlows(m_context, kds, this);
+    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen};
+    connect(m_kitchen, &KitchenFlows::todoCountChanged, this, &PosPageController::kdsTodoChanged);
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);
         connect(m_pos, &PosNotifier::toastRaised, this, &PosPageController::_relayToast);
@@ -65,6 +69,11 @@ bool PosPageController::busy() const
 int PosPageController::holdsCount() const
 {
     return m_pos ? int(m_pos->state().holds.size()) : 0;
+}
+
+int PosPageController::kdsTodo() const
+{
+    return m_kitchen->todoCount();
 }
 
 QStringList PosPageController::flowKeys() const

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+class KdsNotifier;
+class KitchenFlows;
 class MemberFlows;
 class PageFlowContext;
 class PageFlows;
@@ -38,10 +40,14 @@ class PosPageController : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     // The held orders, for the top bar's badge.
     Q_PROPERTY(int holdsCount READ holdsCount NOTIFY stateChanged)
+    // Orders the kitchen still hands out, for the badge of "出餐看板".
+    Q_PROPERTY(int kdsTodo READ kdsTodo NOTIFY kdsTodoChanged)
 public:
     // Over the registry's workbench and session, and the window's snack bar.
     explicit PosPageController(QObject *parent = nullptr);
-    PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar, QObject *parent = nullptr);
+    // kds: the kitchen board's holder (none: "出餐看板" does not open).
+    PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar, KdsNotifier *kds = nullptr,
+                      QObject *parent = nullptr);
     ~PosPageController() override;
 
     bool shown() const { return m_shown; }
@@ -49,6 +55,7 @@ public:
     bool booting() const;
     bool busy() const;
     int holdsCount() const;
+    int kdsTodo() const;
 
     // ---- What the panes and the top bar call -------------------------------------------------
 
@@ -74,12 +81,14 @@ public:
     PaymentFlows *payments() const { return m_payments; }
     TopBarFlows *topBar() const { return m_topBar; }
     MemberFlows *members() const { return m_members; }
+    KitchenFlows *kitchen() const { return m_kitchen; }
     // Every key some area's flows answer to.
     QStringList flowKeys() const;
 
 signals:
     void shownChanged();
     void stateChanged();
+    void kdsTodoChanged();
 
 private:
     void _relayToast(const QString &text);
@@ -93,6 +102,7 @@ private:
     PaymentFlows *m_payments = nullptr;
     TopBarFlows *m_topBar = nullptr;
     MemberFlows *m_members = nullptr;
+    KitchenFlows *m_kitchen = nullptr;
     // In the order the keys are looked up.
     QList<PageFlows *> m_flows;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;

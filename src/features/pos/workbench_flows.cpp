@@ -427,10 +427,15 @@ QCoro::Task<> WorkbenchFlows::_logout()
 
 QCoro::Task<> WorkbenchFlows::_refreshAll()
 {
+    QPointer<PageFlows> self(this);
+    QPointer<PageFlowContext> shared = context();
     QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    if (workbench)
+        co_await workbench->boot();
+    // Then the top bar's counts of the other areas (the kitchen board's, ...).
+    if (!self || !shared)
         co_return;
-    co_await workbench->boot();
+    co_await shared->refreshBadges();
 }
 
 QCoro::Task<> WorkbenchFlows::_onNetworkRestored()
