@@ -18,6 +18,7 @@
 #include "core/storage/session_store.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -180,7 +181,10 @@ private slots:
         CHECKED(tap("holdsClose"));
         QTRY_VERIFY(!item("holdsBox"));
         QVERIFY(!pos->state().order);
-        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(), 3);
+        // "订单" also counts the kitchen board's orders, read by "刷新" above.
+        QVERIFY(kdsProvider()->state().todoOrderCount > 0);
+        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(),
+                     3 + int(kdsProvider()->state().todoOrderCount));
         CHECKED(openMenu("ordersMenu", "menuEntry-holds"));
         CHECKED(tap("menuEntry-holds"));
         QVERIFY(waitFor(QStringLiteral("hold-%1").arg(orderId)));
