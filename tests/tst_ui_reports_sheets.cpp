@@ -147,12 +147,19 @@ private:
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
-    // Esc closes the sheet. Under Xvfb without a window manager no key reaches the window: the
-    // pictures' run closes it with its button.
+    // Esc closes the sheet, Enter presses its main button. Under Xvfb without a window manager no
+    // key reaches the window: the pictures' run taps the button instead.
     void escape()
     {
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        else
+            ViewTest::click(item("sheetConfirm"));
+    }
+    void enter()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
         else
             ViewTest::click(item("sheetConfirm"));
     }
@@ -246,7 +253,8 @@ private slots:
         QTRY_COMPARE(textOf("reportDate"), "2026-12-15（今天）");
         QTRY_COMPARE(m_rig->backend.count("GET", PosPaths::dailyReport), 3);
 
-        ViewTest::click(item("sheetConfirm"));
+        // Enter closes it as "关闭" does.
+        enter();
         QTRY_VERIFY(m_done);
     }
 
@@ -327,7 +335,8 @@ private slots:
         QVERIFY(!shown("sheetCancel"));
         QVERIFY(!shown("shiftCash"));
         shoot("shift-done-" + suffix);
-        ViewTest::click(item("sheetConfirm"));
+        // Enter presses "完成".
+        enter();
         QTRY_VERIFY(m_done);
     }
 

@@ -61,6 +61,13 @@ SheetFrame {
     hideCancel: true
     onAccepted: sheet.request.finish(true)
 
+    // Enter closes the report as its one button does.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened
+        onActivated: sheet.accepted()
+    }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 8

@@ -40,6 +40,13 @@ SheetFrame {
     // After the next frame, once the new view's fields are shown.
     Timer { id: refocus; interval: 0; onTriggered: sheet.focusView() }
 
+    // Enter presses "完成" once the shift is handed over (in the forms, Enter in a field confirms).
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened && sheet.view === ShiftSheetModel.Done
+        onActivated: sheet.confirmIfEnabled()
+    }
+
     Connections {
         target: sheet.shift
         function onCloseRequested() { sheet.request.finish(true) }
