@@ -17,6 +17,7 @@
 #include "features/pos/top_bar/top_bar_flows.h"
 #include "features/pos/top_bar/top_bar_model.h"
 #include "features/pos/workbench_flows.h"
+#include "features/reports/report_flows.h"
 #include "state/session.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -786,6 +787,49 @@ private slots:
         QCOMPARE(rig.writes(), writes);
     }
 
+    // The "营业" menu: the daily report and the shift sheet open only with their read permission;
+    // without it the refusal is said and nothing opens.
+    void reportFlowsFromThePage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("permissions"); // all when null
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("daily report") << "dailyReport" << QJsonValue() << QString() << QStringList{"DailyReportSheet"};
+        QTest::newRow("daily report without report.read")
+            << "dailyReport" << QJsonValue(QJsonArray{"canteen_shift.read"}) << permissionLockReason("report.read")
+            << QStringList{};
+        QTest::newRow("shift") << "shift" << QJsonValue() << QString() << QStringList{"ShiftSheet"};
+        QTest::newRow("shift without canteen_shift.read")
+            << "shift" << QJsonValue(QJsonArray{"report.read"}) << permissionLockReason("canteen_shift.read")
+            << QStringList{};
+    }
+    void reportFlowsFromThePage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, permissions);
+        QFETCH(QString, said);
+        QFETCH(QStringList, opened);
+
+        PageRig rig;
+        rig.begin({}, permissions);
+        rig.backend.enqueue("GET", PosPaths::dailyReport,
+                            FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{}}}));
+        rig.backend.enqueue("GET", PosPaths::currentShift, FakeAnswer::ok(QJsonObject{{"has_active_shift", false}}));
+        rig.script.answerNone("DailyReportSheet");
+        rig.script.answerNone("ShiftSheet");
+
+        if (key == "dailyReport")
+            RUN(rig.page->reports()->openDailyReport());
+        else
+            RUN(rig.page->reports()->openShift());
+        QCOMPARE(rig.script.requestedTypes(), opened);
+        QCOMPARE(rig.said(), said);
+        // The sheet's first read went out, and it ends before the next row begins.
+        if (!opened.isEmpty())
+            QTRY_VERIFY(!rig.pos->state().loadingReport && !rig.pos->state().loadingShift);
+    }
+
     // Every key the top bar and the order pane can send reaches some area's flows, and a key nobody
     // handles is logged. The keys of areas without screens yet are listed apart; each area takes
     // its keys off the list when its flows come.
@@ -796,9 +840,6 @@ private slots:
             // takeout and the order history
             "takeout",
             "history",
-            // the shift and the daily report
-            "shift",
-            "dailyReport",
             // the member money features of the order pane
             "chargeCard",
             "redeemCoupon",

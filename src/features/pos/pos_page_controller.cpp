@@ -7,6 +7,7 @@
 #include "features/pos/page_flow_context.h"
 #include "features/pos/top_bar/top_bar_flows.h"
 #include "features/pos/workbench_flows.h"
+#include "features/reports/report_flows.h"
 #include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
 #include "ui/snack_bar_service.h"
@@ -34,7 +35,8 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     m_topBar = new TopBarFlows(m_context, this);
     m_members = new MemberFlows(m_context, this);
     m_kitchen = new KitchenFlows(m_context, kds, this);
-    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen};
+    m_reports = new ReportFlows(m_context, this);
+    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen, m_reports};
     connect(m_kitchen, &KitchenFlows::todoCountChanged, this, &PosPageController::kdsTodoChanged);
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);

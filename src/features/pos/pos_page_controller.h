@@ -16,6 +16,7 @@ class PageFlowContext;
 class PageFlows;
 class PaymentFlows;
 class PosNotifier;
+class ReportFlows;
 class SnackBarService;
 class TopBarFlows;
 class WorkbenchFlows;
@@ -82,6 +83,7 @@ public:
     TopBarFlows *topBar() const { return m_topBar; }
     MemberFlows *members() const { return m_members; }
     KitchenFlows *kitchen() const { return m_kitchen; }
+    ReportFlows *reports() const { return m_reports; }
     // Every key some area's flows answer to.
     QStringList flowKeys() const;
 
@@ -103,6 +105,7 @@ private:
     TopBarFlows *m_topBar = nullptr;
     MemberFlows *m_members = nullptr;
     KitchenFlows *m_kitchen = nullptr;
+    ReportFlows *m_reports = nullptr;
     // In the order the keys are looked up.
     QList<PageFlows *> m_flows;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
