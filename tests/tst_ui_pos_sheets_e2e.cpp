@@ -118,11 +118,15 @@ private slots:
         QTRY_COMPARE(textOf("contextLabel"), QStringLiteral("禾岚记一食堂 · 一号窗口 · 林晓"));
         CHECKED(shoot("page-top-bar"));
 
-        // Each menu; entries whose screens are not here yet open nothing.
+        // Each menu; entries whose screens are not here yet open nothing. The shift entry opens the
+        // shift sheet over the seeded open shift, put away again.
         CHECKED(openMenu("businessMenu", "menuEntry-shift"));
         CHECKED(shoot("page-business-menu"));
         CHECKED(tap("menuEntry-shift"));
         QTRY_VERIFY(!item("menuEntry-shift"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("sheetTitle"), QStringLiteral("交班对账"), 20000);
+        CHECKED(tap("sheetCancel"));
+        QTRY_VERIFY_WITH_TIMEOUT(!item("sheetTitle"), 20000);
         CHECKED(openMenu("ordersMenu", "menuEntry-holds"));
         QCOMPARE(item("menuEntryBadge-holds")->property("count").toInt(), 2);
         CHECKED(shoot("page-orders-menu"));
