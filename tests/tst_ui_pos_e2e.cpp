@@ -16,6 +16,7 @@
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "state/pos_notifier.h"
+#include "ui/app_theme.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -92,6 +93,10 @@ private slots:
         shoot("dialog-send-to-kitchen");
         tap("confirmAccept");
         QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 20000);
+        // The status pill is a pale wash of its tone: the green of an order sent to the kitchen.
+        const auto pill = [this] { return item("orderStatus")->property("color").value<QColor>(); };
+        QTRY_COMPARE(QColor(pill().rgb()), AppTheme::positive());
+        QVERIFY2(qAbs(pill().alphaF() - 0.14) < 0.01, qPrintable(pill().name(QColor::HexArgb)));
         // A second dish after sending: one line cooking, one pending.
         QTRY_VERIFY(!pos->busy());
         tap(kOtherDish);

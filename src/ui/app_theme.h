@@ -17,12 +17,16 @@ class AppTheme : public QObject
 
     Q_PROPERTY(QColor primary READ primary CONSTANT)
     Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
+    Q_PROPERTY(QColor onPrimaryVariant READ onPrimaryVariant CONSTANT)
+    Q_PROPERTY(QColor attentionOnPrimary READ attentionOnPrimary CONSTANT)
     Q_PROPERTY(QColor primaryDark READ primaryDark CONSTANT)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
+    Q_PROPERTY(QColor primaryTint READ primaryTint CONSTANT)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
     Q_PROPERTY(QColor error READ error CONSTANT)
     Q_PROPERTY(QColor errorDark READ errorDark CONSTANT)
     Q_PROPERTY(QColor notice READ notice CONSTANT)
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QColor positive READ positive CONSTANT)
     Q_PROPERTY(QColor surface READ surface CONSTANT)
     Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
@@ -45,6 +49,7 @@ class AppTheme : public QObject
     Q_PROPERTY(int radiusLarge READ radiusLarge CONSTANT)
     Q_PROPERTY(int radiusExtraLarge READ radiusExtraLarge CONSTANT)
     Q_PROPERTY(int controlHeight READ controlHeight CONSTANT)
+    Q_PROPERTY(int fontFitMinimum READ fontFitMinimum CONSTANT)
     Q_PROPERTY(int fontMicro READ fontMicro CONSTANT)
     Q_PROPERTY(int fontTiny READ fontTiny CONSTANT)
     Q_PROPERTY(int fontCaption READ fontCaption CONSTANT)
@@ -66,14 +71,22 @@ public:
     // Filled buttons, focused inputs, progress indicators, the waiting page.
     static QColor primary() { return QColor::fromRgba(0xFF0F766E); }
     static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
+    // Secondary texts on the teal band (the shop context under the title).
+    static QColor onPrimaryVariant() { return QColor::fromRgba(0xD9FFFFFF); }
+    // A red that reads on the teal band: the shop context that still needs a choice.
+    static QColor attentionOnPrimary() { return QColor::fromRgba(0xFFFF7A7A); }
     static QColor primaryDark() { return QColor::fromRgba(0xFF115E59); }
     static QColor primaryContainer() { return QColor::fromRgba(0xFFCCFBF1); }
     static QColor onPrimaryContainer() { return QColor::fromRgba(0xFF134E4A); }
+    // The palest teal: the current order's header and member card, the tables offered for a move.
+    static QColor primaryTint() { return QColor::fromRgba(0xFFF0FDFA); }
     // Red texts and dangerous actions.
     static QColor error() { return QColor::fromRgba(0xFFDC2626); }
     static QColor errorDark() { return QColor::fromRgba(0xFFB91C1C); }
     // The short red notes beside sheet titles.
     static QColor notice() { return QColor::fromRgba(0xFFEF4444); }
+    // States that wait on the cashier or the kitchen: a line being made, an order checked out.
+    static QColor warning() { return QColor::fromRgba(0xFFD97706); }
     // Money over what was expected (a drawer with more cash than it should hold).
     static QColor positive() { return QColor::fromRgba(0xFF16A34A); }
     static QColor surface() { return QColor::fromRgba(0xFFFFFFFF); }
@@ -94,14 +107,18 @@ public:
     static QColor onMedia() { return QColor::fromRgba(0xFFFFFFFF); }
     static QColor onMediaVariant() { return QColor::fromRgba(0xFFD1D5DB); }
 
-    // The colour of a value by its tone as the view-models name it: "red", "green", "grey", or
-    // anything else for the plain dark text.
+    // The colour of a value by its tone as the view-models name it: "red", "green", "amber",
+    // "teal", "grey", or anything else for the plain dark text.
     Q_INVOKABLE static QColor toneColor(const QString &tone)
     {
         if (tone == QLatin1String("red"))
             return error();
         if (tone == QLatin1String("green"))
             return positive();
+        if (tone == QLatin1String("amber"))
+            return warning();
+        if (tone == QLatin1String("teal"))
+            return primary();
         if (tone == QLatin1String("grey"))
             return onSurfaceVariant();
         return onSurface();
@@ -114,6 +131,8 @@ public:
     static int controlHeight() { return 50; }
 
     // The type scale in logical pixels, smallest first.
+    // The least a text fitted to its width shrinks to.
+    static int fontFitMinimum() { return 9; }
     // The smallest marks: badges and counters on cards.
     static int fontMicro() { return 10; }
     static int fontTiny() { return 11; }

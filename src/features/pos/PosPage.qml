@@ -43,7 +43,7 @@ Item {
                 running: visible
             }
 
-            // The QML linter of Qt 6.4 does not follow the ids of this file into the loaded component.
+            // Unbound (Qt 6.4 will not load a bound component), so the linter cannot follow these ids into it.
             // qmllint disable unqualified
             Loader {
                 anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,7 +33,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: root.card.name || ""
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
             wrapMode: Text.Wrap
@@ -55,7 +56,7 @@ Rectangle {
                         id: tagText
                         anchors.centerIn: parent
                         text: tag.modelData.text
-                        font.pixelSize: 11
+                        font.pixelSize: AppTheme.fontTiny
                         color: tag.modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
                     }
                 }
@@ -68,13 +69,13 @@ Rectangle {
             Label {
                 visible: (root.card.originalPrice || "").length > 0
                 text: root.card.originalPrice || ""
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 font.strikeout: true
                 color: AppTheme.onSurfaceVariant
             }
             Label {
                 text: (root.card.price || "") + (root.card.priceSuffix || "")
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold
                 color: AppTheme.error
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -33,7 +34,7 @@ Rectangle {
             spacing: 8
             Label {
                 text: "点菜"
-                font.pixelSize: 17
+                font.pixelSize: AppTheme.fontTitleSmall
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
@@ -41,7 +42,7 @@ Rectangle {
                 objectName: "dishCount"
                 Layout.fillWidth: true
                 text: dishes.countText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.onSurfaceVariant
             }
             TextField {
@@ -51,7 +52,7 @@ Rectangle {
                 Layout.preferredHeight: 40
                 placeholderText: "搜索菜品名"
                 Accessible.name: "搜索菜品名"
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
                 leftPadding: 34
                 rightPadding: 34
                 topPadding: 0
@@ -90,8 +91,6 @@ Rectangle {
             }
         }
 
-        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-        // qmllint disable unqualified
         ListView {
             objectName: "dishChips"
             Layout.fillWidth: true
@@ -109,7 +108,6 @@ Rectangle {
                 onClicked: groupList.jumpTo(modelData.id)
             }
         }
-        // qmllint enable unqualified
 
         Item {
             Layout.fillWidth: true
@@ -121,7 +119,7 @@ Rectangle {
                 visible: dishes.empty
                 text: dishes.emptyText
                 color: AppTheme.onSurfaceVariant
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
             }
 
             ListView {
@@ -189,7 +187,6 @@ Rectangle {
                 onContentYChanged: syncHighlight()
                 onCountChanged: highlightLater.restart()
 
-                // qmllint disable unqualified
                 delegate: Column {
                     id: group
                     required property var categoryId
@@ -206,13 +203,13 @@ Rectangle {
                         Label {
                             objectName: "dish-group-title-" + group.name
                             text: group.name
-                            font.pixelSize: 15
+                            font.pixelSize: AppTheme.fontBodyLarge
                             font.weight: Font.Bold
                             color: AppTheme.onSurface
                         }
                         Label {
                             text: group.count
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                             anchors.baseline: parent.children[0].baseline
                         }
@@ -234,7 +231,6 @@ Rectangle {
                         }
                     }
                 }
-                // qmllint enable unqualified
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,8 +33,7 @@ Item {
     objectName: "order-line-" + itemId
     implicitHeight: content.implicitHeight + 16
 
-    readonly property color tagColor: statusTone === "red" ? AppTheme.error
-                                    : statusTone === "green" ? "#16A34A" : "#D97706"
+    readonly property color tagColor: AppTheme.toneColor(statusTone)
 
     Rectangle {
         visible: row.index > 0
@@ -74,7 +74,7 @@ Item {
                         id: statusText
                         anchors.centerIn: parent
                         text: row.statusTag
-                        font.pixelSize: 10
+                        font.pixelSize: AppTheme.fontMicro
                         color: row.tagColor
                     }
                 }
@@ -82,7 +82,7 @@ Item {
             Label {
                 visible: row.specText.length > 0
                 text: row.specText
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.primary
             }
             Repeater {
@@ -90,13 +90,13 @@ Item {
                 Label {
                     required property string modelData
                     text: modelData
-                    font.pixelSize: 11
+                    font.pixelSize: AppTheme.fontTiny
                     color: AppTheme.onSurfaceVariant
                 }
             }
             Label {
                 text: row.priceLine
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.onSurfaceVariant
             }
         }
@@ -105,9 +105,9 @@ Item {
             Layout.preferredWidth: 78
             horizontalAlignment: Text.AlignRight
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 9
+            minimumPixelSize: AppTheme.fontFitMinimum
             text: row.amountText
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             font.weight: Font.DemiBold
             color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
         }
@@ -123,7 +123,7 @@ Item {
         Label {
             visible: row.stepperShown
             text: row.quantityText
-            font.pixelSize: 14
+            font.pixelSize: AppTheme.fontBody
             horizontalAlignment: Text.AlignHCenter
             Layout.minimumWidth: 18
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -16,14 +17,6 @@ Rectangle {
     color: AppTheme.surface
 
     OrderPaneModel { id: order }
-
-    function toneColor(tone) {
-        return tone === "red" ? AppTheme.error
-             : tone === "green" ? "#16A34A"
-             : tone === "amber" ? "#D97706"
-             : tone === "teal" ? AppTheme.primary
-             : AppTheme.onSurfaceVariant
-    }
 
     Rectangle {
         width: 1
@@ -70,7 +63,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 text: modelData
                 color: AppTheme.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: AppTheme.fontBody
             }
         }
         PaneActionButton {
@@ -95,7 +88,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 20
-            color: "#F0FDFA"
+            color: AppTheme.primaryTint
 
             ColumnLayout {
                 id: header
@@ -111,7 +104,7 @@ Rectangle {
                         Layout.fillWidth: true
                         text: order.tableLabel
                         elide: Text.ElideRight
-                        font.pixelSize: 18
+                        font.pixelSize: AppTheme.fontTitle
                         font.weight: Font.Bold
                         color: AppTheme.onSurface
                     }
@@ -120,14 +113,14 @@ Rectangle {
                         implicitWidth: statusLabel.implicitWidth + 14
                         implicitHeight: 22
                         radius: 11
-                        color: Qt.rgba(pane.toneColor(order.statusTone).r, pane.toneColor(order.statusTone).g,
-                                       pane.toneColor(order.statusTone).b, 0.14)
+                        readonly property color tone: AppTheme.toneColor(order.statusTone)
+                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
                         Label {
                             id: statusLabel
                             anchors.centerIn: parent
                             text: order.statusText
-                            font.pixelSize: 12
-                            color: pane.toneColor(order.statusTone)
+                            font.pixelSize: AppTheme.fontCaption
+                            color: parent.tone
                         }
                     }
                     ToolButton {
@@ -149,7 +142,7 @@ Rectangle {
                     spacing: 6
                     Label {
                         text: order.tradeNoText
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
                         elide: Text.ElideRight
                     }
@@ -161,16 +154,13 @@ Rectangle {
                             width: tagLabel.implicitWidth + 10
                             height: 18
                             radius: 4
-                            // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-                            // qmllint disable unqualified
-                            readonly property color tone: pane.toneColor(modelData.tone)
-                            // qmllint enable unqualified
+                            readonly property color tone: AppTheme.toneColor(tag.modelData.tone)
                             color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
                             Label {
                                 id: tagLabel
                                 anchors.centerIn: parent
                                 text: tag.modelData.text
-                                font.pixelSize: 11
+                                font.pixelSize: AppTheme.fontTiny
                                 color: tag.tone
                             }
                         }
@@ -202,13 +192,13 @@ Rectangle {
             contentItem: RowLayout {
                 spacing: 6
                 AppIcon { name: "person"; size: 16; color: AppTheme.onSurfaceVariant }
-                Label { text: order.peopleText; font.pixelSize: 14; color: AppTheme.onSurface }
+                Label { text: order.peopleText; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
                 Item { implicitWidth: 8 }
                 Label {
                     Layout.fillWidth: true
                     text: order.remarkText
                     elide: Text.ElideRight
-                    font.pixelSize: 14
+                    font.pixelSize: AppTheme.fontBody
                     color: order.remarkEmpty ? AppTheme.outline : AppTheme.onSurface
                 }
                 AppIcon { name: "edit"; size: 16; color: AppTheme.onSurfaceVariant }
@@ -232,7 +222,7 @@ Rectangle {
                 visible: !order.hasMember && order.memberLockLine.length > 0
                 text: order.memberLockLine
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.error
             }
             Rectangle {
@@ -240,7 +230,7 @@ Rectangle {
                 visible: order.hasMember
                 implicitHeight: 48
                 radius: AppTheme.radiusSmall
-                color: "#F0FDFA"
+                color: AppTheme.primaryTint
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 8
@@ -249,7 +239,7 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 0
                         Label { text: order.memberName; font.weight: Font.DemiBold; color: AppTheme.onSurface }
-                        Label { text: order.memberLine; font.pixelSize: 12; color: AppTheme.onSurfaceVariant }
+                        Label { text: order.memberLine; font.pixelSize: AppTheme.fontCaption; color: AppTheme.onSurfaceVariant }
                     }
                     Button {
                         visible: order.detachShown
@@ -281,12 +271,10 @@ Rectangle {
                 clip: true
                 model: order.lines
                 ScrollBar.vertical: ScrollBar {}
-                // qmllint disable unqualified
                 delegate: OrderLineRow {
                     width: lineList.width
                     controller: pane.controller
                 }
-                // qmllint enable unqualified
             }
         }
 
@@ -305,15 +293,14 @@ Rectangle {
                     Label {
                         Layout.fillWidth: true
                         text: total.modelData.label
-                        font.pixelSize: 13
+                        font.pixelSize: AppTheme.fontSmall
                         color: total.modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
                     }
                     Label {
                         text: total.modelData.amount
-                        font.pixelSize: total.modelData.emphasised ? 16 : 13
+                        font.pixelSize: total.modelData.emphasised ? AppTheme.fontSubtitle : AppTheme.fontSmall
                         font.weight: total.modelData.emphasised ? Font.Bold : Font.Normal
-                        color: total.modelData.tone.length > 0 ? pane.toneColor(total.modelData.tone)
-                                                               : AppTheme.onSurface
+                        color: AppTheme.toneColor(total.modelData.tone)
                     }
                 }
             }
@@ -337,7 +324,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 48
-                    font.pixelSize: 15
+                    font.pixelSize: AppTheme.fontBodyLarge
                     spec: modelData
                     onActivated: (key) => pane.controller.trigger(key)
                 }

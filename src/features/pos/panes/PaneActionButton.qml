@@ -19,7 +19,7 @@ Button {
     leftPadding: 8
     rightPadding: 8
     implicitHeight: 40
-    font.pixelSize: 13
+    font.pixelSize: AppTheme.fontSmall
     hoverEnabled: true
 
     readonly property color tone: spec.danger ? AppTheme.error : AppTheme.primary
@@ -32,7 +32,7 @@ Button {
         text: control.text
         font: control.font
         fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 9
+        minimumPixelSize: AppTheme.fontFitMinimum
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -44,7 +45,7 @@ Rectangle {
 
             Label {
                 text: "桌台"
-                font.pixelSize: 17
+                font.pixelSize: AppTheme.fontTitleSmall
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
@@ -52,7 +53,7 @@ Rectangle {
                 objectName: "tableCount"
                 Layout.fillWidth: true
                 text: tables.countText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.onSurfaceVariant
             }
             ToolButton {
@@ -73,8 +74,6 @@ Rectangle {
             }
         }
 
-        // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-        // qmllint disable unqualified
         ListView {
             Layout.fillWidth: true
             Layout.leftMargin: 12
@@ -149,7 +148,7 @@ Rectangle {
                             width: parent.width
                             text: card.name
                             color: card.textColor
-                            font.pixelSize: 16
+                            font.pixelSize: AppTheme.fontSubtitle
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
@@ -162,7 +161,7 @@ Rectangle {
                             Label {
                                 text: card.secondLine
                                 color: card.textColor
-                                font.pixelSize: 12
+                                font.pixelSize: AppTheme.fontCaption
                                 elide: Text.ElideRight
                                 width: Math.min(implicitWidth, parent.width - (card.peopleIcon ? 20 : 0))
                             }
@@ -182,7 +181,6 @@ Rectangle {
                 }
             }
         }
-        // qmllint enable unqualified
 
         Button {
             objectName: "pickupButton"
@@ -193,7 +191,7 @@ Rectangle {
             topInset: 0
             bottomInset: 0
             text: "外带 / 打包开单"
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBodyLarge
             enabled: tables.pickupEnabled
             Material.background: AppTheme.primary
             Material.foreground: AppTheme.onPrimary
@@ -223,7 +221,7 @@ Rectangle {
                     }
                     Label {
                         text: swatch.modelData.label
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
                     }
                 }
@@ -270,7 +268,7 @@ Rectangle {
                 anchors.centerIn: parent
                 rotation: -90
                 text: tables.railText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontSmall
                 color: AppTheme.onSurfaceVariant
             }
         }

@@ -10,7 +10,7 @@ Rectangle {
     signal tapped()
 
     radius: AppTheme.radiusSmall
-    color: "#F0FDFA"
+    color: AppTheme.primaryTint
     border.color: AppTheme.primary
     Accessible.role: Accessible.Button
     Accessible.name: name
@@ -25,7 +25,7 @@ Rectangle {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        font.pixelSize: 15
+        font.pixelSize: AppTheme.fontBodyLarge
         font.weight: Font.DemiBold
         color: AppTheme.primaryDark
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -47,8 +48,8 @@ Rectangle {
             id: countText
             anchors.centerIn: parent
             text: parent.count
-            color: "white"
-            font.pixelSize: 11
+            color: AppTheme.onPrimary
+            font.pixelSize: AppTheme.fontTiny
             font.weight: Font.Bold
         }
     }
@@ -71,11 +72,10 @@ Rectangle {
         Accessible.onPressAction: button.clicked()
 
         background: Rectangle {
+            // A veil of the band's text colour, thicker as the button is hovered, pressed, open.
+            readonly property color veil: AppTheme.onPrimary
             radius: 10
-            color: button.menuOpen ? Qt.rgba(1, 1, 1, 0.30)
-                 : button.down ? Qt.rgba(1, 1, 1, 0.24)
-                 : button.hovered ? Qt.rgba(1, 1, 1, 0.18)
-                 : Qt.rgba(1, 1, 1, 0.10)
+            color: Qt.rgba(veil.r, veil.g, veil.b, button.menuOpen ? 0.30 : button.down ? 0.24 : button.hovered ? 0.18 : 0.10)
         }
         contentItem: RowLayout {
             spacing: 6
@@ -88,7 +88,7 @@ Rectangle {
             Label {
                 text: button.text
                 color: AppTheme.onPrimary
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             Badge { objectName: button.objectName + "Badge"; count: button.badge }
@@ -96,7 +96,7 @@ Rectangle {
                 visible: button.arrow
                 text: "▾"
                 color: AppTheme.onPrimary
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
             }
         }
 
@@ -124,8 +124,6 @@ Rectangle {
                 border.color: AppTheme.outlineVariant
             }
             Column {
-                // The QML linter of Qt 6.4 does not follow the ids of this file into a delegate.
-                // qmllint disable unqualified
                 Repeater {
                     model: button.entries
                     ItemDelegate {
@@ -149,7 +147,7 @@ Rectangle {
                                 objectName: "menuEntryLabel"
                                 Layout.fillWidth: true
                                 text: entry.modelData.label
-                                font.pixelSize: 15
+                                font.pixelSize: AppTheme.fontBodyLarge
                                 color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurface
                             }
                             Badge {
@@ -163,7 +161,6 @@ Rectangle {
                         }
                     }
                 }
-                // qmllint enable unqualified
             }
         }
     }
@@ -178,7 +175,8 @@ Rectangle {
             implicitWidth: 34
             implicitHeight: 34
             radius: 8
-            color: Qt.rgba(1, 1, 1, 0.18)
+            readonly property color veil: AppTheme.onPrimary
+            color: Qt.rgba(veil.r, veil.g, veil.b, 0.18)
             AppIcon { anchors.centerIn: parent; name: "storefront"; size: 20; color: AppTheme.onPrimary }
         }
 
@@ -190,7 +188,7 @@ Rectangle {
                 objectName: "topBarTitle"
                 text: "禾岚记餐厅收银台"
                 color: AppTheme.onPrimary
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontSubtitle
                 font.weight: Font.DemiBold
             }
 
@@ -218,16 +216,16 @@ Rectangle {
                         Layout.fillWidth: true
                         text: chip.text
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         font.weight: bar.model.needsAttention ? Font.Bold : Font.Normal
-                        color: bar.model.needsAttention ? "#FF7A7A" : Qt.rgba(1, 1, 1, 0.85)
+                        color: bar.model.needsAttention ? AppTheme.attentionOnPrimary : AppTheme.onPrimaryVariant
                     }
                     Label {
                         objectName: "contextUnfold"
                         visible: bar.model.canSwitch && !bar.model.switching
                         text: "▾"
-                        font.pixelSize: 12
-                        color: Qt.rgba(1, 1, 1, 0.85)
+                        font.pixelSize: AppTheme.fontCaption
+                        color: AppTheme.onPrimaryVariant
                     }
                     BusyIndicator {
                         objectName: "contextSpinner"
@@ -236,7 +234,7 @@ Rectangle {
                         implicitWidth: 16
                         implicitHeight: 16
                         padding: 0
-                        Material.accent: "white"
+                        Material.accent: AppTheme.onPrimary
                     }
                 }
             }
