@@ -290,21 +290,26 @@ private slots:
         rig.open(kOperator);
         QVERIFY(rig.sheet->running());
 
-        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)).after(300));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)).heldBack());
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
         QTRY_COMPARE(rig.log().size(), 1);
         // The read is slow: the next tick finds it still out and skips.
+        QVERIFY(rig.kds.reading());
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
         QTest::qWait(30);
         QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.backend.releaseHeld(), 1);
         QTRY_VERIFY(!rig.kds.reading());
 
         // A whole-order pickup in flight: skipped as well.
-        rig.backend.enqueue("POST", pickUpOrder(1), FakeAnswer::ok(QJsonObject{}).after(300));
+        rig.backend.enqueue("POST", pickUpOrder(1), FakeAnswer::ok(QJsonObject{}).heldBack());
         rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
         rig.sheet->pickUpOrder(1);
         QTRY_VERIFY(rig.kds.state().busyOrderId);
+        QTRY_COMPARE(rig.log().size(), 2);
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
+        QTest::qWait(30);
+        QCOMPARE(rig.backend.releaseHeld(), 1);
         QTRY_VERIFY(!rig.kds.state().busyOrderId);
         QCOMPARE(rig.log(), QStringList({"GET /dish_orders/kds_board?scope=todo", "POST /dish_orders/1/pick_up",
                                          "GET /dish_orders/kds_board?scope=todo"}));

@@ -101,6 +101,12 @@ FakeAnswer &FakeAnswer::after(int ms)
     return *this;
 }
 
+FakeAnswer &FakeAnswer::heldBack()
+{
+    held = true;
+    return *this;
+}
+
 FakeAnswer &FakeAnswer::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append({name, value});
@@ -228,6 +234,14 @@ void FakeBackend::clear()
     m_queues.clear();
 }
 
+int FakeBackend::releaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[socket, answer] : held)
+        _answer(socket, answer);
+    return int(held.size());
+}
+
 int FakeBackend::trickle(const QByteArray &bytes)
 {
     int fed = 0;
@@ -310,7 +324,9 @@ void FakeBackend::_onReadyRead(QTcpSocket *socket)
 
     // The socket may be gone by the time a late answer is due: keep a guarded pointer.
     QPointer<QTcpSocket> guarded(socket);
-    if (answer.delayMs > 0)
+    if (answer.held)
+        m_held.append({guarded, answer});
+    else if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, this, [this, guarded, answer] { _answer(guarded, answer); });
     else
         _answer(guarded, answer);

@@ -51,6 +51,7 @@ struct FakeAnswer
     int chunks = 1;
     int chunkGapMs = 0;
     int stallAfterBytes = -1;
+    bool held = false;
 
     static FakeAnswer ok(const QJsonValue &data = QJsonValue::Null);
     static FakeAnswer envelope(int code, const QString &msg, const QJsonValue &data = QJsonValue::Null);
@@ -62,6 +63,9 @@ struct FakeAnswer
     static FakeAnswer endless(const QByteArray &chunk, int gapMs);
 
     FakeAnswer &after(int ms);
+    // Kept back until the test calls FakeBackend::releaseHeld(): an answer still out at a moment
+    // the test chooses, however busy the machine is.
+    FakeAnswer &heldBack();
     FakeAnswer &withHeader(const QByteArray &name, const QByteArray &value);
     FakeAnswer &inChunks(int parts, int gapMs);
     FakeAnswer &stallAfter(int bytes);
@@ -133,6 +137,8 @@ public:
     // Writes bytes to every connection whose answer stalled (stallAfter), as the next part of that
     // answer; returns how many connections were written to.
     int trickle(const QByteArray &bytes);
+    // Sends every answer kept back with heldBack(), in the order their requests came; how many.
+    int releaseHeld();
 
 signals:
     void requestReceived(const FakeRequest &request);
@@ -150,5 +156,6 @@ private:
     QHash<QTcpSocket *, Connection *> m_connections;
     QHash<QString, QList<FakeAnswer>> m_queues;
     std::optional<FakeAnswer> m_default;
+    QList<std::pair<QPointer<QTcpSocket>, FakeAnswer>> m_held;
     QList<FakeRequest> m_log;
 };
