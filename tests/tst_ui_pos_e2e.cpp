@@ -57,6 +57,9 @@ private slots:
 
     void openAddSendAndVoidByTaps()
     {
+        // Qt 6.4's TapHandler warns this when a card it pressed is taken off the screen (its pane
+        // re-read) before the release reaches it: the toolkit's own noise, nothing of the desk.
+        m_warnings.expect(QRegularExpression(QStringLiteral("^QObject::disconnect: Unexpected nullptr parameter$")));
         m_app = std::make_unique<AppHarness>(m_server.baseUrl());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
