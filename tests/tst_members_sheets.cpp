@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(names(picker.selection()), (QStringList{"赵磊", "李娜", "小王", "张伟"}));
         QCOMPARE(picker.selectedText(), "已选 4 人");
         QCOMPARE(log.entries,
-                 (QStringList{"change 2-2 checked", "change 0-0 checked", "change 1-1 checked", "change 0-0 checked"}));
+                 (QStringList{"change 2-2 ticked", "change 0-0 ticked", "change 1-1 ticked", "change 0-0 ticked"}));
 
         // The next search's rows: a member found again keeps its row and its tick.
         log.entries.clear();

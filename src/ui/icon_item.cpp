@@ -120,6 +120,23 @@ const QHash<QString, QString> &iconData()
              "M13 3a9 9 0 1 0 0 18 9 9 0 0 0 0-18zm0 2a7 7 0 1 1 0 14 7 7 0 0 1 0-14zM12 7h2v5l4 2-1 1.7-5-2.7z")},
         {QStringLiteral("fullscreen_exit"),
          QStringLiteral("M5 16h3v3h2v-5H5zM8 8H5v2h5V5H8zM14 19h2v-3h3v-2h-5zM16 8V5h-2v5h5V8z")},
+        {QStringLiteral("card_giftcard"),
+         QStringLiteral("M3 7h18v5H3zM4 13h16v8H4zM11 7h2v14h-2zM12 7C10 3 6.5 3 7 5.5 7.4 7 10 7 12 7zm0 "
+                        "0c2-4 5.5-4 5-1.5C16.6 7 14 7 12 7z")},
+        {QStringLiteral("stars"),
+         QStringLiteral("M12 2l2.9 6.9 7.1.7-5.4 4.7 1.7 7.2L12 17.8l-6.3 3.7 1.7-7.2L2 9.6l7.1-.7z")},
+        {QStringLiteral("credit_card"), QStringLiteral("M2 5h20v14H2zM4 7v2h16V7zM4 12v5h16v-5zM6 14h5v2H6z")},
+        {QStringLiteral("bolt"), QStringLiteral("M11 21h-1l1-7H7.5c-.9 0-.3-.8 0-1.1L13 3h1l-1 7h3.5c.5 0 .7.4.4.9z")},
+        {QStringLiteral("person_search"),
+         QStringLiteral("M10 4a4 4 0 1 0 0 8 4 4 0 0 0 0-8zM2 20c0-3 4-5 8-5l1.3.1A6 6 0 0 0 11.5 20zM17 12a4 4 0 1 0 "
+                        "0 8 4 4 0 0 0 0-8zm0 2a2 2 0 1 1 0 4 2 2 0 0 1 0-4zM19.6 19l1.4-1.4 2.4 2.4-1.4 1.4z")},
+        {QStringLiteral("person_add"),
+         QStringLiteral(
+             "M15 4a4 4 0 1 0 0 8 4 4 0 0 0 0-8zM7 20c0-3 4-5 8-5s8 2 8 5v1H7zM4 8h2v3h3v2H6v3H4v-3H1v-2h3z")},
+        {QStringLiteral("schedule"),
+         QStringLiteral("M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm0 2a8 8 0 1 1 0 16 8 8 0 0 1 0-16zM11 6h2v5.4l4 "
+                        "2.3-1 1.7-5-2.9z")},
+        {QStringLiteral("check"), QStringLiteral("M9 16.2L4.8 12l-1.4 1.4L9 19 21 7l-1.4-1.4z")},
         {QStringLiteral("receipt"),
          QStringLiteral(
              "M5 2h14v20l-2.3-1.5-2.4 1.5-2.3-1.5-2.3 1.5-2.4-1.5L5 22zM8 7v2h8V7zm0 4v2h8v-2zm0 4v2h5v-2z")},

@@ -241,9 +241,10 @@ bool takesInput(const QQuickItem *item)
         if (child->inherits("QQuickTapHandler"))
             return true;
     // Other controls that take taps (sliders, switches, combo boxes); panes, pages and popups only
-    // keep taps from what lies below them, and scroll bars are for scrolling.
+    // keep taps from what lies below them, scroll bars are for scrolling, and a month grid is the
+    // frame of its day cells (the cells are the controls read and tapped).
     return item->inherits("QQuickControl") && (item->acceptedMouseButtons() & Qt::LeftButton)
-           && !item->inherits("QQuickPane") && !item->inherits("QQuickScrollBar");
+           && !item->inherits("QQuickPane") && !item->inherits("QQuickScrollBar") && !item->inherits("QQuickMonthGrid");
 }
 
 void collectTappable(QQuickItem *item, QList<TappableControl> &controls)

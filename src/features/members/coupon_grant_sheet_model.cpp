@@ -162,10 +162,7 @@ QCoro::Task<> CouponGrantSheetModel::runSubmit()
 QCoro::Task<std::optional<bool>> showCouponGrantSheet(PosNotifier *pos)
 {
     auto *model = new CouponGrantSheetModel(pos);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    const std::optional<QVariant> result =
-        co_await DialogService::instance()->open(QStringLiteral("CouponGrantSheet"), properties);
-    if (!result)
-        co_return std::nullopt;
-    co_return true;
+    const QString type = QStringLiteral("CouponGrantSheet");
+    const std::optional<bool> granted = co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return granted;
 }

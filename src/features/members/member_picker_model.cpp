@@ -6,7 +6,7 @@
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 
-#include <QVariantMap>
+#include <QVariantList>
 
 MemberPickerModel::MemberPickerModel(PosNotifier *pos, bool multi, QList<CanteenMember> preselected, Clock *clock,
                                      QObject *parent)
@@ -21,7 +21,8 @@ MemberPickerModel::MemberPickerModel(PosNotifier *pos, bool multi, QList<Canteen
               {SubtitleRole, "subtitle", [](const Row &row) { return subtitleOf(row.member); }},
               {AvatarRole, "avatar", [](const Row &row) { return avatarOf(row.member); }},
               {HasLevelRole, "hasLevel", [](const Row &row) { return row.member.hasLevel(); }},
-              {CheckedRole, "checked", &Row::checked}})
+              {CheckedRole, "ticked", &Row::checked},
+              {SpokenRole, "spoken", [multi](const Row &row) { return spokenOf(row.member, multi); }}})
 {
     m_pause->setSingleShot(true);
     connect(m_pause, &ClockTimer::timeout, this, &MemberPickerModel::tick);
@@ -42,6 +43,15 @@ QString MemberPickerModel::subtitleOf(const CanteenMember &member)
     if (member.phone.isEmpty())
         return member.discountText();
     return member.phone + QStringLiteral(" · ") + member.discountText();
+}
+
+QString MemberPickerModel::spokenOf(const CanteenMember &member, bool multi)
+{
+    const QString shown = member.displayName + u' ' + subtitleOf(member);
+    // The single picker's rows also show the avatar's letter first and "未开卡" at the end.
+    if (multi)
+        return shown;
+    return avatarOf(member) + u' ' + shown + (member.hasLevel() ? QString() : QStringLiteral(" 未开卡"));
 }
 
 QString MemberPickerModel::avatarOf(const CanteenMember &member)
@@ -101,11 +111,17 @@ void MemberPickerModel::_search(const QString &text)
         launchTask(m_pos->searchMembers(text), QStringLiteral("member search"));
 }
 
-void MemberPickerModel::choose(int row)
+QVariant MemberPickerModel::choose(int row)
 {
     if (row < 0 || row >= m_rows.size())
-        return;
+        return {};
     m_chosen = m_rows.at(row).member;
+    return QVariant::fromValue(*m_chosen);
+}
+
+QVariant MemberPickerModel::answer() const
+{
+    return QVariant::fromValue(m_selected);
 }
 
 void MemberPickerModel::toggle(int row)
@@ -152,37 +168,27 @@ void MemberPickerModel::_syncRows()
 QCoro::Task<std::optional<CanteenMember>> showMemberPicker(PosNotifier *pos)
 {
     auto *model = new MemberPickerModel(pos, false);
-    const QPointer<MemberPickerModel> guard(model);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    const std::optional<QVariant> result =
-        co_await DialogService::instance()->open(QStringLiteral("MemberPickerDialog"), properties);
-    if (!result)
-        co_return std::nullopt;
-    // A scripted answer carries the member itself.
-    if (result->canConvert<CanteenMember>() && result->metaType() == QMetaType::fromType<CanteenMember>())
-        co_return result->value<CanteenMember>();
-    if (guard)
-        co_return guard->chosen();
-    co_return std::nullopt;
+    const QString type = QStringLiteral("MemberPickerDialog");
+    const std::optional<CanteenMember> picked =
+        co_await DialogService::instance()->openSheet<CanteenMember>(type, model);
+    co_return picked;
 }
 
 QCoro::Task<std::optional<QList<CanteenMember>>> showMemberMultiPicker(PosNotifier *pos,
                                                                        QList<CanteenMember> preselected)
 {
     auto *model = new MemberPickerModel(pos, true, preselected);
-    const QPointer<MemberPickerModel> guard(model);
-    const QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject *>(model)}};
-    const std::optional<QVariant> result =
-        co_await DialogService::instance()->open(QStringLiteral("MemberMultiPickerDialog"), properties);
-    if (!result)
+    const QString type = QStringLiteral("MemberMultiPickerDialog");
+    // The dialog's answer comes back from QML as a list of members (a test's as QList<CanteenMember>).
+    const std::optional<QVariantList> answer = co_await DialogService::instance()->openSheet<QVariantList>(type, model);
+    if (!answer)
         co_return std::nullopt;
-    if (result->metaType() == QMetaType::fromType<QList<CanteenMember>>()) {
-        QList<CanteenMember> scripted = result->value<QList<CanteenMember>>();
-        if (scripted.isEmpty())
-            co_return std::nullopt;
-        co_return scripted;
-    }
-    if (!guard || guard->selection().isEmpty())
+    QList<CanteenMember> picked;
+    for (const QVariant &entry : *answer)
+        if (entry.metaType() == QMetaType::fromType<CanteenMember>())
+            picked.append(entry.value<CanteenMember>());
+    // The picker never answers with nobody.
+    if (picked.isEmpty())
         co_return std::nullopt;
-    co_return guard->selection();
+    co_return picked;
 }

@@ -48,7 +48,10 @@ public:
         // The first character of the name, "?" without one.
         AvatarRole,
         HasLevelRole,
+        // Named "ticked" in QML: a delegate's own "checked" is taken.
         CheckedRole,
+        // What a screen reader says for the row: everything the row shows, in its order.
+        SpokenRole,
     };
 
     // preselected: the multi picker's starting selection, in its order. clock: null for the desk's.
@@ -59,6 +62,7 @@ public:
     // "<phone> · <discount>", or the discount alone without a phone.
     static QString subtitleOf(const CanteenMember &member);
     static QString avatarOf(const CanteenMember &member);
+    static QString spokenOf(const CanteenMember &member, bool multi);
 
     bool multi() const { return m_multi; }
     QString title() const;
@@ -81,8 +85,11 @@ public:
     Q_INVOKABLE void opened();
     // The pause is over: the search goes out with the text as it stands.
     Q_INVOKABLE void tick();
-    // The single picker's tap on a row.
-    Q_INVOKABLE void choose(int row);
+    // The single picker's tap on a row: the member to answer the dialog with (none for a row
+    // that is gone).
+    Q_INVOKABLE QVariant choose(int row);
+    // The multi picker's answer: the selection in tick order.
+    Q_INVOKABLE QVariant answer() const;
     // The multi picker's tap on a row or its checkbox.
     Q_INVOKABLE void toggle(int row);
     // The dialog closes: the pause stops and no search goes out.

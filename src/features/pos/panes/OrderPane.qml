@@ -242,6 +242,7 @@ Rectangle {
                         Label { text: order.memberLine; font.pixelSize: AppTheme.fontCaption; color: AppTheme.onSurfaceVariant }
                     }
                     Button {
+                        objectName: "detachMember"
                         visible: order.detachShown
                         flat: true
                         text: "摘除"

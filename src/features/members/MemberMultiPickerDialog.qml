@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// "选择会员": tick any number of members; the selection keeps tick order. Rules in
+// MemberPickerModel.
+AppDialog {
+    id: dialog
+
+    required property MemberPickerModel model
+
+    maxWidth: 508
+    onOpened: {
+        search.forceActiveFocus()
+        dialog.model.opened()
+    }
+    onClosed: dialog.model.close()
+
+    header: RowLayout {
+        spacing: 10
+        Label {
+            objectName: "dialogTitle"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.topMargin: 24
+            text: dialog.model ? dialog.model.title : ""
+            font.pixelSize: AppTheme.fontHeadlineSmall
+            font.weight: Font.Bold
+            color: AppTheme.onSurface
+        }
+        Label {
+            objectName: "memberPickerCount"
+            Layout.rightMargin: 24
+            Layout.topMargin: 24
+            text: dialog.model ? dialog.model.selectedText : ""
+            font.pixelSize: AppTheme.fontBody
+            color: AppTheme.primary
+        }
+    }
+
+    ColumnLayout {
+        implicitWidth: 460
+        width: parent ? parent.width : 460
+        spacing: 10
+
+        MemberSearchField {
+            id: search
+            Layout.fillWidth: true
+            model: dialog.model
+        }
+
+        MemberResults {
+            Layout.fillWidth: true
+            // The results' own height: a layout's implicit height is its children's.
+            Layout.preferredHeight: 360
+            model: dialog.model
+            onTapped: row => dialog.model.toggle(row)
+        }
+    }
+
+    buttons: [
+        OutlinedButton {
+            objectName: "memberPickerCancel"
+            text: "取消"
+            onClicked: dialog.close()
+        },
+        FilledButton {
+            objectName: "memberPickerConfirm"
+            text: dialog.model ? dialog.model.confirmText : ""
+            enabled: dialog.model ? dialog.model.canConfirm : false
+            onClicked: dialog.answer(dialog.model.answer())
+        }
+    ]
+}
