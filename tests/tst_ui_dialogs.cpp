@@ -10,6 +10,7 @@
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/navigator_key.h"
+#include "ui/snack_bar_placement.h"
 #include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
@@ -231,6 +232,31 @@ private slots:
         QVERIFY(ViewTest::findItem(m_window.get(), QStringLiteral("snackBarText")));
         ViewTest::click(accept);
         QTRY_COMPARE(result, std::optional<bool>(true));
+    }
+
+    // The bar stands near the bottom edge unless a popup reaches down there; then above the
+    // highest popup in its way, or at the top edge when no room is left (bar 560 × 48).
+    void snackBarKeepsClearOfPopups_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<QList<QRectF>>("popups");
+        QTest::addColumn<qreal>("top");
+        const QSizeF wide(1366, 768);
+        QTest::newRow("nothing open") << wide << QList<QRectF>{} << 688.0;
+        QTest::newRow("a dialog that ends above it") << wide << QList<QRectF>{QRectF(433, 200, 500, 400)} << 688.0;
+        QTest::newRow("a dialog beside it") << wide << QList<QRectF>{QRectF(0, 300, 300, 468)} << 688.0;
+        QTest::newRow("a bottom sheet") << wide << QList<QRectF>{QRectF(0, 368, 1366, 400)} << 308.0;
+        QTest::newRow("a centred picker over the sheet")
+            << wide << QList<QRectF>{QRectF(0, 368, 1366, 400), QRectF(433, 150, 500, 468)} << 90.0;
+        QTest::newRow("a sheet almost as tall as the window")
+            << QSizeF(1024, 768) << QList<QRectF>{QRectF(0, 24, 1024, 744)} << 8.0;
+    }
+    void snackBarKeepsClearOfPopups()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(QList<QRectF>, popups);
+        QFETCH(qreal, top);
+        QCOMPARE(SnackBarPlacement::place(area, QSizeF(560, 48), popups), top);
     }
 
     // The type goes into a line of QML source: only a module path and a type name pass.

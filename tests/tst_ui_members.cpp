@@ -184,7 +184,33 @@ private:
         ViewTest::click(target);
     }
 
-    // Every tap target reads right, and at both counter sizes none is cut off by the window.
+    // The controls of the popup on top (the one that takes taps) that a showing snack bar lies
+    // over, one line each.
+    QStringList underTheSnackBar()
+    {
+        QStringList covered;
+        QQuickItem *bar = nullptr;
+        QQuickItem *top = nullptr;
+        for (QQuickItem *popup : ViewTest::openPopupItems(m_window.get())) {
+            const bool isBar = popup->parent() && popup->parent()->objectName() == QStringLiteral("snackBar");
+            if (isBar && !bar)
+                bar = popup;
+            else if (!isBar && !top)
+                top = popup;
+        }
+        if (!bar || !top)
+            return covered;
+        const QRectF barArea = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (const ViewTest::TappableControl &c : ViewTest::tappableControls(top)) {
+            const QRectF r = c.item->mapRectToScene(QRectF(0, 0, c.item->width(), c.item->height()));
+            if (r.intersects(barArea))
+                covered << c.item->objectName() + u' ' + c.shownText + QStringLiteral(" under the snack bar");
+        }
+        return covered;
+    }
+
+    // Every tap target reads right, and at both counter sizes none is cut off by the window or
+    // lies under a snack bar.
     void checkScreen(const QString &shot)
     {
         QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
@@ -208,6 +234,8 @@ private:
                     cut << c.item->objectName() + QStringLiteral(" under 40 px");
             }
             QVERIFY2(cut.isEmpty(), qPrintable(QString::number(size.width()) + u'\n' + cut.join(u'\n')));
+            const QStringList covered = underTheSnackBar();
+            QVERIFY2(covered.isEmpty(), qPrintable(QString::number(size.width()) + u'\n' + covered.join(u'\n')));
             QVERIFY(ViewTest::saveScreenshot(m_window.get(), shot + u'-' + QString::number(size.width())));
         }
     }
@@ -395,6 +423,9 @@ private slots:
         ViewTest::click(item("cardIssueQuantity"));
         ViewTest::typeText(m_window.get(), "2.5");
         QTRY_VERIFY(!item("sheetConfirm")->isEnabled());
+        // The code's notice shows while the cashier goes on: it stands clear of the sheet's buttons.
+        QCOMPARE(SnackBarService::instance()->text(), "验证码已发送至 13800138001");
+        QVERIFY(item("snackBarText"));
         checkScreen("card-issue-ready");
 
         tap("cardTile_2");

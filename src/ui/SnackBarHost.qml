@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import CanteenDesk
 
 // Draws the window's snack bar (SnackBarService): floating above the content and every sheet,
-// near the bottom edge, without taking the focus or blocking taps around it.
+// near the bottom edge, without taking the focus or blocking taps around it. An open sheet or
+// dialog that reaches down there keeps it above itself (SnackBarPlacement), clear of its buttons.
 Popup {
     id: bar
 
@@ -18,8 +19,16 @@ Popup {
     closePolicy: Popup.NoAutoClose
     width: Math.min(560, parent ? parent.width - 32 : 560)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - 32 : 0
+    y: placement.y
     padding: 0
+
+    SnackBarPlacement {
+        id: placement
+        overlay: bar.parent
+        popup: bar
+        barWidth: bar.width
+        barHeight: bar.height
+    }
 
     background: Rectangle {
         radius: AppTheme.radiusSmall
