@@ -15,6 +15,7 @@
 #include "data/repositories/consumption_card_repository.h"
 #include "data/repositories/seckill_event_repository.h"
 #include "features/members/member_picker_model.h"
+#include "state/point_records_notifier.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -69,8 +70,8 @@ private:
             QCoro::waitFor(auth.login(who.value("username").toString(), who.value("password").toString()));
         QCoro::waitFor(m_reader->session.save(token));
     }
-    // The snack bar runs on the harness's still clock: a notice in the way is put away as its time
-    // running out would.
+    // The snack bar runs on the harness's still clock, and the member sheets' notices queue: the
+    // ones before are put away as their time running out would, so the next one shows at once.
     void letTheNoticesGo()
     {
         while (SnackBarService::instance()->showing())
@@ -138,12 +139,10 @@ private slots:
             QVERIFY(order.member);
             QCOMPARE(order.member->phone, QStringLiteral("13800138001"));
         }
-        letTheNoticesGo();
         CHECKED(tap("detachMember"));
         CHECKED(tap("confirmAccept"));
         QTRY_VERIFY_WITH_TIMEOUT(pos->state().order && !pos->state().order->member, kStepMs);
         QVERIFY(!QCoro::waitFor(m_reader->catalogue.order(orderId)).member);
-        letTheNoticesGo();
 
         // ---- The hub ----
         CHECKED(tap("memberButton"));
@@ -177,7 +176,6 @@ private slots:
             const CardQueryResult holder = QCoro::waitFor(m_reader->features.searchCardUsers("13800138001"));
             QVERIFY(holder.cards.size() >= 3);
         }
-        letTheNoticesGo();
         QVERIFY(waitFor("hubTile_couponGrant"));
 
         // ---- A coupon to two members ----
@@ -197,7 +195,6 @@ private slots:
         CHECKED(tap("sheetConfirm"));
         QTRY_VERIFY_WITH_TIMEOUT(!item("couponTemplate_0"), kStepMs);
         QCOMPARE(list("/api/merchant/canteen/v1/coupon_templates").at(0)["sent_count"].toInteger(), sentBefore + 2);
-        letTheNoticesGo();
 
         // ---- A flash sale: created, edited, off and on again ----
         CHECKED(tap("hubTile_seckill"));
@@ -238,17 +235,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waitFor("seckillEvent_0")
                                      && list("/api/merchant/canteen/v1/seckill_events").at(0)["stock"].toInt() == 30,
                                  kStepMs);
-        letTheNoticesGo();
         CHECKED(tap("seckillToggle_0"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf("seckillToggle_0"), QStringLiteral("启用"), kStepMs);
         QCOMPARE(list("/api/merchant/canteen/v1/seckill_events").at(0)["status"].toString(),
                  QStringLiteral("disabled"));
         CHECKED(shoot("e2e-seckill-disabled"));
-        letTheNoticesGo();
         CHECKED(tap("seckillToggle_0"));
         QTRY_COMPARE_WITH_TIMEOUT(textOf("seckillToggle_0"), QStringLiteral("停用"), kStepMs);
         QVERIFY(list("/api/merchant/canteen/v1/seckill_events").at(0)["status"].toString() != "disabled");
-        letTheNoticesGo();
         CHECKED(tap("sheetCancel"));
         QTRY_VERIFY_WITH_TIMEOUT(!item("seckillEvents"), kStepMs);
 
@@ -263,7 +257,16 @@ private slots:
                                  kStepMs);
         CHECKED(tap("memberRow_0"));
         QTRY_VERIFY_WITH_TIMEOUT(textOf("sheetTrailing").startsWith("张伟 · "), kStepMs);
-        QVERIFY(waitFor("pointsRecords"));
+        {
+            // The sheet lists that member's records only, as the back-end keeps them.
+            const PointRecordsState &shown = pointRecordsProvider()->state();
+            QVERIFY(shown.member && shown.member->phone == QStringLiteral("13800138001"));
+            const PointRecordPage theirs =
+                QCoro::waitFor(m_reader->features.dishPointRecords(shown.member->id, QString(), 1));
+            QVERIFY(theirs.total > 0 && theirs.total < 20);
+            QVERIFY(waitFor("pointsRecords"));
+            QTRY_COMPARE_WITH_TIMEOUT(item("pointsRecords")->property("count").toInt(), int(theirs.total), kStepMs);
+        }
         CHECKED(shoot("e2e-point-records-member"));
         CHECKED(tap("sheetConfirm")); // 完成
         QTRY_VERIFY_WITH_TIMEOUT(!item("pointsRecords"), kStepMs);

@@ -14,6 +14,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "data/repositories/consumption_card_repository.h"
+#include "data/repositories/seckill_event_repository.h"
 #include "features/update/update_service_provider.h"
 #include "state/session.h"
 
@@ -28,9 +29,9 @@
 namespace ViewTest {
 
 namespace {
-const char *const kRepositoryEntries[] = {"canteenRepositoryProvider", "canteenOrderRepositoryProvider",
+const char *const kRepositoryEntries[] = {"canteenRepositoryProvider",           "canteenOrderRepositoryProvider",
                                           "canteenSettlementRepositoryProvider", "canteenFeatureRepositoryProvider",
-                                          "consumptionCardRepositoryProvider"};
+                                          "consumptionCardRepositoryProvider",   "seckillEventRepositoryProvider"};
 } // namespace
 
 AppHarness::AppHarness(const QString &baseUrl)
@@ -48,6 +49,7 @@ AppHarness::AppHarness(const QString &baseUrl)
     settlement = std::make_unique<CanteenSettlementRepository>(client.get());
     features = std::make_unique<CanteenFeatureRepository>(client.get());
     cards = std::make_unique<ConsumptionCardRepository>(client.get());
+    seckill = std::make_unique<SeckillEventRepository>(client.get());
     session = std::make_unique<SessionNotifier>(client.get(), store.get());
     update.reset(createUpdateService(client->transport(), store.get(), Clock::system()));
     auto &registry = Registry::instance();
@@ -55,7 +57,8 @@ AppHarness::AppHarness(const QString &baseUrl)
     registry.put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
     registry.put(QStringLiteral("networkMonitorProvider"), Registry::Scope::Process, monitor.get());
     registry.put(QStringLiteral("sessionProvider"), Registry::Scope::Process, session.get());
-    const QList<QObject *> repositories{catalog.get(), orders.get(), settlement.get(), features.get(), cards.get()};
+    const QList<QObject *> repositories{catalog.get(),  orders.get(), settlement.get(),
+                                        features.get(), cards.get(),  seckill.get()};
     for (qsizetype i = 0; i < repositories.size(); ++i)
         registry.put(QString::fromLatin1(kRepositoryEntries[i]), Registry::Scope::Process, repositories.at(i));
 }

@@ -22,6 +22,7 @@ class CanteenOrderRepository;
 class CanteenRepository;
 class CanteenSettlementRepository;
 class ConsumptionCardRepository;
+class SeckillEventRepository;
 class NetworkMonitor;
 class QQuickItem;
 class QQuickWindow;
@@ -79,6 +80,7 @@ public:
     std::unique_ptr<CanteenSettlementRepository> settlement;
     std::unique_ptr<CanteenFeatureRepository> features;
     std::unique_ptr<ConsumptionCardRepository> cards;
+    std::unique_ptr<SeckillEventRepository> seckill;
     std::unique_ptr<QQmlApplicationEngine> engine;
 
     // A profile answer for the sign-in and restore paths.

@@ -131,6 +131,57 @@ QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
     return window ? findItem(window->contentItem(), objectName) : nullptr;
 }
 
+QList<QQuickItem *> openPopupItems(QQuickWindow *window)
+{
+    QList<QQuickItem *> items;
+    if (!window)
+        return items;
+    QQuickItem *overlay = nullptr;
+    for (QQuickItem *child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            overlay = child;
+    if (!overlay)
+        return items;
+    // Qt draws (and hands taps to) the overlay's children by z, then in the order they came.
+    QList<QQuickItem *> children = overlay->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        if ((*it)->inherits("QQuickPopupItem") && (*it)->isVisible())
+            items.append(*it);
+    return items;
+}
+
+QQuickItem *findTopmostItem(QQuickWindow *window, const QString &objectName)
+{
+    for (QQuickItem *popup : openPopupItems(window))
+        if (QQuickItem *found = findItem(popup, objectName))
+            return found;
+    return findItem(window, objectName);
+}
+
+QQuickItem *coveringPopup(QQuickItem *item)
+{
+    if (!item || !item->window())
+        return nullptr;
+    const QList<QQuickItem *> popups = openPopupItems(item->window());
+    const QQuickItem *own = nullptr;
+    for (const QQuickItem *up = item; up && !own; up = up->parentItem())
+        if (popups.contains(up))
+            own = up;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (QQuickItem *popup : popups) {
+        if (popup == own)
+            return nullptr;
+        const QObject *control = popup->parent();
+        const bool modal = control && control->property("modal").toBool();
+        const QRectF area = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+        if (modal || (popup->opacity() > 0 && area.contains(centre)))
+            return popup;
+    }
+    return nullptr;
+}
+
 QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int timeoutMs)
 {
     QQuickItem *item = nullptr;

@@ -52,6 +52,18 @@ QQuickWindow *createThemedWindow(QQmlEngine &engine);
 QQuickItem *findItem(QQuickItem *root, const QString &objectName);
 QQuickItem *findItem(QQuickWindow *window, const QString &objectName);
 
+// The open popups' items (dialogs, drawers, sheets, the snack bar), the one drawn on top first.
+QList<QQuickItem *> openPopupItems(QQuickWindow *window);
+
+// The first visible item with that objectName in the topmost open popup that has one, else on
+// the page below them: with a sheet open over another, the upper one's "sheetConfirm".
+QQuickItem *findTopmostItem(QQuickWindow *window, const QString &objectName);
+
+// The popup item that would take a tap at item's centre instead of it: a modal popup stacked
+// above item's own popup (or above the page), or another popup drawn over that point. Null when
+// the tap reaches item.
+QQuickItem *coveringPopup(QQuickItem *item);
+
 // The item with that objectName once it shows and every popup of the window has finished
 // opening; null when it does not show within timeoutMs.
 QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int timeoutMs = 3000);

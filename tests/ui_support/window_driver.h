@@ -2,7 +2,9 @@
 
 // What the end-to-end tests do to a real window: find its items by objectName, wait for them,
 // tap them once they can be used, read their texts and take pictures. A test class derives from
-// it and says which window it drives.
+// it and says which window it drives. Items are looked up in the topmost open popup first (a sheet
+// opened over another has its own "sheetConfirm"), then below it; a tap waits until nothing lies
+// over the item (a modal popup above it, a snack bar over its centre).
 
 #include "view_test.h"
 
@@ -23,14 +25,35 @@ protected:
     // How long a step of the desk may take on a loaded machine.
     static constexpr int kStepMs = 20000;
 
-    QQuickItem *item(const QString &name) const { return findItem(window(), name); }
-    QQuickItem *waitFor(const QString &name) const { return waitForItem(window(), name, kStepMs); }
+    QQuickItem *item(const QString &name) const { return findTopmostItem(window(), name); }
+    // The item once it shows and every popup has finished opening (or closing): found again
+    // then, as a popup still opening may hold one of the same name.
+    QQuickItem *waitFor(const QString &name) const
+    {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor([&] { return popupsSettled(window()) && (found = item(name)) != nullptr; }, kStepMs);
+        return found;
+    }
     void tap(const QString &name)
     {
         QVERIFY2(waitFor(name), qPrintable(name));
-        // Found again once enabled: a pane may have rebuilt the control meanwhile.
+        // Found again once every popup has settled and the control can take the tap: a pane may
+        // have rebuilt it meanwhile, and a closing sheet's control goes with the sheet.
         QQuickItem *target = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((target = item(name)) && target->isEnabled(), kStepMs);
+        QString why;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                target = popupsSettled(window()) ? item(name) : nullptr;
+                const QQuickItem *over = target ? coveringPopup(target) : nullptr;
+                why = !target                ? QStringLiteral("not shown")
+                      : !target->isEnabled() ? QStringLiteral("disabled")
+                      : over
+                          ? QStringLiteral("covered by ") + (over->parent() ? over->parent()->objectName() : QString())
+                          : QString();
+                return why.isEmpty();
+            },
+            kStepMs);
+        QVERIFY2(ready, qPrintable(name + QStringLiteral(" cannot be tapped: ") + why));
         click(target);
     }
     QString textOf(const QString &name) const
