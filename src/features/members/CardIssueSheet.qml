@@ -24,7 +24,8 @@ SheetFrame {
 
     Connections {
         target: sheet.issue
-        function onCloseRequested() { sheet.request.finish(true) }
+        // A late answer may come while the sheet is already closing without its request.
+        function onCloseRequested() { if (sheet.request) sheet.request.finish(true) }
     }
 
     // The member row: the phone field and "查会员", or the holder's chip.

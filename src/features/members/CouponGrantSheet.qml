@@ -21,7 +21,8 @@ SheetFrame {
 
     Connections {
         target: sheet.grant
-        function onCloseRequested() { sheet.request.finish(true) }
+        // A late answer may come while the sheet is already closing without its request.
+        function onCloseRequested() { if (sheet.request) sheet.request.finish(true) }
     }
 
     Label {

@@ -90,6 +90,9 @@ Popup {
                 contentItem: AppIcon { name: "chevron_right"; color: parent.enabled ? AppTheme.onSurface : AppTheme.disabledContent }
             }
         }
+        // The grid and its header speak Chinese whatever the machine's locale (qmllint knows no
+        // type of a locale property).
+        // qmllint disable type
         DayOfWeekRow {
             Layout.fillWidth: true
             locale: Qt.locale("zh_CN")
@@ -102,11 +105,15 @@ Popup {
             year: picker.year
             month: picker.month
             locale: Qt.locale("zh_CN")
+            // qmllint enable type
             delegate: AbstractButton {
                 id: day
 
-                // The grid's context property for this day (date, day, month, year, today).
+                // The grid's context property for this day (date, day, month, year, today): the
+                // day is no bound component (see above), so qmllint cannot place it.
+                // qmllint disable unqualified
                 readonly property var cell: model
+                // qmllint enable unqualified
                 readonly property bool selectable: day.cell.month === grid.month && picker.inRange(day.cell.date)
                 readonly property bool isSelected: day.cell.date.getFullYear() === picker.selected.getFullYear()
                                                    && day.cell.date.getMonth() === picker.selected.getMonth()
@@ -121,7 +128,9 @@ Popup {
                 Accessible.name: day.cell.day + " 日"
                 Accessible.description: enabled ? "" : "不可用"
                 Accessible.onPressAction: day.clicked()
+                // qmllint disable unqualified
                 onClicked: picker.selected = day.cell.date
+                // qmllint enable unqualified
                 background: Rectangle {
                     radius: 22
                     color: day.isSelected ? AppTheme.primary : "transparent"

@@ -19,8 +19,11 @@ SheetFrame {
 
     function pickTime(start: bool) {
         pickingStart = start
+        // The range is a day each way (a C++ QDate, which qmllint has no type for).
+        // qmllint disable type
         datePicker.from = sheet.seckill.minimumDate
         datePicker.to = sheet.seckill.maximumDate
+        // qmllint enable type
         datePicker.openAt(sheet.seckill.initialTime(start))
     }
 
