@@ -229,9 +229,8 @@ private:
                 const QRectF r = c.item->mapRectToScene(QRectF(0, 0, c.item->width(), c.item->height()));
                 if (!bounds.contains(r.adjusted(1, 1, -1, -1)))
                     cut << c.item->objectName() + u' ' + c.shownText;
-                else if (c.item->height() < 40 && c.item->objectName().size() > 0
-                         && !c.item->objectName().startsWith(QLatin1String("day_")))
-                    cut << c.item->objectName() + QStringLiteral(" under 40 px");
+                else if (c.item->height() < 40)
+                    cut << c.item->objectName() + u' ' + c.shownText + QStringLiteral(" under 40 px");
             }
             QVERIFY2(cut.isEmpty(), qPrintable(QString::number(size.width()) + u'\n' + cut.join(u'\n')));
             const QStringList covered = underTheSnackBar();

@@ -272,6 +272,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item("pointsRecords"), kStepMs);
         CHECKED(tap("sheetConfirm")); // 关闭 the hub
         QTRY_VERIFY_WITH_TIMEOUT(DialogService::instance()->openRequests().isEmpty(), kStepMs);
+        // The dev back-end knew every request the screens sent on the way.
+        const QString unknown = m_server.lastLogLine(QStringLiteral(" -> 404"));
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown));
     }
 };
 

@@ -100,8 +100,9 @@ Popup {
         MonthGrid {
             id: grid
             objectName: "datePickerGrid"
-            Layout.preferredWidth: 7 * 44
-            Layout.preferredHeight: 6 * 44
+            // Day cells of 44 × 44 with the grid's spacing between them.
+            Layout.preferredWidth: 7 * 44 + 6 * grid.spacing
+            Layout.preferredHeight: 6 * 44 + 5 * grid.spacing
             year: picker.year
             month: picker.month
             locale: Qt.locale("zh_CN")
