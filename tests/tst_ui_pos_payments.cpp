@@ -4,6 +4,7 @@
 #include "pos_rig.h"
 
 #include "core/registry/registry.h"
+#include "core/storage/session_store.h"
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_input.h"
 #include "features/checkout/pay_records_sheet_model.h"
@@ -17,6 +18,7 @@
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QTest>
@@ -238,6 +240,41 @@ private slots:
         QCOMPARE(rig.script.requestedTypes(), QStringList{kPaySheet});
         QCOMPARE(rig.writes(), QStringList{kQrStart});
         QCOMPARE(rig.snackBar.history(), QStringList{"商户未开通微信支付"});
+    }
+
+    // An earlier WeChat payment of the order, noted before a restart, turns out paid when "收款"
+    // asks after it: with nothing left owed no pay sheet opens, and the shop's check-out follows.
+    void earlierPaymentFoundPaid_data()
+    {
+        QTest::addColumn<bool>("autoCheckout");
+        QTest::addColumn<double>("owedAfter"); // on the order read again after the status
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("settled: checked out") << true << 0.0 << QStringList{} << QStringList{kCheckout};
+        QTest::newRow("settled, automatic check-out off") << false << 0.0 << QStringList{} << QStringList{};
+        QTest::newRow("part still owed: the pay sheet opens")
+            << true << 10.0 << QStringList{kPaySheet} << QStringList{};
+    }
+    void earlierPaymentFoundPaid()
+    {
+        QFETCH(bool, autoCheckout);
+        QFETCH(double, owedAfter);
+        QFETCH(QStringList, sheets);
+        QFETCH(QStringList, writes);
+        PaymentRig rig;
+        rig.begin(autoCheckout, 30);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QCoro::waitFor(rig.session.rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, now}));
+        rig.backend.enqueue("GET", PosPaths::order(40, "/scan_pay/status"),
+                            FakeAnswer::ok(QJsonObject{{"pay_record_id", 77}, {"pay_record_status", "success"}}));
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PaymentRig::order(owedAfter)));
+        rig.script.answerNone(kPaySheet);
+
+        RUN(rig.page->payments()->_pay());
+        QCOMPARE(rig.script.requestedTypes(), sheets);
+        QCOMPARE(rig.writes(), writes);
+        QCOMPARE(rig.pos->state().order.has_value(), writes.isEmpty());
+        QVERIFY(rig.snackBar.history().first().contains(QStringLiteral("已到账")));
     }
 
     // The page left while a sheet was open or a payment was being started: nothing further opens

@@ -8,6 +8,7 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
 
+#include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
 
 #include <QHash>
@@ -63,6 +64,12 @@ QCoro::Task<> PaymentFlows::_pay()
         if (!goOn || !_still(self) || !pos || !pos->state().order)
             co_return;
     } else if (!pending.proceed) {
+        co_return;
+    }
+    // What was found may have settled the order (the customer paid the earlier payment after all):
+    // there is nothing left to take, and the shop's automatic check-out follows as after a payment.
+    if (!pending.said.isEmpty() && !PosAmounts::atLeastOneFen(pos->state().order->notPay)) {
+        co_await pos->autoCheckoutIfSettled();
         co_return;
     }
     const DishOrder order = *pos->state().order;
