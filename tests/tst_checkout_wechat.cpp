@@ -182,9 +182,11 @@ private slots:
             QCOMPARE(sheet.countdownLine(), "剩余 100 秒　超时会自动取消这笔收款");
             QCOMPARE(sheet.recordLine(), "收款单号 77");
         }
-        if (stage == Stage::Failed)
+        if (stage == Stage::Failed) {
+            QCOMPARE(sheet.title(), noCharge ? "收款未完成" : "收款结果未知");
             QCOMPARE(sheet.failedHint(), noCharge ? "这一笔没有扣款，可以让顾客换一张付款码重试"
                                                   : "请先核对这笔收款的状态，确认没问题再重新收款");
+        }
     }
 
     void gunCodes_data()

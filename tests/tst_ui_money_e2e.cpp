@@ -3,6 +3,7 @@
 // revoke key) signed in, taps on the items themselves, and the back-end's records read back.
 // - A cash part payment whose answer is lost: the pane shows what the back-end booked, the cashier
 //   is told the outcome is unknown, a second 收款 offers only what is left, and 收款记录 opens.
+// - A customer's WeChat code charged, its answer dropped: never "没有扣款", the pane shows it taken.
 // - A WeChat payment left waiting for the customer when the desk goes down: after the restart the
 //   next 收款 on the order asks after it first and says what it found; nothing is taken twice.
 // Pictures are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run); with
@@ -50,6 +51,8 @@ const QString kRiceChip = QStringLiteral("dish-category-chip-3");
 const QString kRice = QStringLiteral("dish-card-1023");
 // The demo WeChat channel keeps a code ending in 9999 confirming for two status queries.
 const QString kConfirmingCode = QStringLiteral("130000000000009999");
+// and pays one ending otherwise at once.
+const QString kPayingCode = QStringLiteral("130000000000001234");
 const QString kUnknownCash = QStringLiteral("没收到收款结果，已重新读取订单，请看「已收」再决定是否重收");
 
 bool near(double a, double b)
@@ -213,6 +216,9 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("confirmed"), kStepMs);
         QTRY_VERIFY(!pos()->busy());
         QCOMPARE(paneTotal("待收"), QStringLiteral("¥2.00"));
+        // The app clock stands still, so "已下单" would stay up: it goes as its time running out
+        // would, and what the payment says is told apart.
+        SnackBarService::instance()->hide();
     }
     // Types over the pre-filled amount of the pay sheet.
     void typeAmount(const QString &text)
@@ -282,6 +288,53 @@ private slots:
         QCOMPARE(records.at(0).paymentMethod, QStringLiteral("cash"));
         QVERIFY(near(records.at(0).amount, 1));
         QVERIFY(near(QCoro::waitFor(backEnd.catalog.order(orderId)).notPay, 1));
+    }
+
+    // A customer's code charged, its answer dropped: the sheet never says no money was taken, the
+    // pane shows it taken, and 收款记录 lists it for the cashier's role.
+    void lostScannerGunAnswerIsNeverNoCharge()
+    {
+        startDesk();
+        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        openRiceOrder(107);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 orderId = pos()->state().order->id;
+        backEnd.spoil("POST", "/scan_pay", "drop");
+
+        tap("paneButton-pay");
+        tap("method_wxpay");
+        tap("sheetConfirm");
+        QQuickItem *code = waitFor("scanCode");
+        QVERIFY(code);
+        QTRY_VERIFY(code->hasActiveFocus());
+        ViewTest::typeText(window(), kPayingCode);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QVERIFY(waitFor("scanFailed"));
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->busy(), kStepMs);
+        QCOMPARE(textOf("sheetTitle"), QStringLiteral("收款结果未知"));
+        QVERIFY2(textOf("scanMessage").contains(QStringLiteral("收款记录")), qPrintable(textOf("scanMessage")));
+        QVERIFY(!textOf("scanMessage").contains(QStringLiteral("没有扣款")));
+        QVERIFY(!textOf("scanFailedHint").contains(QStringLiteral("没有扣款")));
+        QTRY_COMPARE_WITH_TIMEOUT(paneTotal("已收"), QStringLiteral("¥2.00"), kStepMs);
+        shoot("scan-answer-lost");
+        tap("sheetCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("scanFailed"), kStepMs);
+        QCOMPARE(paneTotal("待收"), QStringLiteral("¥0.00"));
+
+        tap("paneButton-payRecords");
+        QQuickItem *list = waitFor("payRecordsList");
+        QVERIFY(list);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1, kStepMs);
+        shoot("scan-answer-lost-pay-records");
+        tap("payRecordsClose");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("payRecordsList"), kStepMs);
+
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(orderId));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).paymentMethod, QStringLiteral("wxpay"));
+        QVERIFY(records.at(0).online);
+        QVERIFY(near(records.at(0).amount, 2));
     }
 
     // The desk goes down while the customer confirms on the phone; the customer pays meanwhile.

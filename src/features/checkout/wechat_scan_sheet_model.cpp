@@ -40,7 +40,8 @@ QString WechatScanSheetModel::title() const
     case Stage::Success: return QStringLiteral("已到账");
     case Stage::Failed: break;
     }
-    return QStringLiteral("收款未完成");
+    // Money may have been taken: the title does not say the payment did not go through.
+    return m_noCharge ? QStringLiteral("收款未完成") : QStringLiteral("收款结果未知");
 }
 
 QString WechatScanSheetModel::amountText() const
