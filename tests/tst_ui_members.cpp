@@ -173,7 +173,18 @@ private:
                 return model;
         return nullptr;
     }
-    QQuickItem *item(const QString &name) { return ViewTest::waitForItem(m_window.get(), name); }
+    // In the popup on top first: a sheet opened over the hub has a title of its own.
+    QQuickItem *item(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                return ViewTest::popupsSettled(m_window.get())
+                       && (found = ViewTest::findTopmostItem(m_window.get(), name)) != nullptr;
+            },
+            3000);
+        return found;
+    }
     QString textOf(const QString &name) { return item(name) ? item(name)->property("text").toString() : QString(); }
     void tap(const QString &name)
     {
@@ -378,11 +389,12 @@ private slots:
             QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
             const QList<DialogRequest *> open = DialogService::instance()->openRequests();
             QCOMPARE(open.last()->type().endsWith("Sheet"), true);
+            QCOMPARE(textOf("sheetTitle"), titles.at(i));
             open.last()->dismiss();
             QTRY_COMPARE(closed.size(), 1);
             QCOMPARE(closed.first().first().toString(), tiles.at(i));
             QCOMPARE(DialogService::instance()->openRequests().size(), 1);
-            Q_UNUSED(titles);
+            QTRY_COMPARE(textOf("sheetTitle"), "会员营销");
         }
         QVERIFY(!m_done);
         tap("sheetConfirm");
@@ -484,6 +496,23 @@ private slots:
         QVERIFY(item("seckillDish_1"));
         checkScreen("seckill-editor");
 
+        // Esc puts the date picker away and leaves the editor open beneath it, as it was.
+        tap("seckillStartTime");
+        QVERIFY(item("datePickerGrid"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), "datePickerGrid"));
+        QCOMPARE(textOf("seckillPrice"), "19.9");
+        // The same for the time picker; the start stays as it was.
+        const QDateTime start = m_seckill->state().startTime.value_or(QDateTime());
+        tap("seckillStartTime");
+        tap("datePickerConfirm");
+        QVERIFY(item("timePickerHours"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), "timePickerHours"));
+        QCOMPARE(textOf("seckillPrice"), "19.9");
+        QCOMPARE(m_seckill->state().startTime.value_or(QDateTime()), start);
+        QVERIFY(!m_done);
+
         tap("seckillStartTime");
         QVERIFY(item("datePickerGrid"));
         QVERIFY(!item("day_2026_3_7")->isEnabled());
@@ -494,6 +523,17 @@ private slots:
         QVERIFY(item("timePickerHours"));
         item("timePickerHours")->setProperty("currentIndex", 11);
         item("timePickerMinutes")->setProperty("currentIndex", 30);
+        // The wheels roll to the new values: the picture shows them once they stand there.
+        for (const char *wheel : {"timePickerHours", "timePickerMinutes"}) {
+            QQuickItem *tumbler = item(wheel);
+            QTRY_VERIFY([tumbler] {
+                auto *current = tumbler->property("currentItem").value<QQuickItem *>();
+                if (!current)
+                    return false;
+                const QPointF centre = current->mapToItem(tumbler, QPointF(0, current->height() / 2));
+                return qAbs(centre.y() - tumbler->height() / 2) < 0.5;
+            }());
+        }
         checkScreen("seckill-time-picker");
         tap("timePickerConfirm");
         QTRY_COMPARE(m_seckill->state().startTime, QDateTime(QDate(2026, 3, 10), QTime(11, 30)));
@@ -503,6 +543,56 @@ private slots:
         QTRY_VERIFY(item("seckillEvent_0"));
         QCOMPARE(textOf("sheetConfirm"), "新建活动");
         QVERIFY(!m_done);
+    }
+
+    // Esc closes each dialog and sheet with nothing chosen, wherever the focus is in it.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("which");
+        // An item that shows once it is open.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("member picker") << "picker"
+                                       << "memberRow_0";
+        QTest::newRow("multi picker") << "multi"
+                                      << "memberRow_0";
+        QTest::newRow("hub") << "hub"
+                             << "hubTile_seckill";
+        QTest::newRow("card issue, in the phone field") << "cardIssue"
+                                                        << "cardIssuePhone";
+        QTest::newRow("coupon grant") << "couponGrant"
+                                      << "couponNoMembers";
+        QTest::newRow("flash sales") << "seckill"
+                                     << "seckillEmpty";
+        QTest::newRow("points records") << "points"
+                                        << "pointsFilter_0";
+    }
+    void escapeCloses()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, shown);
+        const bool picker = which == "picker" || which == "multi";
+        m_rig->backend.setDefaultAnswer(FakeAnswer::ok(picker ? members() : QJsonArray{}));
+        std::optional<QCoro::Task<>> running;
+        if (which == "picker")
+            running.emplace(pickOne());
+        else if (which == "multi")
+            running.emplace(pickMany({}));
+        else if (which == "hub")
+            running.emplace(hub());
+        else if (which == "cardIssue")
+            running.emplace(cardIssue());
+        else if (which == "couponGrant")
+            running.emplace(couponGrant());
+        else if (which == "seckill")
+            running.emplace(seckill());
+        else
+            running.emplace(points());
+        QVERIFY(item(shown));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(DialogService::instance()->openRequests().isEmpty());
+        QTRY_VERIFY(m_done || m_picked || m_multiPicked);
+        QVERIFY(!(m_picked && *m_picked));
+        QVERIFY(!(m_multiPicked && *m_multiPicked));
     }
 
     void pointRecordsSheet()

@@ -148,7 +148,8 @@ SheetFrame {
                         objectName: "seckillEdit_" + tile.index
                         implicitWidth: 44
                         implicitHeight: 44
-                        ToolTip.visible: hovered
+                        // Not once the list gives way to the editor under the pointer.
+                        ToolTip.visible: hovered && visible
                         ToolTip.text: "编辑"
                         Accessible.name: "编辑 " + tile.dishName
                         onClicked: sheet.seckill.edit(tile.index)
