@@ -518,8 +518,9 @@ private slots:
         QVERIFY(!item("day_2026_3_7")->isEnabled());
         QVERIFY(item("day_2026_3_8")->isEnabled());
         checkScreen("seckill-date-picker");
+        // Enter confirms the day tapped, and then the time, as "确定" does.
         tap("day_2026_3_10");
-        tap("datePickerConfirm");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
         QVERIFY(item("timePickerHours"));
         item("timePickerHours")->setProperty("currentIndex", 11);
         item("timePickerMinutes")->setProperty("currentIndex", 30);
@@ -535,7 +536,7 @@ private slots:
             }());
         }
         checkScreen("seckill-time-picker");
-        tap("timePickerConfirm");
+        QTest::keyClick(m_window.get(), Qt::Key_Enter);
         QTRY_COMPARE(m_seckill->state().startTime, QDateTime(QDate(2026, 3, 10), QTime(11, 30)));
         QTRY_COMPARE(textOf("seckillStartTime"), "开始 3-10 11:30");
 

@@ -45,6 +45,12 @@ Popup {
         month = ((m % 12) + 12) % 12
     }
 
+    // "确定", by its button or by Enter.
+    function confirm() {
+        close()
+        picked(picker.selected)
+    }
+
     objectName: "datePicker"
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -59,6 +65,10 @@ Popup {
     }
 
     ColumnLayout {
+        // Holds the picker's keyboard focus: Enter confirms as "确定" does.
+        focus: true
+        Keys.onReturnPressed: picker.confirm()
+        Keys.onEnterPressed: picker.confirm()
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
@@ -160,10 +170,7 @@ Popup {
             FilledButton {
                 objectName: "datePickerConfirm"
                 text: "确定"
-                onClicked: {
-                    picker.close()
-                    picker.picked(picker.selected)
-                }
+                onClicked: picker.confirm()
             }
         }
     }

@@ -17,6 +17,12 @@ Popup {
         open()
     }
 
+    // "确定", by its button or by Enter.
+    function confirm() {
+        close()
+        picked(hours.currentIndex, minutes.currentIndex)
+    }
+
     objectName: "timePicker"
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -31,6 +37,10 @@ Popup {
     }
 
     ColumnLayout {
+        // Holds the picker's keyboard focus: Enter confirms as "确定" does.
+        focus: true
+        Keys.onReturnPressed: picker.confirm()
+        Keys.onEnterPressed: picker.confirm()
         spacing: 12
         Label {
             text: "选择时间"
@@ -94,10 +104,7 @@ Popup {
             FilledButton {
                 objectName: "timePickerConfirm"
                 text: "确定"
-                onClicked: {
-                    picker.close()
-                    picker.picked(hours.currentIndex, minutes.currentIndex)
-                }
+                onClicked: picker.confirm()
             }
         }
     }
