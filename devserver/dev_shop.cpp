@@ -984,7 +984,9 @@ QJsonObject DevShop::dishJson(const QJsonObject &dish) const
 
 QJsonObject DevShop::memberJson(const QJsonObject &member) const
 {
-    return member;
+    QJsonObject shown = member;
+    shown.remove(QStringLiteral("card_user_id")); // the seed's note for the card-holder search
+    return shown;
 }
 
 QString DevShop::memberName(const QJsonObject &member)

@@ -51,6 +51,9 @@ DevResponse searchCardUsers(DevShop &shop, const DevCall &call)
         if (phone.isEmpty() || member.value(QStringLiteral("phone")).toString() != phone)
             continue;
         const qint64 id = member.value(QStringLiteral("id")).toInteger();
+        // A member the seed marks with "card_user_id" (an old account never bound to a card
+        // holder) answers that id, 0 included, so the desk's refusal of such a holder shows.
+        const qint64 userId = member.value(QStringLiteral("card_user_id")).toInteger(id);
         QJsonArray cards;
         for (const QJsonObject &card : shop.userCards)
             if (card.value(QStringLiteral("user_id")).toInteger() == id)
@@ -58,7 +61,7 @@ DevResponse searchCardUsers(DevShop &shop, const DevCall &call)
         return DevResponse::ok(QJsonObject{
             {QStringLiteral("user_name"), DevShop::memberName(member)},
             {QStringLiteral("phone"), phone},
-            {QStringLiteral("user_id"), id},
+            {QStringLiteral("user_id"), userId},
             {QStringLiteral("cards"), cards},
         });
     }

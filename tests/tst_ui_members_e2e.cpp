@@ -153,6 +153,15 @@ private slots:
         // ---- A card, with the code the back-end sent ----
         CHECKED(tap("hubTile_cardIssue"));
         QVERIFY(waitFor("cardTile_0"));
+        // An old account the back-end cannot issue a card to is refused at once.
+        ViewTest::click(waitFor("cardIssuePhone"));
+        ViewTest::typeText(window(), "13700137008");
+        letTheNoticesGo();
+        CHECKED(tap("cardIssueQuery"));
+        QTRY_COMPARE_WITH_TIMEOUT(SnackBarService::instance()->text(),
+                                  QStringLiteral("该会员缺少开卡标识，请让后台核对资料"), kStepMs);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("cardIssuePhone"), QString(), kStepMs);
+        QVERIFY(waitFor("cardTile_0"));
         ViewTest::click(waitFor("cardIssuePhone"));
         ViewTest::typeText(window(), "13800138001");
         CHECKED(tap("cardIssueQuery"));
