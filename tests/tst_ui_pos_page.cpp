@@ -837,9 +837,6 @@ private slots:
     {
         // Keys whose areas have no flows yet; an area takes its keys off when its flows land.
         const QSet<QString> notBuiltYet{
-            // takeout and the order history
-            "takeout",
-            "history",
             // the member money features of the order pane
             "chargeCard",
             "redeemCoupon",

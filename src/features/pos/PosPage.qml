@@ -29,6 +29,7 @@ Item {
             Layout.fillWidth: true
             holdsCount: pageController.holdsCount
             kdsTodo: pageController.kdsTodo
+            takeoutWaiting: pageController.takeoutWaiting
             onRequested: (key) => pageController.trigger(key)
         }
 

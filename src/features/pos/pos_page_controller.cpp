@@ -4,12 +4,15 @@
 #include "features/checkout/payment_flows.h"
 #include "features/kitchen/kitchen_flows.h"
 #include "features/members/member_flows.h"
+#include "features/orders/orders_flows.h"
 #include "features/pos/page_flow_context.h"
 #include "features/pos/top_bar/top_bar_flows.h"
 #include "features/pos/workbench_flows.h"
 #include "features/reports/report_flows.h"
+#include "state/history_notifier.h"
 #include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
+#include "state/takeout_notifier.h"
 #include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
@@ -18,12 +21,14 @@
 Q_LOGGING_CATEGORY(lcPosPage, "canteen.pos.page")
 
 PosPageController::PosPageController(QObject *parent)
-    : PosPageController(posProvider(), sessionProvider(), SnackBarService::instance(), kdsProvider(), parent)
+    : PosPageController(posProvider(), sessionProvider(), SnackBarService::instance(), kdsProvider(), takeoutProvider(),
+                        historyProvider(), parent)
 {
 }
 
 PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar,
-                                     KdsNotifier *kds, QObject *parent)
+                                     KdsNotifier *kds, TakeoutNotifier *takeout, HistoryNotifier *history,
+                                     QObject *parent)
     : QObject(parent)
     , m_pos(pos)
     , m_snackBar(snackBar)
@@ -36,8 +41,10 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     m_members = new MemberFlows(m_context, this);
     m_kitchen = new KitchenFlows(m_context, kds, this);
     m_reports = new ReportFlows(m_context, this);
-    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen, m_reports};
+    m_orders = new OrdersFlows(m_context, takeout, history, this);
+    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen, m_reports, m_orders};
     connect(m_kitchen, &KitchenFlows::todoCountChanged, this, &PosPageController::kdsTodoChanged);
+    connect(m_orders, &OrdersFlows::waitingCountChanged, this, &PosPageController::takeoutWaitingChanged);
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);
         connect(m_pos, &PosNotifier::toastRaised, this, &PosPageController::_relayToast);
@@ -76,6 +83,11 @@ int PosPageController::holdsCount() const
 int PosPageController::kdsTodo() const
 {
     return m_kitchen->todoCount();
+}
+
+int PosPageController::takeoutWaiting() const
+{
+    return m_orders->waitingCount();
 }
 
 QStringList PosPageController::flowKeys() const

@@ -9,15 +9,18 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+class HistoryNotifier;
 class KdsNotifier;
 class KitchenFlows;
 class MemberFlows;
+class OrdersFlows;
 class PageFlowContext;
 class PageFlows;
 class PaymentFlows;
 class PosNotifier;
 class ReportFlows;
 class SnackBarService;
+class TakeoutNotifier;
 class TopBarFlows;
 class WorkbenchFlows;
 
@@ -43,11 +46,15 @@ class PosPageController : public QObject
     Q_PROPERTY(int holdsCount READ holdsCount NOTIFY stateChanged)
     // Orders the kitchen still hands out, for the badge of "出餐看板".
     Q_PROPERTY(int kdsTodo READ kdsTodo NOTIFY kdsTodoChanged)
+    // Paid takeout orders waiting to be shipped, for the badge of "外卖单".
+    Q_PROPERTY(int takeoutWaiting READ takeoutWaiting NOTIFY takeoutWaitingChanged)
 public:
     // Over the registry's workbench and session, and the window's snack bar.
     explicit PosPageController(QObject *parent = nullptr);
-    // kds: the kitchen board's holder (none: "出餐看板" does not open).
+    // kds: the kitchen board's holder (none: "出餐看板" does not open); takeout and history
+    // likewise for "外卖单" and "历史订单".
     PosPageController(PosNotifier *pos, SessionNotifier *session, SnackBarService *snackBar, KdsNotifier *kds = nullptr,
+                      TakeoutNotifier *takeout = nullptr, HistoryNotifier *history = nullptr,
                       QObject *parent = nullptr);
     ~PosPageController() override;
 
@@ -57,6 +64,7 @@ public:
     bool busy() const;
     int holdsCount() const;
     int kdsTodo() const;
+    int takeoutWaiting() const;
 
     // ---- What the panes and the top bar call -------------------------------------------------
 
@@ -84,6 +92,7 @@ public:
     MemberFlows *members() const { return m_members; }
     KitchenFlows *kitchen() const { return m_kitchen; }
     ReportFlows *reports() const { return m_reports; }
+    OrdersFlows *orders() const { return m_orders; }
     // Every key some area's flows answer to.
     QStringList flowKeys() const;
 
@@ -91,6 +100,7 @@ signals:
     void shownChanged();
     void stateChanged();
     void kdsTodoChanged();
+    void takeoutWaitingChanged();
 
 private:
     void _relayToast(const QString &text);
@@ -106,6 +116,7 @@ private:
     MemberFlows *m_members = nullptr;
     KitchenFlows *m_kitchen = nullptr;
     ReportFlows *m_reports = nullptr;
+    OrdersFlows *m_orders = nullptr;
     // In the order the keys are looked up.
     QList<PageFlows *> m_flows;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;

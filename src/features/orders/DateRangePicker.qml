@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The order history's date-range picker: one month at a time; the first tap picks the first day,
+// the second the last. Answers {from, to}; "取消" or Esc changes nothing. Opened by
+// showDateRangePicker; which day is picked, and which may be, comes from the model.
+// Unbound: Qt 6.4's MonthGrid and DayOfWeekRow set their delegates' values as context properties,
+// which a bound component refuses ("Cannot set property on internal context").
+AppDialog {
+    id: dialog
+    objectName: "dateRangePicker"
+
+    required property DateRangePickerModel model
+
+    title: "选择日期范围"
+    maxWidth: 440
+
+    function confirm() {
+        if (dialog.model.canConfirm)
+            dialog.answer(dialog.model.answer)
+    }
+
+    // Enter confirms the range once one is picked.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened
+        onActivated: dialog.confirm()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        Label {
+            objectName: "rangeText"
+            Layout.fillWidth: true
+            text: dialog.model.rangeText
+            font.pixelSize: AppTheme.fontBodyLarge
+            font.weight: Font.DemiBold
+            color: AppTheme.primary
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "rangePrevious"
+                flat: true
+                implicitHeight: 40
+                text: "上个月"
+                enabled: dialog.model.canPrevious
+                Material.foreground: AppTheme.primary
+                Accessible.name: text
+                Accessible.description: enabled ? "" : "不可用"
+                onClicked: dialog.model.previousMonth()
+            }
+            Label {
+                objectName: "rangeMonth"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: dialog.model.monthTitle
+                font.pixelSize: AppTheme.fontBody
+                font.weight: Font.Bold
+                color: AppTheme.onSurface
+            }
+            Button {
+                objectName: "rangeNext"
+                flat: true
+                implicitHeight: 40
+                text: "下个月"
+                enabled: dialog.model.canNext
+                Material.foreground: AppTheme.primary
+                Accessible.name: text
+                Accessible.description: enabled ? "" : "不可用"
+                onClicked: dialog.model.nextMonth()
+            }
+        }
+        DayOfWeekRow {
+            Layout.fillWidth: true
+            locale: grid.locale
+            delegate: Label {
+                required property string shortName
+                text: shortName
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: AppTheme.fontCaption
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+        MonthGrid {
+            id: grid
+            objectName: "rangeGrid"
+            Layout.fillWidth: true
+            // Six rows of days, each a tap target of at least 40.
+            Layout.preferredHeight: 6 * 40 + 5 * spacing
+            month: dialog.model.month
+            year: dialog.model.year
+            locale: Qt.locale("en_US")
+            delegate: AbstractButton {
+                id: cell
+                required property var model
+                readonly property int day: cell.model.day
+                readonly property bool inMonth: cell.model.month === grid.month
+                readonly property int dayState: inMonth ? dialog.model.dayStates[cell.day - 1]
+                                                        : DateRangePickerModel.Unavailable
+                readonly property bool picked: dayState === DateRangePickerModel.First
+                                               || dayState === DateRangePickerModel.Last
+                                               || dayState === DateRangePickerModel.Single
+
+                objectName: inMonth ? "rangeDay-" + cell.day : ""
+                visible: inMonth
+                implicitHeight: 40
+                enabled: dayState !== DateRangePickerModel.Unavailable
+                text: cell.day
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.description: enabled ? "" : "不可用"
+                Accessible.onPressAction: cell.clicked()
+                onClicked: dialog.model.pickDay(cell.day)
+                background: Rectangle {
+                    visible: cell.picked || cell.dayState === DateRangePickerModel.Inside
+                    radius: cell.dayState === DateRangePickerModel.Inside ? 0 : 20
+                    color: cell.dayState === DateRangePickerModel.Inside ? AppTheme.primaryContainer : AppTheme.primary
+                }
+                contentItem: Label {
+                    text: cell.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: AppTheme.fontBody
+                    color: !cell.enabled ? AppTheme.disabledContent
+                         : cell.picked ? AppTheme.onPrimary : AppTheme.onSurface
+                }
+            }
+        }
+    }
+
+    buttons: [
+        Button {
+            objectName: "rangeCancel"
+            flat: true
+            text: "取消"
+            font.pixelSize: AppTheme.fontSubtitle
+            Material.foreground: AppTheme.primary
+            Accessible.name: text
+            onClicked: dialog.close()
+        },
+        FilledButton {
+            objectName: "rangeConfirm"
+            text: "确认"
+            enabled: dialog.model.canConfirm
+            onClicked: dialog.confirm()
+        }
+    ]
+}

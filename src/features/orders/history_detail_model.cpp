@@ -1,0 +1,191 @@
+#include "features/orders/history_detail_model.h"
+
+#include "core/api/api_exception.h"
+#include "core/async/launch.h"
+#include "core/permission/permissions.h"
+#include "core/permission/profile_source.h"
+#include "data/models/json_read.h"
+#include "data/repositories/canteen_order_repository.h"
+#include "data/repositories/canteen_repository.h"
+#include "features/orders/order_rows.h"
+#include "state/pos_notifier.h"
+#include "state/repositories.h"
+#include "ui/confirm_dialog.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QVariantMap sum(const QString &label, double value, bool emphasised = false)
+{
+    return {{QStringLiteral("label"), label},
+            {QStringLiteral("value"), yuanMark(value)},
+            {QStringLiteral("emphasised"), emphasised}};
+}
+
+} // namespace
+
+HistoryDetailModel::HistoryDetailModel(qint64 orderId, CanteenRepository *catalog, CanteenOrderRepository *orders,
+                                       PosNotifier *pos, ProfileSource *profiles, QObject *parent)
+    : QObject(parent)
+    , m_orderId(orderId)
+    , m_catalog(catalog)
+    , m_orders(orders)
+    , m_pos(pos)
+    , m_profiles(profiles ? profiles : currentProfileSource())
+{
+    if (m_profiles)
+        connect(m_profiles, &ProfileSource::profileChanged, this, &HistoryDetailModel::changed);
+}
+
+QString HistoryDetailModel::title() const
+{
+    QString title = QStringLiteral("订单明细");
+    if (m_order)
+        title += QStringLiteral(" · ") + m_order->statusZh();
+    return title;
+}
+
+QString HistoryDetailModel::headLine() const
+{
+    return m_order ? detailHeadLine(*m_order) : QString();
+}
+
+QVariantList HistoryDetailModel::lines() const
+{
+    QVariantList out;
+    if (!m_order)
+        return out;
+    for (const DishOrderItem &item : m_order->dishOrderItems)
+        out.append(QVariantMap{{QStringLiteral("lineId"), item.id},
+                               {QStringLiteral("name"), detailItemName(item)},
+                               {QStringLiteral("quantity"), QStringLiteral("×%1").arg(item.quantity)},
+                               {QStringLiteral("amount"), yuanMark(item.amount())},
+                               {QStringLiteral("cancelled"), item.isCancelled()}});
+    return out;
+}
+
+QVariantList HistoryDetailModel::sums() const
+{
+    QVariantList out;
+    if (!m_order)
+        return out;
+    const DishOrder &o = *m_order;
+    out << sum(QStringLiteral("折前"), o.originTotal());
+    if (o.memberDiscountFee > 0)
+        out << sum(QStringLiteral("会员优惠"), -o.memberDiscountFee);
+    out << sum(QStringLiteral("应收"), o.totalFee, true) << sum(QStringLiteral("已收"), o.paidAmount)
+        << sum(QStringLiteral("待收"), o.notPay);
+    return out;
+}
+
+QStringList HistoryDetailModel::payRecords() const
+{
+    QStringList out;
+    if (!m_order)
+        return out;
+    for (const DishOrderPayRecord &record : m_order->payRecords)
+        out << record.methodZh() + QStringLiteral(" ¥") + JsonRead::twoDecimals(record.amount);
+    return out;
+}
+
+bool HistoryDetailModel::returnAllowed() const
+{
+    return adminCan(m_profiles ? m_profiles->profile() : std::nullopt, kReturnPermission);
+}
+
+QString HistoryDetailModel::returnReason()
+{
+    return permissionLockReason(kReturnPermission);
+}
+
+QCoro::Task<> HistoryDetailModel::load()
+{
+    const QPointer<HistoryDetailModel> self(this);
+    if (!m_catalog)
+        co_return;
+    try {
+        DishOrder order = co_await m_catalog->order(m_orderId);
+        if (!self)
+            co_return;
+        m_order = std::move(order);
+        m_error = std::nullopt;
+    } catch (const ApiException &e) {
+        if (!self)
+            co_return;
+        m_error = e.message();
+    }
+    m_loading = false;
+    emit changed();
+}
+
+QCoro::Task<> HistoryDetailModel::reprint(bool label)
+{
+    const QPointer<HistoryDetailModel> self(this);
+    if (!m_order || !m_orders)
+        co_return;
+    QString said;
+    try {
+        if (label)
+            co_await m_orders->printLabel(m_orderId);
+        else
+            co_await m_orders->printOrder(m_orderId);
+        said = label ? QStringLiteral("标签已下发打印") : QStringLiteral("小票已下发打印");
+    } catch (const ApiException &e) {
+        said = e.message();
+    }
+    if (self)
+        emit snackRequested(said);
+}
+
+QCoro::Task<> HistoryDetailModel::takeBack()
+{
+    const QPointer<HistoryDetailModel> self(this);
+    if (!m_order)
+        co_return;
+    if (!returnAllowed()) {
+        emit snackRequested(returnReason());
+        co_return;
+    }
+    const QString title = QStringLiteral("撤回结账");
+    const QString question = returnToOrderQuestion(*m_order);
+    ConfirmOptions options;
+    options.confirmText = title;
+    options.danger = true;
+    const bool yes = co_await showConfirmDialog(title, question, options);
+    if (!self || !yes || !m_pos)
+        co_return;
+    QPointer<PosNotifier> pos = m_pos;
+    const bool reopened = co_await pos->returnToOrder(m_orderId);
+    if (!self || !reopened)
+        co_return;
+    co_await load();
+}
+
+void HistoryDetailModel::reprintLabel()
+{
+    launchTask(reprint(true), QStringLiteral("order detail label reprint"));
+}
+
+void HistoryDetailModel::reprintReceipt()
+{
+    launchTask(reprint(false), QStringLiteral("order detail receipt reprint"));
+}
+
+void HistoryDetailModel::returnToOrder()
+{
+    launchTask(takeBack(), QStringLiteral("order detail return to order"));
+}
+
+QCoro::Task<> showHistoryOrderDetail(qint64 orderId, PosNotifier *pos)
+{
+    auto *model =
+        new HistoryDetailModel(orderId, canteenRepositoryProvider(), canteenOrderRepositoryProvider(), pos, nullptr);
+    QObject::connect(model, &HistoryDetailModel::snackRequested, SnackBarService::instance(),
+                     [](const QString &text) { SnackBarService::instance()->show(text); });
+    launchTask(model->load(), QStringLiteral("order detail read"));
+    const QString type = QStringLiteral("HistoryOrderDetail");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
+}

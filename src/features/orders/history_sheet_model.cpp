@@ -1,0 +1,215 @@
+#include "features/orders/history_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "features/orders/date_range_picker_model.h"
+#include "features/orders/history_detail_model.h"
+#include "state/history_notifier.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+QList<HistoryRow> rowsOf(const QList<DishOrder> &orders, qsizetype from)
+{
+    QList<HistoryRow> rows;
+    rows.reserve(orders.size() - from);
+    for (qsizetype i = from; i < orders.size(); ++i)
+        rows.append(HistoryRow::of(orders.at(i)));
+    return rows;
+}
+
+} // namespace
+
+HistorySheetModel::HistorySheetModel(HistoryNotifier *history, PosNotifier *pos, QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+    , m_pos(pos)
+{
+    if (m_history) {
+        connect(m_history, &HistoryNotifier::stateChanged, this, &HistorySheetModel::_sync);
+        connect(m_history, &HistoryNotifier::toastRaised, this, &HistorySheetModel::_onToast);
+    }
+    _sync();
+}
+
+QString HistorySheetModel::trailing() const
+{
+    return QStringLiteral("%1 单").arg(m_history ? m_history->state().orders.total : 0);
+}
+
+QVariantList HistorySheetModel::statuses() const
+{
+    QVariantList chips;
+    for (const HistoryStatus status : kHistoryStatuses)
+        chips.append(QVariantMap{{QStringLiteral("label"), label(status)}, {QStringLiteral("value"), int(status)}});
+    return chips;
+}
+
+int HistorySheetModel::status() const
+{
+    return int(m_history ? m_history->state().status : HistoryStatus::all);
+}
+
+QVariantList HistorySheetModel::ranges() const
+{
+    QVariantList chips;
+    for (const HistoryRange range : kHistoryRanges)
+        chips.append(QVariantMap{{QStringLiteral("label"), label(range)}, {QStringLiteral("value"), int(range)}});
+    return chips;
+}
+
+int HistorySheetModel::range() const
+{
+    return int(m_history ? m_history->state().range : HistoryRange::all);
+}
+
+QString HistorySheetModel::keyword() const
+{
+    return m_history ? m_history->state().keyword : QString();
+}
+
+bool HistorySheetModel::loading() const
+{
+    return m_history && m_history->state().orders.loading;
+}
+
+bool HistorySheetModel::blank() const
+{
+    return !m_history || m_history->state().isBlank();
+}
+
+QString HistorySheetModel::footerText() const
+{
+    const qsizetype shown = m_history ? m_history->state().orders.items.size() : 0;
+    const qint64 total = m_history ? m_history->state().orders.total : 0;
+    return QStringLiteral("已加载 %1 / %2 单").arg(shown).arg(total);
+}
+
+bool HistorySheetModel::hasMore() const
+{
+    return m_history && m_history->state().hasMore();
+}
+
+bool HistorySheetModel::loadingMore() const
+{
+    return m_history && m_history->state().orders.loadingMore;
+}
+
+void HistorySheetModel::_sync()
+{
+    const QList<DishOrder> orders = m_history ? m_history->state().orders.items : QList<DishOrder>();
+    // A flag changed, the orders did not: the rows stay as they are.
+    const bool same = orders.constData() == m_shown.constData() && orders.size() == m_shown.size();
+    if (!same) {
+        const bool continues =
+            orders.size() > m_shown.size() && std::equal(m_shown.cbegin(), m_shown.cend(), orders.cbegin());
+        if (continues)
+            m_rows.rows.append(rowsOf(orders, m_shown.size()));
+        else
+            m_rows.rows.set(rowsOf(orders, 0));
+        m_shown = orders;
+    }
+    emit changed();
+}
+
+void HistorySheetModel::_onToast(const QString &text)
+{
+    if (!m_history)
+        return;
+    if (m_open)
+        emit snackRequested(text);
+    m_history->clearToast();
+}
+
+void HistorySheetModel::start()
+{
+    if (!m_open || !m_history || m_started)
+        return;
+    m_started = true;
+    launchTask(m_history->refresh(), QStringLiteral("history read"));
+}
+
+void HistorySheetModel::chooseStatus(int value)
+{
+    if (!m_open || !m_history || value < 0 || value >= int(kHistoryStatuses.size()))
+        return;
+    HistoryFilterChange change;
+    change.status = HistoryStatus(value);
+    launchTask(m_history->applyFilter(change), QStringLiteral("history status"));
+}
+
+void HistorySheetModel::chooseRange(int value)
+{
+    if (!m_open || !m_history || value < 0 || value >= int(kHistoryRanges.size()))
+        return;
+    const auto range = HistoryRange(value);
+    if (range == HistoryRange::custom) {
+        launchTask(pickCustomRange(QDateTime::currentDateTime()), QStringLiteral("history custom range"));
+        return;
+    }
+    HistoryFilterChange change;
+    change.range = range;
+    launchTask(m_history->applyFilter(change), QStringLiteral("history range"));
+}
+
+QCoro::Task<> HistorySheetModel::pickCustomRange(QDateTime now)
+{
+    const QPointer<HistorySheetModel> self(this);
+    const std::optional<PickedDays> days = co_await showDateRangePicker(now);
+    if (!self || !m_open || !days || !m_history)
+        co_return;
+    HistoryFilterChange change;
+    change.range = HistoryRange::custom;
+    // Noon of each day: noon stepped by 24 hours is the next calendar day even on the day the
+    // clocks change.
+    change.from = QDateTime(days->from, QTime(12, 0));
+    change.to = QDateTime(days->to, QTime(12, 0));
+    change.now = now;
+    QPointer<HistoryNotifier> history = m_history;
+    co_await history->applyFilter(change);
+}
+
+void HistorySheetModel::search(const QString &text)
+{
+    if (!m_open || !m_history)
+        return;
+    HistoryFilterChange change;
+    change.keyword = text.trimmed();
+    launchTask(m_history->applyFilter(change), QStringLiteral("history search"));
+}
+
+void HistorySheetModel::loadMore()
+{
+    if (m_open && m_history)
+        launchTask(m_history->loadMore(), QStringLiteral("history further page"));
+}
+
+void HistorySheetModel::openDetail(qint64 orderId)
+{
+    if (m_open)
+        launchTask(showHistoryOrderDetail(orderId, m_pos), QStringLiteral("history order detail"));
+}
+
+void HistorySheetModel::close()
+{
+    m_open = false;
+}
+
+QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos)
+{
+    auto *model = new HistorySheetModel(history, pos);
+    QPointer<HistorySheetModel> sheet(model);
+    QObject::connect(model, &HistorySheetModel::snackRequested, SnackBarService::instance(),
+                     [](const QString &text) { SnackBarService::instance()->show(text); });
+    QTimer::singleShot(0, model, &HistorySheetModel::start);
+    const QString type = QStringLiteral("HistorySheet");
+    co_await DialogService::instance()->openSheet<bool>(type, model);
+    if (sheet)
+        sheet->close();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "data/models/dish_order.h"
+#include "features/orders/order_rows.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+class HistoryNotifier;
+class PosNotifier;
+
+// The order history sheet ("历史订单"): status and range chips, the order-number search, the rows
+// and "加载更多", over the session's history holder. "自定义" asks for the days in the range
+// picker; a cancelled picker changes nothing, not even the chip. A row opens the order detail.
+//
+// A further page is appended under the rows shown (their delegates stay); only a list that is no
+// continuation of the one shown (page 1 again, a filter change) is reconciled row by row.
+class HistorySheetModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by showHistorySheet")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    // "<total> 单"
+    Q_PROPERTY(QString trailing READ trailing NOTIFY changed)
+    // Chips as {label, value}, in order.
+    Q_PROPERTY(QVariantList statuses READ statuses CONSTANT)
+    Q_PROPERTY(int status READ status NOTIFY changed)
+    Q_PROPERTY(QVariantList ranges READ ranges CONSTANT)
+    Q_PROPERTY(int range READ range NOTIFY changed)
+    // The order number as last searched, for the field when the sheet opens.
+    Q_PROPERTY(QString keyword READ keyword NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool blank READ blank NOTIFY changed)
+    Q_PROPERTY(QString blankText READ blankText CONSTANT)
+    // "已加载 <n> / <total> 单"
+    Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
+    Q_PROPERTY(HistoryRowList *rows READ rows CONSTANT)
+
+public:
+    // pos: the workbench, for the detail's "撤回结账".
+    HistorySheetModel(HistoryNotifier *history, PosNotifier *pos, QObject *parent = nullptr);
+
+    QString title() const { return QStringLiteral("历史订单"); }
+    QString trailing() const;
+    QVariantList statuses() const;
+    int status() const;
+    QVariantList ranges() const;
+    int range() const;
+    QString keyword() const;
+    bool loading() const;
+    bool blank() const;
+    QString blankText() const { return QStringLiteral("没有符合条件的订单"); }
+    QString footerText() const;
+    bool hasMore() const;
+    bool loadingMore() const;
+    HistoryRowList *rows() { return &m_rows; }
+
+    // Reads page 1 with the kept filters and dates (once; showHistorySheet calls it).
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void chooseStatus(int value);
+    // Any chip but "自定义" applies at once; "自定义" opens the range picker first.
+    Q_INVOKABLE void chooseRange(int value);
+    // The field's text, blanks around it removed; a blank one clears the search.
+    Q_INVOKABLE void search(const QString &text);
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void openDetail(qint64 orderId);
+    Q_INVOKABLE void close();
+
+    // "自定义" at the moment now: the picker over 1 January three years back up to today,
+    // starting on today and the six days before; the chosen days are applied as a custom range.
+    QCoro::Task<> pickCustomRange(QDateTime now);
+
+signals:
+    void changed();
+    void snackRequested(const QString &text);
+
+private:
+    void _sync();
+    void _onToast(const QString &text);
+
+    QPointer<HistoryNotifier> m_history;
+    QPointer<PosNotifier> m_pos;
+    HistoryRowList m_rows;
+    // The orders the rows were last made from (shares the holder's list until it changes).
+    QList<DishOrder> m_shown;
+    bool m_open = true;
+    bool m_started = false;
+};
+
+// Opens the history sheet over the workbench; completes when it is closed.
+QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "features/orders/order_rows.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class PosNotifier;
+class TakeoutNotifier;
+
+// The takeout sheet ("外卖单"): the filter chips, the red count beside the title, the cards and
+// "加载更多", over the session's takeout holder. It reads page 1 once it is up (start()) and
+// passes the holder's messages to the snack bar. A card's "明细" opens the order detail.
+class TakeoutSheetModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by showTakeoutSheet")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    // "<total> 单", or "<n> 单待发货" while paid orders wait to be shipped.
+    Q_PROPERTY(QString trailing READ trailing NOTIFY changed)
+    // Chips as {label, value}, in order.
+    Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+    Q_PROPERTY(int filter READ filter NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool blank READ blank NOTIFY changed)
+    Q_PROPERTY(QString blankText READ blankText CONSTANT)
+    // "已加载 <n> / <total> 单"
+    Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
+    Q_PROPERTY(TakeoutCardList *cards READ cards CONSTANT)
+
+public:
+    // pos: the workbench, for the detail's "撤回结账" (none: the detail cannot take a check-out back).
+    TakeoutSheetModel(TakeoutNotifier *takeout, PosNotifier *pos, QObject *parent = nullptr);
+
+    QString title() const { return QStringLiteral("外卖单"); }
+    QString trailing() const;
+    QVariantList filters() const;
+    int filter() const;
+    bool loading() const;
+    bool blank() const;
+    QString blankText() const { return QStringLiteral("当前没有外卖单"); }
+    QString footerText() const;
+    bool hasMore() const;
+    bool loadingMore() const;
+    TakeoutCardList *cards() { return &m_cards; }
+
+    // "<total> 单" with no paid order waiting, else "<waiting> 单待发货".
+    static QString trailingFor(qint64 total, qint64 waiting);
+
+    // Reads page 1 and the badge (once; showTakeoutSheet calls it once the sheet is asked for).
+    Q_INVOKABLE void start();
+    // A chip, the current one included: selects it and reads page 1.
+    Q_INVOKABLE void chooseFilter(int value);
+    Q_INVOKABLE void loadMore();
+    // "接单" and "呼叫骑手"; a tap while any card's action is sent does nothing.
+    Q_INVOKABLE void accept(qint64 orderId);
+    Q_INVOKABLE void callRider(qint64 orderId);
+    // "明细": the order detail over the sheet.
+    Q_INVOKABLE void openDetail(qint64 orderId);
+    // The sheet went: nothing more is shown or started from it.
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+    // A text for the snack bar (the holder's messages).
+    void snackRequested(const QString &text);
+
+private:
+    void _sync();
+    void _onToast(const QString &text);
+    std::optional<DishOrder> _order(qint64 orderId) const;
+
+    QPointer<TakeoutNotifier> m_takeout;
+    QPointer<PosNotifier> m_pos;
+    TakeoutCardList m_cards;
+    bool m_open = true;
+    bool m_started = false;
+};
+
+// Opens the takeout sheet over the workbench; completes when it is closed.
+QCoro::Task<> showTakeoutSheet(TakeoutNotifier *takeout, PosNotifier *pos);
