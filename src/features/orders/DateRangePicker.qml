@@ -30,7 +30,8 @@ AppDialog {
         onActivated: dialog.confirm()
     }
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: parent ? parent.width : implicitWidth
         spacing: 8
 
         Label {
@@ -77,7 +78,6 @@ AppDialog {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: grid.locale
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -94,7 +94,9 @@ AppDialog {
             Layout.preferredHeight: 6 * 40 + 5 * spacing
             month: dialog.model.month
             year: dialog.model.year
-            locale: Qt.locale("en_US")
+            // The cells reach the dialog's model from an unbound component, which the linter cannot
+            // follow.
+            // qmllint disable unqualified
             delegate: AbstractButton {
                 id: cell
                 required property var model
@@ -130,6 +132,7 @@ AppDialog {
                          : cell.picked ? AppTheme.onPrimary : AppTheme.onSurface
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

@@ -24,8 +24,9 @@ AppDialog {
         onActivated: dialog.close()
     }
 
-    contentItem: Item {
+    Item {
         implicitWidth: 520
+        width: parent ? parent.width : implicitWidth
         // The window's height less the title and the buttons, so the buttons stay on the screen.
         implicitHeight: Math.min(body.implicitHeight, (dialog.parent ? dialog.parent.height : 768) - 220)
 

@@ -130,14 +130,14 @@ SheetFrame {
 
                 objectName: "historyRow-" + tradeNo
                 width: ListView.view.width - 12
-                implicitHeight: rowLayout.implicitHeight + 16
+                topPadding: 8
+                bottomPadding: 8
                 Accessible.role: Accessible.Button
                 Accessible.name: status + " " + title + " " + subtitle
                 Accessible.onPressAction: row.clicked()
                 onClicked: sheet.history.openDetail(row.orderId)
 
                 contentItem: RowLayout {
-                    id: rowLayout
                     spacing: 12
                     Rectangle {
                         Layout.preferredWidth: 64
