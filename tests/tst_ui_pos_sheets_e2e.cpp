@@ -20,6 +20,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
+#include "state/takeout_notifier.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -111,15 +112,19 @@ private slots:
         CHECKED(signIn(account(0)));
         PosNotifier *pos = posProvider();
 
-        // The bar over the workbench: the shop's two open orders are held, and "订单" counts them.
+        // The bar over the workbench: the shop's two open orders are held, and "订单" counts them
+        // with the paid takeout orders waiting, read once the page is up.
         QVERIFY(waitFor("topBar"));
         QCOMPARE(pos->state().holds.size(), 2);
-        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(takeoutProvider()->state().waitingCount > 0, 20000);
+        const int takeoutWaiting = int(takeoutProvider()->state().waitingCount);
+        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(), 2 + takeoutWaiting);
         QTRY_COMPARE(textOf("contextLabel"), QStringLiteral("禾岚记一食堂 · 一号窗口 · 林晓"));
         CHECKED(shoot("page-top-bar"));
 
         // Each menu; entries whose screens are not here yet open nothing. The shift entry opens the
-        // shift sheet over the seeded open shift, put away again.
+        // shift sheet over the seeded open shift, and the history entry the order history, each
+        // put away again.
         CHECKED(openMenu("businessMenu", "menuEntry-shift"));
         CHECKED(shoot("page-business-menu"));
         CHECKED(tap("menuEntry-shift"));
@@ -131,7 +136,9 @@ private slots:
         QCOMPARE(item("menuEntryBadge-holds")->property("count").toInt(), 2);
         CHECKED(shoot("page-orders-menu"));
         CHECKED(tap("menuEntry-history"));
-        QTRY_VERIFY(!item("menuEntry-history"));
+        QVERIFY(waitFor("historyList"));
+        CHECKED(tap("sheetConfirm"));
+        QTRY_VERIFY_WITH_TIMEOUT(!item("historyList"), 20000);
         CHECKED(openMenu("moreMenu", "menuEntry-logout"));
         QCOMPARE(textOf("menuEntry-fullscreen"), QStringLiteral("全屏"));
         CHECKED(shoot("page-more-menu"));
@@ -188,7 +195,7 @@ private slots:
         // "订单" also counts the kitchen board's orders, read by "刷新" above.
         QVERIFY(kdsProvider()->state().todoOrderCount > 0);
         QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(),
-                     3 + int(kdsProvider()->state().todoOrderCount));
+                     3 + int(kdsProvider()->state().todoOrderCount) + takeoutWaiting);
         CHECKED(openMenu("ordersMenu", "menuEntry-holds"));
         CHECKED(tap("menuEntry-holds"));
         QVERIFY(waitFor(QStringLiteral("hold-%1").arg(orderId)));

@@ -180,19 +180,28 @@ AppDialog {
             enabled: dialog.model.canReprint
             onClicked: dialog.model.reprintReceipt()
         },
-        Button {
-            objectName: "historyDetailReturn"
+        // A disabled button takes no hover: the lock reason shows from the place it sits in.
+        Item {
             visible: dialog.model.showReturn
-            flat: true
-            text: "撤回结账"
-            enabled: dialog.model.returnAllowed
-            font.pixelSize: AppTheme.fontSubtitle
-            Material.foreground: enabled ? AppTheme.error : AppTheme.outlineVariant
-            Accessible.name: text
-            Accessible.description: enabled ? "" : "不可用"
+            implicitWidth: returnButton.implicitWidth
+            implicitHeight: returnButton.implicitHeight
+            HoverHandler { id: returnHover }
             ToolTip.text: dialog.model.returnReason
-            ToolTip.visible: hovered && !enabled
-            onClicked: dialog.model.returnToOrder()
+            ToolTip.visible: returnHover.hovered && !returnButton.enabled
+
+            Button {
+                id: returnButton
+                objectName: "historyDetailReturn"
+                anchors.fill: parent
+                flat: true
+                text: "撤回结账"
+                enabled: dialog.model.returnAllowed
+                font.pixelSize: AppTheme.fontSubtitle
+                Material.foreground: enabled ? AppTheme.error : AppTheme.outlineVariant
+                Accessible.name: text
+                Accessible.description: enabled ? "" : "不可用"
+                onClicked: dialog.model.returnToOrder()
+            }
         },
         Button {
             objectName: "historyDetailClose"
