@@ -36,6 +36,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -461,6 +462,40 @@ private slots:
         QCOMPARE(queries(),
                  (QStringList{"begin_at=2024-01-01&end_at=2024-02-01&page=1&per=20",
                               "status=checkouted%2Ccompleted&begin_at=2024-01-01&end_at=2024-02-01&page=1&per=20"}));
+    }
+
+    // Picked days are sent as the first day and the day after the last, also when the clocks go
+    // back or forward on the last day.
+    void customDays_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("beginAt");
+        QTest::addColumn<QString>("endAt");
+        QTest::newRow("January") << "Asia/Shanghai" << QDate(2024, 1, 1) << QDate(2024, 1, 31) << "2024-01-01"
+                                 << "2024-02-01";
+        QTest::newRow("one day") << "Asia/Shanghai" << QDate(2024, 3, 7) << QDate(2024, 3, 7) << "2024-03-07"
+                                 << "2024-03-08";
+        QTest::newRow("clocks go back on the last day (25 hours)")
+            << "Europe/Berlin" << QDate(2024, 10, 20) << QDate(2024, 10, 27) << "2024-10-20"
+            << "2024-10-28";
+        QTest::newRow("clocks go forward on the last day (23 hours)")
+            << "Europe/Berlin" << QDate(2024, 3, 25) << QDate(2024, 3, 31) << "2024-03-25"
+            << "2024-04-01";
+    }
+    void customDays()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const QTimeZone timeZone(zone.toLatin1());
+        QVERIFY(timeZone.isValid());
+        const QDateTime now(QDate(2024, 11, 2), QTime(23, 30), timeZone);
+        const HistoryFilterChange change = HistorySheetModel::customChange(PickedDays{from, to}, now);
+        const HistoryDates dates = historyDateRange(*change.range, *change.now, change.from, change.to);
+        QTEST(dates.beginAt.value_or(QString()), "beginAt");
+        QTEST(dates.endAt.value_or(QString()), "endAt");
     }
 
     // ---- The flows behind the "订单" menu -------------------------------------------------------

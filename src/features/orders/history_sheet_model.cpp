@@ -8,6 +8,7 @@
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include <QTimeZone>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -164,15 +165,19 @@ QCoro::Task<> HistorySheetModel::pickCustomRange(QDateTime now)
     const std::optional<PickedDays> days = co_await showDateRangePicker(now);
     if (!self || !m_open || !days || !m_history)
         co_return;
-    HistoryFilterChange change;
-    change.range = HistoryRange::custom;
-    // Noon of each day: noon stepped by 24 hours is the next calendar day even on the day the
-    // clocks change.
-    change.from = QDateTime(days->from, QTime(12, 0));
-    change.to = QDateTime(days->to, QTime(12, 0));
-    change.now = now;
+    const HistoryFilterChange change = customChange(*days, now);
     QPointer<HistoryNotifier> history = m_history;
     co_await history->applyFilter(change);
+}
+
+HistoryFilterChange HistorySheetModel::customChange(const PickedDays &days, const QDateTime &now)
+{
+    HistoryFilterChange change;
+    change.range = HistoryRange::custom;
+    change.from = QDateTime(days.from, QTime(12, 0), now.timeZone());
+    change.to = QDateTime(days.to, QTime(12, 0), now.timeZone());
+    change.now = now;
+    return change;
 }
 
 void HistorySheetModel::search(const QString &text)

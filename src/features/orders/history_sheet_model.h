@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "features/orders/date_range_picker_model.h"
 #include "features/orders/order_rows.h"
+#include "state/history_notifier.h"
 
 #include <QDateTime>
 #include <QList>
@@ -79,6 +81,10 @@ public:
     // "自定义" at the moment now: the picker over 1 January three years back up to today,
     // starting on today and the six days before; the chosen days are applied as a custom range.
     QCoro::Task<> pickCustomRange(QDateTime now);
+    // The filter change for picked days at the moment now: each day at noon in now's time zone, so
+    // the last day + 24 h is the next calendar day also where the clocks change that day (from
+    // midnight, a 25-hour day would end on itself and lose the last day).
+    static HistoryFilterChange customChange(const PickedDays &days, const QDateTime &now);
 
 signals:
     void changed();
