@@ -219,6 +219,31 @@ private slots:
         QCOMPARE(rig.pos->state().toast, QStringLiteral("未找到会员"));
     }
 
+    // A slow answer for an earlier phone never shows that holder's cards under a later search, and
+    // a result cleared meanwhile (a sheet opening) stays cleared.
+    void searchCardsKeepsTheLatestAnswer()
+    {
+        PosRig rig;
+        rig.started();
+        const QString path = base + "/dish_orders/search_card_users";
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "旧"}}).after(150));
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "新"}}).after(20));
+        auto first = rig.pos->searchCards("13800000001");
+        auto second = rig.pos->searchCards("13800000002");
+        finish(std::move(second));
+        QCOMPARE(rig.pos->state().cardResult->userName, "新");
+        finish(std::move(first));
+        QCOMPARE(rig.pos->state().cardResult->userName, "新");
+        QVERIFY(!rig.pos->state().queryingCards);
+
+        rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "迟到"}}).after(60));
+        auto late = rig.pos->searchCards("13800000003");
+        rig.pos->clearCardResult();
+        QVERIFY(!rig.pos->state().queryingCards);
+        finish(std::move(late));
+        QVERIFY(!rig.pos->state().cardResult);
+    }
+
     // Cards, coupons and points need an order sent to the kitchen; each gate speaks before sending.
     void gates_data()
     {
@@ -335,6 +360,64 @@ private slots:
         QCOMPARE(rig.pos->state().toast, QStringLiteral("余额不足"));
         QCOMPARE(rig.log().size(), 1);
         QCOMPARE(rig.backend.requests().at(0).json().value("amount").toDouble(), 15.0);
+    }
+
+    // Without a business answer a charge may have gone through: the order is read again and the
+    // cashier told to look before charging again, never that nothing was charged.
+    void chargeOutcomeUnknown_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("toast");
+        const QString card = "没收到核销结果，已重新读取订单，请看「待收」再决定是否重新核销";
+        const QString room = "没收到挂账结果，已重新读取订单，请看「待收」再决定是否重新挂账";
+        QTest::newRow("card: connection dropped") << "card"
+                                                  << "/card_charge" << FakeAnswer::drop() << card;
+        QTest::newRow("card: empty body") << "card"
+                                          << "/card_charge" << FakeAnswer::raw(200, "") << card;
+        QTest::newRow("coupon: gateway page") << "coupon"
+                                              << "/redeem_coupon" << FakeAnswer::raw(502, "<html>Bad Gateway</html>")
+                                              << "没收到优惠券核销结果，已重新读取订单，请看「待收」再决定是否重新核销";
+        QTest::newRow("points: broken JSON") << "points"
+                                             << "/deduct_points" << FakeAnswer::raw(200, "{\"code\":0,")
+                                             << "没收到积分抵扣结果，已重新读取订单，请看「待收」再决定是否重新抵扣";
+        QTest::newRow("room: connection dropped") << "room"
+                                                  << "/room_charge" << FakeAnswer::drop() << room;
+    }
+    void chargeOutcomeUnknown()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        rig.adopt(confirmed({{"member", kMember}}));
+        rig.backend.enqueue("POST", order(40, path), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}, {"not_pay", 0}})));
+        QVERIFY(!finish(orderWrite(rig.pos.get(), action)));
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.log().last(), QStringLiteral("GET /dish_orders/40"));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order->lockVersion, 9);
+    }
+
+    // A voucher redemption without an answer may have made its order: tables and held orders are
+    // read again, and the cashier is told to look before redeeming again.
+    void voucherOutcomeUnknown()
+    {
+        PosRig rig;
+        rig.started();
+        rig.backend.enqueue("POST", base + "/redemption_records", FakeAnswer::drop());
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(77)}));
+        QVERIFY(!finish(rig.pos->redeemVoucher(voucher("DishOrder", false), std::nullopt)));
+        QCOMPARE(rig.log().mid(rig.log().size() - 2), QStringList({"GET /dining_tables", "GET /dish_orders"}));
+        QCOMPARE(rig.pos->state().toast,
+                 QStringLiteral("没收到券码核销结果，已重新读取挂单，请先核对是否已生成订单，不要直接重新核销"));
+        QCOMPARE(rig.pos->state().holds.size(), 1);
+        QVERIFY(!rig.pos->state().order);
     }
 
     void verifyCoupon()

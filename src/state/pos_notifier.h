@@ -345,6 +345,9 @@ private:
     // again (when it is still current) and shown with the refusal's message, or with unknownText
     // when no business answer came back.
     QCoro::Task<> _afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText);
+    // After a card, coupon, points or room charge failed: a refusal's message is the toast; without
+    // a business answer the charge may have gone through, so it ends as _afterFailedWrite does.
+    QCoro::Task<> _afterFailedCharge(qint64 orderId, ApiException failure, QString unknownText);
     // The order read again when it is the current one, with the message either way; false when
     // the read failed (its message is then not shown).
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
@@ -370,6 +373,8 @@ private:
     quint64 m_loadGeneration = 0;
     // Numbers the member searches; only the latest one's answer is written.
     quint64 m_memberSearchSerial = 0;
+    // Numbers the card holder searches likewise.
+    quint64 m_cardSearchSerial = 0;
     // Numbers the daily-report reads: only the latest one's answer is shown.
     quint64 m_reportRead = 0;
 };

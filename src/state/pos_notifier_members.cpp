@@ -14,6 +14,12 @@ using PosAmounts::answerYuan;
 namespace {
 
 const QString kNoOrder = QStringLiteral("请先选择桌台开台");
+const QString kUnknownCard = QStringLiteral("没收到核销结果，已重新读取订单，请看「待收」再决定是否重新核销");
+const QString kUnknownCoupon = QStringLiteral("没收到优惠券核销结果，已重新读取订单，请看「待收」再决定是否重新核销");
+const QString kUnknownPoints = QStringLiteral("没收到积分抵扣结果，已重新读取订单，请看「待收」再决定是否重新抵扣");
+const QString kUnknownRoom = QStringLiteral("没收到挂账结果，已重新读取订单，请看「待收」再决定是否重新挂账");
+const QString kUnknownVoucher =
+    QStringLiteral("没收到券码核销结果，已重新读取挂单，请先核对是否已生成订单，不要直接重新核销");
 
 } // namespace
 
@@ -54,21 +60,43 @@ QCoro::Task<> PosNotifier::searchCards(QString phone)
         _toast(QStringLiteral("请输入会员手机号"));
         co_return;
     }
-    co_await _sheetLoad<CardQueryResult>(
-        m_repositories.features->searchCardUsers(trimmed),
-        [](PosState &s) {
-            s.queryingCards = true;
-            s.cardResult = std::nullopt;
-        },
-        [](PosState &s, std::optional<CardQueryResult> found) {
+    // Numbered as the member searches are: a slow answer for an earlier phone never shows the cards
+    // of that holder under a later one.
+    const quint64 serial = ++m_cardSearchSerial;
+    const Context context(this);
+    _update([](PosState &s) {
+        s.queryingCards = true;
+        s.cardResult = std::nullopt;
+    });
+    std::optional<CardQueryResult> found;
+    std::optional<QString> failure;
+    try {
+        found = co_await m_repositories.features->searchCardUsers(trimmed);
+    } catch (const ApiException &e) {
+        failure = e.message();
+    } catch (...) {
+        if (context.current() && serial == m_cardSearchSerial)
+            _update([](PosState &s) { s.queryingCards = false; });
+        throw;
+    }
+    if (!context.current() || serial != m_cardSearchSerial)
+        co_return;
+    _update(
+        [&](PosState &s) {
             s.queryingCards = false;
             s.cardResult = std::move(found);
-        });
+        },
+        failure);
 }
 
 void PosNotifier::clearCardResult()
 {
-    _update([](PosState &s) { s.cardResult = std::nullopt; });
+    // A search still under way writes nothing now.
+    ++m_cardSearchSerial;
+    _update([](PosState &s) {
+        s.cardResult = std::nullopt;
+        s.queryingCards = false;
+    });
 }
 
 QCoro::Task<> PosNotifier::loadCouponTemplates()
@@ -150,13 +178,21 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    bool charged = false;
     const Guard guard(this);
+    QJsonObject answer;
+    std::optional<ApiException> failure;
     try {
-        const QJsonObject answer = co_await m_repositories.features->cardCharge(orderId, phone, card.id, amount);
-        charged = true;
-        if (!guard.current())
-            co_return charged;
+        answer = co_await m_repositories.features->cardCharge(orderId, phone, card.id, amount);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return !failure;
+    if (failure) {
+        co_await _afterFailedCharge(orderId, *failure, kUnknownCard);
+        co_return false;
+    }
+    try {
         const QString text =
             QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
         if (co_await _showOrderAgain(orderId, text))
@@ -164,7 +200,7 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-    co_return charged;
+    co_return true;
 }
 
 QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code)
@@ -200,13 +236,21 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    bool redeemed = false;
     const Guard guard(this);
+    QJsonObject answer;
+    std::optional<ApiException> failure;
     try {
-        const QJsonObject answer = co_await m_repositories.features->redeemCoupon(orderId, couponId);
-        redeemed = true;
-        if (!guard.current())
-            co_return redeemed;
+        answer = co_await m_repositories.features->redeemCoupon(orderId, couponId);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return !failure;
+    if (failure) {
+        co_await _afterFailedCharge(orderId, *failure, kUnknownCoupon);
+        co_return false;
+    }
+    try {
         const QString text =
             QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
         if (co_await _showOrderAgain(orderId, text))
@@ -214,7 +258,7 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-    co_return redeemed;
+    co_return true;
 }
 
 QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint64 points)
@@ -232,16 +276,24 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint
         co_return std::nullopt;
     }
     const qint64 orderId = m_state.order->id;
-    std::optional<PointsDeductionResult> deducted;
     const Guard guard(this);
+    std::optional<PointsDeductionResult> deducted;
+    std::optional<ApiException> failure;
     try {
-        const PointsDeductionResult answer = co_await m_repositories.features->deductPoints(orderId, points);
-        deducted = answer;
-        if (!guard.current())
-            co_return deducted;
-        const QString text = answer.pointsDeducted != 0
+        deducted = co_await m_repositories.features->deductPoints(orderId, points);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return deducted;
+    if (failure) {
+        co_await _afterFailedCharge(orderId, *failure, kUnknownPoints);
+        co_return std::nullopt;
+    }
+    try {
+        const QString text = deducted->pointsDeducted != 0
                                  ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
-                                       .arg(QString::number(answer.pointsDeducted), twoDecimals(answer.notPay))
+                                       .arg(QString::number(deducted->pointsDeducted), twoDecimals(deducted->notPay))
                                  : QStringLiteral("已取消积分抵扣");
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
@@ -302,9 +354,27 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
     }
     bool redeemed = false;
     const Guard guard(this);
+    QJsonObject answer;
+    std::optional<ApiException> failure;
     try {
-        const QJsonObject answer = co_await m_repositories.features->redeemVoucher(
-            preview.voucherCode, preview.templateId, preview.source, tableId);
+        answer = co_await m_repositories.features->redeemVoucher(preview.voucherCode, preview.templateId,
+                                                                 preview.source, tableId);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return !failure;
+    if (failure) {
+        if (!failure->outcomeUnknown()) {
+            guard.failed(*failure);
+            co_return false;
+        }
+        // The order it makes may exist now: it shows among the held orders once they are read.
+        _toast(kUnknownVoucher);
+        co_await _syncAfterWrite();
+        co_return false;
+    }
+    try {
         redeemed = true;
         if (!guard.current())
             co_return redeemed;
@@ -336,13 +406,21 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    bool charged = false;
     const Guard guard(this);
+    QJsonObject answer;
+    std::optional<ApiException> failure;
     try {
-        const QJsonObject answer = co_await m_repositories.features->roomCharge(orderId, room.id, amount);
-        charged = true;
-        if (!guard.current())
-            co_return charged;
+        answer = co_await m_repositories.features->roomCharge(orderId, room.id, amount);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return !failure;
+    if (failure) {
+        co_await _afterFailedCharge(orderId, *failure, kUnknownRoom);
+        co_return false;
+    }
+    try {
         const QString text =
             QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
         if (co_await _showOrderAgain(orderId, text))
@@ -350,5 +428,14 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-    co_return charged;
+    co_return true;
+}
+
+QCoro::Task<> PosNotifier::_afterFailedCharge(qint64 orderId, ApiException failure, QString unknownText)
+{
+    if (failure.outcomeUnknown()) {
+        co_await _afterFailedWrite(orderId, failure, unknownText);
+        co_return;
+    }
+    _toast(failure.message());
 }
