@@ -836,16 +836,7 @@ private slots:
     void everyKeyHasAFlow()
     {
         // Keys whose areas have no flows yet; an area takes its keys off when its flows land.
-        const QSet<QString> notBuiltYet{
-            // the member money features of the order pane
-            "chargeCard",
-            "redeemCoupon",
-            "redeemVoucher",
-            "deductPoints",
-            // the rooms
-            "roomCharge",
-            "roomService",
-        };
+        const QSet<QString> notBuiltYet{};
         QSet<QString> sent;
         TopBarModel bar(nullptr, nullptr);
         for (const QVariantList &entries : {bar.businessEntries(), bar.orderEntries(), bar.moreEntries()})

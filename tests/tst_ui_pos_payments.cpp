@@ -5,12 +5,17 @@
 
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
+#include "features/checkout/card_charge_sheet_model.h"
+#include "features/checkout/coupon_sheet_model.h"
 #include "features/checkout/order_discount_sheet_model.h"
+#include "features/checkout/order_feature_flows.h"
 #include "features/checkout/pay_input.h"
 #include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/pay_sheet_model.h"
 #include "features/checkout/payment_flows.h"
+#include "features/checkout/points_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"
+#include "features/checkout/room_charge_sheet_model.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
 #include "features/pos/pos_page_controller.h"
@@ -324,6 +329,14 @@ private slots:
                               << "RefundSheet";
         QTest::newRow("整单折扣") << "orderDiscount"
                                   << "OrderDiscountSheet";
+        QTest::newRow("积分抵扣") << "deductPoints"
+                                  << "PointsDeductionSheet";
+        QTest::newRow("优惠券") << "redeemCoupon"
+                                << "CouponSheet";
+        QTest::newRow("卡券核销") << "chargeCard"
+                                  << "CardChargeSheet";
+        QTest::newRow("挂房账") << "roomCharge"
+                                << "RoomChargeSheet";
     }
     void orderFeatureKeysOpenTheirSheets()
     {
@@ -342,8 +355,18 @@ private slots:
             QVERIFY(rig.backend.requests().at(0).rawQuery.contains("dish_order_id=40"));
         } else if (sheet == "RefundSheet") {
             QCOMPARE(rig.model<RefundSheetModel>(0)->order().id, 40);
-        } else {
+        } else if (sheet == "OrderDiscountSheet") {
             QCOMPARE(rig.model<OrderDiscountSheetModel>(0)->originNote(), QStringLiteral("折前 ¥36.00"));
+        } else if (sheet == "PointsDeductionSheet") {
+            QCOMPARE(rig.model<PointsSheetModel>(0)->owedNote(), QStringLiteral("待收 ¥12.00"));
+        } else if (sheet == "CouponSheet") {
+            QCOMPARE(rig.model<CouponSheetModel>(0)->owedNote(), QStringLiteral("待收 ¥12.00"));
+        } else if (sheet == "CardChargeSheet") {
+            QCOMPARE(rig.model<CardChargeSheetModel>(0)->owedNote(), QStringLiteral("待收 ¥12.00"));
+        } else {
+            QCOMPARE(rig.model<RoomChargeSheetModel>(0)->amountText(), QStringLiteral("12.00"));
+            // The rooms are read as it opens.
+            QTRY_COMPARE(rig.log(), QStringList{"GET /dish_orders/search_rooms"});
         }
         QTest::qWait(50);
         QCOMPARE(rig.writes(), QStringList{});
@@ -352,6 +375,32 @@ private slots:
         rig.page->trigger(key);
         QTest::qWait(50);
         QCOMPARE(rig.script.requests().size(), 1);
+    }
+
+    // "券码核销" and "送餐到房" open with or without a current order; the room list is read as the
+    // room-service sheet opens.
+    void voucherAndRoomServiceNeedNoOrder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QStringList>("reads");
+        QTest::newRow("券码核销") << "redeemVoucher"
+                                  << "VoucherSheet" << QStringList{};
+        QTest::newRow("送餐到房") << "roomService"
+                                  << "RoomServiceSheet" << QStringList{"GET /dish_orders/search_rooms"};
+    }
+    void voucherAndRoomServiceNeedNoOrder()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, sheet);
+        QFETCH(QStringList, reads);
+        PaymentRig rig;
+        rig.begin(true, 12);
+        rig.pos->closeOrder();
+        rig.script.answerNone(sheet);
+        rig.page->trigger(key);
+        QTRY_COMPARE(rig.script.requestedTypes(), QStringList{sheet});
+        QTRY_COMPARE(rig.log(), reads);
     }
 };
 

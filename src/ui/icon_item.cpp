@@ -141,6 +141,18 @@ const QHash<QString, QString> &iconData()
          QStringLiteral("M12 2a10 10 0 1 0 0 20 10 10 0 0 0 0-20zm0 2a8 8 0 1 1 0 16 8 8 0 0 1 0-16zM11 6h2v5.4l4 "
                         "2.3-1 1.7-5-2.9z")},
         {QStringLiteral("check"), QStringLiteral("M9 16.2L4.8 12l-1.4 1.4L9 19 21 7l-1.4-1.4z")},
+        {QStringLiteral("hotel"),
+         QStringLiteral("M7 13a3 3 0 1 0 0-6 3 3 0 0 0 0 6zm12-6h-8v7H3V5H1v15h2v-3h18v3h2v-9a4 4 0 0 0-4-4z")},
+        {QStringLiteral("room_service"),
+         QStringLiteral("M2 17h20v2H2zm11.8-9.2A2 2 0 1 0 10.2 7.8 8 8 0 0 0 4 15h16a8 8 0 0 0-6.2-7.2z")},
+        {QStringLiteral("savings"),
+         QStringLiteral(
+             "M19 9h-1.4A6 6 0 0 0 13 6.1V4h-2v2.1A6 6 0 0 0 5 12v1H3v2h2.4A6 6 0 0 0 8 18.6V21h2v-2h4v2h2v-2.4"
+             "A6 6 0 0 0 18.7 15H21V9z")},
+        {QStringLiteral("ticket"),
+         QStringLiteral(
+             "M22 10V6a2 2 0 0 0-2-2H4a2 2 0 0 0-2 2v4a2 2 0 0 1 0 4v4a2 2 0 0 0 2 2h16a2 2 0 0 0 2-2v-4a2 2 0 0 1"
+             " 0-4zm-9 7.5h-2v-2h2zm0-4.5h-2v-2h2zm0-4.5h-2v-2h2z")},
         {QStringLiteral("receipt"),
          QStringLiteral(
              "M5 2h14v20l-2.3-1.5-2.4 1.5-2.3-1.5-2.3 1.5-2.4-1.5L5 22zM8 7v2h8V7zm0 4v2h8v-2zm0 4v2h5v-2z")},

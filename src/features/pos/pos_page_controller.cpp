@@ -1,6 +1,7 @@
 #include "features/pos/pos_page_controller.h"
 
 #include "core/async/launch.h"
+#include "features/checkout/order_feature_flows.h"
 #include "features/checkout/payment_flows.h"
 #include "features/kitchen/kitchen_flows.h"
 #include "features/members/member_flows.h"
@@ -37,12 +38,13 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
         pos, session, snackBar, [this] { return m_shown; }, this);
     m_workbench = new WorkbenchFlows(m_context, this);
     m_payments = new PaymentFlows(m_context, this);
+    m_orderFeatures = new OrderFeatureFlows(m_context, this);
     m_topBar = new TopBarFlows(m_context, this);
     m_members = new MemberFlows(m_context, this);
     m_kitchen = new KitchenFlows(m_context, kds, this);
     m_reports = new ReportFlows(m_context, this);
     m_orders = new OrdersFlows(m_context, takeout, history, this);
-    m_flows = {m_workbench, m_payments, m_topBar, m_members, m_kitchen, m_reports, m_orders};
+    m_flows = {m_workbench, m_payments, m_orderFeatures, m_topBar, m_members, m_kitchen, m_reports, m_orders};
     connect(m_kitchen, &KitchenFlows::todoCountChanged, this, &PosPageController::kdsTodoChanged);
     connect(m_orders, &OrdersFlows::waitingCountChanged, this, &PosPageController::takeoutWaitingChanged);
     if (m_pos) {

@@ -13,6 +13,7 @@ class HistoryNotifier;
 class KdsNotifier;
 class KitchenFlows;
 class MemberFlows;
+class OrderFeatureFlows;
 class OrdersFlows;
 class PageFlowContext;
 class PageFlows;
@@ -88,6 +89,7 @@ public:
 
     WorkbenchFlows *workbench() const { return m_workbench; }
     PaymentFlows *payments() const { return m_payments; }
+    OrderFeatureFlows *orderFeatures() const { return m_orderFeatures; }
     TopBarFlows *topBar() const { return m_topBar; }
     MemberFlows *members() const { return m_members; }
     KitchenFlows *kitchen() const { return m_kitchen; }
@@ -112,6 +114,7 @@ private:
     PageFlowContext *m_context = nullptr;
     WorkbenchFlows *m_workbench = nullptr;
     PaymentFlows *m_payments = nullptr;
+    OrderFeatureFlows *m_orderFeatures = nullptr;
     TopBarFlows *m_topBar = nullptr;
     MemberFlows *m_members = nullptr;
     KitchenFlows *m_kitchen = nullptr;

@@ -1,0 +1,130 @@
+#include "features/checkout/coupon_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "data/models/json_read.h"
+#include "features/checkout/sheet_order.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+CouponSheetModel::CouponSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
+    : QObject(parent)
+    , m_pos(pos)
+    , m_order(std::move(order))
+{
+    if (pos)
+        connect(pos, &PosNotifier::stateChanged, this, &CouponSheetModel::changed);
+}
+
+QString CouponSheetModel::owedNote() const
+{
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+}
+
+void CouponSheetModel::setCodeText(const QString &text)
+{
+    if (text == m_codeText)
+        return;
+    m_codeText = text;
+    emit changed();
+}
+
+bool CouponSheetModel::busy() const
+{
+    return m_pos && m_pos->busy();
+}
+
+QString CouponSheetModel::previewName() const
+{
+    if (!m_preview)
+        return QString();
+    return m_preview->name.isEmpty() ? QStringLiteral("优惠券") : m_preview->name;
+}
+
+QString CouponSheetModel::previewSummary() const
+{
+    return m_preview ? m_preview->summary() : QString();
+}
+
+QString CouponSheetModel::previewExpiry() const
+{
+    if (!m_preview || m_preview->expiresAt.isEmpty())
+        return QString();
+    return QStringLiteral("有效期至 ") + m_preview->expiresAt;
+}
+
+QString CouponSheetModel::previewScope() const
+{
+    if (!m_preview || m_preview->scope.isEmpty())
+        return QString();
+    return QStringLiteral("适用范围 ") + m_preview->scope;
+}
+
+QString CouponSheetModel::confirmText() const
+{
+    if (!m_preview)
+        return QStringLiteral("请先校验");
+    return QStringLiteral("确认核销 -¥") + JsonRead::twoDecimals(m_preview->discount);
+}
+
+void CouponSheetModel::verify()
+{
+    launchTask(check(), QStringLiteral("coupon check"));
+}
+
+void CouponSheetModel::confirm()
+{
+    if (canConfirm())
+        launchTask(submit(), QStringLiteral("coupon redemption"));
+}
+
+QCoro::Task<> CouponSheetModel::check()
+{
+    if (!m_pos)
+        co_return;
+    QPointer<CouponSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    const quint64 serial = ++m_check;
+    // The sheet shows no preview while the check runs.
+    m_preview.reset();
+    emit changed();
+    const QString code = m_codeText;
+    std::optional<CouponPreview> answer = co_await pos->verifyCoupon(code);
+    if (!self || serial != m_check)
+        co_return;
+    m_preview = std::move(answer);
+    emit changed();
+}
+
+QCoro::Task<> CouponSheetModel::submit()
+{
+    if (!m_pos || !m_preview || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
+        co_return;
+    QPointer<CouponSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    const qint64 couponId = m_preview->couponId;
+    m_submitting = true;
+    emit changed();
+    bool redeemed = false;
+    try {
+        redeemed = co_await pos->redeemCoupon(couponId);
+    } catch (...) {
+        if (self) {
+            m_submitting = false;
+            emit changed();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    emit changed();
+    if (redeemed)
+        emit done();
+}
+
+QCoro::Task<std::optional<bool>> showCouponSheet(PosNotifier *pos, DishOrder order)
+{
+    auto *model = new CouponSheetModel(pos, std::move(order));
+    const QString type = QStringLiteral("CouponSheet");
+    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+}

@@ -1,0 +1,97 @@
+#include "features/checkout/room_charge_sheet_model.h"
+
+#include "core/async/launch.h"
+#include "core/utils/typed_amount.h"
+#include "data/models/json_read.h"
+#include "features/checkout/sheet_order.h"
+#include "state/pos_notifier.h"
+#include "ui/dialog_service.h"
+
+RoomChargeSheetModel::RoomChargeSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
+    : RoomListModel(pos, parent)
+    , m_order(std::move(order))
+    , m_amountText(JsonRead::twoDecimals(m_order.notPay))
+{
+}
+
+QString RoomChargeSheetModel::owedNote() const
+{
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+}
+
+void RoomChargeSheetModel::setAmountText(const QString &text)
+{
+    if (text == m_amountText)
+        return;
+    m_amountText = text;
+    emit changed();
+}
+
+double RoomChargeSheetModel::_amount() const
+{
+    return TypedAmount::read(m_amountText).valueOrZero();
+}
+
+bool RoomChargeSheetModel::overLimit() const
+{
+    return TypedAmount::read(m_amountText).exceeds(m_order.notPay);
+}
+
+QString RoomChargeSheetModel::limitLine() const
+{
+    return overLimit() ? QStringLiteral("挂账金额不能超过本单待收金额") : QString();
+}
+
+bool RoomChargeSheetModel::canConfirm() const
+{
+    return hasSelection() && _amount() > 0 && !overLimit() && !busy() && !m_submitting;
+}
+
+QString RoomChargeSheetModel::confirmText() const
+{
+    if (!hasSelection())
+        return QStringLiteral("请先选房间");
+    return QStringLiteral("确认挂账 ¥") + JsonRead::twoDecimals(_amount());
+}
+
+void RoomChargeSheetModel::confirm()
+{
+    if (canConfirm())
+        launchTask(send(), QStringLiteral("room charge"));
+}
+
+QCoro::Task<> RoomChargeSheetModel::send()
+{
+    PosNotifier *workbench = pos();
+    if (!workbench || !selected() || m_submitting || !SheetOrder::stillCurrent(workbench, m_order.id))
+        co_return;
+    QPointer<RoomChargeSheetModel> self(this);
+    const RoomOption room = *selected();
+    const double amount = _amount();
+    m_submitting = true;
+    emit changed();
+    bool charged = false;
+    try {
+        charged = co_await workbench->roomCharge(room, amount);
+    } catch (...) {
+        if (self) {
+            m_submitting = false;
+            emit changed();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_submitting = false;
+    emit changed();
+    if (charged)
+        emit done();
+}
+
+QCoro::Task<std::optional<bool>> showRoomChargeSheet(PosNotifier *pos, DishOrder order)
+{
+    auto *model = new RoomChargeSheetModel(pos, std::move(order));
+    model->refresh();
+    const QString type = QStringLiteral("RoomChargeSheet");
+    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+}
