@@ -2,6 +2,7 @@
 // member points, consumption-card charges and charging a hotel room.
 #include "dev_shop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,18 +144,18 @@ DevResponse deductPoints(DevShop &shop, const DevCall &call)
     if (!order.memberId)
         refuse(QStringLiteral("请先给本单挂上会员，再使用积分抵扣"));
     requireSent(order, QStringLiteral("使用积分抵扣"));
-    const qint64 points = call.requireInt(QStringLiteral("points"));
-    if (points < 0)
+    const qint64 asked = call.requireInt(QStringLiteral("points"));
+    if (asked < 0)
         refuse(QStringLiteral("积分不能为负"));
     const qint64 memberId = *order.memberId;
     const int balance = shop.member(memberId).value(QStringLiteral("member_point")).toInt() + order.pointsDeducted;
     DevOrder trial = order;
     trial.pointsDeducted = 0;
     const qint64 most = shop.totals(trial).notPay * shop.pointsPerYuan / 100;
-    if (points > balance)
+    if (asked > balance)
         refuse(QStringLiteral("积分不足，会员当前可用 %1 积分").arg(balance));
-    if (points > most)
-        refuse(QStringLiteral("本单最多可用 %1 积分抵扣").arg(most));
+    // More than the order can take is applied at the most it can take, as the shop's back-end does.
+    const qint64 points = std::min(asked, most);
     if (order.pointsDeducted > 0)
         shop.addPointRecord(memberId, QStringLiteral("refund"), order.pointsDeducted,
                             QStringLiteral("订单 %1 取消积分抵扣").arg(order.tradeNo));

@@ -38,6 +38,8 @@ SheetFrame {
                 id: chip
                 required property var modelData
                 objectName: "source_" + chip.modelData.key
+                // The code field keeps the focus: the cashier picks the source, then scans.
+                focusPolicy: Qt.NoFocus
                 text: chip.modelData.label
                 selected: sheet.voucher ? sheet.voucher.source === chip.modelData.key : false
                 onClicked: sheet.voucher.source = chip.modelData.key
