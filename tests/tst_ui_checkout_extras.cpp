@@ -78,11 +78,9 @@ private:
     QQuickItem *shown(const QString &name) { return ViewTest::findItem(m_window.get(), name); }
     QString textOf(const QString &name) { return item(name) ? item(name)->property("text").toString() : QString(); }
     void shoot(const QString &name) { QVERIFY(ViewTest::saveScreenshot(m_window.get(), name + "-" + m_sizeTag)); }
-    // A bar left from a refusal is put away first: where it stands over a sheet is the snack bar
-    // host's business, not these sheets'.
+    // Taps go through while a refusal's bar shows: it stands clear of the sheet's buttons.
     void tap(const QString &name)
     {
-        SnackBarService::instance()->hide();
         QQuickItem *target = item(name);
         QVERIFY2(target, qPrintable(name));
         QTRY_VERIFY(target->isEnabled());
