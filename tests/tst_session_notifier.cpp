@@ -505,6 +505,63 @@ private slots:
         QCOMPARE(rig.notifier.state().subShops.first().id, 31);
     }
 
+    // A 401 to any request of a signed-in session voids it: the sign-in page comes back with the
+    // reason, the stored session is forgotten and the session's holders end. Other refusals keep it.
+    void aRefusalOfTheSessionSignsOut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("voided");
+        QTest::newRow("HTTP 401") << 401 << 401 << true;
+        QTest::newRow("envelope code 401 in a 200") << 200 << 401 << true;
+        QTest::newRow("403 keeps the session") << 403 << 403 << false;
+        QTest::newRow("a refusal with another code") << 200 << 2 << false;
+    }
+    void aRefusalOfTheSessionSignsOut()
+    {
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(bool, voided);
+        SessionRig<> rig;
+        rig.signIn("王芳", "t-1");
+        QPointer<OrdersHolder> holder = rig.orders();
+        rig.backend.enqueue("GET", kOrders, FakeAnswer::json(QJsonObject{{"code", code}, {"msg", "拒绝"}}, status));
+        auto load = startTask(holder->load(&rig.api));
+        QVERIFY(rig.settle(*load));
+        QVERIFY(load->error);
+        // The holder's own refusal lands first; the session ends on the next turn of the loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (voided) {
+            QTRY_VERIFY(!rig.notifier.signedIn());
+            QCOMPARE(rig.notifier.state().notice, SessionNotifier::sessionLostNotice());
+            QVERIFY(!rig.storage.values().contains(SessionStore::kAuthToken));
+            QCOMPARE(rig.registry.sessionGeneration(), quint64(1));
+            QTRY_VERIFY(holder.isNull());
+            // The next sign-in clears the notice.
+            rig.signIn("王芳", "t-2");
+            QCOMPARE(rig.notifier.state().notice, QString());
+        } else {
+            QVERIFY(rig.notifier.signedIn());
+            QCOMPARE(rig.storage.values().value(SessionStore::kAuthToken), "t-1");
+            QCOMPARE(rig.registry.sessionGeneration(), quint64(0));
+        }
+    }
+
+    // Signing out with a token the back-end already refuses is a plain sign-out.
+    void aRefusedSignOutSaysNothingMore()
+    {
+        SessionRig<> rig;
+        rig.signIn("王芳", "t-1");
+        rig.backend.enqueue("POST", kLogout, kUnauthorized);
+        auto out = startTask(rig.notifier.logout());
+        QVERIFY(rig.settle(*out));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.notifier.state(), SessionState::signedOut());
+        QCOMPARE(rig.registry.sessionGeneration(), quint64(1));
+    }
+
     void aNewSessionStartsAfresh()
     {
         SessionRig<> rig;

@@ -7,7 +7,10 @@
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/shop_repository.h"
 
+#include "core/async/launch.h"
+
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -69,6 +72,37 @@ SessionNotifier::SessionNotifier(ApiClient *api, SessionStore *session, Registry
     , m_store(session ? session : SessionStore::instance())
     , m_registry(registry ? registry : &Registry::instance())
 {
+    // Queued: the refused request's caller is still unwinding when the signal comes.
+    connect(
+        m_api, &ApiClient::unauthorized, this, [this] { launchTask(_expire(), QStringLiteral("session voided")); },
+        Qt::QueuedConnection);
+}
+
+QString SessionNotifier::sessionLostNotice()
+{
+    return QStringLiteral("登录已失效，请重新登录");
+}
+
+QCoro::Task<> SessionNotifier::_expire()
+{
+    // Before the profile is in, the sign-in or the restore reports the refusal itself.
+    if (!m_state.admin || m_signingOut)
+        co_return;
+    qCWarning(lcSession) << "the back-end no longer accepts the session; signing out";
+    ++m_session;
+    const Turn turn = _turn();
+    try {
+        co_await m_store->clear();
+    } catch (...) {
+        // The token is gone from memory; the sign-in page shows either way.
+    }
+    if (!turn)
+        co_return;
+    _update([](SessionState &s) {
+        s = SessionState::signedOut();
+        s.notice = sessionLostNotice();
+    });
+    m_registry->endSession();
 }
 
 QVariant SessionNotifier::adminValue() const
@@ -152,7 +186,10 @@ QCoro::Task<> SessionNotifier::bootstrap()
 QCoro::Task<> SessionNotifier::login(QString username, QString password)
 {
     const Turn turn = _turn();
-    _update([](SessionState &s) { s.busy = true; });
+    _update([](SessionState &s) {
+        s.busy = true;
+        s.notice.clear();
+    });
 
     // From the moment the token is handed to the store until the profile is in, a failure must
     // forget it again: otherwise the next start would sign in silently after a failed sign-in.
@@ -202,6 +239,11 @@ QCoro::Task<> SessionNotifier::logout()
     // The session ends now: whatever of it still waits for the back-end stops at its next step.
     ++m_session;
     const Turn turn = _turn();
+    m_signingOut = true;
+    const auto done = qScopeGuard([self = QPointer<SessionNotifier>(this)] {
+        if (self)
+            self->m_signingOut = false;
+    });
     AuthRepository auth(m_api, m_store);
     co_await auth.logout();
     if (!turn)

@@ -32,6 +32,8 @@ struct SessionState
     QList<ShopOption> shops;
     // The sub-shops of the current shop, in the back-end's order.
     QList<SubShopOption> subShops;
+    // Why the desk signed out by itself, for the sign-in page; empty otherwise.
+    QString notice;
 
     // The shops with the canteen module, in order: the only ones the shop switch offers.
     QList<ShopOption> canteenShops() const;
@@ -67,6 +69,7 @@ class SessionNotifier : public QObject
     Q_PROPERTY(QVariantList shops READ shopsValue NOTIFY stateChanged)
     Q_PROPERTY(QVariantList subShops READ subShopsValue NOTIFY stateChanged)
     Q_PROPERTY(QVariantList canteenShops READ canteenShopsValue NOTIFY stateChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
 
 public:
     // The process-wide client, store and registry unless others are given (tests).
@@ -79,6 +82,7 @@ public:
     bool signedIn() const { return m_state.admin.has_value(); }
     bool busy() const { return m_state.busy; }
     bool ready() const { return m_state.ready; }
+    QString notice() const { return m_state.notice; }
     QVariantList shopsValue() const;
     QVariantList subShopsValue() const;
     QVariantList canteenShopsValue() const;
@@ -106,6 +110,9 @@ public:
     // Re-reads the profile and the switch lists; failures are passed on.
     QCoro::Task<> refreshProfile();
 
+    // The sign-in page's line after the back-end voided the session.
+    static QString sessionLostNotice();
+
 signals:
     void stateChanged();
 
@@ -129,12 +136,17 @@ private:
     QCoro::Task<> _refreshProfile(Turn turn);
     QCoro::Task<> _loadSwitchOptions(AdminSession admin, Turn turn);
     QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Turn turn);
+    // The back-end answered 401 to a request of this session: the session is void. Forgets the
+    // stored session, shows the sign-in page with the notice and ends the session's holders.
+    QCoro::Task<> _expire();
 
     ApiClient *m_api;
     SessionStore *m_store;
     Registry *m_registry;
     SessionState m_state;
     quint64 m_session = 0;
+    // A sign-out is telling the back-end; its own 401 voids nothing more.
+    bool m_signingOut = false;
 };
 
 // Registry entry of the session holder; lives for the whole run.

@@ -193,19 +193,36 @@ QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
 {
     for (int attempt = 1;; ++attempt) {
         _guardOffline(idempotent);
+        const bool hadToken = m_session && m_session->isLoggedIn();
+        std::optional<TransportResponse> answer;
         std::optional<TransportError> failure;
         try {
-            const TransportResponse answer = co_await call();
-            co_return unwrapBody(answer.body, answer.status);
+            answer = co_await call();
         } catch (const TransportError &error) {
             failure = error;
+        }
+        if (answer) {
+            try {
+                co_return unwrapBody(answer->body, answer->status);
+            } catch (const ApiException &refusal) {
+                _noteRefusal(refusal, hadToken);
+                throw;
+            }
         }
         if (idempotent && attempt < kMaxAttempts && isRetryable(*failure)) {
             co_await m_clock->sleep(kBaseDelay * (1 << (attempt - 1)));
             continue;
         }
-        throw _toApiException(*failure);
+        const ApiException error = _toApiException(*failure);
+        _noteRefusal(error, hadToken);
+        throw error;
     }
+}
+
+void ApiClient::_noteRefusal(const ApiException &failure, bool hadToken)
+{
+    if (hadToken && (failure.statusCode() == 401 || failure.code() == 401))
+        emit unauthorized();
 }
 
 void ApiClient::_guardOffline(bool idempotent) const

@@ -69,6 +69,11 @@ public:
     QCoro::Task<QJsonValue> putData(QString path, JsonBody body);
     QCoro::Task<> deleteData(QString path);
 
+signals:
+    // A request sent with a session token was answered 401 (HTTP status or envelope code): the
+    // back-end no longer takes that session. Emitted before the failure reaches the caller.
+    void unauthorized();
+
 private:
     using Call = std::function<QCoro::Task<TransportResponse>()>;
 
@@ -76,6 +81,8 @@ private:
     QCoro::Task<QJsonObject> _request(Call call, bool idempotent = false);
     void _guardOffline(bool idempotent) const;
     static ApiException _toApiException(const TransportError &failure);
+    // Emits unauthorized when failure is a 401 to a request that carried a token.
+    void _noteRefusal(const ApiException &failure, bool hadToken);
 
     ApiTransport *m_transport;
     QPointer<SessionStore> m_session;

@@ -15,7 +15,12 @@ LoginPageController::LoginPageController(QObject *parent)
     , m_session(sessionProvider())
 {
     m_busy = m_session && m_session->state().busy;
+    // Why the desk came back to this page by itself, until the next sign-in attempt.
+    if (m_session)
+        m_error = m_session->state().notice;
     connect(m_session, &SessionNotifier::stateChanged, this, [this] {
+        if (m_session && !m_session->state().notice.isEmpty())
+            _setError(m_session->state().notice);
         const bool busy = m_session && m_session->state().busy;
         if (busy == m_busy)
             return;
