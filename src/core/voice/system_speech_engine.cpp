@@ -2,13 +2,11 @@
 
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
+#include "core/platform/desk_plugin.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QPluginLoader>
 #include <QThread>
 
 #include <algorithm>
@@ -21,31 +19,6 @@ QString &chosenFile()
 {
     static QString file;
     return file;
-}
-
-struct Plugin
-{
-    QObject *root = nullptr;
-    QString error;
-};
-
-// Each file is loaded once and kept for the run.
-Plugin plugin(const QString &file)
-{
-    static QHash<QString, Plugin> loaded;
-    if (auto found = loaded.constFind(file); found != loaded.constEnd())
-        return *found;
-    Plugin result;
-    auto *loader = new QPluginLoader(file, QCoreApplication::instance());
-    result.root = loader->instance();
-    if (!result.root) {
-        result.error = loader->errorString();
-    } else if (result.root->metaObject()->indexOfMethod("createSpeaker()") < 0) {
-        result.error = QStringLiteral("%1 is not the desk's speech plugin").arg(file);
-        result.root = nullptr;
-    }
-    loaded.insert(file, result);
-    return result;
 }
 
 } // namespace
@@ -104,11 +77,7 @@ int SystemSpeechEngine::chooseVoice(const QStringList &voices)
 
 QString SystemSpeechEngine::pluginFile()
 {
-    if (!chosenFile().isEmpty())
-        return chosenFile();
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QFileInfo(QStringLiteral(CANTEEN_SPEECH_PLUGIN_FILE)).fileName());
-    return QFileInfo::exists(installed) ? installed : QStringLiteral(CANTEEN_SPEECH_PLUGIN_FILE);
+    return DeskPlugin::locate(chosenFile(), QStringLiteral(CANTEEN_SPEECH_PLUGIN_FILE));
 }
 
 void SystemSpeechEngine::setPluginFile(const QString &file)
@@ -118,7 +87,7 @@ void SystemSpeechEngine::setPluginFile(const QString &file)
 
 QObject *SystemSpeechEngine::createPluginSpeaker(QString *error)
 {
-    const Plugin loaded = plugin(pluginFile());
+    const DeskPlugin loaded = DeskPlugin::load(pluginFile(), "createSpeaker()", QStringLiteral("speech"));
     if (!loaded.root) {
         *error = loaded.error;
         return nullptr;

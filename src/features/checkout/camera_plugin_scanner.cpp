@@ -1,11 +1,10 @@
 #include "features/checkout/camera_plugin_scanner.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QHash>
+#include "core/platform/desk_plugin.h"
+
 #include <QLoggingCategory>
-#include <QPluginLoader>
+#include <QSet>
+#include <QVariant>
 
 Q_LOGGING_CATEGORY(lcCameraPlugin, "canteen.camera")
 
@@ -17,31 +16,16 @@ QString &chosenFile()
     return file;
 }
 
-struct Plugin
+// Loaded once and kept for the run; a file that fails is logged the first time.
+DeskPlugin plugin(const QString &file)
 {
-    QObject *root = nullptr;
-    QString error;
-};
-
-// Each file is loaded once and kept for the run.
-Plugin plugin(const QString &file)
-{
-    static QHash<QString, Plugin> loaded;
-    if (auto found = loaded.constFind(file); found != loaded.constEnd())
-        return *found;
-    Plugin result;
-    auto *loader = new QPluginLoader(file, QCoreApplication::instance());
-    result.root = loader->instance();
-    if (!result.root) {
-        result.error = loader->errorString();
-    } else if (result.root->metaObject()->indexOfMethod("createScanner(QObject*)") < 0) {
-        result.error = QStringLiteral("%1 is not the desk's camera plugin").arg(file);
-        result.root = nullptr;
+    static QSet<QString> told;
+    const DeskPlugin loaded = DeskPlugin::load(file, "createScanner(QObject*)", QStringLiteral("camera"));
+    if (!loaded.root && !told.contains(file)) {
+        told.insert(file);
+        qCWarning(lcCameraPlugin).noquote() << "the camera scanner cannot be loaded:" << loaded.error;
     }
-    if (!result.root)
-        qCWarning(lcCameraPlugin).noquote() << "the camera scanner cannot be loaded:" << result.error;
-    loaded.insert(file, result);
-    return result;
+    return loaded;
 }
 
 } // namespace
@@ -49,7 +33,7 @@ Plugin plugin(const QString &file)
 CameraPluginScanner::CameraPluginScanner(QObject *parent)
     : BarcodeScanner(parent)
 {
-    const Plugin loaded = plugin(pluginFile());
+    const DeskPlugin loaded = plugin(pluginFile());
     QObject *impl = nullptr;
     if (loaded.root)
         QMetaObject::invokeMethod(loaded.root, "createScanner", Q_RETURN_ARG(QObject *, impl), Q_ARG(QObject *, this));
@@ -68,11 +52,7 @@ CameraPluginScanner::CameraPluginScanner(QObject *parent)
 
 QString CameraPluginScanner::pluginFile()
 {
-    if (!chosenFile().isEmpty())
-        return chosenFile();
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QFileInfo(QStringLiteral(CANTEEN_CAMERA_PLUGIN_FILE)).fileName());
-    return QFileInfo::exists(installed) ? installed : QStringLiteral(CANTEEN_CAMERA_PLUGIN_FILE);
+    return DeskPlugin::locate(chosenFile(), QStringLiteral(CANTEEN_CAMERA_PLUGIN_FILE));
 }
 
 void CameraPluginScanner::setPluginFile(const QString &file)

@@ -1,5 +1,6 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 
+#include "core/async/in_flight.h"
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
@@ -156,18 +157,13 @@ QCoro::Task<> WechatQrSheetModel::poll()
     if (m_queryInFlight)
         co_return;
     QPointer<WechatQrSheetModel> self(this);
-    m_queryInFlight = true;
     WechatScanPayStatus answer;
-    try {
+    {
+        const InFlight<WechatQrSheetModel> reading(this, &WechatQrSheetModel::m_queryInFlight);
         answer = co_await m_pos->queryWechatScanPay(m_pay.payRecordId);
-    } catch (...) {
-        if (self)
-            m_queryInFlight = false;
-        throw;
     }
     if (!self)
         co_return;
-    m_queryInFlight = false;
     // Also after the code ran out: the money is in.
     if (m_open && m_stage != Stage::Success && answer.isSuccess())
         _paid();

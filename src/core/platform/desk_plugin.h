@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// A plugin the desk builds next to itself (the camera scanner, the speech engine), loaded on first
+// use so its libraries stay out of the start. Each file is loaded once and kept for the run.
+struct DeskPlugin
+{
+    // The plugin's root object; null when it could not be loaded or is not the plugin asked for.
+    QObject *root = nullptr;
+    // Why it could not be loaded, for the log.
+    QString error;
+
+    // Loads file; a root without the invokable method entry (as "createSpeaker()") is refused as
+    // not being the desk's plugin of that kind ("camera", "speech").
+    static DeskPlugin load(const QString &file, const char *entry, const QString &kind);
+
+    // Where the plugin is: chosen (a test's) when set, else next to the executable when installed
+    // there, else where the build put it (builtFile).
+    static QString locate(const QString &chosen, const QString &builtFile);
+};
