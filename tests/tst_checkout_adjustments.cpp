@@ -254,6 +254,34 @@ private slots:
         QCOMPARE(sheet.hint(), amountMode ? "立减金额，如 10" : "折扣，如 8.8");
     }
 
+    // A discount on an order already paid in part warns when the new total falls below what was
+    // collected.
+    void discountBelowWhatWasPaid_data()
+    {
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("nothing paid") << 0.0 << "8"
+                                      << "";
+        QTest::newRow("paid under the new total") << 50.0 << "8"
+                                                  << "";
+        QTest::newRow("paid exactly the new total") << 80.0 << "8"
+                                                    << "";
+        QTest::newRow("paid over the new total")
+            << 100.0 << "8" << QStringLiteral("已收 ¥100.00，比折后应收多 ¥20.00，需要退给顾客");
+        QTest::newRow("no valid rate typed yet") << 100.0 << ""
+                                                 << "";
+    }
+    void discountBelowWhatWasPaid()
+    {
+        QFETCH(double, paid);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        OrderDiscountSheetModel sheet(nullptr, discountOrder({{"paid_amount", paid}}));
+        sheet.setValueText(text);
+        QCOMPARE(sheet.overpaidWarning(), warning);
+    }
+
     void discountSent_data()
     {
         QTest::addColumn<bool>("amountMode");

@@ -419,7 +419,10 @@ private slots:
         QTest::addColumn<QString>("trimmed");
         QTest::newRow("0.125 half away from zero") << 0.125 << QStringLiteral("0.13") << QStringLiteral("0.13");
         QTest::newRow("-0.125") << -0.125 << QStringLiteral("-0.13") << QStringLiteral("-0.13");
-        QTest::newRow("2.675 stored below the half") << 2.675 << QStringLiteral("2.67") << QStringLiteral("2.67");
+        QTest::newRow("2.675: 267.5 fen on the product") << 2.675 << QStringLiteral("2.68") << QStringLiteral("2.68");
+        QTest::newRow("0.015 as the order pane's totals round it")
+            << 0.015 << QStringLiteral("0.02") << QStringLiteral("0.02");
+        QTest::newRow("not a number stays visible") << qQNaN() << QStringLiteral("nan") << QStringLiteral("nan");
         QTest::newRow("8.5") << 8.5 << QStringLiteral("8.50") << QStringLiteral("8.5");
         QTest::newRow("9") << 9.0 << QStringLiteral("9.00") << QStringLiteral("9");
         QTest::newRow("10") << 10.0 << QStringLiteral("10.00") << QStringLiteral("10");

@@ -409,6 +409,12 @@ private slots:
             << "结账"
             << "确认结账并释放「A1」？"
             << "确认" << false << "POST /dish_orders/40/checkout";
+        QTest::newRow("collected over the total says how much before it asks")
+            << "checkout"
+            << PosJson::with(hall, {{"status", "confirmed"}, {"total_fee", 27}, {"paid_amount", 100}, {"not_pay", 0}})
+            << "结账"
+            << "这一单已收 ¥100.00，比应收 ¥27.00 多收 ¥73.00，请先退给顾客或核对收款记录。确认结账并释放「A1」？"
+            << "确认" << false << "POST /dish_orders/40/checkout";
         QTest::newRow("return a line") << "cancelItem" << PosJson::with(hall, {{"status", "confirmed"}}) << "退菜"
                                        << "「红烧肉」将退掉并返还库存，确认吗？"
                                        << "确认" << false << "POST /dish_order_items/7/cancel";

@@ -1,5 +1,6 @@
 #include "data/models/json_read.h"
 
+#include "core/utils/money.h"
 #include "core/utils/number_text.h"
 
 #include <QJsonDocument>
@@ -244,11 +245,12 @@ double roundMoney(double amount)
 
 QString twoDecimals(double amount)
 {
-    QString text = QString::number(amount, 'f', 2);
-    // A tiny negative amount would otherwise show as "-0.00".
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return text;
+    // A broken amount stays visible as what it is rather than passing for 0.00.
+    if (!std::isfinite(amount))
+        return QString::number(amount, 'f', 2);
+    // The one rounding every screen shows, the order pane's totals included: formatting the stored
+    // binary value instead would show 0.015 as 0.01 where the totals say 0.02.
+    return Money::parse(amount).yuan();
 }
 
 QString trimDecimals(double amount)

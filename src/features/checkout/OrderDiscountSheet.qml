@@ -115,6 +115,17 @@ SheetFrame {
     }
 
     Label {
+        objectName: "discountOverpaid"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        wrapMode: Text.Wrap
+        text: sheet.discount ? sheet.discount.overpaidWarning : ""
+        font.pixelSize: AppTheme.fontBody
+        font.weight: Font.DemiBold
+        color: AppTheme.error
+    }
+
+    Label {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "任何收银员都可以打，金额不设上限，每次操作都会留下记录。"

@@ -1,5 +1,7 @@
 #include "features/checkout/order_discount_sheet_model.h"
 
+#include "core/utils/money.h"
+
 #include "core/async/launch.h"
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
@@ -114,6 +116,15 @@ QString OrderDiscountSheetModel::memberLine() const
 QString OrderDiscountSheetModel::previewText() const
 {
     return QStringLiteral("¥") + yuan(preview());
+}
+
+QString OrderDiscountSheetModel::overpaidWarning() const
+{
+    const Money paid = Money::parse(m_order.paidAmount);
+    const Money after = Money::parse(preview());
+    if (!valid() || paid.cents() <= after.cents())
+        return QString();
+    return QStringLiteral("已收 ¥%1，比折后应收多 ¥%2，需要退给顾客").arg(paid.yuan(), (paid - after).yuan());
 }
 
 bool OrderDiscountSheetModel::busy() const

@@ -28,6 +28,7 @@ class OrderDiscountSheetModel : public QObject
     Q_PROPERTY(QString memberLine READ memberLine CONSTANT)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
+    Q_PROPERTY(QString overpaidWarning READ overpaidWarning NOTIFY changed)
     Q_PROPERTY(bool canClear READ canClear CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
@@ -55,6 +56,9 @@ public:
     QString memberLine() const;
     QString hint() const { return m_amountMode ? QStringLiteral("立减金额，如 10") : QStringLiteral("折扣，如 8.8"); }
     QString previewText() const;
+    // Said when the previewed total falls below what the order has already collected; empty
+    // otherwise.
+    QString overpaidWarning() const;
     bool canClear() const { return m_order.orderDiscountType.has_value(); }
     bool busy() const;
     bool canConfirm() const { return valid() && !busy(); }
