@@ -173,6 +173,34 @@ private slots:
         }
     }
 
+    // "−" at quantity 1 deletes the line: without the delete key it is refused like the delete button.
+    void minusOnTheLastOne_data()
+    {
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("minusEnabled");
+        QTest::addColumn<QString>("refusedKey");
+        const QStringList updateOnly{"dish_order_item.update"};
+        QTest::newRow("one left, update only") << 1 << updateOnly << false << "dish_order_item.delete";
+        QTest::newRow("one left, update and delete")
+            << 1 << QStringList{"dish_order_item.update", "dish_order_item.delete"} << true << "";
+        QTest::newRow("two left, update only") << 2 << updateOnly << true << "";
+        QTest::newRow("one left, delete only")
+            << 1 << QStringList{"dish_order_item.delete"} << false << "dish_order_item.update";
+    }
+    void minusOnTheLastOne()
+    {
+        QFETCH(int, quantity);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, minusEnabled);
+        QFETCH(QString, refusedKey);
+        const DishOrder o = order({{"dish_order_items", QJsonArray{line(7, "pending", {{"quantity", quantity}})}}});
+        const OrderLineRow row = OrderPaneModel::lineRows(o, false, account(keys)).first();
+        QCOMPARE(row.minus.enabled, minusEnabled);
+        QCOMPARE(row.minus.tooltip, refusedKey.isEmpty() ? QString() : permissionLockReason(refusedKey));
+        QCOMPARE(row.plus.enabled, keys.contains("dish_order_item.update"));
+    }
+
     void lineTexts()
     {
         const DishOrder o =
@@ -219,6 +247,15 @@ private slots:
         QTest::newRow("amount discount") << QJsonObject{{"order_discount_type", "amount"}, {"order_discount_fee", 5}}
                                          << QStringList{"合计（折前）=¥5.00", "整单立减=¥-5.00 red", "应收=¥0.00!",
                                                         "已收=¥0.00", "待收=¥0.00! green"};
+        QTest::newRow("discount after payment: collected over the total, in red")
+            << QJsonObject{{"origin_total_fee", 100},  {"order_discount_type", "amount"},
+                           {"order_discount_fee", 73}, {"total_fee", 27},
+                           {"paid_amount", 100},       {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥100.00", "整单立减=¥-73.00 red", "应收=¥27.00!",
+                           "已收=¥100.00",         "待收=¥0.00!",          "多收=¥73.00! red"};
+        QTest::newRow("paid equal to the total up to binary noise")
+            << QJsonObject{{"origin_total_fee", 0.3}, {"total_fee", 0.3}, {"paid_amount", 0.1 + 0.2}, {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! green"};
     }
     void totals()
     {
@@ -637,6 +674,36 @@ private slots:
         form.increment();
         form.increment();
         QCOMPARE(form.input(QString()).peopleCount, variant == TableOrderDialogModel::Pickup ? 0 : afterMinus + 2);
+    }
+
+    // Digits typed in the diners dialog write the count; a step button or a third digit starts over.
+    void dinersTypedOnTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("keys"); // digits, "+" and "-" for the step buttons
+        QTest::addColumn<int>("people");
+        QTest::newRow("one digit sets the count") << "4" << 4;
+        QTest::newRow("two digits write a two-digit count") << "12" << 12;
+        QTest::newRow("a third digit starts over") << "123" << 3;
+        QTest::newRow("0 alone is not taken") << "0" << 2;
+        QTest::newRow("0 after a digit is") << "10" << 10;
+        QTest::newRow("a step ends the typing") << "1+2" << 2;
+        QTest::newRow("a step after typing steps from it") << "12-" << 11;
+    }
+    void dinersTypedOnTheKeyboard()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, people);
+        TableOrderDialogModel form;
+        form.setTable(DiningTable::fromJson(PosJson::table(1, "A1")));
+        for (QChar key : keys) {
+            if (key == u'+')
+                form.increment();
+            else if (key == u'-')
+                form.decrement();
+            else
+                form.typeDigit(key.digitValue());
+        }
+        QCOMPARE(form.people(), people);
     }
 
     void usingTableDialog_data()

@@ -126,14 +126,31 @@ int TableOrderDialogModel::people() const
     return m_people.value_or(_initialCount());
 }
 
+void TableOrderDialogModel::typeDigit(int digit)
+{
+    if (digit < 0 || digit > 9 || m_variant == Pickup)
+        return;
+    QString typed = m_typed.size() < 2 ? m_typed + QString::number(digit) : QString::number(digit);
+    const int count = typed.toInt();
+    if (count < 1) {
+        m_typed.clear();
+        return;
+    }
+    m_typed = typed;
+    m_people = count;
+    emit peopleChanged();
+}
+
 void TableOrderDialogModel::decrement()
 {
+    m_typed.clear();
     m_people = std::max(1, people() - 1);
     emit peopleChanged();
 }
 
 void TableOrderDialogModel::increment()
 {
+    m_typed.clear();
     m_people = people() + 1;
     emit peopleChanged();
 }

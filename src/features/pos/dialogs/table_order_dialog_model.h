@@ -77,6 +77,10 @@ public:
     Q_INVOKABLE void decrement();
     // No upper limit.
     Q_INVOKABLE void increment();
+    // A digit typed on the keyboard: the first sets the count, the next ones while typing go on
+    // writing it (1 then 2 gives 12), up to two digits; a step button ends the typing. A count of 0
+    // is never taken.
+    Q_INVOKABLE void typeDigit(int digit);
     // What confirming gives with the remark as typed.
     Q_INVOKABLE QVariant answer(const QString &remark) const;
     TableOrderInput input(const QString &remark) const;
@@ -93,6 +97,8 @@ private:
     int m_initialPeople = 0;
     QString m_initialRemark;
     std::optional<int> m_people;
+    // The count being typed, digit by digit; empty when the next digit starts afresh.
+    QString m_typed;
 };
 
 // The diners dialog for opening the table, for editing the current order's count and remark, and

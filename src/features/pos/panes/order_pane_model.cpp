@@ -131,7 +131,9 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
         if (editable && !row.cancelled) {
             row.stepperShown = true;
             row.quantityText = QString::number(item.quantity);
-            row.minus = gatedButton(QStringLiteral("minus"), QString(), !busy, update);
+            // "−" on the last one takes the line off the order, so there it is a delete as well.
+            const Gate &minusGate = item.quantity <= 1 && update.allowed ? remove : update;
+            row.minus = gatedButton(QStringLiteral("minus"), QString(), !busy, minusGate);
             row.plus = gatedButton(QStringLiteral("plus"), QString(), !busy, update);
         }
         if (row.cancelled || !(item.isCooking() || item.isPickedUp())) {
@@ -177,6 +179,14 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
     }
     lines.append({QStringLiteral("应收"), yuanText(order.totalFee), true});
     lines.append({QStringLiteral("已收"), yuanText(order.paidAmount)});
+    // A discount given after payment can leave more collected than is owed: said in red, never a
+    // green ¥0.00 that reads as settled.
+    const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
+    if (over.cents() > 0) {
+        lines.append({QStringLiteral("待收"), yuanText(order.notPay), true});
+        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, QStringLiteral("red")});
+        return lines;
+    }
     lines.append({QStringLiteral("待收"), yuanText(order.notPay), true,
                   order.notPay > 0 ? QStringLiteral("red") : QStringLiteral("green")});
     return lines;
