@@ -228,6 +228,10 @@ private slots:
         QCOMPARE(sheet.stage(), Stage::Waiting);
         QCOMPARE(sheet.message(), QString());
         QCOMPARE(sheet.recordLine(), QString());
+        // The code scanned on the failure screen is gone: the next scan stands alone and goes.
+        QCOMPARE(sheet.codeText(), QString());
+        sheet.setCodeText(kCode);
+        QTRY_COMPARE(count(rig, order(40, "/scan_pay"), "POST"), 2);
     }
 
     void blankCodeSendsNothing()

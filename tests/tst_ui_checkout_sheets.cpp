@@ -206,6 +206,23 @@ private slots:
         QCOMPARE(m_payInput->wxMode, WxPayMode::Scan);
     }
 
+    // The amount written out is selected when the sheet opens, so "20" typed gives 20; Enter
+    // confirms.
+    void paySheetAtTheKeyboard()
+    {
+        auto running = pay(*m_rig->pos->state().order);
+        QQuickItem *amount = item("payAmount");
+        QVERIFY(amount);
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QCOMPARE(amount->property("selectedText").toString(), "36.50");
+        ViewTest::typeText(m_window.get(), QStringLiteral("20"));
+        QCOMPARE(textOf("payAmount"), "20");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(m_done);
+        QVERIFY(m_payInput);
+        QCOMPARE(m_payInput->amount, 20.0);
+    }
+
     void paySheetCancelled()
     {
         auto running = pay(*m_rig->pos->state().order);
@@ -375,6 +392,9 @@ private slots:
             PosJson::order(40, {{"status", "checkouted"}, {"paid_amount", 100}, {"wechat_refundable", 60}}));
         auto running = refund(paid);
         QVERIFY(item("refundAmount"));
+        QTRY_VERIFY(item("refundAmount")->hasActiveFocus());
+        QCOMPARE(item("refundAmount")->property("selectedText").toString(), textOf("refundAmount"));
+        QVERIFY(!textOf("refundAmount").isEmpty());
         auto *model = openModel<RefundSheetModel>();
         model->setAmountText("80");
         QTRY_VERIFY(item("refundOfflineRow"));

@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("confirm button") << QStringLiteral("confirmAccept") << true;
         QTest::newRow("cancel button") << QStringLiteral("confirmCancel") << false;
         QTest::newRow("escape key") << QStringLiteral("escape") << false;
+        QTest::newRow("enter key") << QStringLiteral("enter") << true;
         QTest::newRow("tap outside") << QStringLiteral("outside") << false;
     }
     void confirmationAnswersOnlyByItsConfirmButton()
@@ -101,6 +102,8 @@ private slots:
 
         if (how == QLatin1String("escape"))
             QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        else if (how == QLatin1String("enter"))
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
         else if (how == QLatin1String("outside"))
             QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         else

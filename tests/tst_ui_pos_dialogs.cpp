@@ -165,6 +165,29 @@ private slots:
         QVERIFY(!dismissed->has_value());
     }
 
+    // At the keyboard: digits write the count, Tab leaves the remark without a tab character,
+    // Enter confirms.
+    void dinersDialogByKeys()
+    {
+        std::optional<std::optional<TableOrderInput>> out;
+        auto task = openTable(out);
+        QVERIFY(waitFor("tableOrderConfirm"));
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_1);
+        QTest::keyClick(m_window.get(), Qt::Key_2);
+        QCOMPARE(textOf("peopleCount"), QStringLiteral("12"));
+        ViewTest::click(item("remarkField"));
+        QTRY_VERIFY(item("remarkField")->hasActiveFocus());
+        ViewTest::typeText(m_window.get(), QStringLiteral("8 hao"));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(!item("remarkField")->hasActiveFocus());
+        QCOMPARE(textOf("remarkField"), QStringLiteral("8 hao"));
+        QCOMPARE(textOf("peopleCount"), QStringLiteral("12"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(out.has_value());
+        QCOMPARE(**out, (TableOrderInput{12, QStringLiteral("8 hao")}));
+    }
+
     // Only the free tables other than the order's own are offered; a tap moves there.
     void switchTableByTaps()
     {

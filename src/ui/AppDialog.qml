@@ -24,6 +24,19 @@ Dialog {
     property real maxWidth: 440
     property alias buttons: buttonRow.data
     property bool buttonsShown: true
+    // What Enter runs: the last of the buttons (the main one), while it is shown and enabled.
+    readonly property var mainButton: buttonRow.children.length > 0
+                                       ? buttonRow.children[buttonRow.children.length - 1] : null
+
+    // A digit typed while the dialog has the keyboard and no field takes it.
+    signal digitTyped(int digit)
+
+    function confirmByKey(event: KeyEvent) {
+        event.accepted = true
+        const main = dialog.mainButton
+        if (!event.isAutoRepeat && dialog.opened && main && main.visible && main.enabled)
+            main.clicked()
+    }
 
     // Completes the request with value (the service then closes the dialog); without a request
     // the dialog just closes.
@@ -35,6 +48,8 @@ Dialog {
     }
 
     modal: true
+    // The dialog takes the keyboard when it opens, so Enter reaches it.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(maxWidth, parent ? parent.width - 48 : maxWidth)
@@ -76,8 +91,31 @@ Dialog {
         }
     }
 
+    // A control that had the keyboard went away or was disabled: the keyboard comes back to the
+    // footer, so Enter still reaches the dialog.
+    Connections {
+        target: buttonRow.Window.window
+        function onActiveFocusItemChanged() {
+            const owner = buttonRow.Window.activeFocusItem
+            if (dialog.opened && dialog.contentItem && owner === dialog.contentItem.parent)
+                Qt.callLater(keyHolder.forceActiveFocus)
+        }
+    }
+
     footer: Item {
+        id: keyHolder
         visible: dialog.buttonsShown
+        // Holds the keyboard focus while no field has it; a one-line field passes Enter up to the
+        // dialog as well.
+        focus: true
+        Keys.onReturnPressed: event => dialog.confirmByKey(event)
+        Keys.onEnterPressed: event => dialog.confirmByKey(event)
+        Keys.onPressed: event => {
+            if (event.key >= Qt.Key_0 && event.key <= Qt.Key_9 && !event.isAutoRepeat) {
+                dialog.digitTyped(event.key - Qt.Key_0)
+                event.accepted = true
+            }
+        }
         implicitWidth: buttonRow.implicitWidth + 48
         implicitHeight: buttonRow.implicitHeight + 28
 

@@ -23,7 +23,7 @@ import CanteenDesk
 // button emits accepted() while canConfirm holds; the cancel button emits rejected() and then
 // closes the sheet, which completes the request with none (a sheet whose second button does
 // something else sets cancelCloses to false). A button without a text is not shown; with neither,
-// the row goes.
+// the row goes. Enter does what the confirm button does while it can; Esc closes.
 Drawer {
     id: sheet
 
@@ -82,6 +82,25 @@ Drawer {
         }
     }
 
+    function confirmByKey(event: KeyEvent) {
+        if (event.isAutoRepeat || !sheet.opened || !buttons.confirmShown || !sheet.canConfirm) {
+            event.accepted = !event.isAutoRepeat && sheet.opened
+            return
+        }
+        sheet.accepted()
+    }
+
+    // A control that had the keyboard went away or was disabled (a day button at its last day):
+    // the keyboard comes back to the frame, so Enter and Esc still reach the sheet.
+    Connections {
+        target: frame.Window.window
+        function onActiveFocusItemChanged() {
+            const owner = frame.Window.activeFocusItem
+            if (sheet.opened && sheet.contentItem && owner === sheet.contentItem.parent)
+                Qt.callLater(frame.forceActiveFocus)
+        }
+    }
+
     // Gives the keyboard focus back to the sheet itself (when the field that had it goes away).
     function takeFocus() {
         frame.forceActiveFocus()
@@ -101,6 +120,10 @@ Drawer {
             else
                 event.accepted = false
         }
+        // Enter runs the confirm button while it is shown and enabled, also from a one-line field
+        // (a field that takes new lines keeps its Enter).
+        Keys.onReturnPressed: event => sheet.confirmByKey(event)
+        Keys.onEnterPressed: event => sheet.confirmByKey(event)
 
         RowLayout {
             Layout.fillWidth: true

@@ -19,7 +19,8 @@ SheetFrame {
     canConfirm: sheet.pay ? sheet.pay.canConfirm : false
     onAccepted: sheet.request.finish(sheet.pay.result())
 
-    onOpened: amountField.forceActiveFocus()
+    // The amount is written out already: typing replaces it rather than adding to it.
+    onOpened: { amountField.forceActiveFocus(); amountField.selectAll() }
 
     Label {
         text: "收款金额"

@@ -16,7 +16,8 @@ SheetFrame {
     canConfirm: sheet.refund ? sheet.refund.canConfirm : false
     onAccepted: sheet.refund.confirm()
 
-    onOpened: amountField.forceActiveFocus()
+    // The amount is written out already: typing replaces it rather than adding to it.
+    onOpened: { amountField.forceActiveFocus(); amountField.selectAll() }
 
     Connections {
         target: sheet.refund

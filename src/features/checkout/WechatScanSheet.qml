@@ -36,7 +36,11 @@ SheetFrame {
 
     Connections {
         target: sheet.scan
-        function onRefocusRequested() { refocus.restart() }
+        // Back to waiting for a code: the field shows the model's code (cleared) again.
+        function onRefocusRequested() {
+            codeField.text = sheet.scan.codeText
+            refocus.restart()
+        }
     }
     // After the next frame, so the next scan lands in the field.
     Timer { id: refocus; interval: 0; onTriggered: codeField.forceActiveFocus() }

@@ -1,5 +1,6 @@
 #include "features/checkout/wechat_scan_sheet_model.h"
 
+#include "core/async/in_flight.h"
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
@@ -117,6 +118,8 @@ void WechatScanSheetModel::restart()
         return;
     m_stage = Stage::Waiting;
     m_message.clear();
+    // A code the gun typed while the failure showed would be joined to the next scan.
+    m_codeText.clear();
     m_noCharge = true;
     m_payRecordId = 0;
     m_startedAtMs.reset();
@@ -224,19 +227,14 @@ QCoro::Task<> WechatScanSheetModel::poll()
         co_return;
     }
     QPointer<WechatScanSheetModel> self(this);
-    m_queryInFlight = true;
     const qint64 recordId = m_payRecordId;
     ScanPayResult answer;
-    try {
+    {
+        const InFlight<WechatScanSheetModel> reading(this, &WechatScanSheetModel::m_queryInFlight);
         answer = co_await m_pos->queryScanPay(recordId);
-    } catch (...) {
-        if (self)
-            m_queryInFlight = false;
-        throw;
     }
     if (!self)
         co_return;
-    m_queryInFlight = false;
     // A cancel under way still lets a success through: the money is in.
     if (!m_open || m_stage != Stage::UserPaying)
         co_return;

@@ -21,13 +21,6 @@ SheetFrame {
     onAccepted: sheet.request.finish(true)
     maxContentWidth: 900
 
-    // Enter closes the board as its one button does (Esc closes it as every sheet).
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.opened
-        onActivated: sheet.accepted()
-    }
-
     // The list takes a share of the window's height.
     Binding {
         target: sheet.kds

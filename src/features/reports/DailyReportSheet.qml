@@ -55,18 +55,10 @@ SheetFrame {
         color: AppTheme.onSurfaceVariant
     }
 
-
     title: "日结报表"
     confirmText: "关闭"
     hideCancel: true
     onAccepted: sheet.request.finish(true)
-
-    // Enter closes the report as its one button does.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.opened
-        onActivated: sheet.accepted()
-    }
 
     RowLayout {
         Layout.fillWidth: true

@@ -28,6 +28,7 @@ AppDialog {
 
     title: dialog.model.title
     maxWidth: 388
+    onDigitTyped: digit => dialog.model.typeDigit(digit)
 
     contentItem: ColumnLayout {
         spacing: 10
@@ -85,6 +86,11 @@ AppDialog {
             wrapMode: TextEdit.Wrap
             font.pixelSize: AppTheme.fontBodyLarge
             onTextChanged: dialog.remarkText = text
+            // Tab moves on to the buttons; a remark has no use for tab characters.
+            Keys.onTabPressed: event => {
+                event.accepted = true
+                nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            }
         }
     }
 
