@@ -470,6 +470,27 @@ private slots:
         }
     }
 
+    // An offer found while a sheet is open waits until it closes.
+    void anOfferWaitsForTheOpenSheet()
+    {
+        Rig rig;
+        DialogScript script;
+        DialogService::instance()->setScript(&script);
+        rig.service.checkResult.info = offer();
+        script.answer(QStringLiteral("UpdateDialog"), int(UpdateDialogResult::Dismissed));
+        auto sheet = startTask(DialogService::instance()->open(QStringLiteral("PaySheet")));
+        QVERIFY(script.pending());
+
+        auto out = startTask(UpdatePrompt::silentCheck(rig.registry));
+        QTest::qWait(50);
+        QVERIFY(!out->done);
+        QCOMPARE(script.requestedTypes(), QStringList{"PaySheet"});
+
+        script.pending()->dismiss();
+        QVERIFY(QTest::qWaitFor([&] { return out->done; }, 3000));
+        QCOMPARE(script.requestedTypes(), (QStringList{"PaySheet", "UpdateDialog"}));
+    }
+
     void silentCheckStaysQuietForADayAfterLater()
     {
         Rig rig;

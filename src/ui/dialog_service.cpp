@@ -52,9 +52,13 @@ QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, co
         if (model)
             model->setParent(request);
         m_script->_take(request);
+        QPointer<DialogService> self(this);
         if (request && !request->isDone())
             co_await qCoro(request.data(), &DialogRequest::completed);
-        co_return request ? request->result() : std::nullopt;
+        std::optional<QVariant> result = request ? request->result() : std::nullopt;
+        if (self)
+            emit self->closed();
+        co_return result;
     }
 
     QQuickItem *overlay = appNavigatorKey()->overlay();
@@ -76,7 +80,20 @@ QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, co
     m_open.removeAll(request);
     if (request)
         request->deleteLater();
+    emit closed();
     co_return result;
+}
+
+bool DialogService::anyOpen() const
+{
+    return !openRequests().isEmpty() || (m_script && m_script->pending());
+}
+
+QCoro::Task<> DialogService::untilNoneOpen()
+{
+    QPointer<DialogService> self(this);
+    while (self && self->anyOpen())
+        co_await qCoro(self.data(), &DialogService::closed);
 }
 
 QList<DialogRequest *> DialogService::openRequests() const

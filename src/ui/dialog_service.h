@@ -71,9 +71,16 @@ public:
 
     // Dialogs currently open, latest last.
     QList<DialogRequest *> openRequests() const;
+    // A dialog or sheet is open (under a script: a request is still unanswered).
+    bool anyOpen() const;
+    // Completes once no dialog or sheet is open: what may wait for the cashier to finish (an
+    // update offer) opens after that, not over a sheet in use.
+    QCoro::Task<> untilNoneOpen();
 
 signals:
     void opened(DialogRequest *request);
+    // A dialog or sheet has completed.
+    void closed();
 
 private:
     bool _present(DialogRequest *request, QQuickItem *overlay);

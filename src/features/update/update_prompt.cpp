@@ -74,6 +74,8 @@ QCoro::Task<UpdateCheckFeedback> UpdatePrompt::manualCheck(Registry &registry)
 
 QCoro::Task<> UpdatePrompt::show(Registry &registry, UpdateInfo info, QString currentLabel)
 {
+    // An offer never opens over a sheet or dialog the cashier is using: it waits for them to close.
+    co_await DialogService::instance()->untilNoneOpen();
     QPointer<UpdateService> service = updateServiceProvider(registry);
     QPointer<UpdateDialogModel> model = new UpdateDialogModel(service, info, currentLabel);
     const QString type = QStringLiteral("UpdateDialog");
