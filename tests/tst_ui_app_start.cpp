@@ -7,6 +7,7 @@
 
 #include "app/app_setup.h"
 #include "core/platform/memory_secure_store.h"
+#include "ui/window_system_ui.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -48,6 +49,30 @@ private slots:
         const QByteArray mapped = maps.readAll();
         for (const char *library : {"libQt6TextToSpeech", "libspeechd", "libQt6Multimedia", "libZXing"})
             QVERIFY2(!mapped.contains(library), library);
+    }
+
+    // The window opens inside the screen's free area: a 1366 × 768 screen less its panel cannot
+    // take 1280 × 800, so it opens maximised instead of cutting off the order pane's buttons.
+    void windowPlacement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("1920 x 1080 with a panel: centred at its size")
+            << QRect(0, 0, 1920, 1040) << QRect(320, 120, 1280, 800) << false;
+        QTest::newRow("1366 x 768 with a panel: maximised") << QRect(0, 0, 1366, 728) << QRect(0, 0, 1366, 728) << true;
+        QTest::newRow("1024 x 768: maximised") << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768) << true;
+        QTest::newRow("exactly its size") << QRect(0, 0, 1280, 800) << QRect(0, 0, 1280, 800) << false;
+        QTest::newRow("a second screen to the right") << QRect(1920, 0, 1366, 728) << QRect(1920, 0, 1366, 728) << true;
+    }
+    void windowPlacement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, maximised);
+        const WindowPlacement place = WindowPlacement::initial(QSize(1280, 800), available);
+        QCOMPARE(place.geometry, geometry);
+        QCOMPARE(place.maximised, maximised);
     }
 };
 

@@ -21,6 +21,8 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
 #include "state/pos_notifier.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
 #include <QFile>
@@ -160,8 +162,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(pos()->state().order && !pos()->busy(), 20000);
         tap(kDish);
         QTRY_VERIFY_WITH_TIMEOUT(lineCount() == 1 && !pos()->busy(), 20000);
-        // The pane settles after the line's write (the held orders are read again).
-        QTest::qWait(300);
         tap("paneButton-confirm");
         tap("confirmAccept");
         QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("confirmed"), 20000);
@@ -171,7 +171,19 @@ private:
     void pollOnce(int intervalMs)
     {
         m_app->clock.advance(intervalMs);
-        QTest::qWait(500);
+        // The sheet's status query went out on the tick: wait for its answer, however long a busy
+        // machine takes, so the next tick is not skipped as one still in flight.
+        const auto querying = [] {
+            const QList<DialogRequest *> open = DialogService::instance()->openRequests();
+            QObject *model =
+                open.isEmpty() ? nullptr : open.last()->properties().value(QStringLiteral("model")).value<QObject *>();
+            if (auto *qr = qobject_cast<WechatQrSheetModel *>(model))
+                return qr->queryInFlight();
+            if (auto *scan = qobject_cast<WechatScanSheetModel *>(model))
+                return scan->queryInFlight();
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!querying(), 20000);
     }
 
 private slots:

@@ -13,6 +13,7 @@
 #include "core/platform/clock.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
+#include "data/models/dish_combo.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "state/pos_notifier.h"
@@ -54,6 +55,9 @@ private slots:
         m_warnings.listen();
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     }
+
+    // A test that stopped early leaves its window: it goes before the next one makes its own.
+    void cleanup() { m_app.reset(); }
 
     void openAddSendAndVoidByTaps()
     {
@@ -212,6 +216,161 @@ private slots:
         QVERIFY(waitFor("menuEntry-fullscreen"));
         QCOMPARE(textOf("menuEntry-fullscreen"), QStringLiteral("退出全屏"));
         tap("menuEntry-fullscreen");
+
+        m_app.reset();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    // The workbench at the sizes counters have: every control inside the window and big enough
+    // to tap, a set meal's buttons inside the pane, at least four lines shown at 1366 x 768 with
+    // every feature button, and the list on the line just added.
+    void counterSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("table");
+        QTest::newRow("1024x768") << QSize(1024, 768) << qint64(105);
+        QTest::newRow("1366x768") << QSize(1366, 768) << qint64(106);
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << qint64(107);
+    }
+    void counterSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, table);
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        // The toolkit's TapHandler noise of a card re-read while pressed (see above).
+        m_warnings.expect(QRegularExpression(QStringLiteral("^QObject::disconnect: Unexpected nullptr parameter$")));
+        m_app = std::make_unique<AppHarness>(m_server.baseUrl());
+        m_app->windowSize = size;
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+        QCOMPARE(window()->size(), size);
+        const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        checkLayout();
+        ViewTest::typeText(window(), cashier.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
+        PosNotifier *pos = posProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), 20000);
+        checkLayout();
+        shoot("size-" + tag + "-empty");
+
+        tap(QStringLiteral("table-card-%1").arg(table));
+        // A desk without a sub-shop asks for one first.
+        QTRY_VERIFY_WITH_TIMEOUT(item("tableOrderConfirm") || item("sub-shop-11"), 20000);
+        if (item("sub-shop-11")) {
+            checkLayout();
+            tap("sub-shop-11");
+        }
+        tap("tableOrderConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(pos->state().order && !pos->busy(), 20000);
+        // Five plain dishes and the work meal, as the cashier's taps would add them.
+        const auto dish = [pos](qint64 id) {
+            for (const Dish &d : pos->state().dishes)
+                if (d.id == id)
+                    return d;
+            return Dish();
+        };
+        QQuickItem *lines = waitFor("orderLines");
+        int added = 0;
+        for (const qint64 id : {1002, 1004, 1006, 1007, 1008}) {
+            QCoro::waitFor(pos->addDish(dish(id)));
+            ++added;
+            QTRY_COMPARE_WITH_TIMEOUT(lineCount(), added, 20000);
+            QTRY_VERIFY(!pos->busy());
+            // The line just added is in view.
+            const qint64 newest = pos->state().order->dishOrderItems.last().id;
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = item(QStringLiteral("order-line-%1").arg(newest))));
+            const QRectF shown = lines->mapRectToScene(lines->boundingRect()).adjusted(0, -1, 0, 1);
+            QTRY_VERIFY2(shown.contains(row->mapRectToScene(row->boundingRect())), qPrintable(QString::number(newest)));
+        }
+        const QList<ComboSelection> picks{{4012, {1015}}, {4013, {1009}}, {4014, {1023}}};
+        QCoro::waitFor(pos->addDish(dish(1061), {}, picks));
+        QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 6, 20000);
+        QTRY_VERIFY(!pos->busy());
+        shoot("size-" + tag + "-pending-order");
+        tap("paneButton-confirm");
+        tap("confirmAccept");
+        QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 20000);
+        QTRY_VERIFY(!pos->busy());
+        shoot("size-" + tag + "-long-order");
+        checkLayout();
+        // The set meal's buttons (reprint and return) lie inside the pane.
+        const qint64 meal = pos->state().order->dishOrderItems.last().id;
+        QQuickItem *pane = waitFor("orderPane");
+        const QRectF paneRect = pane->mapRectToScene(pane->boundingRect());
+        for (const QString &button : {QStringLiteral("line-reprint-%1"), QStringLiteral("line-return-%1")}) {
+            QQuickItem *found = waitFor(button.arg(meal));
+            QVERIFY(found);
+            QVERIFY2(paneRect.contains(found->mapRectToScene(found->boundingRect())), qPrintable(button.arg(meal)));
+        }
+        if (size == QSize(1366, 768)) {
+            QQuickItem *first =
+                item(QStringLiteral("order-line-%1").arg(pos->state().order->dishOrderItems.first().id));
+            QVERIFY(first);
+            QVERIFY2(lines->height() >= 4 * first->height(),
+                     qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(lines->height()).arg(first->height())));
+        }
+
+        // After a part payment.
+        tap("paneButton-pay");
+        QQuickItem *amount = waitFor("payAmount");
+        QVERIFY(amount);
+        QTRY_VERIFY(amount->hasActiveFocus());
+        ViewTest::typeText(window(), QStringLiteral("1"));
+        tap("method_cash");
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("payAmount") && pos->state().order && pos->state().order->paidAmount > 0, 20000);
+        QTRY_VERIFY(!pos->busy());
+        checkLayout();
+        shoot("size-" + tag + "-after-payment");
+
+        m_app.reset();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    // The back-end forgets the desk's session while the workbench shows: the next request's 401
+    // brings the sign-in page back with the reason, and the stored session is gone.
+    void aVoidedSessionReturnsToTheSignIn()
+    {
+        m_app = std::make_unique<AppHarness>(m_server.baseUrl());
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+        const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
+        QVERIFY(waitFor(kTable));
+        PosNotifier *pos = posProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), 20000);
+
+        // Signed out on the back-end's side, with the desk's own token.
+        QVERIFY(m_app->store->token().has_value());
+        MemorySecureStore storage;
+        SessionStore session(&storage);
+        QCoro::waitFor(session.save(*m_app->store->token()));
+        ApiClient api(ApiTransportSettings{m_server.baseUrl()}, &session, nullptr, Clock::system());
+        AuthRepository auth(&api, &session);
+        QCoro::waitFor(auth.logout());
+        QVERIFY(!session.isLoggedIn());
+
+        // The desk's next read (the held orders here) meets the 401.
+        m_warnings.expect(QRegularExpression(QStringLiteral("no longer accepts the session")));
+        QCoro::waitFor(pos->refreshHolds());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("loginPage"), 20000);
+        QTRY_COMPARE(textOf("errorLine"), QStringLiteral("登录已失效，请重新登录"));
+        QVERIFY(!m_app->store->isLoggedIn());
+        shoot("login-session-voided");
 
         m_app.reset();
         const QString heard = m_warnings.take();

@@ -77,6 +77,7 @@ bool start(QQmlApplicationEngine &engine)
     if (engine.rootObjects().isEmpty())
         return false;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    WindowPlacement::apply(window);
     // The monitor starts once the home is on screen, and nobody waits for its first reading:
     // loading the system's connectivity backend maps a plugin and may ask the system bus. Until
     // then the desk counts as online, as it does before any first reading.

@@ -17,6 +17,7 @@ AbstractButton {
     rightPadding: 14
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.description: enabled ? "" : "不可用"
     Accessible.onPressAction: chip.clicked()
 
     background: Rectangle {

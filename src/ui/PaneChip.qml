@@ -8,10 +8,11 @@ AbstractButton {
 
     property bool selected: false
 
-    implicitHeight: 30
+    implicitHeight: 40
     implicitWidth: contentItem.implicitWidth + 24
     Accessible.role: Accessible.Button
     Accessible.name: text + (selected ? "，已选中" : "")
+    Accessible.description: enabled ? "" : "不可用"
 
     contentItem: Label {
         text: chip.text

@@ -12,13 +12,14 @@ ToolButton {
     property string label
     property color tone: AppTheme.primary
 
-    implicitWidth: 32
-    implicitHeight: 32
+    implicitWidth: 40
+    implicitHeight: 40
     padding: 0
     enabled: spec.enabled === true
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label + (spec.tooltip && spec.tooltip !== label ? "，" + spec.tooltip : "")
+    Accessible.description: enabled ? "" : "不可用"
     ToolTip.visible: hovered && (spec.tooltip || "").length > 0
     ToolTip.text: spec.tooltip || ""
 

@@ -107,11 +107,19 @@ bool AppHarness::start()
     QQuickWindow *root = window();
     if (!root)
         return false;
+    root->showNormal();
+    root->setGeometry(QRect(QPoint(0, 0), windowSize));
     auto *loader = ViewTest::findItem(root, QStringLiteral("home"));
     if (!loader)
         return false;
     m_watcher = std::make_unique<HomeWatcher>(loader);
-    return QTest::qWaitForWindowExposed(root);
+    if (!QTest::qWaitForWindowExposed(root))
+        return false;
+    // Keys go to the active window only: under X without a window manager nobody else makes it
+    // active.
+    root->requestActivate();
+    (void)QTest::qWaitForWindowActive(root);
+    return true;
 }
 
 QQuickWindow *AppHarness::window() const

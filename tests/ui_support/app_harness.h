@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 
+#include <QSize>
+
 #include <memory>
 
 class ApiClient;
@@ -56,8 +58,12 @@ public:
 
     // A stored session, as a previous run would have left it.
     void storeSession(const QString &token);
-    // Loads the root window (AppSetup::start) and waits until it is exposed.
+    // Loads the root window (AppSetup::start) at windowSize and waits until it is exposed.
     bool start();
+
+    // The size the window is shown at: a common counter screen, whatever the test platform's
+    // screen is (offscreen has an 800 × 600 one, where the desk would open maximised).
+    QSize windowSize{1366, 768};
 
     QQuickWindow *window() const;
     // objectName of the item the root's home Loader shows now ("" before it has one).

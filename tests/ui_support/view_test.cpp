@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 
@@ -110,6 +111,10 @@ QQuickWindow *createThemedWindow(QQmlEngine &engine)
     if (window) {
         QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
         (void)QTest::qWaitForWindowExposed(window);
+        // Keys go to the active window only: under X without a window manager nobody else makes
+        // it active.
+        window->requestActivate();
+        (void)QTest::qWaitForWindowActive(window);
     }
     return window;
 }
@@ -197,6 +202,11 @@ void click(QQuickItem *item)
     // A sheet still sliding in has its buttons below the window: a tap then lands elsewhere.
     QPointer<QQuickItem> target = item;
     (void)QTest::qWaitFor([&] { return !target || popupsSettled(target->window()); }, 20000);
+    if (!target || !target->window())
+        return;
+    // A layout that changed since the last frame has not placed its items yet: the tap goes where
+    // the frame will draw the control, as a person's would.
+    (void)QQuickTest::qWaitForPolish(target->window(), 2000);
     if (!target || !target->window())
         return;
     item = target;
@@ -328,6 +338,65 @@ QList<TappableControl> tappableControls(QQuickItem *root)
     if (root)
         collectTappable(root, controls);
     return controls;
+}
+
+namespace {
+
+QQuickItem *scrollingAncestor(const QQuickItem *item)
+{
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem())
+        if (parent->inherits("QQuickFlickable"))
+            return parent;
+    return nullptr;
+}
+
+QString described(const QQuickItem *item, const QRectF &rect)
+{
+    QStringList texts;
+    collectShownText(item, texts);
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(item->objectName(), texts.join(QLatin1Char(' ')))
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+} // namespace
+
+QStringList layoutFaults(QQuickWindow *window, qreal minHeight)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    const QRectF bounds(QPointF(0, 0), window->size());
+    const auto inside = [&bounds](const QRectF &rect) { return bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect); };
+    QList<QQuickItem *> lists;
+    for (const TappableControl &control : tappableControls(window->contentItem())) {
+        QQuickItem *item = control.item;
+        // The text input of a field is judged by the field around it.
+        if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && item->parentItem()
+            && item->parentItem()->inherits("QQuickControl"))
+            continue;
+        // Not boundingRect(): a text input's is its text, not its box.
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (rect.isEmpty())
+            continue;
+        if (QQuickItem *list = scrollingAncestor(item)) {
+            if (!lists.contains(list))
+                lists.append(list);
+        } else if (!inside(rect)) {
+            faults << QStringLiteral("outside the window: ") + described(item, rect);
+        }
+        if (rect.height() < minHeight - 0.5)
+            faults << QStringLiteral("lower than %1: ").arg(minHeight) + described(item, rect);
+    }
+    for (QQuickItem *list : lists) {
+        const QRectF rect = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        if (!inside(rect))
+            faults << QStringLiteral("list outside the window: ") + described(list, rect);
+    }
+    return faults;
 }
 
 QStringList misreadControls(QQuickItem *root)

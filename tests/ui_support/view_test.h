@@ -111,4 +111,9 @@ QList<TappableControl> tappableControls(QQuickItem *root);
 // right.
 QStringList misreadControls(QQuickItem *root);
 
+// The shown controls of the window a person could not reach or hit well, one line each: a control
+// (or a scrolling list) reaching outside the window, or a control lower than minHeight. Controls
+// inside a list that scrolls are judged by the list; a text field is judged by its box.
+QStringList layoutFaults(QQuickWindow *window, qreal minHeight = 40);
+
 } // namespace ViewTest

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace ViewTest {
 
@@ -70,6 +71,14 @@ protected:
     void checkAccessible() const
     {
         const QStringList faults = accessibilityFaults(window()->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+    // Every shown control inside the window and at least 40 px high (scrolling lists aside).
+    void checkLayout() const
+    {
+        (void)QTest::qWaitFor([this] { return popupsSettled(window()); }, 3000);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        const QStringList faults = layoutFaults(window());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
     void shoot(const QString &name) const

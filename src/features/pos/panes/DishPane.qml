@@ -94,15 +94,20 @@ Rectangle {
         ListView {
             objectName: "dishChips"
             Layout.fillWidth: true
-            implicitHeight: 36
+            id: chipList
+            // Chips that do not fit scroll sideways, with the bar showing that there are more.
+            readonly property bool overflows: contentWidth > width + 1
+            implicitHeight: 40 + (overflows ? 10 : 0)
             orientation: ListView.Horizontal
             spacing: 6
             clip: true
+            ScrollBar.horizontal: ScrollBar {
+                policy: chipList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
             model: dishes.chips
             delegate: PaneChip {
                 required property var modelData
                 objectName: "dish-category-chip-" + modelData.id
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 text: modelData.label
                 selected: modelData.selected
                 onClicked: groupList.jumpTo(modelData.id)

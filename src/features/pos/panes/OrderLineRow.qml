@@ -49,7 +49,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 10
         anchors.rightMargin: 8
-        spacing: 6
+        spacing: 8
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -79,8 +79,12 @@ Item {
                     }
                 }
             }
+            // Every text of the column gives way (elided or wrapped), so a long set meal never
+            // pushes the line's buttons out of the pane.
             Label {
                 visible: row.specText.length > 0
+                Layout.fillWidth: true
+                elide: Text.ElideRight
                 text: row.specText
                 font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.primary
@@ -89,12 +93,16 @@ Item {
                 model: row.comboLines
                 Label {
                     required property string modelData
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
                     text: modelData
                     font.pixelSize: AppTheme.fontTiny
                     color: AppTheme.onSurfaceVariant
                 }
             }
             Label {
+                Layout.fillWidth: true
+                elide: Text.ElideRight
                 text: row.priceLine
                 font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.onSurfaceVariant

@@ -30,11 +30,13 @@ Rectangle {
         property var buttons: []
         spacing: 8
         visible: buttons.length > 0
+        // By position, not by value: a button keeps its item (and a press on it) when its
+        // description changes, instead of being made again.
         Repeater {
-            model: row.buttons
+            model: row.buttons.length
             PaneActionButton {
-                required property var modelData
-                spec: modelData
+                required property int index
+                spec: row.buttons[index] ?? ({})
                 onActivated: (key) => pane.controller.trigger(key)
             }
         }
@@ -170,12 +172,12 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Repeater {
-                        model: order.headerButtons
+                        model: order.headerButtons.length
                         PaneActionButton {
-                            required property var modelData
+                            required property int index
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            spec: modelData
+                            spec: order.headerButtons[index] ?? ({})
                             onActivated: (key) => pane.controller.trigger(key)
                         }
                     }
@@ -276,6 +278,20 @@ Rectangle {
                     width: lineList.width
                     controller: pane.controller
                 }
+                // A line just added is brought into view (after the list has laid it out).
+                Connections {
+                    target: order.lines
+                    function onRowsInserted(parent: var, first: int, last: int) {
+                        lineList.newest = last
+                        Qt.callLater(lineList.showNewest)
+                    }
+                }
+                property int newest: -1
+                function showNewest() {
+                    if (newest >= 0 && newest < count)
+                        positionViewAtIndex(newest, ListView.Contain)
+                    newest = -1
+                }
             }
         }
 
@@ -319,14 +335,14 @@ Rectangle {
             Layout.margins: 10
             spacing: 8
             Repeater {
-                model: order.bottomButtons
+                model: order.bottomButtons.length
                 PaneActionButton {
-                    required property var modelData
+                    required property int index
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: 48
                     font.pixelSize: AppTheme.fontBodyLarge
-                    spec: modelData
+                    spec: order.bottomButtons[index] ?? ({})
                     onActivated: (key) => pane.controller.trigger(key)
                 }
             }

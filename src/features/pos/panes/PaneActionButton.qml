@@ -25,6 +25,7 @@ Button {
     readonly property color tone: spec.danger ? AppTheme.error : AppTheme.primary
 
     Accessible.name: text + (spec.tooltip && spec.tooltip !== text ? "，" + spec.tooltip : "")
+    Accessible.description: enabled ? "" : "不可用"
     ToolTip.visible: hovered && (spec.tooltip || "").length > 0
     ToolTip.text: spec.tooltip || ""
 

@@ -78,15 +78,20 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            implicitHeight: 34
+            id: chipList
+            // Chips that do not fit scroll sideways, with the bar showing that there are more.
+            readonly property bool overflows: contentWidth > width + 1
+            implicitHeight: 40 + (overflows ? 10 : 0)
             orientation: ListView.Horizontal
             spacing: 6
             clip: true
+            ScrollBar.horizontal: ScrollBar {
+                policy: chipList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
             model: tables.chips
             delegate: PaneChip {
                 required property var modelData
                 objectName: "table-category-chip-" + (modelData.id === null ? "all" : modelData.id)
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 text: modelData.label
                 selected: modelData.selected
                 onClicked: tables.filter(modelData.id)

@@ -182,7 +182,9 @@ Rectangle {
 
         ColumnLayout {
             Layout.minimumWidth: 120
-            spacing: 2
+            // The context chip is a full 40 px to tap, its text where a 15 px line would put it:
+            // its upper part lies behind the title.
+            spacing: -13
 
             Label {
                 objectName: "topBarTitle"
@@ -202,7 +204,8 @@ Rectangle {
                 enabled: bar.model.canSwitch && !bar.model.switching
                 text: bar.model.contextLabel
                 implicitWidth: implicitContentWidth
-                implicitHeight: implicitContentHeight
+                implicitHeight: 40
+                topPadding: 13
                 Accessible.role: bar.model.canSwitch ? Accessible.Button : Accessible.StaticText
                 Accessible.name: text
                 Accessible.description: bar.model.canSwitch && !enabled ? "不可用" : ""
