@@ -262,6 +262,26 @@ private slots:
         QCOMPARE(SnackBarPlacement::place(area, QSizeF(560, 48), popups), top);
     }
 
+    // On a page with a lane (the workbench's menu) the bar is centred in it, as wide as fits.
+    void snackBarStandsInTheLane_data()
+    {
+        QTest::addColumn<QRectF>("lane");
+        QTest::addColumn<qreal>("x");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("a wide lane: 560 in its middle") << QRectF(300, 64, 800, 704) << 420.0 << 560.0;
+        QTest::newRow("the menu at 1024 px: 16 px clear of each side") << QRectF(272, 64, 368, 704) << 288.0 << 336.0;
+        QTest::newRow("a lane narrower than its margins") << QRectF(0, 0, 20, 100) << 10.0 << 0.0;
+    }
+    void snackBarStandsInTheLane()
+    {
+        QFETCH(QRectF, lane);
+        QFETCH(qreal, x);
+        QFETCH(qreal, width);
+        const auto [left, wide] = SnackBarPlacement::span(lane, 560);
+        QCOMPARE(left, x);
+        QCOMPARE(wide, width);
+    }
+
     // The type goes into a line of QML source: only a module path and a type name pass.
     void dialogTypeNames_data()
     {

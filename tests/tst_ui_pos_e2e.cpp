@@ -268,6 +268,18 @@ private slots:
         }
         tap("tableOrderConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(pos->state().order && !pos->busy(), 20000);
+        // "已开台" shows over the menu, never over the order's steps or the takeaway button.
+        QTRY_VERIFY(SnackBarService::instance()->showing());
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = item("snackBarText")) && notice->opacity() > 0.99);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        const QRectF noticeRect = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        for (const QString &name : {"paneButton-confirm", "paneButton-pay", "paneButton-checkout", "pickupButton"}) {
+            QQuickItem *button = waitFor(name);
+            QVERIFY2(button, qPrintable(name));
+            const QRectF rect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(!rect.intersects(noticeRect), qPrintable(name));
+        }
         // Five plain dishes and the work meal, as the cashier's taps would add them.
         const auto dish = [pos](qint64 id) {
             for (const Dish &d : pos->state().dishes)

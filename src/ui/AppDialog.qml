@@ -98,9 +98,10 @@ Dialog {
         function onActiveFocusItemChanged() {
             const owner = buttonRow.Window.activeFocusItem
             if (dialog.opened && dialog.contentItem && owner === dialog.contentItem.parent)
-                Qt.callLater(keyHolder.forceActiveFocus)
+                refocusFooter.restart()
         }
     }
+    Timer { id: refocusFooter; interval: 0; onTriggered: keyHolder.forceActiveFocus() }
 
     footer: Item {
         id: keyHolder

@@ -97,9 +97,10 @@ Drawer {
         function onActiveFocusItemChanged() {
             const owner = frame.Window.activeFocusItem
             if (sheet.opened && sheet.contentItem && owner === sheet.contentItem.parent)
-                Qt.callLater(frame.forceActiveFocus)
+                refocusFrame.restart()
         }
     }
+    Timer { id: refocusFrame; interval: 0; onTriggered: frame.forceActiveFocus() }
 
     // Gives the keyboard focus back to the sheet itself (when the field that had it goes away).
     function takeFocus() {

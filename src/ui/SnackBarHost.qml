@@ -17,8 +17,10 @@ Popup {
     dim: false
     focus: false
     closePolicy: Popup.NoAutoClose
-    width: Math.min(560, parent ? parent.width - 32 : 560)
-    x: parent ? (parent.width - width) / 2 : 0
+    // At most 560 wide across the window's middle; within the page's lane where it has one.
+    readonly property real fullWidth: Math.min(560, parent ? parent.width - 32 : 560)
+    width: placement.width > 0 ? placement.width : fullWidth
+    x: placement.x
     y: placement.y
     padding: 0
 
@@ -26,7 +28,7 @@ Popup {
         id: placement
         overlay: bar.parent
         popup: bar
-        barWidth: bar.width
+        barWidth: bar.fullWidth
         barHeight: bar.height
     }
 

@@ -12,7 +12,7 @@ ToolButton {
     property string label
     property color tone: AppTheme.primary
 
-    implicitWidth: 40
+    implicitWidth: 36
     implicitHeight: 40
     padding: 0
     enabled: spec.enabled === true

@@ -1,14 +1,106 @@
 #include "snack_bar_placement.h"
 
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Emits changed() whenever a lane shows, hides, moves or is resized.
+class LaneNotifier : public QObject
+{
+    Q_OBJECT
+signals:
+    void changed();
+};
+
+LaneNotifier *laneNotifier()
+{
+    static LaneNotifier notifier;
+    return &notifier;
+}
+
+QList<QPointer<QQuickItem>> &lanes()
+{
+    static QList<QPointer<QQuickItem>> items;
+    return items;
+}
+
+} // namespace
+
+SnackBarLane::SnackBarLane(QObject *parent)
+    : QObject(parent)
+    , m_item(qobject_cast<QQuickItem *>(parent))
+{
+    if (!m_item)
+        return;
+    const auto tell = [] { emit laneNotifier()->changed(); };
+    connect(m_item, &QQuickItem::xChanged, this, tell);
+    connect(m_item, &QQuickItem::yChanged, this, tell);
+    connect(m_item, &QQuickItem::widthChanged, this, tell);
+    connect(m_item, &QQuickItem::heightChanged, this, tell);
+    connect(m_item, &QQuickItem::visibleChanged, this, tell);
+}
+
+SnackBarLane::~SnackBarLane()
+{
+    lanes().removeAll(m_item);
+    lanes().removeAll(nullptr);
+    emit laneNotifier()->changed();
+}
+
+SnackBarLane *SnackBarLane::qmlAttachedProperties(QObject *object)
+{
+    return new SnackBarLane(object);
+}
+
+void SnackBarLane::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (m_item) {
+        lanes().removeAll(m_item);
+        if (enabled)
+            lanes().append(m_item);
+        emit laneNotifier()->changed();
+    }
+    emit enabledChanged();
+}
+
+QQuickItem *SnackBarLane::shown(const QQuickWindow *window)
+{
+    for (const QPointer<QQuickItem> &item : lanes())
+        if (item && item->window() == window && item->isVisible() && item->width() > 0 && item->height() > 0)
+            return item;
+    return nullptr;
+}
+
+QObject *SnackBarLane::notifier()
+{
+    return laneNotifier();
+}
+
 SnackBarPlacement::SnackBarPlacement(QObject *parent)
     : QObject(parent)
 {
+    connect(laneNotifier(), &LaneNotifier::changed, this, &SnackBarPlacement::_update);
+}
+
+std::pair<qreal, qreal> SnackBarPlacement::span(QRectF lane, qreal width)
+{
+    const qreal fits = std::max<qreal>(0, std::min(width, lane.width() - 32));
+    return {lane.left() + (lane.width() - fits) / 2, fits};
 }
 
 qreal SnackBarPlacement::place(QSizeF area, QSizeF bar, const QList<QRectF> &popups)
 {
-    const qreal x = (area.width() - bar.width()) / 2;
-    qreal y = area.height() - kBottomMargin - bar.height();
+    return lift(area.height(), (area.width() - bar.width()) / 2, bar, popups);
+}
+
+qreal SnackBarPlacement::lift(qreal bottom, qreal x, QSizeF bar, const QList<QRectF> &popups)
+{
+    qreal y = bottom - kBottomMargin - bar.height();
     // Each popup in the way lifts the bar above it; the bar only rises, so this ends.
     for (bool moved = true; moved;) {
         moved = false;
@@ -101,9 +193,25 @@ void SnackBarPlacement::_update()
             continue;
         popups.append(QRectF(child->x(), child->y(), child->width(), child->height()));
     }
-    const qreal y = place(m_overlay->size(), m_barSize, popups);
-    if (qFuzzyCompare(y, m_y))
-        return;
-    m_y = y;
-    emit yChanged();
+    qreal x = (m_overlay->width() - m_barSize.width()) / 2;
+    qreal width = m_barSize.width();
+    qreal bottom = m_overlay->height();
+    if (QQuickItem *lane = SnackBarLane::shown(m_overlay->window())) {
+        const QRectF rect = lane->mapRectToItem(m_overlay, QRectF(0, 0, lane->width(), lane->height()));
+        std::tie(x, width) = span(rect, m_barSize.width());
+        bottom = rect.bottom();
+    }
+    const qreal y = lift(bottom, x, QSizeF(width, m_barSize.height()), popups);
+    // Apart: a new height (the text wrapped to the width) moves the bar up or down only.
+    if (!qFuzzyCompare(x, m_x) || !qFuzzyCompare(width, m_width)) {
+        m_x = x;
+        m_width = width;
+        emit spanChanged();
+    }
+    if (!qFuzzyCompare(y, m_y)) {
+        m_y = y;
+        emit yChanged();
+    }
 }
+
+#include "snack_bar_placement.moc"

@@ -61,6 +61,8 @@ Item {
                     DishPane {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
+                        // Notices stand over the menu, clear of the tables' and the order's buttons.
+                        SnackBarLane.enabled: true
                         onAddRequested: (dishId) => pageController.tapDish(dishId)
                     }
                     OrderPane {

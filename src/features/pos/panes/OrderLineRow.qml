@@ -54,30 +54,13 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            RowLayout {
-                spacing: 4
-                Label {
-                    Layout.fillWidth: true
-                    text: row.name
-                    elide: Text.ElideRight
-                    font.weight: Font.Bold
-                    font.strikeout: row.cancelled
-                    color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
-                }
-                Rectangle {
-                    visible: row.statusTag.length > 0
-                    implicitWidth: statusText.implicitWidth + 8
-                    implicitHeight: 16
-                    radius: 3
-                    color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
-                    Label {
-                        id: statusText
-                        anchors.centerIn: parent
-                        text: row.statusTag
-                        font.pixelSize: AppTheme.fontMicro
-                        color: row.tagColor
-                    }
-                }
+            Label {
+                Layout.fillWidth: true
+                text: row.name
+                elide: Text.ElideRight
+                font.weight: Font.Bold
+                font.strikeout: row.cancelled
+                color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
             }
             // Every text of the column gives way (elided or wrapped), so a long set meal never
             // pushes the line's buttons out of the pane.
@@ -100,17 +83,39 @@ Item {
                     color: AppTheme.onSurfaceVariant
                 }
             }
-            Label {
+            // The status tag follows the price: beside four 40 px buttons the name needs the
+            // column's whole width.
+            RowLayout {
                 Layout.fillWidth: true
-                elide: Text.ElideRight
-                text: row.priceLine
-                font.pixelSize: AppTheme.fontCaption
-                color: AppTheme.onSurfaceVariant
+                spacing: 6
+                Label {
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    text: row.priceLine
+                    font.pixelSize: AppTheme.fontCaption
+                    color: AppTheme.onSurfaceVariant
+                }
+                Rectangle {
+                    visible: row.statusTag.length > 0
+                    implicitWidth: statusText.implicitWidth + 8
+                    implicitHeight: 16
+                    radius: 3
+                    color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
+                    Label {
+                        id: statusText
+                        anchors.centerIn: parent
+                        text: row.statusTag
+                        font.pixelSize: AppTheme.fontMicro
+                        color: row.tagColor
+                    }
+                }
             }
         }
 
         Label {
-            Layout.preferredWidth: 78
+            // Narrower than the usual 78 px box, scaling down to fit: the name keeps some room
+            // beside four 40 px high buttons in the 384 px pane.
+            Layout.preferredWidth: 64
             horizontalAlignment: Text.AlignRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: AppTheme.fontFitMinimum
@@ -120,28 +125,30 @@ Item {
             color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
         }
 
-        SquareButton {
-            objectName: "line-minus-" + row.itemId
+        // The stepper is one unit, "−", the quantity and "+" close together.
+        RowLayout {
             visible: row.stepperShown
-            spec: row.minus
-            iconName: "remove"
-            label: "减一份 " + row.name
-            onClicked: row.controller.changeQuantity(row.itemId, -1)
-        }
-        Label {
-            visible: row.stepperShown
-            text: row.quantityText
-            font.pixelSize: AppTheme.fontBody
-            horizontalAlignment: Text.AlignHCenter
-            Layout.minimumWidth: 18
-        }
-        SquareButton {
-            objectName: "line-plus-" + row.itemId
-            visible: row.stepperShown
-            spec: row.plus
-            iconName: "add"
-            label: "加一份 " + row.name
-            onClicked: row.controller.changeQuantity(row.itemId, 1)
+            spacing: 2
+            SquareButton {
+                objectName: "line-minus-" + row.itemId
+                spec: row.minus
+                iconName: "remove"
+                label: "减一份 " + row.name
+                onClicked: row.controller.changeQuantity(row.itemId, -1)
+            }
+            Label {
+                text: row.quantityText
+                font.pixelSize: AppTheme.fontBody
+                horizontalAlignment: Text.AlignHCenter
+                Layout.minimumWidth: 18
+            }
+            SquareButton {
+                objectName: "line-plus-" + row.itemId
+                spec: row.plus
+                iconName: "add"
+                label: "加一份 " + row.name
+                onClicked: row.controller.changeQuantity(row.itemId, 1)
+            }
         }
         SquareButton {
             objectName: "line-remove-" + row.itemId
@@ -172,8 +179,8 @@ Item {
         // The gap where a line has no button.
         Item {
             visible: row.trailing === "" || (row.trailing === "reprint" && !row.returnShown)
-            implicitWidth: 32
-            implicitHeight: 32
+            implicitWidth: 36
+            implicitHeight: 40
         }
     }
 }

@@ -42,6 +42,27 @@ Rectangle {
         }
     }
 
+    // The order's feature buttons: five to a row of equal width (labels scale down to fit), so
+    // that all nine take two rows and leave the lines their room.
+    component FeatureGrid: GridLayout {
+        id: grid
+        property var buttons: []
+        columns: Math.max(1, Math.min(5, buttons.length))
+        columnSpacing: 8
+        rowSpacing: 8
+        visible: buttons.length > 0
+        Repeater {
+            model: grid.buttons.length
+            PaneActionButton {
+                required property int index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                spec: grid.buttons[index] ?? ({})
+                onActivated: (key) => pane.controller.trigger(key)
+            }
+        }
+    }
+
     // ---- Without an order ----
     ColumnLayout {
         objectName: "emptyOrder"
@@ -283,14 +304,18 @@ Rectangle {
                     target: order.lines
                     function onRowsInserted(parent: var, first: int, last: int) {
                         lineList.newest = last
-                        Qt.callLater(lineList.showNewest)
+                        showNewest.restart()
                     }
                 }
                 property int newest: -1
-                function showNewest() {
-                    if (newest >= 0 && newest < count)
-                        positionViewAtIndex(newest, ListView.Contain)
-                    newest = -1
+                Timer {
+                    id: showNewest
+                    interval: 0
+                    onTriggered: {
+                        if (lineList.newest >= 0 && lineList.newest < lineList.count)
+                            lineList.positionViewAtIndex(lineList.newest, ListView.Contain)
+                        lineList.newest = -1
+                    }
                 }
             }
         }
@@ -323,7 +348,7 @@ Rectangle {
             }
         }
 
-        FeatureRow {
+        FeatureGrid {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             Layout.rightMargin: 10
