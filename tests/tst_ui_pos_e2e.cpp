@@ -274,11 +274,11 @@ private slots:
         QTRY_VERIFY((notice = item("snackBarText")) && notice->opacity() > 0.99);
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         const QRectF noticeRect = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
-        for (const QString &name : {"paneButton-confirm", "paneButton-pay", "paneButton-checkout", "pickupButton"}) {
+        for (const char *name : {"paneButton-confirm", "paneButton-pay", "paneButton-checkout", "pickupButton"}) {
             QQuickItem *button = waitFor(name);
-            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(button, name);
             const QRectF rect = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-            QVERIFY2(!rect.intersects(noticeRect), qPrintable(name));
+            QVERIFY2(!rect.intersects(noticeRect), name);
         }
         // Five plain dishes and the work meal, as the cashier's taps would add them.
         const auto dish = [pos](qint64 id) {

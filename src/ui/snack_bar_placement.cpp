@@ -166,7 +166,7 @@ void SnackBarPlacement::_watch()
     if (!m_overlay)
         return;
     for (QQuickItem *child : m_overlay->childItems()) {
-        if (!child->inherits("QQuickPopupItem"))
+        if (!child->inherits("QQuickPopupItem") || (m_popup && child->parent() == m_popup))
             continue;
         const auto follow = [&](auto signal) {
             connect(child, signal, this, &SnackBarPlacement::_update, Qt::UniqueConnection);
@@ -183,6 +183,17 @@ void SnackBarPlacement::_watch()
 
 void SnackBarPlacement::_update()
 {
+    // Once per turn of the event loop: the bar's own move and resize, and the lane's, come in
+    // while bindings are being written, and must not feed back into them.
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, &SnackBarPlacement::_place, Qt::QueuedConnection);
+}
+
+void SnackBarPlacement::_place()
+{
+    m_pending = false;
     if (!m_overlay)
         return;
     QList<QRectF> popups;

@@ -103,6 +103,7 @@ private slots:
     // Follows every popup item of the overlay, then places the bar.
     void _watch();
     void _update();
+    void _place();
 
 private:
     QPointer<QQuickItem> m_overlay;
@@ -111,4 +112,5 @@ private:
     qreal m_y = 0;
     qreal m_x = 0;
     qreal m_width = 0;
+    bool m_pending = false;
 };
