@@ -596,6 +596,42 @@ private slots:
         QVERIFY(!(m_multiPicked && *m_multiPicked));
     }
 
+    // Enter does nothing while the main action cannot be used: nothing is sent, nothing closes
+    // (in the card issue's phone field it only asks for the phone).
+    void enterWhileTheMainActionIsDisabled_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("multi picker with none ticked") << "multi"
+                                                       << "memberRow_0";
+        QTest::newRow("coupon grant without a coupon or members") << "couponGrant"
+                                                                  << "couponNoMembers";
+        QTest::newRow("card issue before a holder is found") << "cardIssue"
+                                                             << "cardIssuePhone";
+    }
+    void enterWhileTheMainActionIsDisabled()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, shown);
+        m_rig->backend.setDefaultAnswer(FakeAnswer::ok(which == "multi" ? members() : QJsonArray{}));
+        std::optional<QCoro::Task<>> running;
+        if (which == "multi")
+            running.emplace(pickMany({}));
+        else if (which == "couponGrant")
+            running.emplace(couponGrant());
+        else
+            running.emplace(cardIssue());
+        QVERIFY(item(shown));
+        // Each reads its list as it opens; Enter then sends nothing more.
+        QTRY_VERIFY(!m_rig->backend.requests().isEmpty());
+        const qsizetype sent = m_rig->backend.requests().size();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::qWait(100);
+        QVERIFY(!m_done && !m_multiPicked);
+        QVERIFY(ViewTest::findItem(m_window.get(), shown));
+        QCOMPARE(m_rig->backend.requests().size(), sent);
+    }
+
     void pointRecordsSheet()
     {
         m_rig->backend.enqueue("GET", kRecords, records(1, 20, 45));
