@@ -77,9 +77,12 @@ private slots:
         rig.clock.advance(320);
         QVERIFY(rig.backend.waitForRequests(sent.size()));
         QTest::qWait(50);
+        // Searches that overlap travel on connections of their own and may arrive in either order.
         QStringList keys;
         for (const FakeRequest &r : rig.backend.requests())
             keys << r.queryValue("search_key");
+        keys.sort();
+        sent.sort();
         QCOMPARE(keys, sent);
 
         // Clearing the field searches all members; a pending pause dies with close().
