@@ -49,6 +49,17 @@ private:
 
     QQuickWindow *window() const override { return m_app->window(); }
 
+    // Signs in on the sign-in page as a cashier does, at the keyboard.
+    void typeAccount(const QJsonObject &cashier)
+    {
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -68,12 +79,7 @@ private slots:
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
         const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QVERIFY(waitFor(kTable));
         QVERIFY(waitFor(kDish));
@@ -248,11 +254,7 @@ private slots:
         const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
         QTRY_VERIFY(item("usernameField")->hasActiveFocus());
         checkLayout();
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         PosNotifier *pos = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), 20000);
@@ -355,12 +357,7 @@ private slots:
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
         const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QVERIFY(waitFor(kTable));
         PosNotifier *pos = posProvider();
