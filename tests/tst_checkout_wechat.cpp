@@ -234,6 +234,66 @@ private slots:
         QTRY_COMPARE(count(rig, order(40, "/scan_pay"), "POST"), 2);
     }
 
+    // "重新扫码" after an outcome the desk does not know takes no second charge before the order
+    // is read again: only what it still has to pay may be scanned for.
+    void restartAfterAnUnknownOutcome_data()
+    {
+        QTest::addColumn<FakeAnswer>("orderNow");
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the lost charge went through")
+            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})) << Stage::Success << "";
+        QTest::newRow("nothing was taken")
+            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})) << Stage::Waiting << "";
+        QTest::newRow("less is left than this sheet takes")
+            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 20}})) << Stage::Failed
+            << "订单只剩 ¥20.00 待收，比这次要收的 ¥50.00 少，请关闭后重新收款";
+        QTest::newRow("the order cannot be read")
+            << FakeAnswer::envelope(1, "系统繁忙") << Stage::Failed
+            << "没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收";
+    }
+    void restartAfterAnUnknownOutcome()
+    {
+        QFETCH(FakeAnswer, orderNow);
+        QFETCH(Stage, stage);
+        QFETCH(QString, message);
+        PosRig rig;
+        startWith(rig);
+        ManualClock clock;
+        WechatScanSheetModel sheet(rig.pos.get(), 50, &clock);
+        rig.backend.enqueue("POST", order(40, "/scan_pay"),
+                            FakeAnswer::json(QJsonObject{{"code", 1}, {"msg", "网关错误"}}, 502));
+        rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})));
+        finish(sheet.submit(kCode));
+        QCOMPARE(sheet.stage(), Stage::Failed);
+        QVERIFY(!sheet.noCharge());
+
+        rig.backend.enqueue("GET", order(40), orderNow);
+        QObject::connect(&rig.backend, &FakeBackend::requestReceived,
+                         [](const FakeRequest &r) { qDebug() << "REQ" << r.method << r.target; });
+        auto running = sheet.restartChecked();
+        QVERIFY(sheet.checking());
+        QVERIFY(!sheet.primaryEnabled());
+        sheet.restart(); // a second tap while it looks changes nothing
+        finish(std::move(running));
+        QVERIFY(!sheet.checking());
+        QCOMPARE(sheet.stage(), stage);
+        if (!message.isEmpty())
+            QCOMPARE(sheet.message(), message);
+        if (stage == Stage::Failed) {
+            QVERIFY(!sheet.noCharge());
+            sheet.setCodeText(kCode);
+            QTest::qWait(50);
+        } else if (stage == Stage::Waiting) {
+            rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
+            sheet.setCodeText(kCode);
+            queueReRead(rig);
+            QTRY_COMPARE(sheet.stage(), Stage::Success);
+        }
+        QCOMPARE(count(rig, order(40, "/scan_pay"), "POST"), stage == Stage::Waiting ? 2 : 1);
+    }
+
     void blankCodeSendsNothing()
     {
         PosRig rig;

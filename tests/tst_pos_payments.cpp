@@ -314,51 +314,58 @@ private slots:
         QTest::addColumn<QString>("proceed"); // "yes", "ask" or "no"
         QTest::addColumn<QString>("said");
         QTest::addColumn<bool>("kept");
+        QTest::addColumn<FakeAnswer>("orderRead");
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const QString statusPath = "GET /dish_orders/40/scan_pay/status";
         const QString cancelPath = "POST /dish_orders/40/scan_pay/cancel";
         const QString qrPath = "GET /dish_orders/40/wechat_pay/status";
         const QString orderPath = "GET /dish_orders/40";
         const FakeAnswer none = FakeAnswer::ok();
+        const FakeAnswer orderOk = FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}}));
         QTest::newRow("scanner gun still waiting: called off, no charge")
             << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("user_paying"))
             << FakeAnswer::ok(scanAnswer("closed")) << QStringList{statusPath, cancelPath} << "yes"
-            << "上次的微信收款（收款单号 77）还在等顾客付款，已取消，没有扣款" << false;
+            << "上次的微信收款（收款单号 77）还在等顾客付款，已取消，没有扣款" << false << orderOk;
         QTest::newRow("scanner gun paid meanwhile: the order is read again")
             << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("success")) << none
             << QStringList{statusPath, orderPath} << "yes"
-            << "上次的微信收款（收款单号 77）已到账，已重新读取订单，请看「已收」" << false;
+            << "上次的微信收款（收款单号 77）已到账，已重新读取订单，请看「已收」" << false << orderOk;
         QTest::newRow("scanner gun declined") << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("failed"))
                                               << none << QStringList{statusPath} << "yes"
-                                              << "上次的微信收款（收款单号 77）没有扣款" << false;
+                                              << "上次的微信收款（收款单号 77）没有扣款" << false << orderOk;
         QTest::newRow("status unreadable: no new payment before it is checked")
             << false << qint64(77) << now << FakeAnswer::raw(200, "") << none << QStringList{statusPath, orderPath}
             << "no"
-            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true;
+            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true << orderOk;
         QTest::newRow("cancel not confirmed: no new payment")
             << false << qint64(77) << now << FakeAnswer::ok(scanAnswer("user_paying"))
             << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << QStringList{statusPath, cancelPath, orderPath} << "no"
-            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true;
+            << "上次的微信收款（收款单号 77）查不到结果，已重新读取订单，请到收款记录里核对后再收" << true << orderOk;
         QTest::newRow("record unknown to the back-end: nothing pending")
             << false << qint64(77) << now << FakeAnswer::envelope(1, "收款记录不存在") << none
             << QStringList{statusPath} << "yes"
-            << "上次的微信收款（收款单号 77）：收款记录不存在" << false;
+            << "上次的微信收款（收款单号 77）：收款记录不存在" << false << orderOk;
         QTest::newRow("answer to the payment never came: the order as it is now")
             << false << qint64(0) << now << none << none << QStringList{orderPath} << "yes"
-            << "上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收" << false;
+            << "上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收" << false << orderOk;
+        QTest::newRow("answer never came and the order cannot be read: no new payment")
+            << false << qint64(0) << now << none << none << QStringList{orderPath} << "no"
+            << "没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收" << true
+            << FakeAnswer::envelope(1, "系统繁忙");
         QTest::newRow("QR code still payable: the cashier is asked")
             << true << qint64(80) << now << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}) << none
             << QStringList{qrPath} << "ask"
             << "上一张微信收款码（收款单号 80）还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款"
-            << true;
+            << true << orderOk;
         QTest::newRow("QR code past its life")
             << true << qint64(80) << now - 3'600'000 << FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}})
             << none << QStringList{qrPath} << "yes"
-            << "上一张微信收款码（收款单号 80）已过期，没有到账" << false;
+            << "上一张微信收款码（收款单号 80）已过期，没有到账" << false << orderOk;
         QTest::newRow("QR code paid") << true << qint64(80) << now
                                       << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}) << none
                                       << QStringList{qrPath, orderPath} << "yes"
-                                      << "上一张微信收款码（收款单号 80）已到账，已重新读取订单，请看「已收」" << false;
+                                      << "上一张微信收款码（收款单号 80）已到账，已重新读取订单，请看「已收」" << false
+                                      << orderOk;
     }
     void checkPendingPayments()
     {
@@ -371,6 +378,7 @@ private slots:
         QFETCH(QString, proceed);
         QFETCH(QString, said);
         QFETCH(bool, kept);
+        QFETCH(FakeAnswer, orderRead);
         PosRig rig;
         const PendingPayment noted{40, recordId, qr ? PendingPayment::Kind::Qrcode : PendingPayment::Kind::Scan,
                                    notedAt};
@@ -388,7 +396,7 @@ private slots:
         rig.backend.enqueue("GET", order(40, "/scan_pay/status"), status);
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), status);
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), cancel);
-        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}})));
+        rig.backend.enqueue("GET", order(40), orderRead);
 
         const PendingPaymentCheck check = finish(rig.pos->checkPendingPayments());
         QCOMPARE(rig.log(), log);
@@ -397,7 +405,8 @@ private slots:
         // Said as the toast, unless the cashier is asked.
         QCOMPARE(rig.pos->state().toast.value_or(QString()), check.askFirst ? QString() : said);
         QVERIFY(!rig.pos->state().busy);
-        if (log.contains("GET /dish_orders/40"))
+        const bool orderShown = !said.contains("订单也没能重新读取");
+        if (log.contains("GET /dish_orders/40") && orderShown)
             QCOMPARE(rig.pos->state().order->paidAmount, 2.0);
         const QList<PendingPayment> left = QCoro::waitFor(SessionStore(&rig.storage).pendingPayments());
         QCOMPARE(left.contains(noted), kept);

@@ -6,6 +6,7 @@
 #include "core/platform/clock.h"
 #include "data/models/json_read.h"
 #include "features/checkout/camera_scan_page_controller.h"
+#include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 
@@ -114,8 +115,67 @@ void WechatScanSheetModel::cancelPending()
 
 void WechatScanSheetModel::restart()
 {
-    if (m_stage != Stage::Failed)
+    if (m_stage != Stage::Failed || m_checking)
         return;
+    if (m_noCharge)
+        _backToWaiting();
+    else
+        launchTask(restartChecked(), QStringLiteral("scanner-gun payment restart"));
+}
+
+QCoro::Task<> WechatScanSheetModel::restartChecked()
+{
+    if (m_stage != Stage::Failed || m_checking || !m_pos)
+        co_return;
+    if (m_noCharge) {
+        _backToWaiting();
+        co_return;
+    }
+    QPointer<WechatScanSheetModel> self(this);
+    m_checking = true;
+    emit changed();
+    PendingPaymentCheck check;
+    try {
+        check = co_await m_pos->checkPendingPayments();
+    } catch (const std::exception &) {
+        check = PendingPaymentCheck{false, false, QString()};
+    }
+    if (!self)
+        co_return;
+    m_checking = false;
+    if (!m_open || m_stage != Stage::Failed || !m_pos) {
+        emit changed();
+        co_return;
+    }
+    const std::optional<DishOrder> &order = m_pos->state().order;
+    if (!order) {
+        _fail(QStringLiteral("订单已关闭，这笔收款的结果未知，请到收款记录里核对"), false);
+        co_return;
+    }
+    if (!check.proceed) {
+        // Still not known, or a QR code of the order may yet be paid: no second charge from here.
+        _fail(check.said.isEmpty() ? QStringLiteral("还查不到上一笔收款的结果，请到收款记录里核对") : check.said,
+              false);
+        co_return;
+    }
+    const double left = order->notPay;
+    if (!PosAmounts::atLeastOneFen(left)) {
+        // The earlier payment went through after all.
+        m_message = check.said;
+        _succeed();
+        co_return;
+    }
+    if (PosAmounts::atLeastOneFen(m_amount - left)) {
+        _fail(QStringLiteral("订单只剩 ¥%1 待收，比这次要收的 ¥%2 少，请关闭后重新收款")
+                  .arg(JsonRead::twoDecimals(left), JsonRead::twoDecimals(m_amount)),
+              false);
+        co_return;
+    }
+    _backToWaiting();
+}
+
+void WechatScanSheetModel::_backToWaiting()
+{
     m_stage = Stage::Waiting;
     m_message.clear();
     // A code the gun typed while the failure showed would be joined to the next scan.
@@ -312,13 +372,15 @@ QString WechatScanSheetModel::primaryText() const
     switch (m_stage) {
     case Stage::UserPaying: return QStringLiteral("取消这笔收款");
     case Stage::Success: return QStringLiteral("好，知道了");
-    case Stage::Failed: return QStringLiteral("重新扫码");
+    case Stage::Failed: return m_checking ? QStringLiteral("正在核对上一笔收款…") : QStringLiteral("重新扫码");
     default: return QString();
     }
 }
 
 bool WechatScanSheetModel::primaryEnabled() const
 {
+    if (m_checking)
+        return false;
     return m_stage != Stage::UserPaying || canCancel();
 }
 

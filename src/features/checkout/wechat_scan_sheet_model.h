@@ -92,6 +92,8 @@ public:
     bool polling() const;
     // A status read is out (the next tick sends none).
     bool queryInFlight() const { return m_queryInFlight; }
+    // "重新扫码" is looking after the earlier payment.
+    bool checking() const { return m_checking; }
 
     // Enter in the field: sends whatever it holds.
     Q_INVOKABLE void enterCode();
@@ -99,7 +101,8 @@ public:
     Q_INVOKABLE void scanByCamera();
     // "取消这笔收款".
     Q_INVOKABLE void cancelPending();
-    // "重新扫码".
+    // "重新扫码". After an outcome the desk does not know, the earlier payment and the order are
+    // looked at first: a new scan is taken only for what the order still has to pay.
     Q_INVOKABLE void restart();
     // The sheet closed: the poll stops and later answers change nothing.
     Q_INVOKABLE void close();
@@ -110,6 +113,7 @@ public:
     QCoro::Task<> submit(QString text);
     QCoro::Task<> poll();
     QCoro::Task<> cancel(bool ranOut);
+    QCoro::Task<> restartChecked();
 
 signals:
     void changed();
@@ -121,6 +125,7 @@ private:
     void _fail(const QString &message, bool noCharge);
     void _succeed();
     void _stopPolling();
+    void _backToWaiting();
     qint64 _elapsedMs() const;
 
     QPointer<PosNotifier> m_pos;
@@ -136,6 +141,7 @@ private:
     std::optional<qint64> m_startedAtMs;
     bool m_queryInFlight = false;
     bool m_cancelling = false;
+    bool m_checking = false;
 };
 
 // Opens the scanner-gun sheet for the amount on the workbench's current order. It cannot be
