@@ -1,5 +1,5 @@
-// The sheets of the order pane's member and room features shown in a real window at the two
-// counter sizes, opened through their showXxx functions over a workbench against the fake
+// The sheets of the order pane's member and room features shown in a real window at the counters'
+// screen sizes, opened through their showXxx functions over a workbench against the fake
 // back-end and driven by taps. Fails on any QML warning, on a control a screen reader would
 // misread, on a tapped control under 40 px and on a body squeezed below its height. With
 // CANTEEN_SCREENSHOT_DIR set, every state is saved there (run under xvfb-run for pictures meant
@@ -120,6 +120,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("1366x768") << QSize(1366, 768);
         QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
     void initTestCase()
     {

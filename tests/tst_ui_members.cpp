@@ -546,6 +546,32 @@ private slots:
         QVERIFY(!m_done);
     }
 
+    // A sheet closed with the editor open opens on the list again next time: the editor's texts
+    // went with the sheet, and an editor with the event's title and empty fields would be saved
+    // as it shows.
+    void seckillSheetReopensOnTheList()
+    {
+        m_rig->backend.enqueue("GET", kEvents, FakeAnswer::ok(events()));
+        m_rig->backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
+        m_rig->backend.enqueue("GET", kEvents, FakeAnswer::ok(events()));
+        std::optional<QCoro::Task<>> running;
+        running.emplace(seckill());
+        QVERIFY(item("seckillEvent_0"));
+        tap("seckillEdit_0");
+        QTRY_COMPARE(textOf("seckillPrice"), "19.9");
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(m_done);
+        QTRY_VERIFY(DialogService::instance()->openRequests().isEmpty());
+
+        m_done = false;
+        running.emplace(seckill());
+        QVERIFY(item("seckillEvent_0"));
+        QCOMPARE(textOf("sheetTitle"), "秒杀活动");
+        QVERIFY(!m_seckill->state().editing);
+        tap("sheetCancel");
+        QTRY_VERIFY(m_done);
+    }
+
     // Esc closes each dialog and sheet with nothing chosen, wherever the focus is in it.
     void escapeCloses_data()
     {

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMutex>
 #include <QPointer>
@@ -228,8 +229,10 @@ bool saveScreenshot(QQuickWindow *window, const QString &name)
     if (!window)
         return false;
     (void)QTest::qWaitFor([&] { return popupsSettled(window); }, 3000);
-    QDir().mkpath(dir);
-    return window->grabWindow().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A name may hold folders of its own ("1024x768/pay").
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return window->grabWindow().save(path);
 }
 
 QStringList accessibilityFaults(QQuickItem *root)
@@ -396,6 +399,51 @@ QStringList layoutFaults(QQuickWindow *window, qreal minHeight)
         if (!inside(rect))
             faults << QStringLiteral("list outside the window: ") + described(list, rect);
     }
+    return faults;
+}
+
+namespace {
+
+void collectCutTexts(QQuickItem *item, const QRectF &bounds, QStringList &faults)
+{
+    if (!shows(item))
+        return;
+    const QString text = item->inherits("QQuickText") ? item->property("text").toString().trimmed() : QString();
+    if (!text.isEmpty() && item->width() > 0) {
+        const qreal drawn = item->property("contentWidth").toReal();
+        const bool wraps = item->property("wrapMode").toInt() != 0;
+        const bool elides = item->property("elide").toInt() != 0;
+        // Where the text is drawn across its box, by its alignment.
+        const int align = item->property("effectiveHorizontalAlignment").toInt();
+        const qreal left = align & Qt::AlignRight     ? item->width() - drawn
+                           : align & Qt::AlignHCenter ? (item->width() - drawn) / 2
+                                                      : 0;
+        const QRectF rect = item->mapRectToScene(QRectF(left, 0, drawn, item->height()));
+        const QString who = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 in %7 px")
+                                .arg(item->objectName(), text)
+                                .arg(rect.x())
+                                .arg(rect.y())
+                                .arg(rect.width())
+                                .arg(rect.height())
+                                .arg(item->width());
+        if (item->property("truncated").toBool())
+            faults << QStringLiteral("cut off: ") + who;
+        else if (!wraps && !elides && drawn > item->width() + 1)
+            faults << QStringLiteral("wider than its box: ") + who;
+        else if (!scrollingAncestor(item) && !bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect))
+            faults << QStringLiteral("outside the window: ") + who;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectCutTexts(child, bounds, faults);
+}
+
+} // namespace
+
+QStringList cutTexts(QQuickItem *root)
+{
+    QStringList faults;
+    if (root && root->window())
+        collectCutTexts(root, QRectF(QPointF(0, 0), root->window()->size()), faults);
     return faults;
 }
 

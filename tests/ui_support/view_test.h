@@ -116,4 +116,10 @@ QStringList misreadControls(QQuickItem *root);
 // inside a list that scrolls are judged by the list; a text field is judged by its box.
 QStringList layoutFaults(QQuickWindow *window, qreal minHeight = 40);
 
+// The shown texts below root that a person cannot read whole, one line each: elided or cut at
+// their line count, drawn wider than their box (over their neighbours), or drawn outside the
+// window. Texts inside a list that scrolls are judged by their box only: the list decides what
+// is in view.
+QStringList cutTexts(QQuickItem *root);
+
 } // namespace ViewTest

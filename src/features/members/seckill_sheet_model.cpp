@@ -8,6 +8,7 @@
 #include "ui/snack_bar_service.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QVariantMap>
 
 namespace {
@@ -310,6 +311,10 @@ QCoro::Task<> SeckillSheetModel::runSave()
 
 QCoro::Task<> showSeckillSheet(SeckillManageNotifier *holder)
 {
+    const QPointer<SeckillManageNotifier> kept(holder);
     auto *model = new SeckillSheetModel(holder);
     co_await DialogService::instance()->openSheet<bool>(QStringLiteral("SeckillSheet"), model);
+    // The editor's texts went with the sheet: the next one opens on the list.
+    if (kept)
+        kept->closeEditor();
 }

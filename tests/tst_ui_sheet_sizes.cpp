@@ -1,0 +1,458 @@
+// Every dialog and sheet of the desk at the counters' screen sizes: the real window against
+// canteen-devserver, the demo cashier signed in with an order of the demo shop current (part paid
+// in cash), and each dialog or sheet opened over it through its showXxx, as the page's flows open
+// it, with the demo shop's data. A row is one sheet (in one state: some are first worked to the
+// state where they are fullest) at one size. Each must fit: every shown control inside the window
+// and at least 40 px high, a sheet's body not squeezed below its height (a body taller than the
+// window scrolls), and no text a cashier reads elided, drawn over its neighbours or outside the
+// window. With CANTEEN_SCREENSHOT_DIR set, each row's picture goes to <size>/<sheet>.png there
+// (run it under xvfb-run for pictures meant for a person).
+
+#include "app_harness.h"
+#include "dev_server_process.h"
+#include "view_test.h"
+#include "window_driver.h"
+
+#include "core/registry/registry.h"
+#include "data/models/admin_session.h"
+#include "data/repositories/canteen_repository.h"
+#include "features/checkout/camera_scan_page_controller.h"
+#include "features/checkout/card_charge_sheet_model.h"
+#include "features/checkout/coupon_sheet_model.h"
+#include "features/checkout/order_discount_sheet_model.h"
+#include "features/checkout/pay_records_sheet_model.h"
+#include "features/checkout/pay_sheet_model.h"
+#include "features/checkout/points_sheet_model.h"
+#include "features/checkout/refund_sheet_model.h"
+#include "features/checkout/room_charge_sheet_model.h"
+#include "features/checkout/room_service_sheet_model.h"
+#include "features/checkout/voucher_sheet_model.h"
+#include "features/checkout/wechat_qr_sheet_model.h"
+#include "features/checkout/wechat_scan_sheet_model.h"
+#include "features/kitchen/kds_sheet_model.h"
+#include "features/members/card_issue_sheet_model.h"
+#include "features/members/coupon_grant_sheet_model.h"
+#include "features/members/member_hub_sheet_model.h"
+#include "features/members/member_picker_model.h"
+#include "features/members/point_records_sheet_model.h"
+#include "features/members/seckill_sheet_model.h"
+#include "features/orders/date_range_picker_model.h"
+#include "features/orders/history_detail_model.h"
+#include "features/orders/history_sheet_model.h"
+#include "features/orders/takeout_sheet_model.h"
+#include "features/pos/dialogs/holds_box_model.h"
+#include "features/pos/dialogs/pick_sub_shop_dialog.h"
+#include "features/pos/dialogs/switch_context_dialog_model.h"
+#include "features/pos/dialogs/switch_table_dialog_model.h"
+#include "features/pos/dialogs/table_order_dialog_model.h"
+#include "features/pos/dialogs/using_table_dialog_model.h"
+#include "features/pos/sheets/combo_sheet_model.h"
+#include "features/pos/sheets/spec_sheet_model.h"
+#include "features/reports/daily_report_sheet_model.h"
+#include "features/reports/shift_sheet_model.h"
+#include "features/update/update_prompt.h"
+#include "state/card_issue_notifier.h"
+#include "state/history_notifier.h"
+#include "state/kds_notifier.h"
+#include "state/point_records_notifier.h"
+#include "state/pos_notifier.h"
+#include "state/seckill_manage_notifier.h"
+#include "state/session.h"
+#include "state/takeout_notifier.h"
+#include "ui/confirm_dialog.h"
+#include "ui/dialog_request.h"
+#include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+using ViewTest::AppHarness;
+
+namespace {
+// The demo shop: table 103 holds an open order of three lines; 101 is free; 牛肉面 has two
+// option groups and 工作餐 is a set meal.
+constexpr qint64 kBusyTable = 103;
+constexpr qint64 kFreeTable = 101;
+constexpr qint64 kNoodles = 1034;
+constexpr qint64 kWorkMeal = 1061;
+
+const QList<QSize> kSizes{{1024, 768}, {1366, 768}, {1920, 1080}};
+} // namespace
+
+class SheetSizesViewTest : public QObject, protected ViewTest::WindowDriver
+{
+    Q_OBJECT
+private:
+    ViewTest::WarningCatcher m_warnings;
+    DevServerProcess m_server;
+    std::unique_ptr<AppHarness> m_app;
+    DishOrder m_order;
+    std::optional<WechatScanPay> m_qrPay;
+    std::optional<QCoro::Task<>> m_running;
+    bool m_done = false;
+    // The picture's name for the row that runs.
+    QString m_shot;
+
+    QQuickWindow *window() const override { return m_app ? m_app->window() : nullptr; }
+
+    static DiningTable table(PosNotifier *pos, qint64 id)
+    {
+        for (const DiningTable &t : pos->state().tables)
+            if (t.id == id)
+                return t;
+        return DiningTable();
+    }
+    static Dish dish(PosNotifier *pos, qint64 id)
+    {
+        for (const Dish &d : pos->state().dishes)
+            if (d.id == id)
+                return d;
+        return Dish();
+    }
+
+    // Opens the dialog or sheet as the page's flows do and waits until it is closed.
+    QCoro::Task<> _open(QString sheet)
+    {
+        PosNotifier *pos = posProvider();
+        const DishOrder order = m_order;
+        if (sheet == u"openTable") {
+            const DiningTable free = table(pos, kFreeTable);
+            co_await showOpenTableDialog(free);
+        } else if (sheet == u"orderInfo") {
+            const QString remark = QStringLiteral("客人自带酒水，靠窗座位，上菜前先上一壶热茶");
+            co_await showOrderInfoDialog(6, remark);
+        } else if (sheet == u"pickupOrder") {
+            co_await showPickupOrderDialog();
+        } else if (sheet == u"pickSubShop") {
+            const QList<SubShopOption> subShops{{21, QStringLiteral("大厅")},
+                                                {22, QStringLiteral("二楼包间")},
+                                                {23, QStringLiteral("三楼宴会厅（婚宴、寿宴、团餐）")}};
+            co_await showPickSubShopDialog(subShops);
+        } else if (sheet == u"switchContext") {
+            const QList<ShopOption> shops{{1, QStringLiteral("禾岚记一食堂"), {QStringLiteral("canteen")}},
+                                          {2, QStringLiteral("禾岚记中心店"), {QStringLiteral("canteen")}}};
+            const QList<SubShopOption> subShops{{11, QStringLiteral("一号窗口")},
+                                                {12, QStringLiteral("二号窗口（清真）")},
+                                                {13, QStringLiteral("面点档口")}};
+            const std::optional<qint64> shopId = 1;
+            const std::optional<qint64> subShopId = 11;
+            co_await showSwitchContextDialog(shopId, subShopId, shops, subShops);
+        } else if (sheet == u"switchTable") {
+            const QList<DiningTable> tables = pos->state().tables;
+            co_await showSwitchTableDialog(order.diningTableId, tables);
+        } else if (sheet == u"usingTable") {
+            const DiningTable busy = table(pos, kBusyTable);
+            const std::optional<qint64> minutes = 25;
+            co_await showUsingTableDialog(minutes, order, busy);
+        } else if (sheet == u"holds") {
+            co_await showHoldsSheet(pos);
+        } else if (sheet == u"spec") {
+            const Dish noodles = dish(pos, kNoodles);
+            co_await showDishSpecSheet(noodles);
+        } else if (sheet == u"combo") {
+            const Dish meal = dish(pos, kWorkMeal);
+            co_await showDishComboSheet(meal);
+        } else if (sheet == u"confirm") {
+            const QString title = QStringLiteral("多收了 ¥73.00");
+            const QString message =
+                QStringLiteral("已收 ¥127.00，订单合计 ¥54.00。仍要结账吗？多收的金额请退给客人或记入备注后再结账。");
+            ConfirmOptions options;
+            options.confirmText = QStringLiteral("仍要结账");
+            co_await showConfirmDialog(title, message, options);
+        } else if (sheet == u"pay") {
+            co_await showPaySheet(pos, order);
+        } else if (sheet == u"wechatScan") {
+            co_await showWechatScanSheet(pos, order.notPay);
+        } else if (sheet == u"wechatQr") {
+            const WechatScanPay pay = *m_qrPay;
+            co_await showWechatQrSheet(pos, pay);
+        } else if (sheet == u"camera") {
+            co_await showWechatCameraScan();
+        } else if (sheet == u"payRecords") {
+            const QString subtitle = PayRecordsSheetModel::subtitleFor(order);
+            co_await showPayRecordsSheet(pos, order.id, subtitle);
+        } else if (sheet == u"refund") {
+            co_await showRefundSheet(pos, order);
+        } else if (sheet == u"discount") {
+            co_await showOrderDiscountSheet(pos, order);
+        } else if (sheet.startsWith(u"coupon-")) {
+            co_await showCouponSheet(pos, order);
+        } else if (sheet.startsWith(u"voucher-")) {
+            co_await showVoucherSheet(pos);
+        } else if (sheet == u"points") {
+            co_await showPointsDeductionSheet(pos, order);
+        } else if (sheet == u"roomCharge") {
+            co_await showRoomChargeSheet(pos, order);
+        } else if (sheet == u"roomService") {
+            co_await showRoomServiceSheet(pos);
+        } else if (sheet.startsWith(u"cardCharge-")) {
+            co_await showCardChargeSheet(pos, order);
+        } else if (sheet == u"kitchen") {
+            co_await showKdsSheet(kdsProvider(), sessionProvider());
+        } else if (sheet == u"takeout") {
+            co_await showTakeoutSheet(takeoutProvider(), pos);
+        } else if (sheet == u"history") {
+            co_await showHistorySheet(historyProvider(), pos);
+        } else if (sheet == u"historyDetail") {
+            co_await showHistoryOrderDetail(order.id, pos);
+        } else if (sheet == u"dateRange") {
+            const QDateTime now = QDateTime::currentDateTime();
+            co_await showDateRangePicker(now);
+        } else if (sheet == u"dailyReport") {
+            co_await showDailyReportSheet(pos);
+        } else if (sheet == u"shift") {
+            co_await showShiftSheet(pos);
+        } else if (sheet == u"memberHub") {
+            co_await showMemberHubSheet(pos);
+        } else if (sheet.startsWith(u"memberPicker-")) {
+            co_await showMemberPicker(pos);
+        } else if (sheet == u"memberMultiPicker") {
+            const QList<CanteenMember> none;
+            co_await showMemberMultiPicker(pos, none);
+        } else if (sheet == u"couponGrant") {
+            co_await showCouponGrantSheet(pos);
+        } else if (sheet.startsWith(u"pointRecords")) {
+            co_await showPointRecordsSheet(pointRecordsProvider(), pos);
+        } else if (sheet.startsWith(u"cardIssue-")) {
+            co_await showCardIssueSheet(cardIssueProvider());
+        } else if (sheet.startsWith(u"seckill-")) {
+            co_await showSeckillSheet(seckillManageProvider());
+        } else if (sheet == u"update") {
+            UpdateInfo info;
+            info.versionName = QStringLiteral("2.4.0");
+            info.versionCode = 240;
+            info.downloadUrl = m_server.baseUrl() + QStringLiteral("/downloads/desk-2.4.0.apk");
+            info.changelog = QStringLiteral("1. 交班对账新增现金差额提示\n2. 外卖订单支持骑手电话\n3. 修复若干问题");
+            info.fileSize = 48 * 1024 * 1024;
+            const QString current = QStringLiteral("2.3.1(231)");
+            co_await UpdatePrompt::show(Registry::instance(), info, current);
+        } else {
+            qWarning("no such sheet: %s", qPrintable(sheet));
+        }
+        m_done = true;
+    }
+
+    // The view-model of the topmost dialog or sheet.
+    static QObject *topModel()
+    {
+        const QList<DialogRequest *> open = DialogService::instance()->openRequests();
+        return open.isEmpty() ? nullptr : open.last()->properties().value(QStringLiteral("model")).value<QObject *>();
+    }
+
+    // Works the sheet to the state the row checks: "tap NAME", "wait NAME" (until it shows), and
+    // on the topmost sheet's view-model "set PROPERTY=VALUE" and "call METHOD" (an invokable
+    // without arguments).
+    void work(const QStringList &steps)
+    {
+        for (const QString &step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString what = step.section(u' ', 1);
+            if (verb == u"tap") {
+                tap(what);
+            } else if (verb == u"wait") {
+                QVERIFY2(waitFor(what), qPrintable(step));
+            } else if (verb == u"set") {
+                QObject *model = topModel();
+                QVERIFY2(model, qPrintable(step));
+                QVERIFY2(model->setProperty(qPrintable(what.section(u'=', 0, 0)), what.section(u'=', 1)),
+                         qPrintable(step));
+            } else if (verb == u"call") {
+                QObject *model = topModel();
+                QVERIFY2(model && QMetaObject::invokeMethod(model, qPrintable(what)), qPrintable(step));
+            } else {
+                QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // Closes whatever is open, the latest first, and waits for the opener to end.
+    void closeAll()
+    {
+        for (int round = 0; round < 5 && !DialogService::instance()->openRequests().isEmpty(); ++round) {
+            DialogRequest *latest = DialogService::instance()->openRequests().last();
+            latest->dismiss();
+            QTRY_VERIFY_WITH_TIMEOUT(DialogService::instance()->openRequests().isEmpty()
+                                         || DialogService::instance()->openRequests().last() != latest,
+                                     kStepMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_done, kStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            DialogService::instance()->openRequests().isEmpty() && ViewTest::popupsSettled(window()), kStepMs);
+        m_running.reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_warnings.listen();
+        QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+        m_app = std::make_unique<AppHarness>(m_server.baseUrl());
+        QVERIFY(m_app->start());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("loginPage"), kStepMs);
+        const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
+        QTRY_VERIFY(item("usernameField") && item("usernameField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        ViewTest::typeText(window(), cashier.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
+        PosNotifier *pos = posProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), kStepMs);
+
+        // Table 103's open order, part paid in cash, is the order the sheets are opened for.
+        std::optional<qint64> orderId;
+        for (const DishOrder &held : pos->state().holds)
+            if (held.diningTableId == kBusyTable)
+                orderId = held.id;
+        QVERIFY(orderId);
+        pos->adoptTableOrder(QCoro::waitFor(m_app->catalog->order(*orderId)));
+        QCoro::waitFor(pos->pay(QStringLiteral("cash"), 10.0));
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->busy(), kStepMs);
+        QVERIFY(pos->state().order);
+        m_order = *pos->state().order;
+        QVERIFY(m_order.notPay > 0);
+        m_qrPay = QCoro::waitFor(pos->startWechatScanPay(m_order.notPay));
+        QVERIFY(m_qrPay);
+        SnackBarService::instance()->hide();
+        QVERIFY(m_warnings.take().isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    void cleanup()
+    {
+        // What a failed row showed.
+        if (QTest::currentTestFailed() && !m_shot.isEmpty())
+            (void)ViewTest::saveScreenshot(window(), m_shot + QStringLiteral("-failed"));
+        if (m_running)
+            closeAll();
+        SnackBarService::instance()->hide();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    void sheetFits_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("sheet");
+        // What shows once the sheet has its data, then the steps to the state checked.
+        QTest::addColumn<QString>("ready");
+        QTest::addColumn<QStringList>("steps");
+        struct Row
+        {
+            const char *sheet;
+            const char *ready;
+            QStringList steps;
+        };
+        const QList<Row> rows{
+            // The workbench's dialogs and sheets.
+            {"openTable", "tableOrderConfirm", {}},
+            {"orderInfo", "tableOrderConfirm", {}},
+            {"pickupOrder", "tableOrderConfirm", {}},
+            {"pickSubShop", "sub-shop-23", {}},
+            {"switchContext", "subShop-13", {}},
+            {"switchTable", "switch-table-101", {}},
+            {"usingTable", "usingContinue", {}},
+            {"holds", "holdsList", {}},
+            {"spec", "specSubtotal", {}},
+            {"combo", "combo-total", {}},
+            {"confirm", "confirmAccept", {}},
+            // Checkout.
+            {"pay", "payAmount", {}},
+            {"wechatScan", "scanCode", {}},
+            {"wechatQr", "qrImage", {}},
+            {"camera", "cameraClose", {}},
+            {"payRecords", "payRecordsList", {}},
+            {"refund", "refundAmount", {}},
+            {"discount", "discountValue", {}},
+            {"coupon-preview", "couponCode", {"set codeText=CP2026B", "tap couponVerify", "wait couponPreview"}},
+            {"voucher-dineIn",
+             "voucherCode",
+             {"tap source_meituan", "set codeText=MT88886666", "tap voucherLookup", "wait voucherTables"}},
+            {"points", "pointsField", {}},
+            {"roomCharge", "room_1101", {}},
+            {"roomService", "room_1101", {}},
+            {"cardCharge-cards", "cardPhone", {"set phoneText=13800138001", "tap cardSearch", "wait card_701"}},
+            // Kitchen, orders, reports.
+            {"kitchen", "kdsOrders", {}},
+            {"takeout", "takeoutList", {}},
+            {"history", "historyList", {}},
+            {"historyDetail", "historyDetailBody", {}},
+            {"dateRange", "rangeGrid", {}},
+            {"dailyReport", "reportSummary", {}},
+            {"shift", "shiftSummary", {}},
+            // Members.
+            {"memberHub", "hubTile_cardIssue", {}},
+            // The search pause runs on the harness's still clock: tick() ends it.
+            {"memberPicker-results", "memberPickerCancel", {"set text=1380013800", "call tick", "wait memberRow_0"}},
+            {"memberMultiPicker", "memberPickerConfirm", {}},
+            {"couponGrant", "couponTemplates", {}},
+            {"pointRecords", "pointsPickMember", {}},
+            {"cardIssue-member",
+             "cardIssuePhone",
+             {"set phoneText=13800138001", "tap cardIssueQuery", "wait cardIssueMemberChip"}},
+            {"seckill-events", "seckillEvents", {}},
+            {"seckill-edit", "seckillEvents", {"tap seckillEdit_0", "wait seckillPrice"}},
+            {"update", "updateVersionLine", {}},
+        };
+        for (const QSize &size : kSizes)
+            for (const Row &row : rows)
+                QTest::addRow("%s@%dx%d", row.sheet, size.width(), size.height())
+                    << size << QString::fromLatin1(row.sheet) << QString::fromLatin1(row.ready) << row.steps;
+    }
+    void sheetFits()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, sheet);
+        QFETCH(QString, ready);
+        QFETCH(QStringList, steps);
+        window()->setGeometry(QRect(QPoint(0, 0), size));
+        QTRY_COMPARE(window()->size(), size);
+        // The pointer leaves the last row's taps: no hover tip of theirs shows over this one.
+        QTest::mouseMove(window(), QPoint(size.width() / 2, 1));
+        m_shot = QStringLiteral("%1x%2/").arg(size.width()).arg(size.height()) + sheet;
+        m_done = false;
+        m_running.emplace(_open(sheet));
+        QVERIFY2(waitFor(ready), qPrintable(ready));
+        work(steps);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!posProvider()->busy(), kStepMs);
+        SnackBarService::instance()->hide();
+        (void)QTest::qWaitFor([this] { return ViewTest::popupsSettled(window()); }, kStepMs);
+        (void)QQuickTest::qWaitForPolish(window(), kStepMs);
+        QVERIFY(ViewTest::saveScreenshot(window(), m_shot));
+
+        QStringList faults = ViewTest::layoutFaults(window());
+        // A sheet's body keeps its height: where the window is lower, the body scrolls.
+        if (QQuickItem *body = item(QStringLiteral("sheetBody")); body && body->height() + 1 < body->implicitHeight())
+            faults << QStringLiteral("body squeezed to %1 of %2").arg(body->height()).arg(body->implicitHeight());
+        // The dialogs and sheets (the snack bar aside).
+        for (QQuickItem *popup : ViewTest::openPopupItems(window()))
+            if (popup->parent() && popup->parent()->metaObject()->indexOfProperty("request") >= 0)
+                faults << ViewTest::cutTexts(popup);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    SheetSizesViewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ui_sheet_sizes.moc"
