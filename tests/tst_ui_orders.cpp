@@ -658,6 +658,49 @@ private slots:
         QTRY_VERIFY(open->done);
     }
 
+    // Each day stands under its own weekday, named in Chinese, the week starting as a Chinese
+    // calendar starts it: the days before the 1st keep their places in the grid instead of giving
+    // them to the 1st.
+    void rangeDaysUnderTheirWeekdays_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("month from a Monday") << QDate(2026, 6, 15);
+        QTest::newRow("month from a Sunday") << QDate(2026, 11, 20);
+        QTest::newRow("month from a Tuesday") << QDate(2026, 12, 16);
+    }
+    void rangeDaysUnderTheirWeekdays()
+    {
+        QFETCH(QDate, today);
+        window(QSize(1024, 768));
+        auto open = startTask(showDateRangePicker(QDateTime(today, QTime(12, 0))));
+        QQuickItem *grid = item("rangeGrid");
+        QVERIFY(grid);
+        QQuickItem *first = item("rangeDay-1");
+        QVERIFY(first);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        const int firstDay = int(chinese.firstDayOfWeek());
+        const qreal step = first->width() + grid->property("spacing").toReal();
+        const qreal left = grid->property("leftPadding").toReal();
+        for (int day = 1; day <= today.daysInMonth(); ++day) {
+            QQuickItem *cell = item(QStringLiteral("rangeDay-%1").arg(day));
+            QVERIFY(cell);
+            const int column = qRound((cell->mapToItem(grid, QPointF(0, 0)).x() - left) / step);
+            QCOMPARE(column, (QDate(today.year(), today.month(), day).dayOfWeek() - firstDay + 7) % 7);
+        }
+        QStringList weekdays;
+        for (int day = 0; day < 7; ++day)
+            weekdays << chinese.dayName((firstDay - 1 + day) % 7 + 1, QLocale::ShortFormat);
+        QStringList shown;
+        for (QQuickItem *row : grid->parentItem()->childItems())
+            if (row->inherits("QQuickDayOfWeekRow"))
+                for (QQuickItem *name : row->property("contentItem").value<QQuickItem *>()->childItems())
+                    if (name->inherits("QQuickText"))
+                        shown << name->property("text").toString();
+        QCOMPARE(shown, weekdays);
+        ViewTest::click(item("rangeCancel"));
+        QTRY_VERIFY(open->done);
+    }
+
     // A row opens the detail of its order.
     void rowOpensDetail()
     {

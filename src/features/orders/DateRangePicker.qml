@@ -76,8 +76,12 @@ AppDialog {
                 onClicked: dialog.model.nextMonth()
             }
         }
+        // The grid and its header speak Chinese whatever the desk's own locale (qmllint knows no
+        // type of a locale property).
+        // qmllint disable type
         DayOfWeekRow {
             Layout.fillWidth: true
+            locale: Qt.locale("zh_CN")
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -94,6 +98,8 @@ AppDialog {
             Layout.preferredHeight: 6 * 40 + 5 * spacing
             month: dialog.model.month
             year: dialog.model.year
+            locale: Qt.locale("zh_CN")
+            // qmllint enable type
             // The cells reach the dialog's model from an unbound component, which the linter cannot
             // follow.
             // qmllint disable unqualified
@@ -109,7 +115,9 @@ AppDialog {
                                                || dayState === DateRangePickerModel.Single
 
                 objectName: inMonth ? "rangeDay-" + cell.day : ""
-                visible: inMonth
+                // A day of the months around keeps its place in the grid (an item that is not
+                // visible gives its place to the next): each day stays under its weekday.
+                opacity: inMonth ? 1 : 0
                 implicitHeight: 40
                 enabled: dayState !== DateRangePickerModel.Unavailable
                 text: cell.day
