@@ -1,11 +1,11 @@
 // Every dialog and sheet of the desk at the counters' screen sizes: the real window against
 // canteen-devserver, the demo cashier signed in with an order of the demo shop current (part paid
 // in cash), and each dialog or sheet opened over it through its showXxx, as the page's flows open
-// it, with the demo shop's data. A row is one sheet (in one state: some are first worked to the
-// state where they are fullest) at one size. Each must fit: every shown control inside the window
-// and at least 40 px high, a sheet's body not squeezed below its height (a body taller than the
-// window scrolls), and no text a cashier reads elided, drawn over its neighbours or outside the
-// window. With CANTEEN_SCREENSHOT_DIR set, each row's picture goes to <size>/<sheet>.png there
+// it, with the demo shop's data (and a few made longer than a screen). A row is one sheet (in one
+// state: some are first worked to the state where they are fullest) at one size. Each must fit:
+// every shown control inside the window and at least 40 px high, a sheet's body not squeezed
+// below its height unless a list in it scrolls what does not fit, and no text a cashier reads
+// elided, drawn over its neighbours or outside the window. With CANTEEN_SCREENSHOT_DIR set, each row's picture goes to <size>/<sheet>.png there
 // (run it under xvfb-run for pictures meant for a person).
 
 #include "app_harness.h"
@@ -116,6 +116,37 @@ private:
         return Dish();
     }
 
+    // The dish with `more` option groups (or set-meal groups) beside its own, copies of its last
+    // one under new ids: more than a sheet shows at once on a counter's screen.
+    static Dish withMoreGroups(Dish dish, int more)
+    {
+        for (int i = 1; i <= more; ++i) {
+            if (!dish.dishAttributes.isEmpty()) {
+                DishAttribute group = dish.dishAttributes.last();
+                group.id = 9000 + i;
+                group.name = QStringLiteral("加料 %1").arg(i);
+                for (int v = 0; v < group.dishAttributeValues.size(); ++v)
+                    group.dishAttributeValues[v].id = 90000 + i * 100 + v;
+                dish.dishAttributes.append(group);
+            }
+            if (!dish.comboGroups.isEmpty()) {
+                DishComboGroup group = dish.comboGroups.at(1 % dish.comboGroups.size());
+                group.id = 9000 + i;
+                group.name = QStringLiteral("加选 %1").arg(i);
+                group.minSelect = 0;
+                dish.comboGroups.append(group);
+            }
+        }
+        return dish;
+    }
+    static QList<SubShopOption> manySubShops(qint64 firstId, int count)
+    {
+        QList<SubShopOption> out;
+        for (int i = 0; i < count; ++i)
+            out.append({firstId + i, QStringLiteral("%1 号档口（早餐、午餐、晚餐）").arg(i + 1)});
+        return out;
+    }
+
     // Opens the dialog or sheet as the page's flows do and waits until it is closed.
     QCoro::Task<> _open(QString sheet)
     {
@@ -143,6 +174,17 @@ private:
             const std::optional<qint64> shopId = 1;
             const std::optional<qint64> subShopId = 11;
             co_await showSwitchContextDialog(shopId, subShopId, shops, subShops);
+        } else if (sheet == u"pickSubShop-many") {
+            const QList<SubShopOption> subShops = manySubShops(31, 14);
+            co_await showPickSubShopDialog(subShops);
+        } else if (sheet == u"switchContext-many") {
+            QList<ShopOption> shops;
+            for (int i = 1; i <= 6; ++i)
+                shops.append({i, QStringLiteral("禾岚记第 %1 食堂").arg(i), {QStringLiteral("canteen")}});
+            const QList<SubShopOption> subShops = manySubShops(11, 12);
+            const std::optional<qint64> shopId = 1;
+            const std::optional<qint64> subShopId = 11;
+            co_await showSwitchContextDialog(shopId, subShopId, shops, subShops);
         } else if (sheet == u"switchTable") {
             const QList<DiningTable> tables = pos->state().tables;
             co_await showSwitchTableDialog(order.diningTableId, tables);
@@ -157,6 +199,12 @@ private:
             co_await showDishSpecSheet(noodles);
         } else if (sheet == u"combo") {
             const Dish meal = dish(pos, kWorkMeal);
+            co_await showDishComboSheet(meal);
+        } else if (sheet == u"spec-manyGroups") {
+            const Dish noodles = withMoreGroups(dish(pos, kNoodles), 8);
+            co_await showDishSpecSheet(noodles);
+        } else if (sheet == u"combo-manyGroups") {
+            const Dish meal = withMoreGroups(dish(pos, kWorkMeal), 6);
             co_await showDishComboSheet(meal);
         } else if (sheet == u"confirm") {
             const QString title = QStringLiteral("多收了 ¥73.00");
@@ -223,12 +271,14 @@ private:
             co_await showCardIssueSheet(cardIssueProvider());
         } else if (sheet.startsWith(u"seckill-")) {
             co_await showSeckillSheet(seckillManageProvider());
-        } else if (sheet == u"update") {
+        } else if (sheet.startsWith(u"update")) {
             UpdateInfo info;
             info.versionName = QStringLiteral("2.4.0");
             info.versionCode = 240;
             info.downloadUrl = m_server.baseUrl() + QStringLiteral("/downloads/desk-2.4.0.apk");
             info.changelog = QStringLiteral("1. 交班对账新增现金差额提示\n2. 外卖订单支持骑手电话\n3. 修复若干问题");
+            for (int line = 4; sheet == u"update-longChangelog" && line <= 30; ++line)
+                info.changelog += QStringLiteral("\n%1. 收银台第 %1 项改进：结账、退款与交班的提示更清楚").arg(line);
             info.fileSize = 48 * 1024 * 1024;
             const QString current = QStringLiteral("2.3.1(231)");
             co_await UpdatePrompt::show(Registry::instance(), info, current);
@@ -365,11 +415,15 @@ private slots:
             {"pickupOrder", "tableOrderConfirm", {}},
             {"pickSubShop", "sub-shop-23", {}},
             {"switchContext", "subShop-13", {}},
+            {"pickSubShop-many", "sub-shop-31", {}},
+            {"switchContext-many", "subShop-11", {}},
             {"switchTable", "switch-table-101", {}},
             {"usingTable", "usingContinue", {}},
             {"holds", "holdsList", {}},
             {"spec", "specSubtotal", {}},
             {"combo", "combo-total", {}},
+            {"spec-manyGroups", "specSubtotal", {}},
+            {"combo-manyGroups", "combo-total", {}},
             {"confirm", "confirmAccept", {}},
             // Checkout.
             {"pay", "payAmount", {}},
@@ -408,6 +462,7 @@ private slots:
             {"seckill-events", "seckillEvents", {}},
             {"seckill-edit", "seckillEvents", {"tap seckillEdit_0", "wait seckillPrice"}},
             {"update", "updateVersionLine", {}},
+            {"update-longChangelog", "updateVersionLine", {}},
         };
         for (const QSize &size : kSizes)
             for (const Row &row : rows)
@@ -438,9 +493,26 @@ private slots:
         QVERIFY(ViewTest::saveScreenshot(window(), m_shot));
 
         QStringList faults = ViewTest::layoutFaults(window());
-        // A sheet's body keeps its height: where the window is lower, the body scrolls.
-        if (QQuickItem *body = item(QStringLiteral("sheetBody")); body && body->height() + 1 < body->implicitHeight())
-            faults << QStringLiteral("body squeezed to %1 of %2").arg(body->height()).arg(body->implicitHeight());
+        // A sheet's body keeps its height, or a list inside it scrolls what does not fit.
+        if (QQuickItem *body = item(QStringLiteral("sheetBody"))) {
+            const qreal shortfall = body->implicitHeight() - body->height();
+            qreal scrolled = 0;
+            QList<QQuickItem *> below = body->childItems();
+            while (!below.isEmpty()) {
+                QQuickItem *next = below.takeFirst();
+                if (!next->isVisible())
+                    continue;
+                if (next->inherits("QQuickFlickable"))
+                    scrolled += qMax(0.0, next->property("contentHeight").toReal() - next->height());
+                else
+                    below += next->childItems();
+            }
+            if (shortfall > scrolled + 1)
+                faults << QStringLiteral("body squeezed to %1 of %2, lists scroll %3")
+                              .arg(body->height())
+                              .arg(body->implicitHeight())
+                              .arg(scrolled);
+        }
         // The dialogs and sheets (the snack bar aside).
         for (QQuickItem *popup : ViewTest::openPopupItems(window()))
             if (popup->parent() && popup->parent()->metaObject()->indexOfProperty("request") >= 0)

@@ -31,14 +31,32 @@ AppDialog {
             font.weight: Font.Bold
             color: AppTheme.onSurfaceVariant
         }
-        Repeater {
-            model: dialog.subShops
-            OptionTile {
-                required property var modelData
-                objectName: "sub-shop-" + modelData.id
-                Layout.fillWidth: true
-                text: modelData.name
-                onClicked: dialog.answer(modelData.id)
+        // Many sub-shops scroll, with the bar in sight, so the dialog stays inside a counter's
+        // screen.
+        ScrollView {
+            objectName: "subShopList"
+            Layout.fillWidth: true
+            implicitHeight: Math.min(360, contentHeight)
+            contentWidth: availableWidth
+            clip: true
+            readonly property bool overflows: contentHeight > height + 1
+            ScrollBar.vertical.policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            // The bar beside the tiles, not over their edge.
+            rightPadding: overflows ? 14 : 0
+
+            ColumnLayout {
+                width: parent ? parent.width : 0
+                spacing: 8
+                Repeater {
+                    model: dialog.subShops
+                    OptionTile {
+                        required property var modelData
+                        objectName: "sub-shop-" + modelData.id
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        onClicked: dialog.answer(modelData.id)
+                    }
+                }
             }
         }
     }

@@ -65,6 +65,10 @@ AppDialog {
         implicitHeight: Math.min(400, contentHeight)
         contentWidth: availableWidth
         clip: true
+        // More shops than fit: the bar stays in sight, beside the options.
+        readonly property bool overflows: contentHeight > height + 1
+        ScrollBar.vertical.policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        rightPadding: overflows ? 14 : 0
 
         ColumnLayout {
             width: parent ? parent.width : 0

@@ -21,6 +21,8 @@ ScrollView {
     implicitHeight: column.implicitHeight
     contentWidth: availableWidth
     clip: true
+    // Groups below the fold: the bar stays in sight so the cashier knows to scroll.
+    ScrollBar.vertical.policy: contentHeight > height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
     ColumnLayout {
         id: column
