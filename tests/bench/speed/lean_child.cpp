@@ -1,0 +1,85 @@
+// The lean screen for bench_ui_workbench_speed (LeanScreen.qml over lean_screen.h), measured as
+// the desk is (desk_child.cpp lists the reports), against the same fake back-end in the process.
+
+#include "lean_screen.h"
+#include "speed_probe.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QTest>
+
+using namespace SpeedProbe;
+
+int main(int argc, char *argv[])
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication application(argc, argv);
+    const int dishes = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
+    const Catalogue c = catalogue(dishes);
+
+    FakeBackend backend;
+    backend.enqueue("GET", kBase + "/dining_tables", FakeAnswer::ok(c.tables));
+    backend.enqueue("GET", kBase + "/dishes", FakeAnswer::ok(c.dishes));
+    QElapsedTimer catalogueIn;
+    QObject::connect(&backend, &FakeBackend::requestReceived, [&](const FakeRequest &request) {
+        if (request.path == kBase + "/dishes" && !catalogueIn.isValid())
+            catalogueIn.start();
+    });
+    LeanDesk lean(backend.baseUrl() + kBase);
+    QQmlApplicationEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("lean"), &lean);
+    engine.load(QUrl::fromLocalFile(QStringLiteral(CANTEEN_BENCH_LEAN_QML)));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 2;
+    if (!QTest::qWaitForWindowExposed(window))
+        return 2;
+    lean.load();
+    (void)runUntil([&] { return catalogueIn.isValid(); });
+    report("first", frameWhere(window, catalogueIn,
+                               [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); }));
+    report("first_kib", peakKiB());
+
+    auto *list = static_cast<LeanListModel *>(lean.dishes());
+    runFor(1500);
+    report("settled", framesOver(window, 3000));
+
+    QElapsedTimer timer;
+    timer.start();
+    list->filter(kKeyword);
+    report("search", frameWhere(window, timer, [] { return true; }));
+    runFor(300);
+    timer.start();
+    list->filter(QString());
+    report("clear", frameWhere(window, timer, [] { return true; }));
+    runFor(800);
+
+    for (int k = 0; k < 3; ++k) {
+        const QString name = QStringLiteral("dish-card-%1").arg(1 + k);
+        QList<QQuickItem *> found;
+        collect(window->contentItem(), {name}, found);
+        QQuickItem *card = nullptr;
+        for (QQuickItem *item : found)
+            if (item->objectName() == name && item->isVisible())
+                card = item;
+        if (!card)
+            return 3;
+        backend.enqueue("POST", kBase + "/dish_order_items", FakeAnswer::ok(QJsonObject{}));
+        backend.enqueue("GET", kBase + "/dish_orders/40", FakeAnswer::ok(order(k + 1)));
+        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::qWait(50);
+        timer.start();
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+        report("tap_handler", timer.nsecsElapsed() / 1e6);
+        const QString row = QStringLiteral("order-line-%1").arg(100 + k);
+        report("tap_frame", frameWhere(window, timer, [window, row] { return shown(window->contentItem(), row); }));
+        (void)runUntil([&] { return !lean.busy(); });
+        runFor(500);
+    }
+    std::printf("done\n");
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// Shared by the two programs bench_ui_workbench_speed starts (the desk and the lean screen): the
+// catalogue both are served, waiting for the frame that shows something, the peak memory, and
+// the "key value" lines each program reports on stdout.
+
+#include "fake_backend.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace SpeedProbe {
+
+inline const QString kBase = QStringLiteral("/api/merchant/canteen/v1");
+
+// The catalogue: dishes in categories of 50 (at most 100 categories), 200 tables. Every fifth of
+// the catalogue has one 酸菜鱼, so that a search for it finds five dishes at any size.
+struct Catalogue
+{
+    QJsonArray tableCategories, dishCategories, tables, dishes;
+};
+
+inline Catalogue catalogue(int dishes)
+{
+    static const QStringList names{QStringLiteral("宫保鸡丁"),  QStringLiteral("鱼香肉丝"), QStringLiteral("麻婆豆腐"),
+                                   QStringLiteral("红烧肉"),    QStringLiteral("回锅肉"),   QStringLiteral("糖醋里脊"),
+                                   QStringLiteral("清炒时蔬"),  QStringLiteral("番茄炒蛋"), QStringLiteral("米饭"),
+                                   QStringLiteral("紫菜蛋花汤")};
+    Catalogue c;
+    const int categories = std::clamp(dishes / 50, 1, 100);
+    const int perCategory = (dishes + categories - 1) / categories;
+    for (int i = 1; i <= categories; ++i)
+        c.dishCategories.append(QJsonObject{{"id", i}, {"name", QStringLiteral("分类%1").arg(i)}});
+    const int every = std::max(1, dishes / 5);
+    for (int i = 1; i <= dishes; ++i) {
+        const QString name = (i % every == every / 2) ? QStringLiteral("酸菜鱼%1").arg(i)
+                                                      : names.at(i % names.size()) + QString::number(i);
+        c.dishes.append(QJsonObject{
+            {"id", i}, {"name", name}, {"sales_price", 10 + i % 30}, {"dish_category_id", 1 + (i - 1) / perCategory}});
+    }
+    c.tableCategories.append(QJsonObject{{"id", 1}, {"name", QStringLiteral("大厅")}});
+    for (int i = 1; i <= 200; ++i)
+        c.tables.append(QJsonObject{{"id", i},
+                                    {"name", QStringLiteral("T%1").arg(i)},
+                                    {"status", i % 3 ? "enable" : "using"},
+                                    {"dining_table_category_id", 1},
+                                    {"lock_version", 1}});
+    return c;
+}
+
+inline const QString kKeyword = QStringLiteral("酸菜鱼");
+
+// The order the taps add to, with its first lines lines (line ids 100, 101, ..., dishes 1, 2, ...).
+inline QJsonObject order(int lines)
+{
+    QJsonArray items;
+    for (int i = 0; i < lines; ++i)
+        items.append(QJsonObject{{"id", 100 + i},
+                                 {"dish_id", 1 + i},
+                                 {"dish_name", QStringLiteral("菜%1").arg(1 + i)},
+                                 {"price", 11 + i},
+                                 {"quantity", 1},
+                                 {"status", "pending"}});
+    return {{"id", 40},          {"status", "pending"},      {"order_type", "hall_food"},
+            {"lock_version", 5}, {"dining_table_id", 3},     {"dining_table_name", "T3"},
+            {"people_count", 2}, {"dish_order_items", items}};
+}
+
+// The process's peak resident memory in KiB, from /proc/self/status (-1 where unknown).
+inline long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+)\\s+kB"));
+    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+inline void report(const char *key, double value)
+{
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+// A visible item under item whose objectName starts with prefix.
+inline QQuickItem *shown(QQuickItem *item, const QString &prefix)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName().startsWith(prefix))
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = shown(child, prefix))
+            return found;
+    return nullptr;
+}
+
+// Every item under item whose objectName starts with one of the prefixes.
+inline void collect(QQuickItem *item, const QStringList &prefixes, QList<QQuickItem *> &out)
+{
+    for (const QString &prefix : prefixes)
+        if (item->objectName().startsWith(prefix)) {
+            out.append(item);
+            break;
+        }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collect(child, prefixes, out);
+}
+
+// Waits for the first frame, synchronised after now, for which shows() held while it was
+// synchronised (the GUI thread waits then, so items can be read); ms on since at its swap, -1
+// when none came within timeoutMs. One frame is asked for, so a change that draws nothing still
+// gets one.
+inline double frameWhere(QQuickWindow *window, const QElapsedTimer &since, std::function<bool()> shows,
+                         int timeoutMs = 20000)
+{
+    auto seen = std::make_shared<std::atomic_bool>(false);
+    auto at = std::make_shared<std::atomic<qint64>>(-1);
+    QEventLoop loop;
+    auto c1 = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [seen, shows] {
+            if (!seen->load() && shows())
+                seen->store(true);
+        },
+        Qt::DirectConnection);
+    auto c2 = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [seen, at, &since, &loop] {
+            if (!seen->load() || at->load() >= 0)
+                return;
+            at->store(since.nsecsElapsed());
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    window->update();
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    return at->load() < 0 ? -1 : at->load() / 1e6;
+}
+
+// Frames swapped over ms of running the event loop.
+inline int framesOver(QQuickWindow *window, int ms)
+{
+    auto frames = std::make_shared<std::atomic_int>(0);
+    auto c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { frames->fetch_add(1); }, Qt::DirectConnection);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(c);
+    return frames->load();
+}
+
+inline void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template<typename Done> bool runUntil(Done done, int timeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace SpeedProbe
