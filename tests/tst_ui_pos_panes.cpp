@@ -65,6 +65,67 @@ QJsonObject line(qint64 id, const QString &status, const QJsonObject &extra = {}
         extra);
 }
 
+// A workbench whose catalogue has groups of these sizes: categories 1, 2, ... named 分类1, ...,
+// dishes numbered from 1 through the groups in order.
+void bootWithGroups(PosRig &rig, const QList<int> &sizes)
+{
+    QJsonArray categories, dishes;
+    int id = 0;
+    for (qsizetype g = 0; g < sizes.size(); ++g) {
+        categories.append(QJsonObject{{"id", g + 1}, {"name", QStringLiteral("分类%1").arg(g + 1)}});
+        for (int i = 0; i < sizes.at(g); ++i) {
+            ++id;
+            dishes.append(PosJson::dish(id, QStringLiteral("菜%1").arg(id), g + 1));
+        }
+    }
+    rig.backend.enqueue("GET", PosPaths::tableCategories, FakeAnswer::ok(QJsonArray{}));
+    rig.backend.enqueue("GET", PosPaths::dishCategories, FakeAnswer::ok(categories));
+    rig.backend.enqueue("GET", PosPaths::tables, FakeAnswer::ok(QJsonArray{}));
+    rig.backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(dishes));
+    rig.backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
+    rig.backend.enqueue("GET", PosPaths::orders, FakeAnswer::ok(QJsonArray{}));
+    rig.start();
+}
+
+// The dish list's rows as text: "h1 分类1 3" for a header, "c1:0 1,2" for a row of cards (their
+// dish ids), with " last" after a group's last row and, with places, "@top".
+QStringList rowsText(const QList<DishListRow> &rows, bool places = false)
+{
+    QStringList out;
+    for (const DishListRow &row : rows) {
+        QString text;
+        if (row.header) {
+            text = row.key + u' ' + row.name + u' ' + QString::number(row.count);
+        } else {
+            QStringList ids;
+            for (const DishCard &card : row.cards)
+                ids.append(QString::number(card.dishId));
+            text = row.key + u' ' + ids.join(u',') + (row.lastOfGroup ? QStringLiteral(" last") : QString());
+        }
+        out.append(places ? text + QStringLiteral(" @") + QString::number(row.top) : text);
+    }
+    return out;
+}
+
+// Groups of these sizes as the pane groups them: categories 1, 2, ... (none when uncategorised),
+// dishes numbered from 1.
+QList<DishGroupsModel::Group> groupsOf(const QList<int> &sizes, bool uncategorised = false)
+{
+    QList<DishGroupsModel::Group> groups;
+    qint64 id = 0;
+    for (qsizetype g = 0; g < sizes.size(); ++g) {
+        DishGroupsModel::Group group{
+            uncategorised ? std::nullopt : std::optional<qint64>(g + 1), QStringLiteral("分类%1").arg(g + 1), {}};
+        for (int i = 0; i < sizes.at(g); ++i) {
+            DishCard card;
+            card.dishId = ++id;
+            group.cards.append(card);
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
 } // namespace
 
 class PosPanesTest : public QObject
@@ -516,6 +577,143 @@ private slots:
         for (const QVariant &top : tops)
             headerTops.append(top.isValid() ? std::optional<double>(top.toDouble()) : std::nullopt);
         QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, headerTops), target);
+    }
+
+    // The dish list row by row: each group's header, then its cards as many to a row as the
+    // pane's columns, each row placed under the one before with its gap.
+    void dishRowsLayout_data()
+    {
+        QTest::addColumn<QList<int>>("groups");
+        QTest::addColumn<bool>("uncategorised");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("rows");
+        // Headers 30 high, cards 100, 12 under a row and 16 under a group's last.
+        QTest::newRow("two to a row") << QList<int>{3, 2} << false << 2
+                                      << QStringList{"h1 分类1 3 @0", "c1:0 1,2 @30", "c1:1 3 last @142",
+                                                     "h2 分类2 2 @258", "c2:0 4,5 last @288"};
+        QTest::newRow("a row wider than the group")
+            << QList<int>{2} << false << 5 << QStringList{"h1 分类1 2 @0", "c1:0 1,2 last @30"};
+        QTest::newRow("the group without a category")
+            << QList<int>{1} << true << 1 << QStringList{"h- 分类1 1 @0", "c-:0 1 last @30"};
+        QTest::newRow("before the list has a width: no rows") << QList<int>{3} << false << 0 << QStringList{};
+    }
+    void dishRowsLayout()
+    {
+        QFETCH(QList<int>, groups);
+        QFETCH(bool, uncategorised);
+        QFETCH(int, columns);
+        QFETCH(QStringList, rows);
+        QCOMPARE(rowsText(DishRowsModel::layout(groupsOf(groups, uncategorised), columns, 30, 100), true), rows);
+    }
+
+    // The rows a part of the list reaches into: those made for the view.
+    void dishRowsWithin_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<QStringList>("keys");
+        // Rows: h1 0-30, c1:0 30-142, c1:1 142-258, h2 258-288, c2:0 288-404.
+        QTest::newRow("all of it") << 0.0 << 500.0 << QStringList{"h1", "c1:0", "c1:1", "h2", "c2:0"};
+        QTest::newRow("rows cut at both edges") << 150.0 << 260.0 << QStringList{"c1:1", "h2"};
+        QTest::newRow("a row ending at the top is out") << 142.0 << 200.0 << QStringList{"c1:1"};
+        QTest::newRow("above the list") << -320.0 << 20.0 << QStringList{"h1"};
+        QTest::newRow("below the list") << 500.0 << 900.0 << QStringList{};
+    }
+    void dishRowsWithin()
+    {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(QStringList, keys);
+        QStringList shown;
+        for (const DishListRow &row :
+             DishRowsModel::within(DishRowsModel::layout(groupsOf({3, 2}), 2, 30, 100), top, bottom))
+            shown.append(row.key);
+        QCOMPARE(shown, keys);
+    }
+
+    // The rows follow the catalogue, the search, the width and the scroll by rows, never by a
+    // reset; the busy flag of a tap goes on and off without touching a row or a group.
+    void dishRowsFollowTheWorkbench()
+    {
+        PosRig rig;
+        bootWithGroups(rig, {3, 2});
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        QAbstractItemModelTester tester(pane.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(pane.rows()->rowCount(), 0);
+        // Two cards of 190 to a row.
+        pane.setViewWidth(392);
+        pane.setTitleHeight(20);
+        pane.setViewport(0, 1000);
+        QCOMPARE(pane.columns(), 2);
+        QCOMPARE(pane.cardWidth(), 190.0);
+        QCOMPARE(rowsText(pane.rows()->rows()),
+                 (QStringList{"h1 分类1 3", "c1:0 1,2", "c1:1 3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+
+        RowSignalLog rows(pane.rows());
+        RowSignalLog groups(pane.groups());
+        QSignalSpy busy(&pane, &DishPaneModel::busyChanged);
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}));
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
+        finish(rig.pos->addDish(rig.pos->state().dishes.first()));
+        QCOMPARE(rig.backend.count("POST", PosPaths::items), 1);
+        QCOMPARE(busy.count(), 2);
+        QVERIFY(!pane.busy());
+        QCOMPARE(rows.entries, QStringList{});
+        QCOMPARE(groups.entries, QStringList{});
+
+        // Three to a row.
+        pane.setViewWidth(594);
+        QCOMPARE(rowsText(pane.rows()->rows()),
+                 (QStringList{"h1 分类1 3", "c1:0 1,2,3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+        rig.pos->searchDishes(QStringLiteral("菜4"));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 1", "c2:0 4 last"}));
+        rig.pos->searchDishes(QString());
+        // Scrolled past the first group (and the part made ahead): its rows go.
+        pane.setViewport(pane.layout().at(2).top + 330, 10);
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 2", "c2:0 4,5 last"}));
+        QVERIFY(!rows.entries.contains(QStringLiteral("reset")));
+    }
+
+    // The chip the scroll selects, from the headers' places, and where a chip scrolls to.
+    void highlightFollowsTheScroll_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<qint64>("category");
+        QTest::newRow("the second header 8 px below the top") << "h2" << -8.0 << qint64(2);
+        QTest::newRow("9 px below: still the first") << "h2" << -9.0 << qint64(1);
+        QTest::newRow("inside the second group, its header gone") << "h2" << 100.0 << qint64(2);
+        QTest::newRow("near the top: the first") << "start" << 8.0 << qint64(1);
+        QTest::newRow("at the end: the last") << "end" << 0.0 << qint64(3);
+        QTest::newRow("1 px before the end") << "end" << -1.0 << qint64(3);
+    }
+    void highlightFollowsTheScroll()
+    {
+        QFETCH(QString, from);
+        QFETCH(double, shift);
+        QFETCH(qint64, category);
+        PosRig rig;
+        bootWithGroups(rig, {3, 2, 4});
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        pane.setViewWidth(392);
+        pane.setTitleHeight(22);
+        const double height = 300;
+        QHash<QString, double> at{{"start", 0}, {"end", pane.contentHeight() - height}};
+        for (const DishListRow &row : pane.layout())
+            if (row.header)
+                at.insert(row.key, row.top);
+        QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
+        QCOMPARE(pane.scrollTargetOf(99), -1.0);
+        rig.pos->filterDishesByCategory(2);
+        pane.setViewport(at.value(from) + shift, height);
+        pane.syncHighlight();
+        QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
+        // The last header cannot reach the top: its chip scrolls to the end.
+        pane.setViewport(0, pane.contentHeight() - at.value("h3") + 50);
+        QCOMPARE(pane.scrollTargetOf(3), at.value("h3") - 50);
     }
 
     // A search changes the dish groups by rows: a group left without dishes goes, the group that

@@ -3,7 +3,7 @@
 // large one (5,000 dishes in 100 categories, 200 tables), served by the local fake back-end; one
 // search on the large catalogue through the dish pane (model reset to the next frame); a change of
 // the workbench that leaves the dishes alone, made while the whole large catalogue shows (a member
-// search: its time to the frame, and the dish cards and dish groups the pane made again meanwhile,
+// search: its time to the frame, and the dish cards and dish list rows the pane made again meanwhile,
 // which should be none); and, for scale, the first frame of a minimal Qt Quick window.
 //
 //   CANTEEN_DEVSERVER_SEED=devserver/seed.json build/ci/tests/bench_ui_workbench [rounds]
@@ -151,15 +151,15 @@ struct QuietChange
     double answerToFrame = -1;
     // Dish cards in the window at that frame that were not there before the call.
     int cardsMade = -1;
-    // Dish group rows the pane's model inserted, reset or changed meanwhile.
+    // Rows of the dish list (those in view) the pane's model inserted, reset or changed meanwhile.
     int groupsRebuilt = -1;
 };
 
 QuietChange memberSearch(AppHarness &app, QQuickWindow *window)
 {
     QuietChange r;
-    QQuickItem *list = ViewTest::findItem(window, QStringLiteral("dishGroups"));
-    auto *groups = list ? qobject_cast<QAbstractItemModel *>(list->property("model").value<QObject *>()) : nullptr;
+    QQuickItem *rows = ViewTest::findItem(window, QStringLiteral("dishRows"));
+    auto *groups = rows ? qobject_cast<QAbstractItemModel *>(rows->property("model").value<QObject *>()) : nullptr;
     PosNotifier *pos = posProvider();
     if (!groups || !pos)
         return r;
@@ -320,7 +320,7 @@ int main(int argc, char *argv[])
     std::printf("a member search with all 5000 dishes shown, call to the frame after the results: %.1f (the call "
                 "alone, the searching flag written: %.1f; the back-end's answer to that frame: %.1f)\n",
                 median(quietFrame), median(quietCall), median(quietAnswer));
-    std::printf("  dish cards made meanwhile: %.0f, dish groups rebuilt: %.0f (medians; the most in a round: %.0f, "
+    std::printf("  dish cards made meanwhile: %.0f, dish list rows rebuilt: %.0f (medians; the most in a round: %.0f, "
                 "%.0f)\n",
                 median(cardsMade), median(groupsRebuilt), *std::max_element(cardsMade.cbegin(), cardsMade.cend()),
                 *std::max_element(groupsRebuilt.cbegin(), groupsRebuilt.cend()));

@@ -9,6 +9,8 @@ Rectangle {
     id: root
 
     property var card: ({})
+    // The workbench is busy: dimmed, and a tap does nothing (the pane's rules say so).
+    property bool busy: false
     signal tapped()
     signal longPressed()
 
@@ -17,13 +19,14 @@ Rectangle {
     color: AppTheme.surface
     border.width: 1
     border.color: AppTheme.outlineVariant
-    opacity: card.enabled ? 1.0 : 0.55
+    readonly property bool shownEnabled: card.enabled === true && !busy
+    opacity: shownEnabled ? 1.0 : 0.55
 
     Accessible.role: Accessible.Button
     Accessible.name: (card.name || "") + "，" + (card.price || "") + (card.priceSuffix || "")
     Accessible.onPressAction: root.tapped()
     // A dimmed card still takes taps (it says why) and long presses.
-    Accessible.description: card.enabled ? "" : "不可点"
+    Accessible.description: shownEnabled ? "" : "不可点"
 
     ColumnLayout {
         anchors.fill: parent

@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The centre column: the menu grouped by category, a search field, category chips that follow the
-// scroll, and one card per dish. A tap on an enabled card asks the page to add the dish; a long
+// scroll, and one card per dish, made only for the rows in view. A tap on an enabled card asks the page to add the dish; a long
 // press asks about the sold-out mark.
 Rectangle {
     id: pane
@@ -18,6 +18,8 @@ Rectangle {
 
     DishPaneModel {
         id: dishes
+        viewWidth: groupList.width
+        titleHeight: titleProbe.implicitHeight
         onAddRequested: (dishId) => pane.addRequested(dishId)
         onFieldTextReset: (text) => searchField.text = text
     }
@@ -127,33 +129,26 @@ Rectangle {
                 font.pixelSize: AppTheme.fontBodyLarge
             }
 
-            ListView {
+            // A group's title as the headers draw it: its height places the rows.
+            Label {
+                id: titleProbe
+                visible: false
+                text: "分类"
+                font.pixelSize: AppTheme.fontBodyLarge
+                font.weight: Font.Bold
+            }
+
+            // The rows are placed by the model, which makes only those in view or near it.
+            Flickable {
                 id: groupList
                 objectName: "dishGroups"
                 anchors.fill: parent
                 clip: true
                 visible: !dishes.empty
-                model: dishes.groups
+                contentWidth: width
+                contentHeight: dishes.contentHeight
                 ScrollBar.vertical: ScrollBar {}
 
-                readonly property int columns: Math.max(1, Math.ceil((width + 12) / (190 + 12)))
-                readonly property real cardWidth: (width - 12 * (columns - 1)) / columns
-                readonly property real cardHeight: cardWidth / 1.5
-
-                // Every header's top against the top of the visible list; null when not laid out.
-                function headerTops() {
-                    const tops = []
-                    for (let i = 0; i < count; ++i) {
-                        const item = itemAtIndex(i)
-                        tops.push(item ? item.y - contentY : null)
-                    }
-                    return tops
-                }
-                function syncHighlight() {
-                    if (count === 0 || height <= 0)
-                        return
-                    dishes.syncHighlight(contentY - originY, Math.max(0, contentHeight - height), headerTops())
-                }
                 function jumpTo(categoryId) {
                     dishes.selectCategory(categoryId)
                     afterFrame.categoryId = categoryId
@@ -164,23 +159,18 @@ Rectangle {
                     id: afterFrame
                     property var categoryId
                     interval: 0
-                    onTriggered: groupList.scrollToCategory(categoryId)
+                    onTriggered: {
+                        const target = dishes.scrollTargetOf(categoryId)
+                        if (target < 0)
+                            return
+                        scroll.to = target
+                        scroll.restart()
+                    }
                 }
                 Timer {
                     id: highlightLater
                     interval: 0
-                    onTriggered: groupList.syncHighlight()
-                }
-                function scrollToCategory(categoryId) {
-                    const i = dishes.indexOfCategory(categoryId)
-                    if (i < 0)
-                        return
-                    const from = contentY
-                    positionViewAtIndex(i, ListView.Beginning)
-                    const target = Math.min(contentY, originY + Math.max(0, contentHeight - height))
-                    contentY = from
-                    scroll.to = target
-                    scroll.restart()
+                    onTriggered: dishes.syncHighlight()
                 }
                 NumberAnimation {
                     id: scroll
@@ -189,49 +179,71 @@ Rectangle {
                     duration: 260
                     easing.type: Easing.OutCubic
                 }
-                onContentYChanged: syncHighlight()
-                onCountChanged: highlightLater.restart()
+                onContentYChanged: {
+                    dishes.setViewport(contentY, height)
+                    dishes.syncHighlight()
+                }
+                onHeightChanged: dishes.setViewport(contentY, height)
+                // A shorter list (a search) keeps the view inside it.
+                onContentHeightChanged: {
+                    const end = Math.max(0, contentHeight - height)
+                    if (contentY > end)
+                        contentY = end
+                    highlightLater.restart()
+                }
+                Component.onCompleted: dishes.setViewport(contentY, height)
 
-                delegate: Column {
-                    id: group
-                    required property var categoryId
-                    required property string name
-                    required property int count
-                    required property var cards
+                Repeater {
+                    objectName: "dishRows"
+                    model: dishes.rows
+                    delegate: Item {
+                        id: row
+                        required property bool header
+                        required property string name
+                        required property int count
+                        required property var cards
+                        required property int cardCount
+                        required property real rowTop
+                        required property real rowHeight
 
-                    width: groupList.width
-                    spacing: 8
-                    bottomPadding: 16
+                        y: rowTop
+                        width: groupList.width
+                        height: rowHeight
 
-                    Row {
-                        spacing: 8
-                        Label {
-                            objectName: "dish-group-title-" + group.name
-                            text: group.name
-                            font.pixelSize: AppTheme.fontBodyLarge
-                            font.weight: Font.Bold
-                            color: AppTheme.onSurface
+                        Row {
+                            visible: row.header
+                            spacing: 8
+                            Label {
+                                id: groupName
+                                objectName: "dish-group-title-" + row.name
+                                text: row.name
+                                font.pixelSize: AppTheme.fontBodyLarge
+                                font.weight: Font.Bold
+                                color: AppTheme.onSurface
+                            }
+                            Label {
+                                text: row.count
+                                font.pixelSize: AppTheme.fontSmall
+                                color: AppTheme.onSurfaceVariant
+                                anchors.baseline: groupName.baseline
+                            }
                         }
-                        Label {
-                            text: group.count
-                            font.pixelSize: AppTheme.fontSmall
-                            color: AppTheme.onSurfaceVariant
-                            anchors.baseline: parent.children[0].baseline
-                        }
-                    }
 
-                    Flow {
-                        width: parent.width
-                        spacing: 12
-                        Repeater {
-                            model: group.cards
-                            delegate: DishCard {
-                                required property var modelData
-                                card: modelData
-                                width: groupList.cardWidth
-                                height: groupList.cardHeight
-                                onTapped: dishes.tap(modelData.dishId)
-                                onLongPressed: dishes.longPress(modelData.dishId)
+                        Row {
+                            visible: !row.header
+                            spacing: 12
+                            // By position: a card keeps its item when what it shows changes.
+                            Repeater {
+                                model: row.header ? 0 : row.cardCount
+                                delegate: DishCard {
+                                    required property int index
+                                    card: row.cards[index] ?? ({})
+                                    busy: dishes.busy
+                                    width: dishes.cardWidth
+                                    height: dishes.cardHeight
+                                    onTapped: dishes.tap(card.dishId)
+                                    onLongPressed: dishes.longPress(card.dishId)
+                                }
                             }
                         }
                     }

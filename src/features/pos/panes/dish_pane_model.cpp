@@ -8,6 +8,9 @@
 #include "ui/confirm_dialog.h"
 #include "ui/snack_bar_service.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A header this close to the top of the list (or closer) counts as reached.
@@ -120,6 +123,90 @@ void DishGroupsModel::setGroups(QList<Group> groups)
     m_groups.set(std::move(groups));
 }
 
+// ---- Rows ---------------------------------------------------------------------------------------
+
+namespace {
+
+QString categoryKey(const std::optional<qint64> &id)
+{
+    return id ? QString::number(*id) : QStringLiteral("-");
+}
+
+} // namespace
+
+DishRowsModel::DishRowsModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_rows(this, &DishListRow::key,
+             {{HeaderRole, "header", &DishListRow::header},
+              {CategoryIdRole, "categoryId", &DishListRow::categoryId,
+               [](const std::optional<qint64> &id) { return id ? QVariant(*id) : QVariant(); }},
+              {NameRole, "name", &DishListRow::name},
+              {CountRole, "count", &DishListRow::count},
+              {CardsRole, "cards", &DishListRow::cards,
+               [](const QList<DishCard> &cards) {
+                   QVariantList list;
+                   list.reserve(cards.size());
+                   for (const DishCard &card : cards)
+                       list.append(card.toMap());
+                   return list;
+               }},
+              {CardCountRole, "cardCount", [](const DishListRow &row) { return int(row.cards.size()); }},
+              {LastOfGroupRole, "lastOfGroup", &DishListRow::lastOfGroup},
+              {RowTopRole, "rowTop", &DishListRow::top},
+              {RowHeightRole, "rowHeight", &DishListRow::height}})
+{
+}
+
+QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
+                                         double cardHeight)
+{
+    QList<DishListRow> rows;
+    if (columns <= 0)
+        return rows;
+    double top = 0;
+    for (const DishGroupsModel::Group &group : groups) {
+        const QString category = categoryKey(group.categoryId);
+        DishListRow header;
+        header.key = QStringLiteral("h") + category;
+        header.header = true;
+        header.categoryId = group.categoryId;
+        header.name = group.name;
+        header.count = int(group.cards.size());
+        header.top = top;
+        header.height = headerHeight;
+        top += headerHeight;
+        rows.append(std::move(header));
+        for (qsizetype first = 0, n = 0; first < group.cards.size(); first += columns, ++n) {
+            DishListRow row;
+            row.key = QStringLiteral("c") + category + u':' + QString::number(n);
+            row.categoryId = group.categoryId;
+            row.cards = group.cards.mid(first, columns);
+            row.lastOfGroup = first + columns >= group.cards.size();
+            row.top = top;
+            row.height = cardHeight + (row.lastOfGroup ? kGroupGap : kRowGap);
+            top += row.height;
+            rows.append(std::move(row));
+        }
+    }
+    return rows;
+}
+
+QList<DishListRow> DishRowsModel::within(const QList<DishListRow> &all, double top, double bottom)
+{
+    // The first row that ends below top, then every row that starts above bottom.
+    const auto first = std::partition_point(all.cbegin(), all.cend(),
+                                            [top](const DishListRow &row) { return row.top + row.height <= top; });
+    QList<DishListRow> rows;
+    for (auto it = first; it != all.cend() && it->top < bottom; ++it)
+        rows.append(*it);
+    return rows;
+}
+
+void DishRowsModel::setRows(QList<DishListRow> rows)
+{
+    m_rows.set(std::move(rows));
+}
+
 // ---- The pane -----------------------------------------------------------------------------------
 
 DishPaneModel::DishPaneModel(QObject *parent)
@@ -149,29 +236,97 @@ void DishPaneModel::_sync()
     const PosState &state = m_pos->state();
     const std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
     const std::optional<QString> block = addBlockReason(state, admin);
-    Drawn now{state.dishes, state.dishCategories, state.dishKeyword, state.dishCategoryId, state.busy, state.booting,
-              block};
-    if (m_drawn == now)
+    // The catalogue as drawn; the chip selected and the busy flag are followed apart from it.
+    Drawn now{state.dishes, state.dishCategories, state.dishKeyword, state.booting, block};
+    const bool catalogueChanged = m_drawn != now;
+    if (catalogueChanged) {
+        m_drawn = std::move(now);
+        QList<DishGroupsModel::Group> groups;
+        for (const DishGroup &group : state.dishGroups()) {
+            DishGroupsModel::Group row{group.categoryId, group.name, {}};
+            row.cards.reserve(group.dishes.size());
+            // Made as when idle: the pane's busy flag dims them while the workbench is busy.
+            for (const Dish &dish : group.dishes)
+                row.cards.append(card(dish, block, false));
+            groups.append(std::move(row));
+        }
+        m_groups.setGroups(std::move(groups));
+        _relayout();
+        const bool reloaded = m_wasBooting && !state.booting;
+        m_wasBooting = state.booting;
+        emit changed();
+        if (reloaded)
+            emit fieldTextReset(state.dishKeyword);
+    }
+    if (m_busy != state.busy) {
+        m_busy = state.busy;
+        emit busyChanged();
+    }
+    if (catalogueChanged || m_selected != state.dishCategoryId) {
+        m_selected = state.dishCategoryId;
+        if (QVariantList chips = _chips(); chips != m_chips) {
+            m_chips = std::move(chips);
+            emit chipsChanged();
+        }
+    }
+}
+
+int DishPaneModel::columnsFor(double width)
+{
+    if (width <= 0)
+        return 0;
+    return std::max(1, int(std::ceil((width + DishRowsModel::kCardGap) / (190 + DishRowsModel::kCardGap))));
+}
+
+double DishPaneModel::cardWidth() const
+{
+    const int columns = columnsFor(m_viewWidth);
+    return columns > 0 ? (m_viewWidth - DishRowsModel::kCardGap * (columns - 1)) / columns : 0;
+}
+
+double DishPaneModel::contentHeight() const
+{
+    return m_layout.isEmpty() ? 0 : m_layout.constLast().top + m_layout.constLast().height;
+}
+
+void DishPaneModel::setViewWidth(double width)
+{
+    if (qFuzzyCompare(width + 1, m_viewWidth + 1))
         return;
-    m_drawn = std::move(now);
-    QList<DishGroupsModel::Group> groups;
-    for (const DishGroup &group : state.dishGroups()) {
-        DishGroupsModel::Group row{group.categoryId, group.name, {}};
-        row.cards.reserve(group.dishes.size());
-        for (const Dish &dish : group.dishes)
-            row.cards.append(card(dish, block, state.busy));
-        groups.append(std::move(row));
-    }
-    m_groups.setGroups(std::move(groups));
-    const bool reloaded = m_wasBooting && !state.booting;
-    m_wasBooting = state.booting;
-    emit changed();
-    if (QVariantList chips = _chips(); chips != m_chips) {
-        m_chips = std::move(chips);
-        emit chipsChanged();
-    }
-    if (reloaded)
-        emit fieldTextReset(state.dishKeyword);
+    m_viewWidth = width;
+    _relayout();
+}
+
+void DishPaneModel::setTitleHeight(double height)
+{
+    if (qFuzzyCompare(height + 1, m_titleHeight + 1))
+        return;
+    m_titleHeight = height;
+    _relayout();
+}
+
+void DishPaneModel::_relayout()
+{
+    // The title and the gap under it.
+    const double headerHeight = m_titleHeight + 8;
+    m_layout = m_titleHeight > 0 ? DishRowsModel::layout(m_groups.groups(), columns(), headerHeight, cardHeight())
+                                 : QList<DishListRow>();
+    emit geometryChanged();
+    _showViewport();
+}
+
+void DishPaneModel::setViewport(double top, double height)
+{
+    m_viewTop = top;
+    m_viewHeight = std::max(0.0, height);
+    _showViewport();
+}
+
+void DishPaneModel::_showViewport()
+{
+    // Rows this far beyond the view are made ahead, so a slow scroll finds them ready.
+    const double ahead = std::max(320.0, m_viewHeight / 2);
+    m_rows.setRows(DishRowsModel::within(m_layout, m_viewTop - ahead, m_viewTop + m_viewHeight + ahead));
 }
 
 QString DishPaneModel::countText() const
@@ -214,6 +369,17 @@ int DishPaneModel::indexOfCategory(const QVariant &categoryId) const
     for (qsizetype i = 0; i < m_groups.groups().size(); ++i)
         if (m_groups.groups().at(i).categoryId == id)
             return int(i);
+    return -1;
+}
+
+double DishPaneModel::scrollTargetOf(const QVariant &categoryId) const
+{
+    if (!categoryId.isValid() || categoryId.isNull())
+        return -1;
+    const qint64 id = categoryId.toLongLong();
+    for (const DishListRow &row : m_layout)
+        if (row.header && row.categoryId == id)
+            return std::min(row.top, std::max(0.0, contentHeight() - m_viewHeight));
     return -1;
 }
 
@@ -274,14 +440,15 @@ QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
     co_await m_pos->toggleSoldOut(dish);
 }
 
-void DishPaneModel::syncHighlight(double offset, double maxOffset, const QVariantList &tops)
+void DishPaneModel::syncHighlight()
 {
-    if (!m_pos)
+    if (!m_pos || m_layout.isEmpty() || m_viewHeight <= 0)
         return;
     QList<std::optional<double>> headerTops;
-    for (const QVariant &top : tops)
-        headerTops.append(top.isValid() && !top.isNull() ? std::optional<double>(top.toDouble()) : std::nullopt);
-    const int target = chooseHighlightTarget(offset, maxOffset, headerTops);
+    for (const DishListRow &row : m_layout)
+        if (row.header)
+            headerTops.append(row.top - m_viewTop);
+    const int target = chooseHighlightTarget(m_viewTop, std::max(0.0, contentHeight() - m_viewHeight), headerTops);
     if (target < 0 || target >= m_groups.groups().size())
         return;
     const std::optional<qint64> id = m_groups.groups().at(target).categoryId;

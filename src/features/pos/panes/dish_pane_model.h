@@ -68,6 +68,69 @@ private:
     KeyedRows<Group, std::optional<qint64>> m_groups;
 };
 
+// One row of the dish list: a group's header, or the next cards of a group, as many as a row of
+// the pane holds, with its place in the list.
+struct DishListRow
+{
+    // "h<category>" for a header, "c<category>:<n>" for the group's n-th row of cards ("-" for
+    // the group without a category).
+    QString key;
+    bool header = false;
+    std::optional<qint64> categoryId;
+    // The group's name and its number of dishes (a header).
+    QString name;
+    int count = 0;
+    QList<DishCard> cards;
+    // The group's last row of cards, followed by the wider gap before the next group.
+    bool lastOfGroup = false;
+    // From the top of the list; the height holds the gap under the row.
+    double top = 0;
+    double height = 0;
+    friend bool operator==(const DishListRow &, const DishListRow &) = default;
+};
+
+// The rows of the dish list that are in view or near it: the list makes only these, so its cost
+// follows what is shown, not the catalogue. A row that stays keeps its item; one whose cards
+// changed changes in place.
+class DishRowsModel : public KeyedListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by DishPaneModel")
+public:
+    enum Role {
+        HeaderRole = Qt::UserRole + 1,
+        CategoryIdRole,
+        NameRole,
+        CountRole,
+        CardsRole,
+        CardCountRole,
+        LastOfGroupRole,
+        RowTopRole,
+        RowHeightRole,
+    };
+    explicit DishRowsModel(QObject *parent = nullptr);
+
+    // Gaps between two rows of cards, under a group's last row, and between two cards of a row.
+    static constexpr double kRowGap = 12;
+    static constexpr double kGroupGap = 16;
+    static constexpr double kCardGap = 12;
+
+    // The groups' rows in order: each header headerHeight high (its gap included), then the
+    // group's cards columns at a time in rows cardHeight high and the gap under them. None for 0
+    // columns.
+    static QList<DishListRow> layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
+                                     double cardHeight);
+    // The rows of all that reach into [top, bottom); all sorted by top.
+    static QList<DishListRow> within(const QList<DishListRow> &all, double top, double bottom);
+
+    const QList<DishListRow> &rows() const { return m_rows.rows(); }
+    void setRows(QList<DishListRow> rows);
+
+private:
+    KeyedRows<DishListRow, QString> m_rows;
+};
+
 // The dish pane's rules: the count, the chips, the groups and their cards with the block reasons,
 // the search, the highlight that follows the scroll, and the sold-out question on a long press.
 class DishPaneModel : public QObject
@@ -75,6 +138,19 @@ class DishPaneModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DishGroupsModel *groups READ groups CONSTANT)
+    // The list's layout, worked out here from the view's width and the height of a group's title,
+    // which the view sets: the columns, the cards' size, every row's place and the whole height.
+    Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY geometryChanged)
+    Q_PROPERTY(double titleHeight READ titleHeight WRITE setTitleHeight NOTIFY geometryChanged)
+    Q_PROPERTY(int columns READ columns NOTIFY geometryChanged)
+    Q_PROPERTY(double cardWidth READ cardWidth NOTIFY geometryChanged)
+    Q_PROPERTY(double cardHeight READ cardHeight NOTIFY geometryChanged)
+    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY geometryChanged)
+    // The rows in view or near it (setViewport).
+    Q_PROPERTY(DishRowsModel *rows READ rows CONSTANT)
+    // While the workbench is busy every card is dimmed and takes no tap. Apart from the cards, so
+    // that the flag going on and off for a tap changes no card.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     // {id, label, selected}
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
@@ -95,6 +171,21 @@ public:
     static int chooseHighlightTarget(double p, double m, const QList<std::optional<double>> &headerTops);
 
     DishGroupsModel *groups() { return &m_groups; }
+    DishRowsModel *rows() { return &m_rows; }
+    // Every row of the list, in view or not.
+    const QList<DishListRow> &layout() const { return m_layout; }
+    double viewWidth() const { return m_viewWidth; }
+    void setViewWidth(double width);
+    double titleHeight() const { return m_titleHeight; }
+    void setTitleHeight(double height);
+    // Cards at least about 190 wide, as many as fit with their gaps; none before the list has a
+    // width.
+    static int columnsFor(double width);
+    int columns() const { return columnsFor(m_viewWidth); }
+    double cardWidth() const;
+    double cardHeight() const { return cardWidth() / 1.5; }
+    double contentHeight() const;
+    bool busy() const { return m_busy; }
     QString countText() const;
     QVariantList chips() const { return m_chips; }
     QString emptyText() const;
@@ -102,14 +193,21 @@ public:
     QString keyword() const;
     // The row of the category's group; -1 when it is not listed.
     Q_INVOKABLE int indexOfCategory(const QVariant &categoryId) const;
+    // Where the list scrolls to for a chip: the category's header at the top, or the list's end
+    // where it does not go that far; -1 when the category is not listed.
+    Q_INVOKABLE double scrollTargetOf(const QVariant &categoryId) const;
+    // The list shows [top, top + height): the rows in it and within a screen's part around it are
+    // made, the others go.
+    Q_INVOKABLE void setViewport(double top, double height);
 
     // Submitting the field (its text as typed); the clear button sends "".
     Q_INVOKABLE void search(const QString &text);
     // A tap on a card: the page adds an enabled dish (addRequested); a disabled one says why.
     Q_INVOKABLE void tap(qint64 dishId);
     Q_INVOKABLE void longPress(qint64 dishId);
-    // tops: a number or null per group, as in chooseHighlightTarget.
-    Q_INVOKABLE void syncHighlight(double offset, double maxOffset, const QVariantList &tops);
+    // The chip of the scroll position set by setViewport (chooseHighlightTarget on the headers'
+    // places).
+    Q_INVOKABLE void syncHighlight();
     // A chip: the category is selected at once; the view then scrolls to it.
     Q_INVOKABLE void selectCategory(const QVariant &categoryId);
 
@@ -119,12 +217,16 @@ signals:
     void changed();
     // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
     void chipsChanged();
+    void geometryChanged();
+    void busyChanged();
     void addRequested(qint64 dishId);
     // The catalogue was loaded again: the search field shows the keyword in force.
     void fieldTextReset(const QString &text);
 
 private:
     void _sync();
+    void _relayout();
+    void _showViewport();
     QVariantList _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
@@ -133,19 +235,27 @@ private:
     QPointer<ProfileSource> m_profile;
     QPointer<SnackBarService> m_snackBar;
     DishGroupsModel m_groups;
+    DishRowsModel m_rows;
+    QList<DishListRow> m_layout;
+    double m_viewWidth = 0;
+    double m_titleHeight = 0;
+    double m_viewTop = 0;
+    double m_viewHeight = 0;
+    bool m_busy = false;
     bool m_wasBooting = false;
-    // What the pane last drew from: it re-reads only when one of these changed, so a member
-    // search, a room list or a shift read does not regroup the catalogue.
+    // What the cards were last made from: they are made again only when one of these changed, so
+    // a member search, a room list, a shift read, the busy flag of a tap or the chip the scroll
+    // selects does not regroup the catalogue.
     struct Drawn
     {
         QList<Dish> dishes;
         QList<DishCategory> categories;
         QString keyword;
-        std::optional<qint64> categoryId;
-        bool busy = false;
         bool booting = false;
         std::optional<QString> block;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
     std::optional<Drawn> m_drawn;
+    // The chip the chips were last made with.
+    std::optional<qint64> m_selected;
 };

@@ -1,0 +1,237 @@
+// The workbench's dish pane in the real window against the fake back-end: a tap makes no dish
+// card and no pane button again, only the new line's row; a large catalogue makes only the cards
+// in view; a chip brings its group's header to the top and the chips follow the scroll.
+
+#include "account_paths.h"
+#include "app_harness.h"
+#include "pos_rig.h"
+#include "view_test.h"
+#include "window_driver.h"
+
+#include "data/models/dish_order.h"
+#include "state/pos_notifier.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using ViewTest::AppHarness;
+
+namespace {
+
+// dishes in categories of perCategory, named 菜品<id>.
+QJsonArray dishes(int count, int perCategory)
+{
+    QJsonArray out;
+    for (int i = 1; i <= count; ++i)
+        out.append(QJsonObject{{"id", i},
+                               {"name", QStringLiteral("菜品%1").arg(i)},
+                               {"sales_price", 10 + i % 30},
+                               {"dish_category_id", 1 + (i - 1) / perCategory}});
+    return out;
+}
+
+QJsonArray categories(int count)
+{
+    QJsonArray out;
+    for (int i = 1; i <= count; ++i)
+        out.append(QJsonObject{{"id", i}, {"name", QStringLiteral("分类%1").arg(i)}});
+    return out;
+}
+
+// The order on table 3 with lines 100, 101, ... of dishes 1, 2, ...
+QJsonObject orderWith(int lines)
+{
+    QJsonArray items;
+    for (int i = 0; i < lines; ++i)
+        items.append(QJsonObject{{"id", 100 + i},
+                                 {"dish_id", 1 + i},
+                                 {"dish_name", QStringLiteral("菜品%1").arg(1 + i)},
+                                 {"price", 11 + i},
+                                 {"quantity", 1},
+                                 {"status", "pending"}});
+    return PosJson::order(40, {{"dining_table_name", "T3"}, {"dish_order_items", items}});
+}
+
+void collect(QQuickItem *item, const QStringList &prefixes, QList<QQuickItem *> &out)
+{
+    for (const QString &prefix : prefixes)
+        if (item->objectName().startsWith(prefix)) {
+            out.append(item);
+            break;
+        }
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collect(child, prefixes, out);
+}
+
+} // namespace
+
+class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
+{
+    Q_OBJECT
+    ViewTest::WarningCatcher m_warnings;
+    std::unique_ptr<AppHarness> m_app;
+
+    QQuickWindow *window() const override { return m_app->window(); }
+
+    // The workbench with the catalogue shown and nothing else to read.
+    void openWorkbench(int dishCount, int perCategory)
+    {
+        m_app = std::make_unique<AppHarness>();
+        m_app->storeSession(QStringLiteral("tok"));
+        m_app->enqueueProfile();
+        m_app->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
+        m_app->backend.enqueue("GET", PosPaths::dishCategories,
+                               FakeAnswer::ok(categories((dishCount + perCategory - 1) / perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::tables,
+                               FakeAnswer::ok(QJsonArray{PosJson::table(3, "T3", "using"), PosJson::table(4, "T4")}));
+        m_app->backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(dishes(dishCount, perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
+        QVERIFY(m_app->start());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
+        QVERIFY(waitFor(QStringLiteral("dish-card-1")));
+        QTRY_VERIFY(!posProvider()->booting() && !posProvider()->busy());
+    }
+
+    QList<QQuickItem *> items(const QStringList &prefixes) const
+    {
+        QList<QQuickItem *> out;
+        collect(window()->contentItem(), prefixes, out);
+        return out;
+    }
+
+private slots:
+    void initTestCase() { m_warnings.listen(); }
+    void cleanup()
+    {
+        m_app.reset();
+        const QString heard = m_warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    // The busy flag goes on and off for a tap: it dims the cards and disables the buttons in
+    // place, and the line list inserts the one new row.
+    void aTapMakesOnlyTheNewLine_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        QTest::newRow("the order's first line") << 0;
+        QTest::newRow("a line after others") << 3;
+    }
+    void aTapMakesOnlyTheNewLine()
+    {
+        QFETCH(int, linesBefore);
+        openWorkbench(40, 10);
+        PosNotifier *pos = posProvider();
+        pos->adoptTableOrder(DishOrder::fromJson(orderWith(linesBefore)));
+        QTRY_COMPARE(lineCount(), linesBefore);
+        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}));
+        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(linesBefore + 1)));
+        const QString newLine = QStringLiteral("order-line-%1").arg(100 + linesBefore);
+        const QString dish = QStringLiteral("dish-card-%1").arg(1 + linesBefore);
+        QVERIFY(waitFor(dish));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+
+        const QStringList prefixes{QStringLiteral("dish-card-"), QStringLiteral("paneButton-"),
+                                   QStringLiteral("order-line-"), QStringLiteral("table-card-")};
+        QList<QPointer<QQuickItem>> before;
+        for (QQuickItem *item : items(prefixes))
+            before.append(item);
+        QSignalSpy busy(pos, &PosNotifier::stateChanged);
+        bool wasBusy = false;
+        connect(pos, &PosNotifier::stateChanged, this, [&] { wasBusy = wasBusy || pos->busy(); });
+        tap(dish);
+        QTRY_VERIFY_WITH_TIMEOUT(item(newLine) && !pos->busy(), kStepMs);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(wasBusy);
+
+        QSet<QQuickItem *> kept;
+        for (const QPointer<QQuickItem> &item : before) {
+            QVERIFY2(item, "an item was taken down during the tap");
+            kept.insert(item.data());
+        }
+        QStringList made;
+        for (QQuickItem *item : items(prefixes))
+            if (!kept.contains(item))
+                made.append(item->objectName());
+        QCOMPARE(made, QStringList{newLine});
+    }
+
+    // A catalogue of thousands makes the cards of a screenful or two, and the chips, the jump to a
+    // group, the search and the highlight that follows the scroll work on the rows in view.
+    void aLargeCatalogueMakesTheCardsInView()
+    {
+        openWorkbench(3000, 120);
+        QQuickItem *list = waitFor(QStringLiteral("dishGroups"));
+        QVERIFY(list);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(300);
+        // A screenful of cards: the columns of the width, the rows of the height.
+        QQuickItem *card = item(QStringLiteral("dish-card-1"));
+        QVERIFY(card);
+        const int columns = int(list->width() / card->width());
+        const int screenful = columns * int(std::ceil(list->height() / card->height() + 1));
+        const auto made = [this] { return items({QStringLiteral("dish-card-")}).size(); };
+        QVERIFY2(made() > 0 && made() <= 3 * screenful,
+                 qPrintable(QStringLiteral("%1 cards for a screenful of %2").arg(made()).arg(screenful)));
+
+        // A chip far down the list: its header at the top, its chip selected; no other group's
+        // chip is selected on the way's end.
+        PosNotifier *pos = posProvider();
+        tap(QStringLiteral("dish-category-chip-8"));
+        QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(8));
+        const auto headerTop = [&] {
+            QQuickItem *title = item(QStringLiteral("dish-group-title-分类8"));
+            return title ? title->mapToItem(list, QPointF(0, 0)).y() : -1e9;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(headerTop()) <= 1, kStepMs);
+        QTest::qWait(100);
+        QVERIFY2(qAbs(headerTop()) <= 1, qPrintable(QString::number(headerTop())));
+        QCOMPARE(pos->state().dishCategoryId, std::optional<qint64>(8));
+        QVERIFY(item(QStringLiteral("dish-card-%1").arg(7 * 120 + 1)));
+        QVERIFY(!item(QStringLiteral("dish-card-1")));
+
+        // Scrolled back into the cards of the group before, its header far out of view: its
+        // chip follows.
+        list->setProperty("contentY", list->property("contentY").toDouble() - 300);
+        QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(7));
+        QVERIFY(!item(QStringLiteral("dish-group-title-分类7")));
+
+        // Back up to the first group: the list's top.
+        tap(QStringLiteral("dish-category-chip-1"));
+        QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
+        const auto firstTop = [&] {
+            QQuickItem *title = item(QStringLiteral("dish-group-title-分类1"));
+            return title ? title->mapToItem(list, QPointF(0, 0)).y() : -1e9;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(firstTop()) <= 1, kStepMs);
+        QTest::qWait(100);
+        QCOMPARE(list->property("contentY").toDouble(), 0.0);
+        QCOMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
+
+        // A search to a few dishes and back.
+        pos->searchDishes(QStringLiteral("菜品299"));
+        QTRY_VERIFY(item(QStringLiteral("dish-card-2990")));
+        QCOMPARE(textOf(QStringLiteral("dishCount")), QStringLiteral("11 个菜品"));
+        pos->searchDishes(QString());
+        QTRY_COMPARE(textOf(QStringLiteral("dishCount")), QStringLiteral("3000 个菜品"));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(300);
+        QVERIFY2(made() <= 3 * screenful, qPrintable(QString::number(made())));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    DishPaneWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ui_dish_pane.moc"
