@@ -163,6 +163,21 @@ private slots:
         QCOMPARE(made, QStringList{newLine});
     }
 
+    // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list
+    // scrolled) leaves no animation running when its scroll has ended.
+    void nothingIsDrawnAtRest()
+    {
+        openWorkbench(400, 40);
+        tap(QStringLiteral("dish-category-chip-3"));
+        QTRY_COMPARE(posProvider()->state().dishCategoryId, std::optional<qint64>(3));
+        QTest::qWait(1000);
+        int frames = 0;
+        const auto counting = connect(window(), &QQuickWindow::frameSwapped, this, [&] { ++frames; });
+        QTest::qWait(2500);
+        disconnect(counting);
+        QCOMPARE(frames, 0);
+    }
+
     // A catalogue of thousands makes the cards of a screenful or two, and the chips, the jump to a
     // group, the search and the highlight that follows the scroll work on the rows in view.
     void aLargeCatalogueMakesTheCardsInView()

@@ -86,7 +86,11 @@ Rectangle {
             spacing: 6
             clip: true
             ScrollBar.horizontal: ScrollBar {
-                policy: chipList.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                // Always on, shown while the chips overflow: a policy that went off and on again
+                // when the chips were made again (a new chip selected) faded the bar out after a
+                // pause, drawing frames on a screen at rest and hiding that there are more.
+                policy: ScrollBar.AlwaysOn
+                visible: chipList.overflows
             }
             model: tables.chips
             delegate: PaneChip {
