@@ -393,8 +393,11 @@ void TestApiClient::writeDelivery()
     rig.backend.enqueue("POST", "/api/x", answer);
     auto out = rig.run(Op::PostData, "/api/x");
     if (answer.stallAfterBytes >= 0) {
-        QTest::qWait(100);
-        rig.clock.advance(20'000); // no data for the receive time-out
+        // Once the request has gone out only the receive time-out is left to run: the connect
+        // time-out (10 s from the start) is no longer among the timers.
+        const qint64 connectDue = rig.clock.monotonicMs() + ApiTransportSettings().connectTimeout.count();
+        QTRY_VERIFY(rig.backend.count("POST", "/api/x") == 1 && !rig.clock.dueTimes().contains(connectDue));
+        rig.clock.advance(ApiTransportSettings().receiveTimeout.count()); // no data for the receive time-out
     }
     QTRY_VERIFY(out->done);
     QVERIFY(out->apiError());

@@ -206,8 +206,9 @@ private slots:
         QCOMPARE(ViewTest::misreadControls(item("loginPage")), QStringList());
         QCOMPARE(disabledControls(), QStringList());
 
-        m_app->backend.enqueue("GET", QStringLiteral("/api/app/version"), FakeAnswer::json(QJsonObject{}).after(600));
-        m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")).after(600));
+        // Both answers stay out until the controls have been read, however busy the machine is.
+        m_app->backend.enqueue("GET", QStringLiteral("/api/app/version"), FakeAnswer::json(QJsonObject{}).heldBack());
+        m_app->backend.enqueue("POST", kSessions, FakeAnswer::envelope(1, QStringLiteral("账号或密码错误")).heldBack());
         ViewTest::click(item("checkUpdateButton"));
         fill("usernameField", QStringLiteral("cashier"));
         fill("passwordField", QStringLiteral("secret"));
@@ -216,6 +217,9 @@ private slots:
         QVERIFY(!item("checkUpdateButton")->isEnabled());
         QCOMPARE(ViewTest::misreadControls(item("loginPage")), QStringList());
         QCOMPARE(disabledControls(), QStringList({QStringLiteral("loginButton"), QStringLiteral("checkUpdateButton")}));
+        QTRY_VERIFY(m_app->backend.count("GET", QStringLiteral("/api/app/version")) == 1
+                    && m_app->backend.count("POST", kSessions) == 1);
+        QCOMPARE(m_app->backend.releaseHeld(), 2);
         QTRY_COMPARE(error(), QStringLiteral("账号或密码错误"));
     }
 
