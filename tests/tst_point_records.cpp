@@ -66,27 +66,27 @@ private slots:
         PointsRig rig;
         rig.backend.enqueue("GET", kRecords, page(1, 20, 45).after(50));
         auto first = rig.holder.refresh();
-        QVERIFY(rig.s().loading);
-        QVERIFY(!rig.s().loadingMore);
+        QVERIFY(rig.s().records.loading);
+        QVERIFY(!rig.s().records.loadingMore);
         finish(std::move(first));
-        QCOMPARE(rig.s().items.size(), 20);
-        QCOMPARE(rig.s().total, 45);
+        QCOMPARE(rig.s().records.items.size(), 20);
+        QCOMPARE(rig.s().records.total, 45);
         QVERIFY(rig.s().hasMore());
 
         rig.backend.enqueue("GET", kRecords, page(21, 20, 45).after(50));
         auto more = rig.holder.loadMore();
-        QVERIFY(rig.s().loadingMore);
-        QVERIFY(!rig.s().loading);
+        QVERIFY(rig.s().records.loadingMore);
+        QVERIFY(!rig.s().records.loading);
         // While a page loads, asking again sends nothing.
         finish(rig.holder.loadMore());
         finish(std::move(more));
-        QCOMPARE(rig.s().items.size(), 40);
-        QCOMPARE(rig.s().page, 2);
+        QCOMPARE(rig.s().records.items.size(), 40);
+        QCOMPARE(rig.s().records.page, 2);
 
         rig.backend.enqueue("GET", kRecords, page(41, 5, 45));
         finish(rig.holder.loadMore());
-        QCOMPARE(rig.s().items.size(), 45);
-        QCOMPARE(rig.s().items.last().points, 45);
+        QCOMPARE(rig.s().records.items.size(), 45);
+        QCOMPARE(rig.s().records.items.last().points, 45);
         QVERIFY(!rig.s().hasMore());
         finish(rig.holder.loadMore());
 
@@ -110,13 +110,13 @@ private slots:
         rig.backend.enqueue("GET", kRecords, page(1, 3, 3));
         finish(rig.holder.applyFilter(PointTypeFilter::spend));
         QCOMPARE(rig.backend.last().rawQuery, "change_type=spend&page=1&size=20");
-        QCOMPARE(rig.s().items.size(), 3);
-        QCOMPARE(rig.s().page, 1);
+        QCOMPARE(rig.s().records.items.size(), 3);
+        QCOMPARE(rig.s().records.page, 1);
 
         rig.backend.enqueue("GET", kRecords, page(1, 2, 2));
         finish(rig.holder.setMember(member(501)));
         QCOMPARE(rig.backend.last().rawQuery, "user_weixin_id=501&change_type=spend&page=1&size=20");
-        QCOMPARE(rig.s().items.size(), 2);
+        QCOMPARE(rig.s().records.items.size(), 2);
 
         rig.backend.enqueue("GET", kRecords, page(1, 2, 2));
         finish(rig.holder.applyFilter(PointTypeFilter::spend));
@@ -130,24 +130,29 @@ private slots:
         QVERIFY(!rig.s().member);
     }
 
-    // A failed load keeps the records shown, with the message; the new choice stays chosen.
+    // A failed load keeps the records shown, with the message; the new choice stays chosen, and
+    // no further page of it is appended to the records of the previous one.
     void failureKeepsTheRecords()
     {
         PointsRig rig;
         rig.backend.enqueue("GET", kRecords, page(1, 20, 45));
         finish(rig.holder.refresh());
         rig.backend.enqueue("GET", kRecords, FakeAnswer::envelope(1, "积分服务不可用"));
-        finish(rig.holder.applyFilter(PointTypeFilter::earn));
-        QCOMPARE(rig.s().items.size(), 20);
-        QCOMPARE(rig.s().total, 45);
-        QCOMPARE(rig.s().filter, PointTypeFilter::earn);
-        QVERIFY(!rig.s().loading);
+        finish(rig.holder.loadMore());
+        QCOMPARE(rig.s().records.items.size(), 20);
+        QVERIFY(!rig.s().records.loadingMore);
         QCOMPARE(rig.toasts, QStringList{"积分服务不可用"});
 
         rig.backend.enqueue("GET", kRecords, FakeAnswer::envelope(1, "积分服务不可用"));
+        finish(rig.holder.applyFilter(PointTypeFilter::earn));
+        QCOMPARE(rig.s().records.items.size(), 20);
+        QCOMPARE(rig.s().records.total, 45);
+        QCOMPARE(rig.s().filter, PointTypeFilter::earn);
+        QVERIFY(!rig.s().records.loading);
+        QCOMPARE(rig.toasts, (QStringList{"积分服务不可用", "积分服务不可用"}));
         finish(rig.holder.loadMore());
-        QCOMPARE(rig.s().items.size(), 20);
-        QVERIFY(!rig.s().loadingMore);
+        QCOMPARE(rig.backend.count("GET", kRecords), 3);
+        QCOMPARE(rig.s().records.items.size(), 20);
     }
 
     // A page asked for before a change of filter (or a refresh) never lands in the new list.
@@ -169,10 +174,10 @@ private slots:
         QVERIFY(rig.backend.waitForRequests(2));
         finish(rig.holder.applyFilter(PointTypeFilter::refund));
         finish(std::move(older));
-        QCOMPARE(rig.s().items.size(), 3);
-        QCOMPARE(rig.s().items.first().points, 100);
-        QCOMPARE(rig.s().total, 3);
-        QVERIFY(!rig.s().loading && !rig.s().loadingMore);
+        QCOMPARE(rig.s().records.items.size(), 3);
+        QCOMPARE(rig.s().records.items.first().points, 100);
+        QCOMPARE(rig.s().records.total, 3);
+        QVERIFY(!rig.s().records.loading && !rig.s().records.loadingMore);
     }
 
     // The three marketing holders belong to the signed-in session: after a sign-out the next one

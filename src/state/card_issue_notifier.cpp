@@ -27,7 +27,7 @@ QString CardIssueState::badge() const
 
 CardIssueNotifier::CardIssueNotifier(ConsumptionCardRepository *cards, CanteenFeatureRepository *features,
                                      QObject *parent)
-    : QObject(parent)
+    : StateHolder(CardIssueState(), parent)
     , m_cards(cards)
     , m_features(features)
 {
@@ -35,50 +35,18 @@ CardIssueNotifier::CardIssueNotifier(ConsumptionCardRepository *cards, CanteenFe
 
 CardIssueNotifier::~CardIssueNotifier() = default;
 
-void CardIssueNotifier::_update(const Change &change, std::optional<QString> toast)
-{
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
 void CardIssueNotifier::reset()
 {
-    ++m_holderSerial;
-    ++m_cardsSerial;
-    ++m_sendSerial;
-    ++m_issueSerial;
+    m_holderSerial.drop();
+    m_cardsSerial.drop();
+    m_sendSerial.drop();
+    m_issueSerial.drop();
     _update([](CardIssueState &s) { s = CardIssueState(); });
 }
 
 QCoro::Task<> CardIssueNotifier::loadCards()
 {
-    const QPointer<CardIssueNotifier> self(this);
-    const quint64 serial = ++m_cardsSerial;
-    _update([](CardIssueState &s) { s.loadingCards = true; });
-    std::optional<QList<ConsumptionCard>> cards;
-    std::optional<QString> failure;
-    try {
-        cards = co_await m_cards->cards();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && serial == m_cardsSerial)
-            _update([](CardIssueState &s) { s.loadingCards = false; });
-        throw;
-    }
-    if (!self || serial != m_cardsSerial)
-        co_return;
-    _update(
-        [&](CardIssueState &s) {
-            s.loadingCards = false;
-            s.cards = cards.value_or(QList<ConsumptionCard>());
-        },
-        failure);
+    return _readInto(m_cardsSerial.next(), &CardIssueState::loadingCards, &CardIssueState::cards, m_cards->cards());
 }
 
 QCoro::Task<> CardIssueNotifier::queryMember(QString phone)
@@ -88,8 +56,7 @@ QCoro::Task<> CardIssueNotifier::queryMember(QString phone)
         _update({}, QStringLiteral("请输入会员手机号"));
         co_return;
     }
-    const QPointer<CardIssueNotifier> self(this);
-    const quint64 serial = ++m_holderSerial;
+    const RequestTicket ticket = m_holderSerial.next();
     _update([&](CardIssueState &s) {
         s.phone = trimmed;
         s.querying = true;
@@ -97,31 +64,24 @@ QCoro::Task<> CardIssueNotifier::queryMember(QString phone)
         s.picked = std::nullopt;
         s.codeSent = false;
     });
-    std::optional<CardQueryResult> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_features->searchCardUsers(trimmed);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && serial == m_holderSerial)
-            _update([](CardIssueState &s) { s.querying = false; });
-        throw;
-    }
+    QCoro::Task<CardQueryResult> read = m_features->searchCardUsers(trimmed);
+    QCoro::Task<ReadAnswer<CardQueryResult>> waiting = awaitRead(ticket, std::move(read));
+    const ReadAnswer<CardQueryResult> answer = co_await std::move(waiting);
     // A later query (or a reset) has taken over: this answer is for a holder no longer asked for.
-    if (!self || serial != m_holderSerial)
+    if (answer.dropped())
         co_return;
     _update(
         [&](CardIssueState &s) {
             s.querying = false;
-            s.member = std::move(found);
+            s.member = answer.value;
         },
-        failure);
+        answer.toast());
+    answer.rethrow();
 }
 
 void CardIssueNotifier::dropMember()
 {
-    ++m_holderSerial;
+    m_holderSerial.drop();
     _update([](CardIssueState &s) {
         s.querying = false;
         s.member = std::nullopt;
@@ -144,8 +104,8 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
         co_return false;
     }
     const QPointer<CardIssueNotifier> self(this);
-    const quint64 holder = m_holderSerial;
-    const quint64 serial = ++m_sendSerial;
+    const RequestTicket holder = m_holderSerial.latest();
+    const RequestTicket send = m_sendSerial.next();
     const qint64 userId = m_state.member->userId;
     const QString phone = m_state.member->phone;
     _update([](CardIssueState &s) { s.sending = true; });
@@ -155,16 +115,16 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (...) {
-        if (self && serial == m_sendSerial)
+        if (send.current())
             _update([](CardIssueState &s) { s.sending = false; });
         throw;
     }
     if (!self)
         co_return false;
-    const bool latestSend = serial == m_sendSerial;
+    const bool latestSend = send.current();
     // The code went to a holder who is no longer the one shown: it must not unlock the issue for
     // the holder shown now, and saying it was sent would name the wrong phone.
-    if (holder != m_holderSerial) {
+    if (!holder.current()) {
         if (latestSend)
             _update([](CardIssueState &s) { s.sending = false; });
         co_return false;
@@ -205,30 +165,25 @@ QCoro::Task<bool> CardIssueNotifier::issue(QString vcode, double amount)
         _update({}, QStringLiteral("请输入大于 0 的") + card.quantityLabel());
         co_return false;
     }
-    const QPointer<CardIssueNotifier> self(this);
-    const quint64 serial = ++m_issueSerial;
+    const RequestTicket ticket = m_issueSerial.next();
     const double bonus = card.isDuration() ? 0.0 : amount;
     _update([](CardIssueState &s) { s.submitting = true; });
-    std::optional<QString> failure;
-    try {
-        co_await m_cards->issueCard(member.userId, card.id, bonus, code);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && serial == m_issueSerial)
-            _update([](CardIssueState &s) { s.submitting = false; });
-        throw;
-    }
-    if (!self || serial != m_issueSerial)
+    QCoro::Task<> send = m_cards->issueCard(member.userId, card.id, bonus, code);
+    QCoro::Task<ReadAnswer<bool>> waiting = awaitDone(ticket, std::move(send));
+    const ReadAnswer<bool> answer = co_await std::move(waiting);
+    if (answer.dropped())
         co_return false;
-    if (failure) {
-        const bool wrongCode = failure->contains(QStringLiteral("验证码错误"));
+    if (!answer.value) {
+        // A wrong code may be typed again; any other refusal needs a new one.
+        const bool wrongCode = answer.message.contains(QStringLiteral("验证码错误"));
         _update(
             [&](CardIssueState &s) {
                 s.submitting = false;
-                s.codeSent = wrongCode;
+                if (!answer.broken())
+                    s.codeSent = wrongCode;
             },
-            failure);
+            answer.toast());
+        answer.rethrow();
         co_return false;
     }
     _update(
@@ -238,13 +193,6 @@ QCoro::Task<bool> CardIssueNotifier::issue(QString vcode, double amount)
         },
         QStringLiteral("已为「%1」开通「%2」").arg(member.userName, card.name));
     co_return true;
-}
-
-void CardIssueNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](CardIssueState &s) { s.toast = std::nullopt; });
 }
 
 CardIssueNotifier *cardIssueProvider()

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "data/models/canteen_member.h"
+#include "state/request_serial.h"
+#include "state/state_holder.h"
 
 #include <QList>
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class CanteenFeatureRepository;
@@ -60,14 +60,12 @@ Q_DECLARE_METATYPE(CardIssueState)
 // product load that is not the latest one (or that was asked for before reset()) writes nothing,
 // and a "code sent" answer for a holder who is no longer the one shown is dropped, so a code is only
 // ever used for the holder it went to. Only ApiException is caught; other errors pass.
-class CardIssueNotifier : public QObject
+class CardIssueNotifier : public StateHolder<CardIssueState>
 {
     Q_OBJECT
 public:
     CardIssueNotifier(ConsumptionCardRepository *cards, CanteenFeatureRepository *features, QObject *parent = nullptr);
     ~CardIssueNotifier() override;
-
-    const CardIssueState &state() const { return m_state; }
 
     // Back to the initial state (no holder, no products); answers still on their way are dropped.
     void reset();
@@ -79,25 +77,15 @@ public:
     void pick(const ConsumptionCard &card);
     QCoro::Task<bool> sendVcode();
     QCoro::Task<bool> issue(QString vcode, double amount);
-    void clearToast();
-
-signals:
-    void stateChanged();
-    // A message was committed (the same text twice raises twice).
-    void toastRaised(const QString &text);
 
 private:
-    using Change = std::function<void(CardIssueState &)>;
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
-
     ConsumptionCardRepository *m_cards;
     CanteenFeatureRepository *m_features;
-    CardIssueState m_state;
-    // Grows with each query, each holder dropped and each reset(): what the holder is now.
-    quint64 m_holderSerial = 0;
-    quint64 m_cardsSerial = 0;
-    quint64 m_sendSerial = 0;
-    quint64 m_issueSerial = 0;
+    // Moves on with each query, each holder dropped and each reset(): what the holder is now.
+    RequestSerial m_holderSerial;
+    RequestSerial m_cardsSerial;
+    RequestSerial m_sendSerial;
+    RequestSerial m_issueSerial;
 };
 
 // Registry entry: one holder per signed-in session, over the repository entries.

@@ -74,27 +74,9 @@ HistoryDates historyDateRange(HistoryRange range, const QDateTime &now, const st
 }
 
 HistoryNotifier::HistoryNotifier(CanteenRepository *catalog, QObject *parent)
-    : QObject(parent)
+    : StateHolder(HistoryState(), parent)
     , m_catalog(catalog)
 {
-}
-
-void HistoryNotifier::_update(const Change &change, std::optional<QString> toast)
-{
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
-void HistoryNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](HistoryState &s) { s.toast = std::nullopt; });
 }
 
 QCoro::Task<> HistoryNotifier::applyFilter(HistoryFilterChange change)
@@ -130,17 +112,11 @@ QCoro::Task<> HistoryNotifier::loadMore()
 
 QCoro::Task<> HistoryNotifier::_load(PageTicket ticket)
 {
-    _update([&](HistoryState &s) { s.orders.begin(ticket); });
     const HistoryState &s = m_state;
     QCoro::Task<OrderPage> read =
         m_catalog->orderPage(apiValue(s.status), ticket.per(), ticket.page(), QString(), s.keyword,
                              s.beginAt.value_or(QString()), s.endAt.value_or(QString()));
-    QCoro::Task<PageAnswer<DishOrder>> waiting = awaitPage(ticket, std::move(read));
-    const PageAnswer<DishOrder> answer = co_await std::move(waiting);
-    if (answer.dropped())
-        co_return;
-    _update([&](HistoryState &st) { st.orders.take(ticket, answer); }, answer.toast());
-    answer.rethrow();
+    return _readPage(ticket, &HistoryState::orders, std::move(read));
 }
 
 HistoryNotifier *historyProvider()

@@ -2,6 +2,7 @@
 
 #include "data/models/dish_order.h"
 #include "state/paged_load.h"
+#include "state/state_holder.h"
 
 #include <QDateTime>
 #include <QList>
@@ -100,15 +101,13 @@ struct HistoryFilterChange
 // range and an order number. Pages are numbered (PagedLoad): a filter change or a refresh drops
 // every answer asked for before it, and "加载更多" reads one page at a time. Session-scoped
 // (historyProvider()); every coroutine checks that the holder still lives after each wait.
-class HistoryNotifier : public QObject
+class HistoryNotifier : public StateHolder<HistoryState>
 {
     Q_OBJECT
 public:
     explicit HistoryNotifier(CanteenRepository *catalog, QObject *parent = nullptr);
 
     static constexpr int kPageSize = 20;
-
-    const HistoryState &state() const { return m_state; }
 
     // Applies the change in one step and reads page 1. A change of status or keyword while a
     // custom range is chosen keeps its dates.
@@ -117,20 +116,12 @@ public:
     QCoro::Task<> refresh();
     // The next page, appended; nothing while a page is read or when none is left.
     QCoro::Task<> loadMore();
-    Q_INVOKABLE void clearToast();
-
-signals:
-    void stateChanged();
-    void toastRaised(const QString &text);
+    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
-    using Change = std::function<void(HistoryState &)>;
-
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
     QCoro::Task<> _load(PageTicket ticket);
 
     CanteenRepository *m_catalog;
-    HistoryState m_state;
     PagedLoad m_paging{kPageSize};
 };
 

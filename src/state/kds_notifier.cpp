@@ -42,64 +42,37 @@ private:
 
 KdsNotifier::KdsNotifier(CanteenOrderRepository *orders, PickupVoice *voice, VoicePreference *preference,
                          QObject *parent)
-    : QObject(parent)
+    : StateHolder(KdsState(), parent)
     , m_orders(orders)
     , m_voice(voice)
     , m_preference(preference)
 {
 }
 
-void KdsNotifier::_update(const Change &change, std::optional<QString> toast)
-{
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
-void KdsNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](KdsState &s) { s.toast = std::nullopt; });
-}
-
 QCoro::Task<> KdsNotifier::refresh()
 {
-    QPointer<KdsNotifier> self(this);
-    const quint64 generation = ++m_boardGeneration;
+    const RequestTicket ticket = m_boardReads.next();
     const QString scope = kdsScopeApiValue(m_state.scope);
     const ReadInFlight inFlight(&m_reads, this);
     _update([](KdsState &s) { s.loading = !s.board.has_value(); });
-
-    std::optional<KdsBoard> board;
-    std::optional<QString> failure;
-    try {
-        board = co_await m_orders->kdsBoard(scope);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && generation == m_boardGeneration)
-            _update([](KdsState &s) { s.loading = false; });
-        throw;
-    }
+    QCoro::Task<KdsBoard> read = m_orders->kdsBoard(scope);
+    QCoro::Task<ReadAnswer<KdsBoard>> waiting = awaitRead(ticket, std::move(read));
+    const ReadAnswer<KdsBoard> answer = co_await std::move(waiting);
     // Only the latest read writes: an answer for the tab the cashier has left, or one overtaken
     // by a later read, is dropped.
-    if (!self || generation != m_boardGeneration)
+    if (answer.dropped())
         co_return;
-    if (failure) {
-        _update([](KdsState &s) { s.loading = false; }, failure);
-        co_return;
-    }
-    _update([&board](KdsState &s) {
-        s.todoOrderCount = board->todoOrderCount;
-        s.todoQuantity = board->todoQuantity;
-        s.board = std::move(board);
-        s.loading = false;
-    });
+    _update(
+        [&answer](KdsState &s) {
+            s.loading = false;
+            if (!answer.value)
+                return;
+            s.todoOrderCount = answer.value->todoOrderCount;
+            s.todoQuantity = answer.value->todoQuantity;
+            s.board = answer.value;
+        },
+        answer.toast());
+    answer.rethrow();
 }
 
 QCoro::Task<> KdsNotifier::refreshBadge()
@@ -140,81 +113,64 @@ QCoro::Task<> KdsNotifier::_itemAction(KdsItem item, bool increment)
 {
     if (m_state.busyItemId)
         co_return;
-    QPointer<KdsNotifier> self(this);
-    const qint64 itemId = item.id;
-    _update([itemId](KdsState &s) { s.busyItemId = itemId; });
-    const auto release = [&self] {
-        if (self)
-            self->_update([](KdsState &s) { s.busyItemId = std::nullopt; });
-    };
-
-    QString pickupNo;
-    QString toast;
-    try {
-        try {
-            QCoro::Task<KdsItemOutcome> request =
-                increment ? m_orders->incrementItem(itemId) : m_orders->pickUpItem(itemId);
-            const KdsItemOutcome outcome = co_await std::move(request);
-            pickupNo = outcome.pickupNo;
-            toast = increment
-                        ? QStringLiteral("%1 已完成 %2 杯").arg(outcome.item.dishName, outcome.item.progressText())
-                        : QStringLiteral("%1 已出餐").arg(item.dishName);
-        } catch (const ApiException &e) {
-            pickupNo.clear();
-            toast = e.message();
-        }
-        if (!self)
-            co_return;
-        _update({}, toast);
-        co_await refresh();
-    } catch (...) {
-        // Nothing is spoken after a failure of another kind.
-        release();
-        throw;
-    }
-    if (!self)
-        co_return;
-    release();
-    co_await _announce(pickupNo);
+    Busy busy(this, &KdsState::busyItemId, item.id);
+    QCoro::Task<KdsCall> call = _sendItem(std::move(item), increment);
+    co_await _settle(busy, std::move(call));
 }
 
 QCoro::Task<> KdsNotifier::pickUpOrder(KdsOrder order)
 {
     if (m_state.busyOrderId)
         co_return;
-    QPointer<KdsNotifier> self(this);
-    const qint64 orderId = order.orderId;
-    _update([orderId](KdsState &s) { s.busyOrderId = orderId; });
-    const auto release = [&self] {
-        if (self)
-            self->_update([](KdsState &s) { s.busyOrderId = std::nullopt; });
-    };
+    Busy busy(this, &KdsState::busyOrderId, order.orderId);
+    QCoro::Task<KdsCall> call = _sendOrder(std::move(order));
+    co_await _settle(busy, std::move(call));
+}
 
-    QString pickupNo;
-    QString toast;
+QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendItem(KdsItem item, bool increment)
+{
+    KdsCall done;
     try {
-        try {
-            const QJsonObject answer = co_await m_orders->pickUpOrder(orderId);
-            const QString count =
-                JsonRead::toText(answer.value(u"picked_up_count"), QString::number(order.totalQuantity));
-            pickupNo = JsonRead::toText(answer.value(u"pickup_no")).trimmed();
-            toast = QStringLiteral("已出餐 %1 份，取餐号 %2").arg(count, order.displayNo());
-        } catch (const ApiException &e) {
-            pickupNo.clear();
-            toast = e.message();
-        }
-        if (!self)
-            co_return;
-        _update({}, toast);
-        co_await refresh();
-    } catch (...) {
-        release();
-        throw;
+        QCoro::Task<KdsItemOutcome> request =
+            increment ? m_orders->incrementItem(item.id) : m_orders->pickUpItem(item.id);
+        const KdsItemOutcome outcome = co_await std::move(request);
+        done.pickupNo = outcome.pickupNo;
+        done.toast = increment
+                         ? QStringLiteral("%1 已完成 %2 杯").arg(outcome.item.dishName, outcome.item.progressText())
+                         : QStringLiteral("%1 已出餐").arg(item.dishName);
+    } catch (const ApiException &e) {
+        done.toast = e.message();
     }
+    co_return done;
+}
+
+QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
+{
+    KdsCall done;
+    try {
+        const QJsonObject answer = co_await m_orders->pickUpOrder(order.orderId);
+        const QString count = JsonRead::toText(answer.value(u"picked_up_count"), QString::number(order.totalQuantity));
+        done.pickupNo = JsonRead::toText(answer.value(u"pickup_no")).trimmed();
+        done.toast = QStringLiteral("已出餐 %1 份，取餐号 %2").arg(count, order.displayNo());
+    } catch (const ApiException &e) {
+        done.toast = e.message();
+    }
+    co_return done;
+}
+
+QCoro::Task<> KdsNotifier::_settle(Busy &busy, QCoro::Task<KdsCall> call)
+{
+    const QPointer<KdsNotifier> self(this);
+    const KdsCall done = co_await std::move(call);
     if (!self)
         co_return;
-    release();
-    co_await _announce(pickupNo);
+    _update({}, done.toast);
+    co_await refresh();
+    if (!self)
+        co_return;
+    // Nothing is spoken after a failure (of any kind): the busy id goes with the error.
+    busy.release();
+    co_await _announce(done.pickupNo);
 }
 
 QCoro::Task<> KdsNotifier::_announce(QString pickupNo)

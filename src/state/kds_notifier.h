@@ -2,14 +2,13 @@
 
 #include "data/models/kds_board.h"
 #include "state/kds_state.h"
+#include "state/request_serial.h"
+#include "state/state_holder.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
-
-#include <functional>
 
 class CanteenOrderRepository;
 class PickupVoice;
@@ -24,7 +23,7 @@ class VoicePreference;
 // second tap while one runs is ignored. Board reads are numbered: only the latest one writes, so an
 // answer for the tab the cashier has left (or one overtaken by a later read) is dropped. A failed
 // action shows the back-end's message, re-reads the board and speaks nothing.
-class KdsNotifier : public QObject
+class KdsNotifier : public StateHolder<KdsState>
 {
     Q_OBJECT
     Q_PROPERTY(qint64 todoOrderCount READ todoOrderCount NOTIFY stateChanged)
@@ -33,7 +32,6 @@ public:
     KdsNotifier(CanteenOrderRepository *orders, PickupVoice *voice, VoicePreference *preference,
                 QObject *parent = nullptr);
 
-    const KdsState &state() const { return m_state; }
     qint64 todoOrderCount() const { return m_state.todoOrderCount; }
     // A board read is in flight (a loop's next read waits for it).
     bool reading() const { return m_reads > 0; }
@@ -51,25 +49,27 @@ public:
     QCoro::Task<> toggleVoice();
     // Reads the stored choice; a failure leaves the switch as it is.
     QCoro::Task<> loadVoicePreference();
-    Q_INVOKABLE void clearToast();
-
-signals:
-    void stateChanged();
-    // Each new toast, also when the same text comes twice.
-    void toastRaised(const QString &text);
+    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
-    using Change = std::function<void(KdsState &)>;
-    // The one writer of the state: applies change to the state as it is now.
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
+    // What a kitchen action came back with: the number to call (none after a failure) and the
+    // message.
+    struct KdsCall
+    {
+        QString pickupNo;
+        QString toast;
+    };
     QCoro::Task<> _itemAction(KdsItem item, bool increment);
+    QCoro::Task<KdsCall> _sendItem(KdsItem item, bool increment);
+    QCoro::Task<KdsCall> _sendOrder(KdsOrder order);
+    // Shows the action's message, re-reads the board, releases the busy id, then calls the number.
+    QCoro::Task<> _settle(Busy &busy, QCoro::Task<KdsCall> call);
     QCoro::Task<> _announce(QString pickupNo);
 
     CanteenOrderRepository *m_orders;
     QPointer<PickupVoice> m_voice;
     QPointer<VoicePreference> m_preference;
-    KdsState m_state;
-    quint64 m_boardGeneration = 0;
+    RequestSerial m_boardReads;
     int m_reads = 0;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api/api_exception.h"
 #include "data/models/page.h"
+#include "state/request_serial.h"
 
 #include <QList>
 #include <QString>
@@ -9,8 +9,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <exception>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,15 +20,12 @@
 //
 //   QCoro::Task<> Holder::_load(PageTicket ticket)
 //   {
-//       _update([&](State &s) { s.list.begin(ticket); });
 //       QCoro::Task<Page<T>> read = m_repository->somePage(..., ticket.page(), ticket.per());
-//       QCoro::Task<PageAnswer<T>> waiting = awaitPage(ticket, std::move(read));
-//       const PageAnswer<T> answer = co_await std::move(waiting);
-//       if (answer.dropped())
-//           co_return; // from before a later refresh, or the holder is gone: touch nothing
-//       _update([&](State &s) { s.list.take(ticket, answer); }, answer.toast());
-//       answer.rethrow();
+//       return _readPage(ticket, &State::list, std::move(read));   // StateHolder
 //   }
+//
+// which marks the list as loading, waits through awaitPage() and, unless the answer is dropped
+// (from before a later refresh, or the holder is gone), writes it with PagedList::take().
 //
 // Every request is numbered: first() starts a new series, and an answer of an earlier series (a
 // page read for the previous filter, a "加载更多" from before a refresh) is dropped when it
@@ -49,62 +44,27 @@ public:
     // A further page, appended to the rows shown; page 1 replaces them.
     bool append() const { return m_append; }
     // No later first() was asked for and the loader still lives: the answer may be written.
-    bool current() const
-    {
-        const std::shared_ptr<const quint64> latest = m_latest.lock();
-        return latest && *latest == m_series;
-    }
+    bool current() const { return m_request.current(); }
+    const RequestTicket &request() const { return m_request; }
 
 private:
     friend class PagedLoad;
-    PageTicket(int page, int per, bool append, std::weak_ptr<const quint64> latest, quint64 series)
+    PageTicket(int page, int per, bool append, RequestTicket request)
         : m_page(page)
         , m_per(per)
         , m_append(append)
-        , m_latest(std::move(latest))
-        , m_series(series)
+        , m_request(std::move(request))
     {
     }
 
     int m_page;
     int m_per;
     bool m_append;
-    std::weak_ptr<const quint64> m_latest;
-    quint64 m_series;
+    RequestTicket m_request;
 };
 
-// What came back for one ticket.
-template<typename T> struct PageAnswer
-{
-    enum class Kind {
-        // The page arrived.
-        Page,
-        // The back-end refused or could not be reached: `message` is its text.
-        Failed,
-        // An error of another kind (an answer a model cannot read); rethrow() raises it.
-        Broken,
-        // The request was overtaken by a later first() (or the holder went away).
-        Dropped,
-    };
-
-    Kind kind = Kind::Dropped;
-    Page<T> page;
-    QString message;
-    std::exception_ptr error;
-
-    bool dropped() const { return kind == Kind::Dropped; }
-    // The message for the holder's toast: the back-end's text of a failed read.
-    std::optional<QString> toast() const
-    {
-        return kind == Kind::Failed ? std::optional<QString>(message) : std::nullopt;
-    }
-    // Raises an error of another kind, once the list has been settled.
-    void rethrow() const
-    {
-        if (error)
-            std::rethrow_exception(error);
-    }
-};
+// What came back for one ticket: the page in `value`, or why there is none.
+template<typename T> using PageAnswer = ReadAnswer<Page<T>>;
 
 // The rows of a paged list and where its reading stands; a field of a holder's state record.
 template<typename T> struct PagedList
@@ -148,15 +108,16 @@ template<typename T> struct PagedList
     {
         loading = false;
         loadingMore = false;
-        if (answer.kind != PageAnswer<T>::Kind::Page)
+        if (answer.kind != PageAnswer<T>::Kind::Value || !answer.value)
             return;
+        const Page<T> &got = *answer.value;
         if (ticket.append())
-            items.append(answer.page.items);
+            items.append(got.items);
         else
-            items = answer.page.items;
-        total = answer.page.total;
+            items = got.items;
+        total = got.total;
         page = ticket.page();
-        ended = answer.page.items.size() < ticket.per();
+        ended = got.items.size() < ticket.per();
         filterChanged = false;
     }
 
@@ -169,7 +130,6 @@ class PagedLoad
 public:
     explicit PagedLoad(int per = 20)
         : m_per(per)
-        , m_latest(std::make_shared<quint64>(0))
     {
     }
     PagedLoad(const PagedLoad &) = delete;
@@ -178,11 +138,7 @@ public:
     int per() const { return m_per; }
 
     // Page 1, for a refresh or a filter change. Every answer asked for before is dropped.
-    PageTicket first()
-    {
-        ++*m_latest;
-        return PageTicket(1, m_per, false, m_latest, *m_latest);
-    }
+    PageTicket first() { return PageTicket(1, m_per, false, m_series.next()); }
 
     // The page after the list's last one, or none: while a page is being read, when nothing is
     // left, or before the first page of a new filter has come.
@@ -190,33 +146,16 @@ public:
     {
         if (list.loading || list.loadingMore || !list.hasMore())
             return std::nullopt;
-        return PageTicket(list.page + 1, m_per, true, m_latest, *m_latest);
+        return PageTicket(list.page + 1, m_per, true, m_series.latest());
     }
 
 private:
     int m_per;
-    std::shared_ptr<quint64> m_latest;
+    RequestSerial m_series;
 };
 
-// Waits for one page read and says what came back for the ticket. Only the back-end's error is
-// turned into a message; an error of another kind comes back as Broken, to be raised once the
-// list is settled, or is raised here when the answer is dropped anyway.
+// Waits for one page read and says what came back for the ticket (awaitRead()).
 template<typename T> QCoro::Task<PageAnswer<T>> awaitPage(PageTicket ticket, QCoro::Task<Page<T>> read)
 {
-    PageAnswer<T> answer;
-    try {
-        answer.page = co_await std::move(read);
-        answer.kind = PageAnswer<T>::Kind::Page;
-    } catch (const ApiException &e) {
-        answer.kind = PageAnswer<T>::Kind::Failed;
-        answer.message = e.message();
-    } catch (...) {
-        answer.kind = PageAnswer<T>::Kind::Broken;
-        answer.error = std::current_exception();
-    }
-    if (!ticket.current()) {
-        answer.rethrow();
-        co_return PageAnswer<T>{};
-    }
-    co_return answer;
+    return awaitRead(ticket.request(), std::move(read));
 }

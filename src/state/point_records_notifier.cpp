@@ -1,12 +1,9 @@
 #include "state/point_records_notifier.h"
 
-#include "core/api/api_exception.h"
 #include "core/registry/registry.h"
 #include "data/models/point_record_page.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "state/repositories.h"
-
-#include <QPointer>
 
 QList<PointTypeFilter> PointTypeFilters::all()
 {
@@ -39,91 +36,39 @@ QString PointTypeFilters::apiValue(PointTypeFilter filter)
 }
 
 PointRecordsNotifier::PointRecordsNotifier(CanteenFeatureRepository *features, QObject *parent)
-    : QObject(parent)
+    : StateHolder(PointRecordsState(), parent)
     , m_features(features)
 {
 }
 
 PointRecordsNotifier::~PointRecordsNotifier() = default;
 
-void PointRecordsNotifier::_update(const Change &change, std::optional<QString> toast)
+QCoro::Task<> PointRecordsNotifier::_load(PageTicket ticket)
 {
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
-QCoro::Task<> PointRecordsNotifier::_load(int page, bool append)
-{
-    const QPointer<PointRecordsNotifier> self(this);
-    if (!append)
-        ++m_generation;
-    const quint64 generation = m_generation;
-    _update([&](PointRecordsState &s) {
-        s.loading = !append;
-        s.loadingMore = append;
-    });
     const std::optional<qint64> memberId = m_state.member ? std::optional<qint64>(m_state.member->id) : std::nullopt;
     const QString changeType = PointTypeFilters::apiValue(m_state.filter);
-    std::optional<PointRecordPage> answer;
-    std::optional<QString> failure;
-    try {
-        answer = co_await m_features->dishPointRecords(memberId, changeType, page);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && generation == m_generation)
-            _update([](PointRecordsState &s) {
-                s.loading = false;
-                s.loadingMore = false;
-            });
-        throw;
-    }
-    // A refresh or a change of filter or member came after this page was asked for.
-    if (!self || generation != m_generation)
-        co_return;
-    if (failure) {
-        _update(
-            [](PointRecordsState &s) {
-                s.loading = false;
-                s.loadingMore = false;
-            },
-            failure);
-        co_return;
-    }
-    _update([&](PointRecordsState &s) {
-        if (append)
-            s.items += answer->items;
-        else
-            s.items = answer->items;
-        s.total = answer->total;
-        s.page = page;
-        s.loading = false;
-        s.loadingMore = false;
-    });
+    QCoro::Task<PointRecordPage> read = m_features->dishPointRecords(memberId, changeType, ticket.page());
+    return _readPage(ticket, &PointRecordsState::records, std::move(read));
 }
 
 QCoro::Task<> PointRecordsNotifier::refresh()
 {
-    co_await _load(1, false);
+    co_await _load(m_paging.first());
 }
 
 QCoro::Task<> PointRecordsNotifier::loadMore()
 {
-    if (m_state.loading || m_state.loadingMore || !m_state.hasMore())
+    const std::optional<PageTicket> ticket = m_paging.next(m_state.records);
+    if (!ticket)
         co_return;
-    co_await _load(m_state.page + 1, true);
+    co_await _load(*ticket);
 }
 
 QCoro::Task<> PointRecordsNotifier::applyFilter(PointTypeFilter filter)
 {
     _update([&](PointRecordsState &s) {
         s.filter = filter;
-        s.page = 1;
+        s.records.restart();
     });
     co_await refresh();
 }
@@ -132,16 +77,9 @@ QCoro::Task<> PointRecordsNotifier::setMember(std::optional<CanteenMember> membe
 {
     _update([&](PointRecordsState &s) {
         s.member = std::move(member);
-        s.page = 1;
+        s.records.restart();
     });
     co_await refresh();
-}
-
-void PointRecordsNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](PointRecordsState &s) { s.toast = std::nullopt; });
 }
 
 PointRecordsNotifier *pointRecordsProvider()

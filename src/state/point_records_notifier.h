@@ -2,15 +2,15 @@
 
 #include "data/models/canteen_member.h"
 #include "data/models/dish_point_record.h"
+#include "state/paged_load.h"
+#include "state/state_holder.h"
 
 #include <QList>
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class CanteenFeatureRepository;
@@ -39,18 +39,11 @@ struct PointRecordsState
     PointTypeFilter filter = PointTypeFilter::all;
     // None: the whole shop.
     std::optional<CanteenMember> member;
-    QList<DishPointRecord> items;
-    // Records on the back-end for this filter and member.
-    qint64 total = 0;
-    // The last page loaded.
-    int page = 1;
-    // A first page loads.
-    bool loading = false;
-    // A further page loads.
-    bool loadingMore = false;
+    // The records of this filter and member loaded so far, and where their reading stands.
+    PagedList<DishPointRecord> records;
     std::optional<QString> toast;
 
-    bool hasMore() const { return items.size() < total; }
+    bool hasMore() const { return records.hasMore(); }
 
     friend bool operator==(const PointRecordsState &, const PointRecordsState &) = default;
 };
@@ -58,17 +51,15 @@ struct PointRecordsState
 Q_DECLARE_METATYPE(PointRecordsState)
 
 // The only writer of PointRecordsState: loads the shop's points records 20 a page, filtered by kind
-// and member, and appends a page on request. One further page loads at a time, and none once every
-// record is in. Loads are numbered: a page asked for before a refresh or a change of filter or
-// member writes nothing. Only ApiException is caught; other errors pass.
-class PointRecordsNotifier : public QObject
+// and member, and appends a page on request. Pages are numbered (PagedLoad): a page asked for
+// before a refresh or a change of filter or member writes nothing, and one further page loads at a
+// time, none once every record is in. Only ApiException is caught; other errors pass.
+class PointRecordsNotifier : public StateHolder<PointRecordsState>
 {
     Q_OBJECT
 public:
     explicit PointRecordsNotifier(CanteenFeatureRepository *features, QObject *parent = nullptr);
     ~PointRecordsNotifier() override;
-
-    const PointRecordsState &state() const { return m_state; }
 
     // Page 1 again, replacing the list.
     QCoro::Task<> refresh();
@@ -76,21 +67,13 @@ public:
     QCoro::Task<> loadMore();
     QCoro::Task<> applyFilter(PointTypeFilter filter);
     QCoro::Task<> setMember(std::optional<CanteenMember> member);
-    void clearToast();
-
-signals:
-    void stateChanged();
-    void toastRaised(const QString &text);
 
 private:
-    using Change = std::function<void(PointRecordsState &)>;
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
-    QCoro::Task<> _load(int page, bool append);
+    QCoro::Task<> _load(PageTicket ticket);
 
     CanteenFeatureRepository *m_features;
-    PointRecordsState m_state;
-    // Grows with every first-page load: a page of an earlier one is dropped.
-    quint64 m_generation = 0;
+    // The back-end sends 20 records a page.
+    PagedLoad m_paging{20};
 };
 
 // Registry entry: one holder per signed-in session, over the repository entry.

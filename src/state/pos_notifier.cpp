@@ -24,9 +24,8 @@ constexpr int kDishesPage = 1000;
 } // namespace
 
 PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
-    : QObject(parent)
+    : StateHolder(PosState::initial(), parent)
     , m_repositories(repositories)
-    , m_state(PosState::initial())
 {
     QTimer::singleShot(0, this, [this] { launchTask(boot(), QStringLiteral("workbench start-up load")); });
 }
@@ -35,7 +34,7 @@ PosNotifier::~PosNotifier() = default;
 
 PosNotifier::Context::Context(PosNotifier *owner)
     : m_owner(owner)
-    , m_generation(owner->m_loadGeneration)
+    , m_shop(owner->m_shops.latest())
 {
 }
 
@@ -57,24 +56,6 @@ void PosNotifier::Guard::failed(const ApiException &error) const
 {
     if (current())
         owner()->_toast(error.message());
-}
-
-void PosNotifier::_update(const Change &change, std::optional<QString> toast)
-{
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
-void PosNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](PosState &s) { s.toast = std::nullopt; });
 }
 
 QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
@@ -186,7 +167,11 @@ QCoro::Task<> PosNotifier::boot()
 
 QCoro::Task<> PosNotifier::reloadForContextChange()
 {
-    ++m_loadGeneration;
+    // Searches and reads asked for in the previous shop write nowhere either.
+    m_shops.drop();
+    m_memberSearches.drop();
+    m_cardSearches.drop();
+    m_reportReads.drop();
     // Anything running keeps counting in `busy` until it ends.
     _update([](PosState &s) {
         const bool busy = s.busy;

@@ -10,6 +10,8 @@
 #include "data/models/room_option.h"
 #include "data/models/settlement_summary.h"
 #include "state/pos_state.h"
+#include "state/request_serial.h"
+#include "state/state_holder.h"
 
 #include <QList>
 #include <QObject>
@@ -98,7 +100,7 @@ struct PendingPaymentCheck
 //   context. Every coroutine notes its Context when it starts and checks it after each wait, so a
 //   late answer for a dropped holder, or one asked for before a switch of shop, writes nowhere
 //   (its error message included).
-class PosNotifier : public QObject
+class PosNotifier : public StateHolder<PosState>
 {
     Q_OBJECT
     Q_PROPERTY(PosState state READ state NOTIFY stateChanged)
@@ -113,7 +115,6 @@ public:
     explicit PosNotifier(PosRepositories repositories, QObject *parent = nullptr);
     ~PosNotifier() override;
 
-    const PosState &state() const { return m_state; }
     bool booting() const { return m_state.booting; }
     bool busy() const { return m_state.busy; }
     QString toastText() const { return m_state.toast.value_or(QString()); }
@@ -128,7 +129,7 @@ public:
     // The open orders (pending, confirmed; first 100) into `holds`. Guarded.
     QCoro::Task<> refreshHolds();
     // Clears the message; with none there, changes nothing.
-    Q_INVOKABLE void clearToast();
+    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
     // ---- Tables and opening orders (pos_notifier_tables.cpp) --------------------------------
 
@@ -269,17 +270,10 @@ public:
     // The daily report of a day (year-month-day), none for the back-end's current day.
     QCoro::Task<> loadDailyReport(std::optional<QString> date = std::nullopt);
 
-signals:
-    // The state was replaced; read state().
-    void stateChanged();
-    // A new message was committed to the state; the page shows it once and calls clearToast().
-    void toastRaised(const QString &text);
-
 private:
     // The back-end's business code for a write whose lock version was stale.
     static constexpr int kStaleLockVersion = 3;
 
-    using Change = std::function<void(PosState &)>;
     // The message a re-read order is shown with (none for no message).
     using ToastOf = std::function<std::optional<QString>(const DishOrder &)>;
 
@@ -291,7 +285,7 @@ private:
     public:
         explicit Context(PosNotifier *owner);
         bool alive() const { return !m_owner.isNull(); }
-        bool current() const { return alive() && m_owner->m_loadGeneration == m_generation; }
+        bool current() const { return m_shop.current(); }
 
     protected:
         // The holder, null once it is gone.
@@ -299,7 +293,7 @@ private:
 
     private:
         QPointer<PosNotifier> m_owner;
-        quint64 m_generation;
+        RequestTicket m_shop;
     };
 
     // One guarded back-end operation, a local of the operation's coroutine for as long as it
@@ -318,9 +312,6 @@ private:
         void failed(const ApiException &error) const;
     };
 
-    // Applies change to the current state, then (when given) sets the message; emits
-    // stateChanged once and, for a message, toastRaised after it.
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
     void _toast(const QString &text) { _update({}, text); }
 
     // Tables, then held orders.
@@ -367,16 +358,15 @@ private:
                         QStringList *errors);
 
     PosRepositories m_repositories;
-    PosState m_state;
     int m_busyDepth = 0;
-    // Grows with each reloadForContextChange(): answers asked for before it write nowhere.
-    quint64 m_loadGeneration = 0;
+    // Moves on with each reloadForContextChange(): answers asked for before it write nowhere.
+    RequestSerial m_shops;
     // Numbers the member searches; only the latest one's answer is written.
-    quint64 m_memberSearchSerial = 0;
+    RequestSerial m_memberSearches;
     // Numbers the card holder searches likewise.
-    quint64 m_cardSearchSerial = 0;
+    RequestSerial m_cardSearches;
     // Numbers the daily-report reads: only the latest one's answer is shown.
-    quint64 m_reportRead = 0;
+    RequestSerial m_reportReads;
 };
 
 // Registry entry of the workbench: one PosNotifier per signed-in session over the repository

@@ -29,28 +29,8 @@ QCoro::Task<> PosNotifier::searchMembers(QString text)
 {
     // Searches are numbered: only the latest one writes, so a slow answer to an earlier text never
     // replaces the list of a later one (and the spinner stays until the latest has answered).
-    const quint64 serial = ++m_memberSearchSerial;
-    const Context context(this);
-    _update([](PosState &s) { s.searchingMembers = true; });
-    std::optional<QList<CanteenMember>> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.orders->searchMembers(text);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (context.current() && serial == m_memberSearchSerial)
-            _update([](PosState &s) { s.searchingMembers = false; });
-        throw;
-    }
-    if (!context.current() || serial != m_memberSearchSerial)
-        co_return;
-    _update(
-        [&](PosState &s) {
-            s.searchingMembers = false;
-            s.members = found.value_or(QList<CanteenMember>());
-        },
-        failure);
+    return _readInto(m_memberSearches.next(), &PosState::searchingMembers, &PosState::members,
+                     m_repositories.orders->searchMembers(text));
 }
 
 QCoro::Task<> PosNotifier::searchCards(QString phone)
@@ -62,37 +42,30 @@ QCoro::Task<> PosNotifier::searchCards(QString phone)
     }
     // Numbered as the member searches are: a slow answer for an earlier phone never shows the cards
     // of that holder under a later one.
-    const quint64 serial = ++m_cardSearchSerial;
-    const Context context(this);
+    const RequestTicket ticket = m_cardSearches.next();
     _update([](PosState &s) {
         s.queryingCards = true;
         s.cardResult = std::nullopt;
     });
-    std::optional<CardQueryResult> found;
-    std::optional<QString> failure;
-    try {
-        found = co_await m_repositories.features->searchCardUsers(trimmed);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (context.current() && serial == m_cardSearchSerial)
-            _update([](PosState &s) { s.queryingCards = false; });
-        throw;
-    }
-    if (!context.current() || serial != m_cardSearchSerial)
+    QCoro::Task<CardQueryResult> read = m_repositories.features->searchCardUsers(trimmed);
+    QCoro::Task<ReadAnswer<CardQueryResult>> waiting = awaitRead(ticket, std::move(read));
+    const ReadAnswer<CardQueryResult> answer = co_await std::move(waiting);
+    if (answer.dropped())
         co_return;
     _update(
         [&](PosState &s) {
             s.queryingCards = false;
-            s.cardResult = std::move(found);
+            if (!answer.broken())
+                s.cardResult = answer.value;
         },
-        failure);
+        answer.toast());
+    answer.rethrow();
 }
 
 void PosNotifier::clearCardResult()
 {
     // A search still under way writes nothing now.
-    ++m_cardSearchSerial;
+    m_cardSearches.drop();
     _update([](PosState &s) {
         s.cardResult = std::nullopt;
         s.queryingCards = false;

@@ -2,8 +2,8 @@
 
 // Internal to the workbench's operation files: the loader that fills one sheet's data.
 
-#include "core/api/api_exception.h"
 #include "state/pos_notifier.h"
+#include "state/request_serial.h"
 
 // begin sets the sheet's loading flag (and clears what it replaces); end clears the flag and takes
 // the answer, or none after a failure. An ApiException's message becomes the toast; other errors
@@ -13,20 +13,12 @@ template<typename T>
 QCoro::Task<> PosNotifier::_sheetLoad(QCoro::Task<T> read, Change begin,
                                       std::function<void(PosState &, std::optional<T>)> end)
 {
-    const Context context(this);
+    const RequestTicket shop = m_shops.latest();
     _update(begin);
-    std::optional<T> answer;
-    std::optional<QString> failure;
-    try {
-        answer = co_await std::move(read);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (context.current())
-            _update([&](PosState &s) { end(s, std::nullopt); });
-        throw;
-    }
-    if (!context.current())
+    QCoro::Task<ReadAnswer<T>> waiting = awaitRead(shop, std::move(read));
+    const ReadAnswer<T> answer = co_await std::move(waiting);
+    if (answer.dropped())
         co_return;
-    _update([&](PosState &s) { end(s, std::move(answer)); }, failure);
+    _update([&](PosState &s) { end(s, answer.value); }, answer.toast());
+    answer.rethrow();
 }

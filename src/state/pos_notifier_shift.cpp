@@ -70,11 +70,11 @@ QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
     // A failed read keeps the earlier day's report on screen. The cashier may step on before a
     // day's answer came: an answer to any but the latest read changes nothing, and the flag stays
     // on until the latest read has ended.
-    const quint64 read = ++m_reportRead;
+    const RequestTicket read = m_reportReads.next();
     co_await _sheetLoad<DailyReport>(
         m_repositories.settlement->dailyReport(date), [](PosState &s) { s.loadingReport = true; },
-        [this, read](PosState &s, std::optional<DailyReport> report) {
-            if (read != m_reportRead)
+        [read](PosState &s, std::optional<DailyReport> report) {
+            if (!read.current())
                 return;
             s.loadingReport = false;
             if (report) {

@@ -41,7 +41,7 @@ QString SeckillManageState::editorTitle() const
 
 SeckillManageNotifier::SeckillManageNotifier(SeckillEventRepository *events, CanteenRepository *catalog, Clock *clock,
                                              QObject *parent)
-    : QObject(parent)
+    : StateHolder(SeckillManageState(), parent)
     , m_events(events)
     , m_catalog(catalog)
     , m_clock(clock)
@@ -55,44 +55,25 @@ QDateTime SeckillManageNotifier::_now() const
     return (m_clock ? m_clock : appClock())->now();
 }
 
-void SeckillManageNotifier::_update(const Change &change, std::optional<QString> toast)
+namespace {
+
+// The events of a list answer; entries that are not objects are passed over.
+QCoro::Task<QList<SeckillEvent>> eventsOf(QCoro::Task<ApiList> read)
 {
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
+    const ApiList list = co_await std::move(read);
+    QList<SeckillEvent> events;
+    for (const QJsonValue &entry : list.data)
+        if (entry.isObject())
+            events.append(SeckillEvent::fromJson(entry.toObject()));
+    co_return events;
 }
+
+} // namespace
 
 QCoro::Task<> SeckillManageNotifier::load()
 {
-    const QPointer<SeckillManageNotifier> self(this);
-    const quint64 serial = ++m_loadSerial;
-    _update([](SeckillManageState &s) { s.loading = true; });
-    QList<SeckillEvent> events;
-    std::optional<QString> failure;
-    try {
-        const ApiList list = co_await m_events->events();
-        for (const QJsonValue &entry : list.data)
-            if (entry.isObject())
-                events.append(SeckillEvent::fromJson(entry.toObject()));
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && serial == m_loadSerial)
-            _update([](SeckillManageState &s) { s.loading = false; });
-        throw;
-    }
-    if (!self || serial != m_loadSerial)
-        co_return;
-    _update(
-        [&](SeckillManageState &s) {
-            s.loading = false;
-            s.events = std::move(events);
-        },
-        failure);
+    return _readInto(m_loadSerial.next(), &SeckillManageState::loading, &SeckillManageState::events,
+                     eventsOf(m_events->events()));
 }
 
 QCoro::Task<> SeckillManageNotifier::openEditor(std::optional<SeckillEvent> event)
@@ -110,28 +91,8 @@ QCoro::Task<> SeckillManageNotifier::openEditor(std::optional<SeckillEvent> even
 
 QCoro::Task<> SeckillManageNotifier::loadDishes()
 {
-    const QPointer<SeckillManageNotifier> self(this);
-    const quint64 serial = ++m_dishSerial;
-    _update([](SeckillManageState &s) { s.loadingDishes = true; });
-    std::optional<QList<Dish>> dishes;
-    std::optional<QString> failure;
-    try {
-        dishes = co_await m_catalog->dishes();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (...) {
-        if (self && serial == m_dishSerial)
-            _update([](SeckillManageState &s) { s.loadingDishes = false; });
-        throw;
-    }
-    if (!self || serial != m_dishSerial)
-        co_return;
-    _update(
-        [&](SeckillManageState &s) {
-            s.loadingDishes = false;
-            s.dishes = dishes.value_or(QList<Dish>());
-        },
-        failure);
+    return _readInto(m_dishSerial.next(), &SeckillManageState::loadingDishes, &SeckillManageState::dishes,
+                     m_catalog->dishes());
 }
 
 void SeckillManageNotifier::pickDish(const Dish &dish)
@@ -264,13 +225,6 @@ QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
                 s.submitting = false;
         },
         text);
-}
-
-void SeckillManageNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](SeckillManageState &s) { s.toast = std::nullopt; });
 }
 
 SeckillManageNotifier *seckillManageProvider()

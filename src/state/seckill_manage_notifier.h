@@ -2,16 +2,16 @@
 
 #include "data/models/dish.h"
 #include "data/models/seckill_event.h"
+#include "state/request_serial.h"
+#include "state/state_holder.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
-#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class CanteenRepository;
@@ -59,7 +59,7 @@ Q_DECLARE_METATYPE(SeckillManageState)
 // The only writer of SeckillManageState: lists the shop's flash sales, creates and changes them,
 // switches them off and on again. The list load and the dish load are numbered: only the latest
 // answer of each writes. Only ApiException is caught; other errors pass.
-class SeckillManageNotifier : public QObject
+class SeckillManageNotifier : public StateHolder<SeckillManageState>
 {
     Q_OBJECT
 public:
@@ -67,8 +67,6 @@ public:
     SeckillManageNotifier(SeckillEventRepository *events, CanteenRepository *catalog, Clock *clock = nullptr,
                           QObject *parent = nullptr);
     ~SeckillManageNotifier() override;
-
-    const SeckillManageState &state() const { return m_state; }
 
     QCoro::Task<> load();
     // Opens the editor for the event (none: a new one), with start now and end seven days on when
@@ -83,23 +81,15 @@ public:
     QCoro::Task<bool> save(qint64 perUserLimit, qint64 stock, double seckillPrice);
     // Disables an event, or switches a disabled one on again, then reloads the list.
     QCoro::Task<> toggleStatus(SeckillEvent event);
-    void clearToast();
-
-signals:
-    void stateChanged();
-    void toastRaised(const QString &text);
 
 private:
-    using Change = std::function<void(SeckillManageState &)>;
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
     QDateTime _now() const;
 
     SeckillEventRepository *m_events;
     CanteenRepository *m_catalog;
     Clock *m_clock;
-    SeckillManageState m_state;
-    quint64 m_loadSerial = 0;
-    quint64 m_dishSerial = 0;
+    RequestSerial m_loadSerial;
+    RequestSerial m_dishSerial;
     // Counts saves and status changes in flight; `submitting` is on while any runs.
     int m_submitDepth = 0;
 };

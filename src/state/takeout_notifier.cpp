@@ -39,28 +39,10 @@ QString apiValue(TakeoutFilter filter)
 }
 
 TakeoutNotifier::TakeoutNotifier(CanteenRepository *catalog, CanteenOrderRepository *orders, QObject *parent)
-    : QObject(parent)
+    : StateHolder(TakeoutState(), parent)
     , m_catalog(catalog)
     , m_orders(orders)
 {
-}
-
-void TakeoutNotifier::_update(const Change &change, std::optional<QString> toast)
-{
-    if (change)
-        change(m_state);
-    if (toast)
-        m_state.toast = toast;
-    emit stateChanged();
-    if (toast)
-        emit toastRaised(*toast);
-}
-
-void TakeoutNotifier::clearToast()
-{
-    if (!m_state.toast)
-        return;
-    _update([](TakeoutState &s) { s.toast = std::nullopt; });
 }
 
 QCoro::Task<> TakeoutNotifier::refresh()
@@ -91,21 +73,14 @@ QCoro::Task<> TakeoutNotifier::applyFilter(TakeoutFilter filter)
 
 QCoro::Task<> TakeoutNotifier::_load(PageTicket ticket)
 {
-    _update([&](TakeoutState &s) { s.orders.begin(ticket); });
     QCoro::Task<OrderPage> read =
         m_catalog->orderPage(apiValue(m_state.filter), ticket.per(), ticket.page(), kTakeoutType);
-    QCoro::Task<PageAnswer<DishOrder>> waiting = awaitPage(ticket, std::move(read));
-    const PageAnswer<DishOrder> answer = co_await std::move(waiting);
-    if (answer.dropped())
-        co_return;
-    _update([&](TakeoutState &s) { s.orders.take(ticket, answer); }, answer.toast());
-    answer.rethrow();
+    return _readPage(ticket, &TakeoutState::orders, std::move(read));
 }
 
 QCoro::Task<> TakeoutNotifier::refreshBadge()
 {
-    const QPointer<TakeoutNotifier> self(this);
-    const quint64 request = ++m_badgeRequest;
+    const RequestTicket ticket = m_badgeReads.next();
     qint64 waiting = 0;
     try {
         const OrderPage page = co_await m_catalog->orderPage(kWaitingStatus, 1, 1, kTakeoutType);
@@ -114,7 +89,7 @@ QCoro::Task<> TakeoutNotifier::refreshBadge()
         // The badge keeps its count; the list says what went wrong when it is opened.
         co_return;
     }
-    if (!self || request != m_badgeRequest)
+    if (!ticket.current())
         co_return;
     _update([waiting](TakeoutState &s) { s.waitingCount = waiting; });
 }
@@ -142,17 +117,8 @@ QCoro::Task<> TakeoutNotifier::_act(DishOrder order, Action action, QString done
     if (m_state.busyOrderId)
         co_return;
     const QPointer<TakeoutNotifier> self(this);
-    _update([&order](TakeoutState &s) { s.busyOrderId = order.id; });
-    // Clears the busy order however the action ends, unless the holder went away meanwhile.
-    struct ClearBusy
-    {
-        QPointer<TakeoutNotifier> holder;
-        ~ClearBusy()
-        {
-            if (holder)
-                holder->_update([](TakeoutState &s) { s.busyOrderId = std::nullopt; });
-        }
-    } clear{self};
+    // Cleared however the action ends.
+    const Busy busy(this, &TakeoutState::busyOrderId, order.id);
 
     try {
         co_await _send(action, order.id);

@@ -2,15 +2,15 @@
 
 #include "data/models/dish_order.h"
 #include "state/paged_load.h"
+#include "state/request_serial.h"
+#include "state/state_holder.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class CanteenOrderRepository;
@@ -58,7 +58,7 @@ struct TakeoutState
 // - One action at a time across all orders: a tap while one is sent is ignored.
 // - The holder belongs to one signed-in session (takeoutProvider() is session-scoped); every
 //   coroutine checks that it still lives after each wait.
-class TakeoutNotifier : public QObject
+class TakeoutNotifier : public StateHolder<TakeoutState>
 {
     Q_OBJECT
 public:
@@ -66,8 +66,6 @@ public:
 
     // Orders a page.
     static constexpr int kPageSize = 20;
-
-    const TakeoutState &state() const { return m_state; }
 
     // Page 1 of the current filter, then the badge.
     QCoro::Task<> refresh();
@@ -81,31 +79,22 @@ public:
     QCoro::Task<> accept(DishOrder order);
     // Asks for a rider for the order; re-reads the list and the badge on success.
     QCoro::Task<> callRider(DishOrder order);
-    Q_INVOKABLE void clearToast();
-
-signals:
-    void stateChanged();
-    // A new message was committed to the state; the sheet shows it once and calls clearToast().
-    void toastRaised(const QString &text);
+    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
     enum class Action {
         accept,
         callRider,
     };
-    using Change = std::function<void(TakeoutState &)>;
-
-    void _update(const Change &change, std::optional<QString> toast = std::nullopt);
     QCoro::Task<> _load(PageTicket ticket);
     QCoro::Task<> _act(DishOrder order, Action action, QString done);
     QCoro::Task<> _send(Action action, qint64 orderId);
 
     CanteenRepository *m_catalog;
     CanteenOrderRepository *m_orders;
-    TakeoutState m_state;
     PagedLoad m_paging{kPageSize};
-    // Grows with each badge read: only the latest one's answer is written.
-    quint64 m_badgeRequest = 0;
+    // Numbers the badge reads: only the latest one's answer is written.
+    RequestSerial m_badgeReads;
 };
 
 // Registry entry: one TakeoutNotifier per signed-in session, over the repository entries.

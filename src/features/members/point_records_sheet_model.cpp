@@ -44,7 +44,7 @@ void PointRecordsSheetModel::_sync()
 {
     if (!m_holder)
         return;
-    const QList<DishPointRecord> &records = m_holder->state().items;
+    const QList<DishPointRecord> &records = m_holder->state().records.items;
     QList<Row> rows;
     rows.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
@@ -87,7 +87,7 @@ QString PointRecordsSheetModel::memberName() const
 
 bool PointRecordsSheetModel::loading() const
 {
-    return m_holder && m_holder->state().loading;
+    return m_holder && m_holder->state().records.loading;
 }
 
 QStringList PointRecordsSheetModel::filterLabels() const
