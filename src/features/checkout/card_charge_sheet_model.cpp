@@ -6,6 +6,7 @@
 #include "features/checkout/sheet_order.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 #include "ui/snack_bar_service.h"
 
 #include <QStringList>
@@ -68,10 +69,8 @@ void CardChargeSheetModel::setPhoneText(const QString &text)
 
 void CardChargeSheetModel::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit changed();
+    if (SheetWrite::setText(m_amountText, text))
+        emit changed();
 }
 
 bool CardChargeSheetModel::searching() const
@@ -163,7 +162,6 @@ QCoro::Task<> CardChargeSheetModel::send()
 {
     if (!m_pos || !m_selected || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
         co_return;
-    QPointer<CardChargeSheetModel> self(this);
     QPointer<PosNotifier> pos = m_pos;
     const UserCardOption card = *m_selected;
     std::optional<double> amount;
@@ -173,24 +171,8 @@ QCoro::Task<> CardChargeSheetModel::send()
             co_return;
     }
     const QString phone = m_searchedPhone;
-    m_submitting = true;
-    emit changed();
-    bool charged = false;
-    try {
-        charged = co_await pos->chargeCard(amount, card, phone);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (charged)
-        emit done();
+    QCoro::Task<bool> write = pos->chargeCard(amount, card, phone);
+    co_await SheetWrite::run(this, &CardChargeSheetModel::m_submitting, std::move(write));
 }
 
 void CardChargeSheetModel::_sync()

@@ -5,6 +5,7 @@
 #include "features/checkout/sheet_order.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 CouponSheetModel::CouponSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
@@ -22,10 +23,8 @@ QString CouponSheetModel::owedNote() const
 
 void CouponSheetModel::setCodeText(const QString &text)
 {
-    if (text == m_codeText)
-        return;
-    m_codeText = text;
-    emit changed();
+    if (SheetWrite::setText(m_codeText, text))
+        emit changed();
 }
 
 bool CouponSheetModel::busy() const
@@ -99,27 +98,10 @@ QCoro::Task<> CouponSheetModel::submit()
 {
     if (!m_pos || !m_preview || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
         co_return;
-    QPointer<CouponSheetModel> self(this);
     QPointer<PosNotifier> pos = m_pos;
     const qint64 couponId = m_preview->couponId;
-    m_submitting = true;
-    emit changed();
-    bool redeemed = false;
-    try {
-        redeemed = co_await pos->redeemCoupon(couponId);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (redeemed)
-        emit done();
+    QCoro::Task<bool> write = pos->redeemCoupon(couponId);
+    co_await SheetWrite::run(this, &CouponSheetModel::m_submitting, std::move(write));
 }
 
 QCoro::Task<std::optional<bool>> showCouponSheet(PosNotifier *pos, DishOrder order)

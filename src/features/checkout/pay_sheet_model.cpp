@@ -5,6 +5,7 @@
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 namespace {
 
@@ -54,10 +55,8 @@ const DishOrder &PaySheetModel::order() const
 
 void PaySheetModel::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit changed();
+    if (SheetWrite::setText(m_amountText, text))
+        emit changed();
 }
 
 QString PaySheetModel::owedText() const

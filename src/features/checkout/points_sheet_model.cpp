@@ -5,6 +5,7 @@
 #include "features/checkout/sheet_order.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 PointsSheetModel::PointsSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
@@ -81,27 +82,10 @@ QCoro::Task<> PointsSheetModel::submit()
 {
     if (!m_pos || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
         co_return;
-    QPointer<PointsSheetModel> self(this);
     QPointer<PosNotifier> pos = m_pos;
     const qint64 n = points();
-    m_submitting = true;
-    emit changed();
-    std::optional<PointsDeductionResult> result;
-    try {
-        result = co_await pos->deductPoints(n);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (result)
-        emit done();
+    QCoro::Task<std::optional<PointsDeductionResult>> write = pos->deductPoints(n);
+    co_await SheetWrite::run(this, &PointsSheetModel::m_submitting, std::move(write));
 }
 
 QCoro::Task<std::optional<bool>> showPointsDeductionSheet(PosNotifier *pos, DishOrder order)

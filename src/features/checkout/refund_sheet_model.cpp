@@ -6,6 +6,7 @@
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 #include <QStringList>
 
@@ -32,10 +33,8 @@ RefundSheetModel::RefundSheetModel(PosNotifier *pos, DishOrder order, QObject *p
 
 void RefundSheetModel::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit changed();
+    if (SheetWrite::setText(m_amountText, text))
+        emit changed();
 }
 
 double RefundSheetModel::_amount() const
@@ -131,24 +130,8 @@ QCoro::Task<> RefundSheetModel::submit()
     const bool yes = co_await showConfirmDialog(title, message, options);
     if (!self || !yes || !m_pos)
         co_return;
-    m_submitting = true;
-    emit changed();
-    std::optional<RefundResult> result;
-    try {
-        result = co_await m_pos->refundOrder(m_order.id, amount);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (result)
-        emit done();
+    QCoro::Task<std::optional<RefundResult>> write = m_pos->refundOrder(m_order.id, amount);
+    co_await SheetWrite::run(this, &RefundSheetModel::m_submitting, std::move(write));
 }
 
 QCoro::Task<> showRefundSheet(PosNotifier *pos, DishOrder order)

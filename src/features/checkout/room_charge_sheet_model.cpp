@@ -6,6 +6,7 @@
 #include "features/checkout/sheet_order.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 RoomChargeSheetModel::RoomChargeSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : RoomListModel(pos, parent)
@@ -21,10 +22,8 @@ QString RoomChargeSheetModel::owedNote() const
 
 void RoomChargeSheetModel::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit changed();
+    if (SheetWrite::setText(m_amountText, text))
+        emit changed();
 }
 
 double RoomChargeSheetModel::_amount() const
@@ -65,27 +64,10 @@ QCoro::Task<> RoomChargeSheetModel::send()
     PosNotifier *workbench = pos();
     if (!workbench || !selected() || m_submitting || !SheetOrder::stillCurrent(workbench, m_order.id))
         co_return;
-    QPointer<RoomChargeSheetModel> self(this);
     const RoomOption room = *selected();
     const double amount = _amount();
-    m_submitting = true;
-    emit changed();
-    bool charged = false;
-    try {
-        charged = co_await workbench->roomCharge(room, amount);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (charged)
-        emit done();
+    QCoro::Task<bool> write = workbench->roomCharge(room, amount);
+    co_await SheetWrite::run(this, &RoomChargeSheetModel::m_submitting, std::move(write));
 }
 
 QCoro::Task<std::optional<bool>> showRoomChargeSheet(PosNotifier *pos, DishOrder order)

@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 RoomServiceSheetModel::RoomServiceSheetModel(PosNotifier *pos, QObject *parent)
     : RoomListModel(pos, parent)
@@ -11,10 +12,8 @@ RoomServiceSheetModel::RoomServiceSheetModel(PosNotifier *pos, QObject *parent)
 
 void RoomServiceSheetModel::setRemarkText(const QString &text)
 {
-    if (text == m_remarkText)
-        return;
-    m_remarkText = text;
-    emit changed();
+    if (SheetWrite::setText(m_remarkText, text))
+        emit changed();
 }
 
 void RoomServiceSheetModel::confirm()
@@ -28,28 +27,11 @@ QCoro::Task<> RoomServiceSheetModel::send()
     PosNotifier *workbench = pos();
     if (!workbench || !selected() || m_submitting)
         co_return;
-    QPointer<RoomServiceSheetModel> self(this);
     const RoomOption room = *selected();
     // As typed: the workbench sends it trimmed, and blanks only as no remark.
     const QString remark = m_remarkText;
-    m_submitting = true;
-    emit changed();
-    bool started = false;
-    try {
-        started = co_await workbench->startRoomService(remark, room);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (started)
-        emit done();
+    QCoro::Task<bool> write = workbench->startRoomService(remark, room);
+    co_await SheetWrite::run(this, &RoomServiceSheetModel::m_submitting, std::move(write));
 }
 
 QCoro::Task<std::optional<bool>> showRoomServiceSheet(PosNotifier *pos)

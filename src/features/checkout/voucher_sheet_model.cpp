@@ -4,6 +4,7 @@
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 #include <QVariantMap>
 
@@ -52,10 +53,8 @@ void VoucherSheetModel::setSource(const QString &key)
 
 void VoucherSheetModel::setCodeText(const QString &text)
 {
-    if (text == m_codeText)
-        return;
-    m_codeText = text;
-    emit changed();
+    if (SheetWrite::setText(m_codeText, text))
+        emit changed();
 }
 
 bool VoucherSheetModel::busy() const
@@ -136,28 +135,11 @@ QCoro::Task<> VoucherSheetModel::send()
 {
     if (!m_pos || !canConfirm())
         co_return;
-    QPointer<VoucherSheetModel> self(this);
     QPointer<PosNotifier> pos = m_pos;
     const RedemptionPreview preview = *m_preview;
     const std::optional<qint64> tableId = m_preview->needDiningTable ? m_tableId : std::nullopt;
-    m_submitting = true;
-    emit changed();
-    bool redeemed = false;
-    try {
-        redeemed = co_await pos->redeemVoucher(preview, tableId);
-    } catch (...) {
-        if (self) {
-            m_submitting = false;
-            emit changed();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    m_submitting = false;
-    emit changed();
-    if (redeemed)
-        emit done();
+    QCoro::Task<bool> write = pos->redeemVoucher(preview, tableId);
+    co_await SheetWrite::run(this, &VoucherSheetModel::m_submitting, std::move(write));
 }
 
 void VoucherSheetModel::_sync()

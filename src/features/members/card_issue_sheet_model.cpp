@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "core/utils/typed_amount.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 #include "ui/snack_bar_service.h"
 
 #include <QVariantMap>
@@ -50,26 +51,20 @@ void CardIssueSheetModel::_onToast(const QString &text)
 
 void CardIssueSheetModel::setPhoneText(const QString &text)
 {
-    if (text == m_phone)
-        return;
-    m_phone = text;
-    emit fieldsChanged();
+    if (SheetWrite::setText(m_phone, text))
+        emit fieldsChanged();
 }
 
 void CardIssueSheetModel::setQuantityText(const QString &text)
 {
-    if (text == m_quantity)
-        return;
-    m_quantity = text;
-    emit fieldsChanged();
+    if (SheetWrite::setText(m_quantity, text))
+        emit fieldsChanged();
 }
 
 void CardIssueSheetModel::setCodeText(const QString &text)
 {
-    if (text == m_code)
-        return;
-    m_code = text;
-    emit fieldsChanged();
+    if (SheetWrite::setText(m_code, text))
+        emit fieldsChanged();
 }
 
 QString CardIssueSheetModel::badge() const

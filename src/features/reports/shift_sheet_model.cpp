@@ -7,6 +7,7 @@
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
+#include "ui/sheet_write.h"
 
 #include <cmath>
 
@@ -203,10 +204,8 @@ QString ShiftSheetModel::cashCaption() const
 
 void ShiftSheetModel::setCashText(const QString &text)
 {
-    if (text == m_cashText)
-        return;
-    m_cashText = text;
-    _changed();
+    if (SheetWrite::setText(m_cashText, text))
+        _changed();
 }
 
 QString ShiftSheetModel::cashError() const
@@ -260,10 +259,8 @@ QString ShiftSheetModel::notesHint() const
 
 void ShiftSheetModel::setNotesText(const QString &text)
 {
-    if (text == m_notesText)
-        return;
-    m_notesText = text;
-    _changed();
+    if (SheetWrite::setText(m_notesText, text))
+        _changed();
 }
 
 QString ShiftSheetModel::footNote() const
