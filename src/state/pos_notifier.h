@@ -336,15 +336,36 @@ private:
     // again (when it is still current) and shown with the refusal's message, or with unknownText
     // when no business answer came back.
     QCoro::Task<> _afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText);
+    // A refund or a revoked payment sent under the guard: once it went through, the order is read
+    // again when it is still the current one, doneText's message for the answer is shown and the
+    // held orders are read again; after a failure see _afterFailedWrite(). The answer when the write
+    // went through (the shop may have been switched since), none when it failed.
+    template<typename T>
+    QCoro::Task<std::optional<T>> _moneyWrite(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+                                              QString unknownText, std::function<QString(const T &)> doneText);
+    // An order setting (discount, round-off) sent under the guard; once it went through the order
+    // is read again and shown with said's message. False after a back-end error (its message is
+    // the toast) or when the answer may not be written.
+    QCoro::Task<bool> _orderSetting(const Guard &guard, qint64 orderId, QCoro::Task<> request, ToastOf said);
     // After a card, coupon, points or room charge failed: a refusal's message is the toast; without
     // a business answer the charge may have gone through, so it ends as _afterFailedWrite does.
     QCoro::Task<> _afterFailedCharge(qint64 orderId, ApiException failure, QString unknownText);
+    // A charge of the order sent under the guard: once it went through, the order is read again
+    // and shown with doneText's message for the answer; after a failure see _afterFailedCharge().
+    // The answer when the charge went through (the shop may have been switched since), none when
+    // it failed.
+    template<typename T>
+    QCoro::Task<std::optional<T>> _charge(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+                                          QString unknownText, std::function<QString(const T &)> doneText);
     // The order read again when it is the current one, with the message either way; false when
     // the read failed (its message is then not shown).
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
     // Notes and drops WeChat payments whose outcome is not known (storage failures are logged).
     QCoro::Task<> _rememberPayment(PendingPayment payment);
     QCoro::Task<> _forgetPayment(qint64 orderId, qint64 payRecordId);
+    // A payment status read by a poll: a paid or free payment is no longer noted; one the desk
+    // cannot read is logged (under what).
+    QCoro::Task<> _noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what);
     // One noted payment of the current order looked after; see checkPendingPayments().
     QCoro::Task<PendingPaymentCheck> _settlePending(PendingPayment payment);
     // A sheet's loader with its own flag (pos_notifier_sheet_load.h).

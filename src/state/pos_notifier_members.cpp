@@ -152,28 +152,13 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
     }
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
-    QJsonObject answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await m_repositories.features->cardCharge(orderId, phone, card.id, amount);
-    } catch (const ApiException &e) {
-        failure = e;
-    }
-    if (!guard.current())
-        co_return !failure;
-    if (failure) {
-        co_await _afterFailedCharge(orderId, *failure, kUnknownCard);
-        co_return false;
-    }
-    try {
-        const QString text =
-            QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
-        if (co_await _showOrderAgain(orderId, text))
-            co_await refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
-    }
-    co_return true;
+    QCoro::Task<QJsonObject> request = m_repositories.features->cardCharge(orderId, phone, card.id, amount);
+    const std::function<QString(const QJsonObject &)> text = [card](const QJsonObject &answer) {
+        return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
+    };
+    QCoro::Task<std::optional<QJsonObject>> charging = _charge(guard, orderId, std::move(request), kUnknownCard, text);
+    const std::optional<QJsonObject> charged = co_await std::move(charging);
+    co_return charged.has_value();
 }
 
 QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code)
@@ -210,28 +195,14 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
     }
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
-    QJsonObject answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await m_repositories.features->redeemCoupon(orderId, couponId);
-    } catch (const ApiException &e) {
-        failure = e;
-    }
-    if (!guard.current())
-        co_return !failure;
-    if (failure) {
-        co_await _afterFailedCharge(orderId, *failure, kUnknownCoupon);
-        co_return false;
-    }
-    try {
-        const QString text =
-            QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
-        if (co_await _showOrderAgain(orderId, text))
-            co_await refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
-    }
-    co_return true;
+    QCoro::Task<QJsonObject> request = m_repositories.features->redeemCoupon(orderId, couponId);
+    const std::function<QString(const QJsonObject &)> text = [](const QJsonObject &answer) {
+        return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
+    };
+    QCoro::Task<std::optional<QJsonObject>> charging =
+        _charge(guard, orderId, std::move(request), kUnknownCoupon, text);
+    const std::optional<QJsonObject> redeemed = co_await std::move(charging);
+    co_return redeemed.has_value();
 }
 
 QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint64 points)
@@ -250,30 +221,16 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint
     }
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
-    std::optional<PointsDeductionResult> deducted;
-    std::optional<ApiException> failure;
-    try {
-        deducted = co_await m_repositories.features->deductPoints(orderId, points);
-    } catch (const ApiException &e) {
-        failure = e;
-    }
-    if (!guard.current())
-        co_return deducted;
-    if (failure) {
-        co_await _afterFailedCharge(orderId, *failure, kUnknownPoints);
-        co_return std::nullopt;
-    }
-    try {
-        const QString text = deducted->pointsDeducted != 0
-                                 ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
-                                       .arg(QString::number(deducted->pointsDeducted), twoDecimals(deducted->notPay))
-                                 : QStringLiteral("已取消积分抵扣");
-        if (co_await _showOrderAgain(orderId, text))
-            co_await refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
-    }
-    co_return deducted;
+    QCoro::Task<PointsDeductionResult> request = m_repositories.features->deductPoints(orderId, points);
+    const std::function<QString(const PointsDeductionResult &)> text = [](const PointsDeductionResult &deducted) {
+        return deducted.pointsDeducted != 0
+                   ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
+                         .arg(QString::number(deducted.pointsDeducted), twoDecimals(deducted.notPay))
+                   : QStringLiteral("已取消积分抵扣");
+    };
+    QCoro::Task<std::optional<PointsDeductionResult>> charging =
+        _charge(guard, orderId, std::move(request), kUnknownPoints, text);
+    co_return co_await std::move(charging);
 }
 
 // ---- Coupon grants, vouchers, rooms ---------------------------------------------------------
@@ -380,28 +337,39 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
     }
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
-    QJsonObject answer;
+    QCoro::Task<QJsonObject> request = m_repositories.features->roomCharge(orderId, room.id, amount);
+    const std::function<QString(const QJsonObject &)> text = [room](const QJsonObject &answer) {
+        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
+    };
+    QCoro::Task<std::optional<QJsonObject>> charging = _charge(guard, orderId, std::move(request), kUnknownRoom, text);
+    const std::optional<QJsonObject> charged = co_await std::move(charging);
+    co_return charged.has_value();
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> PosNotifier::_charge(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+                                                   QString unknownText, std::function<QString(const T &)> doneText)
+{
+    std::optional<T> answer;
     std::optional<ApiException> failure;
     try {
-        answer = co_await m_repositories.features->roomCharge(orderId, room.id, amount);
+        answer = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
     }
     if (!guard.current())
-        co_return !failure;
+        co_return answer;
     if (failure) {
-        co_await _afterFailedCharge(orderId, *failure, kUnknownRoom);
-        co_return false;
+        co_await _afterFailedCharge(orderId, *failure, unknownText);
+        co_return std::nullopt;
     }
     try {
-        const QString text =
-            QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
-        if (co_await _showOrderAgain(orderId, text))
+        if (co_await _showOrderAgain(orderId, doneText(*answer)))
             co_await refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-    co_return true;
+    co_return answer;
 }
 
 QCoro::Task<> PosNotifier::_afterFailedCharge(qint64 orderId, ApiException failure, QString unknownText)

@@ -175,6 +175,15 @@ QCoro::Task<> PosNotifier::_rememberPayment(PendingPayment payment)
     }
 }
 
+QCoro::Task<> PosNotifier::_noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what)
+{
+    const PayStatus known = payStatusOf(status);
+    if (known == PayStatus::Paid || known == PayStatus::NoCharge)
+        co_await _forgetPayment(orderId, payRecordId);
+    else if (known == PayStatus::Unknown)
+        logUnknownStatus(what, orderId, payRecordId, status);
+}
+
 QCoro::Task<> PosNotifier::_forgetPayment(qint64 orderId, qint64 payRecordId)
 {
     SessionStore *store = m_repositories.session;
@@ -293,11 +302,7 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
     }
     if (!context.alive())
         co_return answer;
-    const PayStatus status = payStatusOf(answer.payRecordStatus);
-    if (status == PayStatus::Paid || status == PayStatus::NoCharge)
-        co_await _forgetPayment(orderId, payRecordId);
-    else if (status == PayStatus::Unknown)
-        logUnknownStatus("scanner-gun payment status", orderId, payRecordId, answer.payRecordStatus);
+    co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "scanner-gun payment status");
     co_return answer;
 }
 
@@ -388,11 +393,7 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosNotifier::readWechatScanPay(q
     }
     if (!context.alive())
         co_return answer;
-    const PayStatus status = payStatusOf(answer.payRecordStatus);
-    if (status == PayStatus::Paid || status == PayStatus::NoCharge)
-        co_await _forgetPayment(orderId, payRecordId);
-    else if (status == PayStatus::Unknown)
-        logUnknownStatus("QR payment status", orderId, payRecordId, answer.payRecordStatus);
+    co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "QR payment status");
     co_return answer;
 }
 
@@ -528,31 +529,12 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
 
 QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
-    bool revoked = false;
     const Guard guard(this);
-    std::optional<ApiException> failure;
-    try {
-        co_await m_repositories.orders->deletePayRecord(payRecordId);
-        revoked = true;
-    } catch (const ApiException &e) {
-        failure = e;
-    }
-    if (!guard.current())
-        co_return revoked;
-    if (failure) {
-        co_await _afterFailedWrite(orderId, *failure, kUnknownRevoke);
-        co_return revoked;
-    }
-    try {
-        co_await _rereadIfCurrent(orderId);
-        if (!guard.current())
-            co_return revoked;
-        _toast(QStringLiteral("已撤销该笔收款"));
-        co_await refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
-    }
-    co_return revoked;
+    QCoro::Task<bool> request = doneOf(m_repositories.orders->deletePayRecord(payRecordId));
+    const std::function<QString(const bool &)> text = [](const bool &) { return QStringLiteral("已撤销该笔收款"); };
+    QCoro::Task<std::optional<bool>> writing = _moneyWrite(guard, orderId, std::move(request), kUnknownRevoke, text);
+    const std::optional<bool> revoked = co_await std::move(writing);
+    co_return revoked.has_value();
 }
 
 QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
@@ -560,21 +542,13 @@ QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, s
     if (!m_state.order)
         co_return false;
     const qint64 orderId = m_state.order->id;
-    bool applied = false;
     const Guard guard(this);
-    try {
-        co_await m_repositories.orders->setOrderDiscount(orderId, type, value);
-        if (!guard.current())
-            co_return applied;
-        const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
-            return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
-                                           : QStringLiteral("已取消整单折扣");
-        };
-        applied = co_await _showOrderAgain(orderId, said);
-    } catch (const ApiException &e) {
-        guard.failed(e);
-    }
-    co_return applied;
+    QCoro::Task<> request = m_repositories.orders->setOrderDiscount(orderId, type, value);
+    const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
+        return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
+                                       : QStringLiteral("已取消整单折扣");
+    };
+    co_return co_await _orderSetting(guard, orderId, std::move(request), said);
 }
 
 QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
@@ -582,17 +556,23 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
     if (!m_state.order)
         co_return false;
     const qint64 orderId = m_state.order->id;
-    bool applied = false;
     const Guard guard(this);
+    QCoro::Task<> request = m_repositories.orders->setRoundOff(orderId, mode);
+    const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
+        return fresh.roundOffMode
+                   ? QStringLiteral("已抹零 ¥%1，应收 ¥%2").arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
+                   : QStringLiteral("已取消抹零");
+    };
+    co_return co_await _orderSetting(guard, orderId, std::move(request), said);
+}
+
+QCoro::Task<bool> PosNotifier::_orderSetting(const Guard &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
+{
+    bool applied = false;
     try {
-        co_await m_repositories.orders->setRoundOff(orderId, mode);
+        co_await std::move(request);
         if (!guard.current())
             co_return applied;
-        const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
-            return fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
-                                            .arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
-                                      : QStringLiteral("已取消抹零");
-        };
         applied = co_await _showOrderAgain(orderId, said);
     } catch (const ApiException &e) {
         guard.failed(e);
@@ -606,30 +586,43 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
         _toast(QStringLiteral("退款金额需大于 0"));
         co_return std::nullopt;
     }
-    std::optional<RefundResult> refunded;
-    std::optional<ApiException> failure;
     const Guard guard(this);
+    QCoro::Task<RefundResult> request = m_repositories.settlement->refund(orderId, amount);
+    const std::function<QString(const RefundResult &)> text = [](const RefundResult &refunded) {
+        return refundToast(refunded);
+    };
+    QCoro::Task<std::optional<RefundResult>> writing =
+        _moneyWrite(guard, orderId, std::move(request), kUnknownRefund, text);
+    co_return co_await std::move(writing);
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> PosNotifier::_moneyWrite(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+                                                       QString unknownText, std::function<QString(const T &)> doneText)
+{
+    std::optional<T> answer;
+    std::optional<ApiException> failure;
     try {
-        refunded = co_await m_repositories.settlement->refund(orderId, amount);
+        answer = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
     }
     if (!guard.current())
-        co_return refunded;
+        co_return answer;
     if (failure) {
-        co_await _afterFailedWrite(orderId, *failure, kUnknownRefund);
-        co_return refunded;
+        co_await _afterFailedWrite(orderId, *failure, unknownText);
+        co_return answer;
     }
     try {
         co_await _rereadIfCurrent(orderId);
         if (!guard.current())
-            co_return refunded;
-        _toast(refundToast(*refunded));
+            co_return answer;
+        _toast(doneText(*answer));
         co_await refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-    co_return refunded;
+    co_return answer;
 }
 
 QString PosNotifier::refundToast(const RefundResult &result)

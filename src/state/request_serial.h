@@ -131,5 +131,8 @@ template<typename T> QCoro::Task<ReadAnswer<T>> awaitRead(RequestTicket ticket, 
     co_return answer;
 }
 
-// The same for a request that answers nothing.
+// True once a request that answers nothing is done; its error passes on.
+QCoro::Task<bool> doneOf(QCoro::Task<> send);
+
+// awaitRead() for a request that answers nothing: `value` is true once it is done.
 QCoro::Task<ReadAnswer<bool>> awaitDone(RequestTicket ticket, QCoro::Task<> send);
