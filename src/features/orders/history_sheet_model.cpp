@@ -28,9 +28,8 @@ QList<HistoryRow> rowsOf(const QList<DishOrder> &orders, qsizetype from)
 } // namespace
 
 HistorySheetModel::HistorySheetModel(HistoryNotifier *history, PosNotifier *pos, QObject *parent)
-    : QObject(parent)
+    : OrderListSheetModel(pos, QStringLiteral("history"), parent)
     , m_history(history)
-    , m_pos(pos)
 {
     if (m_history) {
         connect(m_history, &HistoryNotifier::stateChanged, this, &HistorySheetModel::_sync);
@@ -75,33 +74,6 @@ QString HistorySheetModel::keyword() const
     return m_history ? m_history->state().keyword : QString();
 }
 
-bool HistorySheetModel::loading() const
-{
-    return m_history && m_history->state().orders.loading;
-}
-
-bool HistorySheetModel::blank() const
-{
-    return !m_history || m_history->state().isBlank();
-}
-
-QString HistorySheetModel::footerText() const
-{
-    const qsizetype shown = m_history ? m_history->state().orders.items.size() : 0;
-    const qint64 total = m_history ? m_history->state().orders.total : 0;
-    return QStringLiteral("已加载 %1 / %2 单").arg(shown).arg(total);
-}
-
-bool HistorySheetModel::hasMore() const
-{
-    return m_history && m_history->state().hasMore();
-}
-
-bool HistorySheetModel::loadingMore() const
-{
-    return m_history && m_history->state().orders.loadingMore;
-}
-
 void HistorySheetModel::_sync()
 {
     const QList<DishOrder> orders = m_history ? m_history->state().orders.items : QList<DishOrder>();
@@ -117,15 +89,6 @@ void HistorySheetModel::_sync()
         m_shown = orders;
     }
     emit changed();
-}
-
-void HistorySheetModel::_onToast(const QString &text)
-{
-    if (!m_history)
-        return;
-    if (m_open)
-        emit snackRequested(text);
-    m_history->clearToast();
 }
 
 void HistorySheetModel::start()
@@ -189,23 +152,6 @@ void HistorySheetModel::search(const QString &text)
     launchTask(m_history->applyFilter(change), QStringLiteral("history search"));
 }
 
-void HistorySheetModel::loadMore()
-{
-    if (m_open && m_history)
-        launchTask(m_history->loadMore(), QStringLiteral("history further page"));
-}
-
-void HistorySheetModel::openDetail(qint64 orderId)
-{
-    if (m_open)
-        launchTask(showHistoryOrderDetail(orderId, m_pos), QStringLiteral("history order detail"));
-}
-
-void HistorySheetModel::close()
-{
-    m_open = false;
-}
-
 QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos)
 {
     auto *model = new HistorySheetModel(history, pos);
@@ -217,4 +163,19 @@ QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos)
     co_await DialogService::instance()->openSheet<bool>(type, model);
     if (sheet)
         sheet->close();
+}
+
+const PagedList<DishOrder> *HistorySheetModel::_orders() const
+{
+    return m_history ? &m_history->state().orders : nullptr;
+}
+
+QCoro::Task<> HistorySheetModel::_readMore()
+{
+    return m_history->loadMore();
+}
+
+void HistorySheetModel::_clearToast()
+{
+    m_history->clearToast();
 }

@@ -2,6 +2,7 @@
 
 #include "data/models/dish_order.h"
 #include "features/orders/date_range_picker_model.h"
+#include "features/orders/order_list_sheet_model.h"
 #include "features/orders/order_rows.h"
 #include "state/history_notifier.h"
 
@@ -24,7 +25,7 @@ class PosNotifier;
 //
 // A further page is appended under the rows shown (their delegates stay); only a list that is no
 // continuation of the one shown (page 1 again, a filter change) is reconciled row by row.
-class HistorySheetModel : public QObject
+class HistorySheetModel : public OrderListSheetModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,13 +40,7 @@ class HistorySheetModel : public QObject
     Q_PROPERTY(int range READ range NOTIFY changed)
     // The order number as last searched, for the field when the sheet opens.
     Q_PROPERTY(QString keyword READ keyword NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool blank READ blank NOTIFY changed)
     Q_PROPERTY(QString blankText READ blankText CONSTANT)
-    // "已加载 <n> / <total> 单"
-    Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(HistoryRowList *rows READ rows CONSTANT)
 
 public:
@@ -59,12 +54,7 @@ public:
     QVariantList ranges() const;
     int range() const;
     QString keyword() const;
-    bool loading() const;
-    bool blank() const;
     QString blankText() const { return QStringLiteral("没有符合条件的订单"); }
-    QString footerText() const;
-    bool hasMore() const;
-    bool loadingMore() const;
     HistoryRowList *rows() { return &m_rows; }
 
     // Reads page 1 with the kept filters and dates (once; showHistorySheet calls it).
@@ -74,9 +64,6 @@ public:
     Q_INVOKABLE void chooseRange(int value);
     // The field's text, blanks around it removed; a blank one clears the search.
     Q_INVOKABLE void search(const QString &text);
-    Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void openDetail(qint64 orderId);
-    Q_INVOKABLE void close();
 
     // "自定义" at the moment now: the picker over 1 January three years back up to today,
     // starting on today and the six days before; the chosen days are applied as a custom range.
@@ -86,21 +73,16 @@ public:
     // midnight, a 25-hour day would end on itself and lose the last day).
     static HistoryFilterChange customChange(const PickedDays &days, const QDateTime &now);
 
-signals:
-    void changed();
-    void snackRequested(const QString &text);
-
 private:
     void _sync();
-    void _onToast(const QString &text);
+    const PagedList<DishOrder> *_orders() const override;
+    QCoro::Task<> _readMore() override;
+    void _clearToast() override;
 
     QPointer<HistoryNotifier> m_history;
-    QPointer<PosNotifier> m_pos;
     HistoryRowList m_rows;
     // The orders the rows were last made from (shares the holder's list until it changes).
     QList<DishOrder> m_shown;
-    bool m_open = true;
-    bool m_started = false;
 };
 
 // Opens the history sheet over the workbench; completes when it is closed.

@@ -11,9 +11,8 @@
 #include <QVariantMap>
 
 TakeoutSheetModel::TakeoutSheetModel(TakeoutNotifier *takeout, PosNotifier *pos, QObject *parent)
-    : QObject(parent)
+    : OrderListSheetModel(pos, QStringLiteral("takeout"), parent)
     , m_takeout(takeout)
-    , m_pos(pos)
 {
     if (m_takeout) {
         connect(m_takeout, &TakeoutNotifier::stateChanged, this, &TakeoutSheetModel::_sync);
@@ -49,33 +48,6 @@ int TakeoutSheetModel::filter() const
     return int(m_takeout ? m_takeout->state().filter : TakeoutFilter::active);
 }
 
-bool TakeoutSheetModel::loading() const
-{
-    return m_takeout && m_takeout->state().orders.loading;
-}
-
-bool TakeoutSheetModel::blank() const
-{
-    return !m_takeout || m_takeout->state().isBlank();
-}
-
-QString TakeoutSheetModel::footerText() const
-{
-    const qsizetype shown = m_takeout ? m_takeout->state().orders.items.size() : 0;
-    const qint64 total = m_takeout ? m_takeout->state().orders.total : 0;
-    return QStringLiteral("已加载 %1 / %2 单").arg(shown).arg(total);
-}
-
-bool TakeoutSheetModel::hasMore() const
-{
-    return m_takeout && m_takeout->state().hasMore();
-}
-
-bool TakeoutSheetModel::loadingMore() const
-{
-    return m_takeout && m_takeout->state().orders.loadingMore;
-}
-
 void TakeoutSheetModel::_sync()
 {
     QList<TakeoutCard> cards;
@@ -88,15 +60,6 @@ void TakeoutSheetModel::_sync()
     // In place: a card changes, a further page goes under the cards shown.
     m_cards.rows.set(std::move(cards));
     emit changed();
-}
-
-void TakeoutSheetModel::_onToast(const QString &text)
-{
-    if (!m_takeout)
-        return;
-    if (m_open)
-        emit snackRequested(text);
-    m_takeout->clearToast();
 }
 
 std::optional<DishOrder> TakeoutSheetModel::_order(qint64 orderId) const
@@ -125,12 +88,6 @@ void TakeoutSheetModel::chooseFilter(int value)
     launchTask(m_takeout->applyFilter(TakeoutFilter(value)), QStringLiteral("takeout filter"));
 }
 
-void TakeoutSheetModel::loadMore()
-{
-    if (m_open && m_takeout)
-        launchTask(m_takeout->loadMore(), QStringLiteral("takeout further page"));
-}
-
 void TakeoutSheetModel::accept(qint64 orderId)
 {
     const std::optional<DishOrder> order = _order(orderId);
@@ -145,17 +102,6 @@ void TakeoutSheetModel::callRider(qint64 orderId)
         launchTask(m_takeout->callRider(*order), QStringLiteral("takeout rider call"));
 }
 
-void TakeoutSheetModel::openDetail(qint64 orderId)
-{
-    if (m_open)
-        launchTask(showHistoryOrderDetail(orderId, m_pos), QStringLiteral("takeout order detail"));
-}
-
-void TakeoutSheetModel::close()
-{
-    m_open = false;
-}
-
 QCoro::Task<> showTakeoutSheet(TakeoutNotifier *takeout, PosNotifier *pos)
 {
     auto *model = new TakeoutSheetModel(takeout, pos);
@@ -168,4 +114,19 @@ QCoro::Task<> showTakeoutSheet(TakeoutNotifier *takeout, PosNotifier *pos)
     co_await DialogService::instance()->openSheet<bool>(type, model);
     if (sheet)
         sheet->close();
+}
+
+const PagedList<DishOrder> *TakeoutSheetModel::_orders() const
+{
+    return m_takeout ? &m_takeout->state().orders : nullptr;
+}
+
+QCoro::Task<> TakeoutSheetModel::_readMore()
+{
+    return m_takeout->loadMore();
+}
+
+void TakeoutSheetModel::_clearToast()
+{
+    m_takeout->clearToast();
 }

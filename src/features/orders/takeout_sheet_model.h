@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/orders/order_list_sheet_model.h"
 #include "features/orders/order_rows.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class TakeoutNotifier;
 // The takeout sheet ("外卖单"): the filter chips, the red count beside the title, the cards and
 // "加载更多", over the session's takeout holder. It reads page 1 once it is up (start()) and
 // passes the holder's messages to the snack bar. A card's "明细" opens the order detail.
-class TakeoutSheetModel : public QObject
+class TakeoutSheetModel : public OrderListSheetModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,13 +30,7 @@ class TakeoutSheetModel : public QObject
     // Chips as {label, value}, in order.
     Q_PROPERTY(QVariantList filters READ filters CONSTANT)
     Q_PROPERTY(int filter READ filter NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool blank READ blank NOTIFY changed)
     Q_PROPERTY(QString blankText READ blankText CONSTANT)
-    // "已加载 <n> / <total> 单"
-    Q_PROPERTY(QString footerText READ footerText NOTIFY changed)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
-    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
     Q_PROPERTY(TakeoutCardList *cards READ cards CONSTANT)
 
 public:
@@ -46,12 +41,7 @@ public:
     QString trailing() const;
     QVariantList filters() const;
     int filter() const;
-    bool loading() const;
-    bool blank() const;
     QString blankText() const { return QStringLiteral("当前没有外卖单"); }
-    QString footerText() const;
-    bool hasMore() const;
-    bool loadingMore() const;
     TakeoutCardList *cards() { return &m_cards; }
 
     // "<total> 单" with no paid order waiting, else "<waiting> 单待发货".
@@ -61,30 +51,19 @@ public:
     Q_INVOKABLE void start();
     // A chip, the current one included: selects it and reads page 1.
     Q_INVOKABLE void chooseFilter(int value);
-    Q_INVOKABLE void loadMore();
     // "接单" and "呼叫骑手"; a tap while any card's action is sent does nothing.
     Q_INVOKABLE void accept(qint64 orderId);
     Q_INVOKABLE void callRider(qint64 orderId);
-    // "明细": the order detail over the sheet.
-    Q_INVOKABLE void openDetail(qint64 orderId);
-    // The sheet went: nothing more is shown or started from it.
-    Q_INVOKABLE void close();
-
-signals:
-    void changed();
-    // A text for the snack bar (the holder's messages).
-    void snackRequested(const QString &text);
 
 private:
     void _sync();
-    void _onToast(const QString &text);
+    const PagedList<DishOrder> *_orders() const override;
+    QCoro::Task<> _readMore() override;
+    void _clearToast() override;
     std::optional<DishOrder> _order(qint64 orderId) const;
 
     QPointer<TakeoutNotifier> m_takeout;
-    QPointer<PosNotifier> m_pos;
     TakeoutCardList m_cards;
-    bool m_open = true;
-    bool m_started = false;
 };
 
 // Opens the takeout sheet over the workbench; completes when it is closed.
