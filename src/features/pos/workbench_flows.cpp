@@ -82,6 +82,19 @@ void WorkbenchFlows::tapDish(qint64 dishId)
     }
 }
 
+WorkbenchFlows::Run::Run(WorkbenchFlows *flows)
+    : page(flows)
+    , pos(flows->pos())
+{
+    if (pos && pos->state().order)
+        order = *pos->state().order;
+}
+
+bool WorkbenchFlows::Run::goOn() const
+{
+    return _still(page) && pos;
+}
+
 std::optional<DishOrderItem> WorkbenchFlows::_item(qint64 itemId) const
 {
     if (!pos() || !pos()->state().order)
@@ -287,81 +300,76 @@ QCoro::Task<> WorkbenchFlows::_openPickup()
 
 QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
     if (dish.isCombo()) {
         const std::optional<QList<ComboSelection>> picks = co_await showDishComboSheet(dish);
-        if (!picks || !_still(self) || !workbench)
+        if (!picks || !run.goOn())
             co_return;
         const QList<qint64> noValues;
-        co_await workbench->addDish(dish, noValues, *picks);
+        co_await run.pos->addDish(dish, noValues, *picks);
         co_return;
     }
     // Only groups that still offer a value ask; a dish whose groups are all switched off is added
     // as it is.
     if (!dish.specGroups().isEmpty()) {
         const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
-        if (!values || !_still(self) || !workbench)
+        if (!values || !run.goOn())
             co_return;
-        co_await workbench->addDish(dish, *values);
+        co_await run.pos->addDish(dish, *values);
         co_return;
     }
-    co_await workbench->addDish(dish);
+    co_await run.pos->addDish(dish);
 }
 
 // ---- The current order --------------------------------------------------------------------------
 
 QCoro::Task<> WorkbenchFlows::_confirm()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !workbench->state().order)
+    const Run run(this);
+    if (!run.order)
         co_return;
-    const DishOrder order = *workbench->state().order;
+    const DishOrder &order = *run.order;
     const QString title = QStringLiteral("下单送厨");
     const QString message = QStringLiteral("「%1」的菜品将下到后厨并扣减库存，确认吗？").arg(order.tableLabel());
     const bool yes = co_await _ask(title, message);
-    if (!yes || !_still(self) || !workbench)
+    if (!yes || !run.goOn())
         co_return;
-    co_await workbench->confirmOrder();
+    co_await run.pos->confirmOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_editInfo()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !workbench->state().order)
+    const Run run(this);
+    if (!run.order)
         co_return;
-    const DishOrder order = *workbench->state().order;
+    const DishOrder &order = *run.order;
     const std::optional<TableOrderInput> input = co_await showOrderInfoDialog(int(order.peopleCount), order.remark);
-    if (!input || !_still(self) || !workbench)
+    if (!input || !run.goOn())
         co_return;
-    co_await workbench->updateOrderInfo(input->peopleCount, input->remark);
+    co_await run.pos->updateOrderInfo(input->peopleCount, input->remark);
 }
 
 QCoro::Task<> WorkbenchFlows::_switchTable()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !workbench->state().order)
+    const Run run(this);
+    if (!run.order)
         co_return;
-    const DishOrder order = *workbench->state().order;
+    const DishOrder &order = *run.order;
     const std::optional<DiningTable> target =
-        co_await showSwitchTableDialog(order.diningTableId, workbench->state().tables);
-    if (!target || !_still(self) || !workbench)
+        co_await showSwitchTableDialog(order.diningTableId, run.pos->state().tables);
+    if (!target || !run.goOn())
         co_return;
-    co_await workbench->switchTable(*target);
+    co_await run.pos->switchTable(*target);
 }
 
 QCoro::Task<> WorkbenchFlows::_voidOrder()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !workbench->state().order)
+    const Run run(this);
+    if (!run.order)
         co_return;
-    const DishOrder order = *workbench->state().order;
+    const DishOrder &order = *run.order;
     const QString message = QStringLiteral("「%1」本单菜品将全部作废，已扣减的库存会一并返还，桌台释放。\n\n"
                                            "作废后订单不计入营收且无法恢复。钱已收的话请先在「收款记录」里撤销收款。")
                                 .arg(order.tableLabel());
@@ -370,30 +378,28 @@ QCoro::Task<> WorkbenchFlows::_voidOrder()
     options.danger = true;
     const QString title = QStringLiteral("作废整单");
     const bool yes = co_await _ask(title, message, options);
-    if (!yes || !_still(self) || !workbench)
+    if (!yes || !run.goOn())
         co_return;
-    co_await workbench->voidOrder(order.id);
+    co_await run.pos->voidOrder(order.id);
 }
 
 QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
+    const Run run(this);
     const QString title = QStringLiteral("退菜");
     const QString message = QStringLiteral("「%1」将退掉并返还库存，确认吗？").arg(item.dishName);
     const bool yes = co_await _ask(title, message);
-    if (!yes || !_still(self) || !workbench)
+    if (!yes || !run.goOn())
         co_return;
-    co_await workbench->cancelItem(item);
+    co_await run.pos->cancelItem(item);
 }
 
 QCoro::Task<> WorkbenchFlows::_checkout()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !workbench->state().order)
+    const Run run(this);
+    if (!run.order)
         co_return;
-    const DishOrder order = *workbench->state().order;
+    const DishOrder &order = *run.order;
     if (order.notPay > 0 && !order.chargeToRoom) {
         _say(QStringLiteral("还有 ¥%1 未收，请先点「收款」").arg(Money::parse(order.notPay).yuan()));
         co_return;
@@ -410,9 +416,9 @@ QCoro::Task<> WorkbenchFlows::_checkout()
             QStringLiteral("确认结账？%1单结账后从当前单移出（取餐号 %2）").arg(order.tableLabel(), order.pickupNo);
     const QString title = QStringLiteral("结账");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !_still(self) || !workbench)
+    if (!yes || !run.goOn())
         co_return;
-    co_await workbench->checkout();
+    co_await run.pos->checkout();
 }
 
 // ---- Whole page ---------------------------------------------------------------------------------

@@ -2,10 +2,14 @@
 
 #include "data/models/dining_table.h"
 #include "data/models/dish.h"
+#include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
 #include "features/pos/page_flows.h"
 
+#include <QPointer>
+
 #include <chrono>
+#include <optional>
 
 // The workbench's own flows: tapping tables and dishes, opening table and takeaway orders, the
 // current order's actions and lines, refreshing, the network's return and signing out. A flow
@@ -52,6 +56,19 @@ public:
     QCoro::Task<> _onNetworkRestored();
 
 private:
+    // What a flow notes when it starts: the page, the workbench and its current order then (none
+    // without a workbench or an order). After each wait the flow goes on only while the page is
+    // still shown and the workbench still lives.
+    struct Run
+    {
+        explicit Run(WorkbenchFlows *flows);
+        bool goOn() const;
+
+        QPointer<PageFlows> page;
+        QPointer<PosNotifier> pos;
+        std::optional<DishOrder> order;
+    };
+
     std::optional<DishOrderItem> _item(qint64 itemId) const;
     QCoro::Task<> _openTable(DiningTable target, bool forceNew);
 };
