@@ -7,6 +7,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -82,23 +83,6 @@ bool writeSeed(const QString &path, const QString &wxMode)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
 }
 
-// Reads what the dev back-end holds, signed in on a client of its own.
-struct BackEndReader
-{
-    BackEndReader(const QString &baseUrl, const QJsonObject &account)
-        : api(ApiTransportSettings{baseUrl}, &session, nullptr, Clock::system())
-    {
-        AuthRepository auth(&api, &session);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()))));
-    }
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ApiClient api;
-    CanteenRepository catalog{&api};
-    CanteenOrderRepository orders{&api};
-};
-
 } // namespace
 
 class CheckoutEndToEnd : public QObject, protected ViewTest::WindowDriver
@@ -134,12 +118,7 @@ private:
         m_app = std::make_unique<AppHarness>(m_server->baseUrl());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), m_cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), m_cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(m_cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QVERIFY(waitFor(kDish));
     }
@@ -199,7 +178,8 @@ private slots:
         startShop(QStringLiteral("scan"));
         if (QTest::currentTestFailed())
             return;
-        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        DevTerminal backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
 
         // Cash, the whole amount: paid, checked out, the table free again.
         openOrderOnTable(101);
@@ -216,10 +196,10 @@ private slots:
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
         QVERIFY(waitFor("emptyOrder"));
-        const DishOrder paidInCash = QCoro::waitFor(backEnd.catalog.order(cashOrder));
+        const DishOrder paidInCash = QCoro::waitFor(backEnd.catalogue.order(cashOrder));
         QVERIFY2(paidInCash.isCheckouted() || paidInCash.isCompleted(), qPrintable(paidInCash.status));
         QVERIFY(near(paidInCash.notPay, 0));
-        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(101)).has_value());
+        QVERIFY(!QCoro::waitFor(backEnd.catalogue.activeOrderOfTable(101)).has_value());
         const QList<DishOrderPayRecord> cash = QCoro::waitFor(backEnd.orders.payRecords(cashOrder));
         QCOMPARE(cash.size(), 1);
         QCOMPARE(cash.at(0).paymentMethod, QStringLiteral("cash"));
@@ -255,9 +235,9 @@ private slots:
         QVERIFY(pos()->state().order);
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
-        const DishOrder paidByScan = QCoro::waitFor(backEnd.catalog.order(scanOrder));
+        const DishOrder paidByScan = QCoro::waitFor(backEnd.catalogue.order(scanOrder));
         QVERIFY2(paidByScan.isCheckouted() || paidByScan.isCompleted(), qPrintable(paidByScan.status));
-        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(102)).has_value());
+        QVERIFY(!QCoro::waitFor(backEnd.catalogue.activeOrderOfTable(102)).has_value());
         const QList<DishOrderPayRecord> scanned = QCoro::waitFor(backEnd.orders.payRecords(scanOrder));
         QCOMPARE(scanned.size(), 1);
         QCOMPARE(scanned.at(0).paymentMethod, QStringLiteral("wxpay"));
@@ -270,7 +250,8 @@ private slots:
         startShop(QStringLiteral("qrcode"));
         if (QTest::currentTestFailed())
             return;
-        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        DevTerminal backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
 
         // The code is paid on its third status query.
         openOrderOnTable(104);
@@ -293,9 +274,9 @@ private slots:
         shoot("sheet-wechat-qr-paid");
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().order, 20000);
-        DishOrder paidByQr = QCoro::waitFor(backEnd.catalog.order(qrOrder));
+        DishOrder paidByQr = QCoro::waitFor(backEnd.catalogue.order(qrOrder));
         QVERIFY2(paidByQr.isCheckouted() || paidByQr.isCompleted(), qPrintable(paidByQr.status));
-        QVERIFY(!QCoro::waitFor(backEnd.catalog.activeOrderOfTable(104)).has_value());
+        QVERIFY(!QCoro::waitFor(backEnd.catalogue.activeOrderOfTable(104)).has_value());
 
         // The checked-out order is taken up again (as the order history would hand it over) and
         // 10.00 of it goes back to the customer's WeChat.

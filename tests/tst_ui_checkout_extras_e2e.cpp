@@ -8,6 +8,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -61,22 +62,11 @@ bool writeSeed(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
 }
 
-// Reads what the dev back-end holds, signed in on a client of its own.
-struct BackEndReader
+// What the dev back-end holds, read on a terminal of its own.
+struct BackEndReader : DevTerminal
 {
-    BackEndReader(const QString &baseUrl, const QJsonObject &account)
-        : api(ApiTransportSettings{baseUrl}, &session, nullptr, Clock::system())
-    {
-        AuthRepository auth(&api, &session);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()))));
-    }
-    DishOrder order(qint64 id) { return QCoro::waitFor(catalog.order(id)); }
-
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ApiClient api;
-    CanteenRepository catalog{&api};
+    using DevTerminal::DevTerminal;
+    DishOrder order(qint64 id) { return QCoro::waitFor(catalogue.order(id)); }
 };
 
 } // namespace
@@ -170,15 +160,11 @@ private slots:
         m_app = std::make_unique<AppHarness>(m_server->baseUrl());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
         QVERIFY(waitFor(kDish));
-        m_backEnd = std::make_unique<BackEndReader>(m_server->baseUrl(), cashier);
+        m_backEnd = std::make_unique<BackEndReader>(m_server->baseUrl());
+        m_backEnd->signIn(cashier);
     }
     void cleanupTestCase()
     {

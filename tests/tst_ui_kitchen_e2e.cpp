@@ -89,20 +89,13 @@ private slots:
         m_app = std::make_unique<AppHarness>(m_server.baseUrl());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(cashier);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
         PosNotifier *pos = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), kStepMs);
 
         DevTerminal backEnd(m_server.baseUrl());
-        AuthRepository auth(&backEnd.api, &backEnd.session);
-        QCoro::waitFor(backEnd.session.save(
-            QCoro::waitFor(auth.login(cashier.value("username").toString(), cashier.value("password").toString()))));
+        backEnd.signIn(cashier);
         const qint64 ordersBefore = QCoro::waitFor(backEnd.orders.kdsBoard(QStringLiteral("todo"))).todoOrderCount;
 
         // A dish tapped with no order opens a takeaway order; a second cup; sent to the kitchen.

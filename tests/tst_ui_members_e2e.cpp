@@ -55,20 +55,12 @@ private:
     {
         const QJsonObject who = m_server.seed().value("accounts").toArray().first().toObject();
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("loginPage"), 20000);
-        QTRY_VERIFY(item("usernameField") && item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), who.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), who.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(who);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!posProvider()->booting() && !posProvider()->busy(), 20000);
         // A reader of the back-end's own records, signed in as the same cashier.
         m_reader = std::make_unique<DevTerminal>(m_server.baseUrl());
-        AuthRepository auth(&m_reader->api, &m_reader->session);
-        const QString token =
-            QCoro::waitFor(auth.login(who.value("username").toString(), who.value("password").toString()));
-        QCoro::waitFor(m_reader->session.save(token));
+        m_reader->signIn(who);
     }
     // The snack bar runs on the harness's still clock, and the member sheets' notices queue: the
     // ones before are put away as their time running out would, so the next one shows at once.

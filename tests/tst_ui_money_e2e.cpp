@@ -11,6 +11,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -81,27 +82,16 @@ bool writeSeed(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
 }
 
-// Reads and spoils what the dev back-end holds, signed in on a client of its own.
-struct BackEndReader
+// Reads and spoils what the dev back-end holds, on a terminal of its own.
+struct BackEndReader : DevTerminal
 {
-    BackEndReader(const QString &baseUrl, const QJsonObject &account)
-        : api(ApiTransportSettings{baseUrl}, &session, nullptr, Clock::system())
-    {
-        AuthRepository auth(&api, &session);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()))));
-    }
+    using DevTerminal::DevTerminal;
     // The next answer of the request is spoilt after the back-end carried it out.
     void spoil(const QString &method, const QString &path, const QString &mode)
     {
         const JsonBody fault{{"method", method}, {"path", path}, {"mode", mode}};
         QCoro::waitFor(api.postData(QStringLiteral("/api/dev/faults"), fault));
     }
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ApiClient api;
-    CanteenRepository catalog{&api};
-    CanteenOrderRepository orders{&api};
 };
 
 } // namespace
@@ -150,12 +140,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_app->homeName() == QLatin1String("loginPage") || m_app->homeName() == QLatin1String("posPage"), kStepMs);
         if (m_app->homeName() == QLatin1String("loginPage")) {
-            QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-            ViewTest::typeText(window(), m_cashier.value("username").toString());
-            QTest::keyClick(window(), Qt::Key_Return);
-            QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-            ViewTest::typeText(window(), m_cashier.value("password").toString());
-            QTest::keyClick(window(), Qt::Key_Return);
+            typeAccount(m_cashier);
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
         QTRY_VERIFY_WITH_TIMEOUT(pos() && !pos()->booting() && !pos()->busy(), kStepMs);
@@ -246,7 +231,8 @@ private slots:
     void lostCashAnswerIsReadBack()
     {
         startDesk();
-        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
         openRiceOrder(105);
         if (QTest::currentTestFailed())
             return;
@@ -287,7 +273,7 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0).paymentMethod, QStringLiteral("cash"));
         QVERIFY(near(records.at(0).amount, 1));
-        QVERIFY(near(QCoro::waitFor(backEnd.catalog.order(orderId)).notPay, 1));
+        QVERIFY(near(QCoro::waitFor(backEnd.catalogue.order(orderId)).notPay, 1));
     }
 
     // A customer's code charged, its answer dropped: the sheet never says no money was taken, the
@@ -295,7 +281,8 @@ private slots:
     void lostScannerGunAnswerIsNeverNoCharge()
     {
         startDesk();
-        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
         openRiceOrder(107);
         if (QTest::currentTestFailed())
             return;
@@ -341,7 +328,8 @@ private slots:
     void waitingWechatPaymentSurvivesARestart()
     {
         startDesk();
-        BackEndReader backEnd(m_server->baseUrl(), m_cashier);
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
         openRiceOrder(106);
         if (QTest::currentTestFailed())
             return;

@@ -54,19 +54,12 @@ private slots:
         QVERIFY2(m_server.start(), qPrintable(m_server.error()));
         const QJsonObject manager = m_server.seed().value("accounts").toArray().at(1).toObject();
         m_backEnd = std::make_unique<DevTerminal>(m_server.baseUrl());
-        AuthRepository auth(&m_backEnd->api, &m_backEnd->session);
-        QCoro::waitFor(m_backEnd->session.save(
-            QCoro::waitFor(auth.login(manager.value("username").toString(), manager.value("password").toString()))));
+        m_backEnd->signIn(manager);
 
         m_app = std::make_unique<AppHarness>(m_server.baseUrl());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), manager.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), manager.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(manager);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
         PosNotifier *pos = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), kStepMs);

@@ -5,6 +5,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -48,17 +49,6 @@ private:
     std::unique_ptr<AppHarness> m_app;
 
     QQuickWindow *window() const override { return m_app->window(); }
-
-    // Signs in on the sign-in page as a cashier does, at the keyboard.
-    void typeAccount(const QJsonObject &cashier)
-    {
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), cashier.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-    }
 
 private slots:
     void initTestCase()
@@ -159,20 +149,15 @@ private slots:
         QTRY_VERIFY(!item("tableOrderCancel"));
 
         // What the dev back-end holds now: the order voided with its two lines, the table free.
-        MemorySecureStore storage;
-        SessionStore session(&storage);
-        ApiClient api(ApiTransportSettings{m_server.baseUrl()}, &session, nullptr, Clock::system());
-        AuthRepository auth(&api, &session);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(cashier.value("username").toString(), cashier.value("password").toString()))));
-        CanteenRepository catalog(&api);
-        const DishOrder stored = QCoro::waitFor(catalog.order(orderId));
+        DevTerminal backEnd(m_server.baseUrl());
+        backEnd.signIn(cashier);
+        const DishOrder stored = QCoro::waitFor(backEnd.catalogue.order(orderId));
         QCOMPARE(stored.status, QStringLiteral("cancel"));
         QCOMPARE(stored.diningTableName, QStringLiteral("A01"));
         QCOMPARE(stored.peopleCount, 2);
         QCOMPARE(stored.dishOrderItems.size(), 2);
         QCOMPARE(stored.dishOrderItems.first().dishId, 1002);
-        QVERIFY(!QCoro::waitFor(catalog.activeOrderOfTable(101)).has_value());
+        QVERIFY(!QCoro::waitFor(backEnd.catalogue.activeOrderOfTable(101)).has_value());
 
         // A search submitted from the field, still shown and in force after "刷新".
         QQuickItem *search = waitFor("dishSearch");

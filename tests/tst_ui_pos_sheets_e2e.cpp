@@ -8,6 +8,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -63,12 +64,7 @@ private:
     void signIn(const QJsonObject &who)
     {
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("loginPage"), 20000);
-        QTRY_VERIFY(item("usernameField") && item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), who.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), who.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(who);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!posProvider()->booting() && !posProvider()->busy(), 20000);
     }
@@ -206,15 +202,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 2, 20000);
 
         // What the dev back-end holds: the lines with the values chosen on the sheets.
-        MemorySecureStore storage;
-        SessionStore session(&storage);
-        ApiClient api(ApiTransportSettings{m_server.baseUrl()}, &session, nullptr, Clock::system());
-        AuthRepository auth(&api, &session);
-        const QJsonObject cashier = account(0);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(cashier.value("username").toString(), cashier.value("password").toString()))));
-        CanteenRepository catalog(&api);
-        const DishOrder stored = QCoro::waitFor(catalog.order(orderId));
+        DevTerminal backEnd(m_server.baseUrl());
+        backEnd.signIn(account(0));
+        const DishOrder stored = QCoro::waitFor(backEnd.catalogue.order(orderId));
         const QList<DishOrderItem> lines = stored.activeItems();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).dishId, kNoodles);

@@ -6,6 +6,7 @@
 
 #include "app_harness.h"
 #include "dev_server_process.h"
+#include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
@@ -32,22 +33,6 @@
 using ViewTest::AppHarness;
 
 namespace {
-
-// Reads what the dev back-end holds, signed in on a client of its own.
-struct BackEndReader
-{
-    BackEndReader(const QString &baseUrl, const QJsonObject &account)
-        : api(ApiTransportSettings{baseUrl}, &session, nullptr, Clock::system())
-    {
-        AuthRepository auth(&api, &session);
-        QCoro::waitFor(session.save(
-            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()))));
-    }
-    MemorySecureStore storage;
-    SessionStore session{&storage};
-    ApiClient api;
-    CanteenSettlementRepository settlement{&api};
-};
 
 QString ymd(const QDate &day)
 {
@@ -104,16 +89,12 @@ private slots:
         m_app->clock.setNow(QDateTime::currentDateTime());
         QVERIFY(m_app->start());
         QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
-        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
-        ViewTest::typeText(window(), manager.value("username").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        ViewTest::typeText(window(), manager.value("password").toString());
-        QTest::keyClick(window(), Qt::Key_Return);
+        typeAccount(manager);
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
         PosNotifier *pos = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), kStepMs);
-        BackEndReader backEnd(m_server.baseUrl(), manager);
+        DevTerminal backEnd(m_server.baseUrl());
+        backEnd.signIn(manager);
         const QDate today = QDate::currentDate();
 
         // Today's report, then yesterday's, with the shifts the back-end keeps for that day.

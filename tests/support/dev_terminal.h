@@ -8,12 +8,14 @@
 #include "core/platform/clock.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
+#include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "scripted_connectivity_source.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -26,6 +28,15 @@ struct DevTerminal
         : api(ApiTransportSettings{baseUrl}, &session, &monitor, Clock::system())
     {
         QCoro::waitFor(monitor.start());
+    }
+
+    // Signs the terminal in as one of the seed's accounts (its "username" and "password").
+    void signIn(const QJsonObject &account)
+    {
+        AuthRepository auth(&api, &session);
+        const QString token =
+            QCoro::waitFor(auth.login(account.value("username").toString(), account.value("password").toString()));
+        QCoro::waitFor(session.save(token));
     }
 
     MemorySecureStore storage;

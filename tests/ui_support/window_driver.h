@@ -8,6 +8,7 @@
 
 #include "view_test.h"
 
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -27,6 +28,17 @@ protected:
     static constexpr int kStepMs = 20000;
 
     QQuickItem *item(const QString &name) const { return findTopmostItem(window(), name); }
+    // Signs in on the sign-in page as a cashier does, at the keyboard: the account's "username",
+    // Enter, its "password", Enter.
+    void typeAccount(const QJsonObject &account)
+    {
+        QTRY_VERIFY(item("usernameField") && item("usernameField")->hasActiveFocus());
+        typeText(window(), account.value("username").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
+        typeText(window(), account.value("password").toString());
+        QTest::keyClick(window(), Qt::Key_Return);
+    }
     // The item once it shows and every popup has finished opening (or closing): found again
     // then, as a popup still opening may hold one of the same name.
     QQuickItem *waitFor(const QString &name) const
