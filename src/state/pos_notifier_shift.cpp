@@ -71,15 +71,17 @@ QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
     // day's answer came: an answer to any but the latest read changes nothing, and the flag stays
     // on until the latest read has ended.
     const RequestTicket read = m_reportReads.next();
-    co_await _sheetLoad<DailyReport>(
-        m_repositories.settlement->dailyReport(date), [](PosState &s) { s.loadingReport = true; },
-        [read](PosState &s, std::optional<DailyReport> report) {
-            if (!read.current())
-                return;
-            s.loadingReport = false;
-            if (report) {
-                s.reportDate = report->date;
-                s.dailyReport = std::move(report);
-            }
-        });
+    const Change begin = [](PosState &s) { s.loadingReport = true; };
+    const std::function<void(PosState &, std::optional<DailyReport>)> end = [read](PosState &s,
+                                                                                   std::optional<DailyReport> report) {
+        if (!read.current())
+            return;
+        s.loadingReport = false;
+        if (report) {
+            s.reportDate = report->date;
+            s.dailyReport = std::move(report);
+        }
+    };
+    QCoro::Task<DailyReport> report = m_repositories.settlement->dailyReport(date);
+    co_await _sheetLoad<DailyReport>(std::move(report), begin, end);
 }
