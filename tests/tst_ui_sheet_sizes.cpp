@@ -3,10 +3,11 @@
 // in cash), and each dialog or sheet opened over it through its showXxx, as the page's flows open
 // it, with the demo shop's data (and a few made longer than a screen). A row is one sheet (in one
 // state: some are first worked to the state where they are fullest) at one size. Each must fit:
-// every shown control inside the window and at least 40 px high, a sheet's body not squeezed
-// below its height unless a list in it scrolls what does not fit, and no text a cashier reads
-// elided, drawn over its neighbours or outside the window. With CANTEEN_SCREENSHOT_DIR set, each row's picture goes to <size>/<sheet>.png there
-// (run it under xvfb-run for pictures meant for a person).
+// every shown control inside the window and inside its dialog, at least 40 px high; a sheet's
+// body not squeezed below its height unless a list in it scrolls what does not fit; no text a
+// cashier reads elided, drawn over its neighbours or outside the window. With
+// CANTEEN_SCREENSHOT_DIR set, each row's picture goes to <size>/<sheet>.png there (run it under
+// xvfb-run for pictures meant for a person).
 
 #include "app_harness.h"
 #include "dev_server_process.h"
@@ -516,7 +517,7 @@ private slots:
         // The dialogs and sheets (the snack bar aside).
         for (QQuickItem *popup : ViewTest::openPopupItems(window()))
             if (popup->parent() && popup->parent()->metaObject()->indexOfProperty("request") >= 0)
-                faults << ViewTest::cutTexts(popup);
+                faults << ViewTest::controlsOutside(popup) << ViewTest::cutTexts(popup);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };

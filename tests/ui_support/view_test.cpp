@@ -402,6 +402,31 @@ QStringList layoutFaults(QQuickWindow *window, qreal minHeight)
     return faults;
 }
 
+QStringList controlsOutside(QQuickItem *frame)
+{
+    QStringList faults;
+    if (!frame)
+        return faults;
+    const QRectF bounds =
+        frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QList<QQuickItem *> judged;
+    for (const TappableControl &control : tappableControls(frame)) {
+        QQuickItem *item = control.item;
+        if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && item->parentItem()
+            && item->parentItem()->inherits("QQuickControl"))
+            continue;
+        QQuickItem *list = scrollingAncestor(item);
+        QQuickItem *shown = list ? list : item;
+        if (judged.contains(shown))
+            continue;
+        judged.append(shown);
+        const QRectF rect = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+        if (!rect.isEmpty() && !bounds.contains(rect))
+            faults << QStringLiteral("outside its dialog: ") + described(shown, rect);
+    }
+    return faults;
+}
+
 namespace {
 
 void collectCutTexts(QQuickItem *item, const QRectF &bounds, QStringList &faults)

@@ -116,6 +116,10 @@ QStringList misreadControls(QQuickItem *root);
 // inside a list that scrolls are judged by the list; a text field is judged by its box.
 QStringList layoutFaults(QQuickWindow *window, qreal minHeight = 40);
 
+// The shown controls below frame (a dialog's or sheet's popup item) that reach outside it, one
+// line each; controls inside a list that scrolls are judged by the list.
+QStringList controlsOutside(QQuickItem *frame);
+
 // The shown texts below root that a person cannot read whole, one line each: elided or cut at
 // their line count, drawn wider than their box (over their neighbours), or drawn outside the
 // window. Texts inside a list that scrolls are judged by their box only: the list decides what
