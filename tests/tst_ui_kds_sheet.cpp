@@ -293,6 +293,7 @@ private slots:
         rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)).heldBack());
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
         QTRY_COMPARE(rig.log().size(), 1);
+        QVERIFY(rig.waitUntilSent());
         // The read is slow: the next tick finds it still out and skips.
         QVERIFY(rig.kds.reading());
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
@@ -307,6 +308,7 @@ private slots:
         rig.sheet->pickUpOrder(1);
         QTRY_VERIFY(rig.kds.state().busyOrderId);
         QTRY_COMPARE(rig.log().size(), 2);
+        QVERIFY(rig.waitUntilSent());
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
         QTest::qWait(30);
         QCOMPARE(rig.backend.releaseHeld(), 1);
@@ -317,6 +319,7 @@ private slots:
         rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
         rig.clock.advance(KdsSheetModel::kRefreshIntervalMs);
         QTRY_COMPARE(rig.log().size(), 4);
+        QTRY_VERIFY(!rig.kds.reading());
 
         rig.sheet->close();
         QVERIFY(!rig.sheet->running());

@@ -37,6 +37,16 @@ struct RepositoryRig
     {
         QCoro::waitFor(session.saveSubShopId(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt));
     }
+
+    // A request runs its connect time-out on this clock until the client has seen it leave, which
+    // can be after the back-end has received it; a jump of the clock past that time-out meanwhile
+    // would call it off and read again. Waits until no request made at the clock's present
+    // moment is still connecting.
+    bool waitUntilSent()
+    {
+        const qint64 connectDue = clock.monotonicMs() + ApiTransportSettings().connectTimeout.count();
+        return QTest::qWaitFor([&] { return !clock.dueTimes().contains(connectDue); }, 5000);
+    }
 };
 
 // One repository operation of a table row: it calls the repository and describes the result in
