@@ -77,6 +77,9 @@ int main(int argc, char *argv[])
     report("first", frameWhere(window, catalogueIn,
                                [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); }));
     report("first_kib", peakKiB());
+    // For profiling the path to the first frame alone.
+    if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))
+        std::_Exit(0);
 
     PosNotifier *pos = posProvider();
     runFor(1500);

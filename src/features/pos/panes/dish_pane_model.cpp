@@ -163,6 +163,10 @@ QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &gr
     QList<DishListRow> rows;
     if (columns <= 0)
         return rows;
+    qsizetype count = groups.size();
+    for (const DishGroupsModel::Group &group : groups)
+        count += (group.cards.size() + columns - 1) / columns;
+    rows.reserve(count);
     double top = 0;
     for (const DishGroupsModel::Group &group : groups) {
         const QString category = categoryKey(group.categoryId);
@@ -241,13 +245,23 @@ void DishPaneModel::_sync()
     const bool catalogueChanged = m_drawn != now;
     if (catalogueChanged) {
         m_drawn = std::move(now);
+        // A card follows its dish and the block alone: a search does not make the cards again.
+        if (!m_cardsFrom || m_cardsFrom->dishes != state.dishes || m_cardsFrom->block != block) {
+            m_cardOf.clear();
+            m_cardOf.reserve(state.dishes.size());
+            for (const Dish &dish : state.dishes)
+                m_cardOf.insert(dish.id, card(dish, block, false));
+            m_cardsFrom = CardsFrom{state.dishes, block};
+        }
         QList<DishGroupsModel::Group> groups;
         for (const DishGroup &group : state.dishGroups()) {
             DishGroupsModel::Group row{group.categoryId, group.name, {}};
             row.cards.reserve(group.dishes.size());
             // Made as when idle: the pane's busy flag dims them while the workbench is busy.
-            for (const Dish &dish : group.dishes)
-                row.cards.append(card(dish, block, false));
+            for (const Dish &dish : group.dishes) {
+                const auto made = m_cardOf.constFind(dish.id);
+                row.cards.append(made != m_cardOf.constEnd() ? *made : card(dish, block, false));
+            }
             groups.append(std::move(row));
         }
         m_groups.setGroups(std::move(groups));

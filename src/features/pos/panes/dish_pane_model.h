@@ -4,6 +4,7 @@
 #include "data/models/dish.h"
 #include "ui/keyed_list_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -256,6 +257,14 @@ private:
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
     std::optional<Drawn> m_drawn;
+    // Every dish's card by its id, and what they were made from.
+    QHash<qint64, DishCard> m_cardOf;
+    struct CardsFrom
+    {
+        QList<Dish> dishes;
+        std::optional<QString> block;
+    };
+    std::optional<CardsFrom> m_cardsFrom;
     // The chip the chips were last made with.
     std::optional<qint64> m_selected;
 };
