@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -81,6 +83,15 @@ void HomeWatcher::note()
 AppHarness::~AppHarness()
 {
     m_watcher.reset();
+    // A list still making the delegates it keeps ahead of its view would say so as a warning when
+    // the engine goes; the test is over, so they are let finish first.
+    if (engine) {
+        // The window drives them only while it draws frames, so they are finished here.
+        if (QQmlIncubationController *incubation = engine->incubationController()) {
+            for (int round = 0; round < 50 && incubation->incubatingObjectCount() > 0; ++round)
+                incubation->incubateFor(100);
+        }
+    }
     engine.reset();
     auto &registry = Registry::instance();
     // The session's holders go before the repositories they talk through.
