@@ -21,22 +21,30 @@ std::optional<QString> PosState::addDishBlockedReason() const
     return std::nullopt;
 }
 
-QList<Dish> PosState::visibleDishes() const
+QList<qsizetype> PosState::visibleDishPlaces() const
 {
     const QString keyword = dishKeyword.trimmed();
-    if (keyword.isEmpty())
+    QList<qsizetype> places;
+    places.reserve(keyword.isEmpty() ? dishes.size() : 0);
+    for (qsizetype i = 0; i < dishes.size(); ++i) {
+        if (keyword.isEmpty() || dishes.at(i).name.contains(keyword, Qt::CaseSensitive))
+            places.append(i);
+    }
+    return places;
+}
+
+QList<Dish> PosState::visibleDishes() const
+{
+    if (dishKeyword.trimmed().isEmpty())
         return dishes;
     QList<Dish> out;
-    for (const Dish &dish : dishes) {
-        if (dish.name.contains(keyword, Qt::CaseSensitive))
-            out.append(dish);
-    }
+    for (const qsizetype place : visibleDishPlaces())
+        out.append(dishes.at(place));
     return out;
 }
 
-QList<DishGroup> PosState::dishGroups() const
+QList<PosState::DishGroupPlaces> PosState::dishGroupPlaces(const QList<qsizetype> &visible) const
 {
-    const QList<Dish> visible = visibleDishes();
     if (visible.isEmpty())
         return {};
 
@@ -48,26 +56,40 @@ QList<DishGroup> PosState::dishGroups() const
         if (!bucketOf.contains(category.id))
             bucketOf.insert(category.id, bucketOf.size());
     }
-    QList<QList<Dish>> buckets(bucketOf.size() + 1);
+    QList<QList<qsizetype>> buckets(bucketOf.size() + 1);
     const qsizetype uncategorised = bucketOf.size();
 
-    for (const Dish &dish : visible) {
+    for (const qsizetype place : visible) {
+        const Dish &dish = dishes.at(place);
         qsizetype bucket = uncategorised;
         if (dish.dishCategoryId) {
             const auto it = bucketOf.constFind(*dish.dishCategoryId);
             if (it != bucketOf.constEnd())
                 bucket = it.value();
         }
-        buckets[bucket].append(dish);
+        buckets[bucket].append(place);
     }
 
-    QList<DishGroup> groups;
+    QList<DishGroupPlaces> groups;
     for (const DishCategory &category : dishCategories) {
-        const QList<Dish> &dishes = buckets.at(bucketOf.value(category.id));
-        if (!dishes.isEmpty())
-            groups.append(DishGroup{category.id, category.name, dishes});
+        const QList<qsizetype> &places = buckets.at(bucketOf.value(category.id));
+        if (!places.isEmpty())
+            groups.append(DishGroupPlaces{category.id, category.name, places});
     }
     if (!buckets.at(uncategorised).isEmpty())
-        groups.append(DishGroup{std::nullopt, QStringLiteral("未分类"), buckets.at(uncategorised)});
+        groups.append(DishGroupPlaces{std::nullopt, QStringLiteral("未分类"), buckets.at(uncategorised)});
+    return groups;
+}
+
+QList<DishGroup> PosState::dishGroups() const
+{
+    QList<DishGroup> groups;
+    for (const DishGroupPlaces &group : dishGroupPlaces()) {
+        QList<Dish> dishesOf;
+        dishesOf.reserve(group.places.size());
+        for (const qsizetype place : group.places)
+            dishesOf.append(dishes.at(place));
+        groups.append(DishGroup{group.categoryId, group.name, std::move(dishesOf)});
+    }
     return groups;
 }

@@ -85,9 +85,22 @@ public:
     // catalogue order; the whole catalogue for a blank keyword.
     QList<Dish> visibleDishes() const;
 
+    // The same by the dishes' places in `dishes`, so a caller need not copy them.
+    QList<qsizetype> visibleDishPlaces() const;
+
     // The visible dishes grouped by category in the order of `dishCategories`, then "未分类" for
     // dishes without a listed category. Groups without dishes are left out.
     QList<DishGroup> dishGroups() const;
+    // The same groups with the places of their dishes in `dishes`; from the places of
+    // visibleDishPlaces when the caller has them already.
+    struct DishGroupPlaces
+    {
+        std::optional<qint64> categoryId;
+        QString name;
+        QList<qsizetype> places;
+    };
+    QList<DishGroupPlaces> dishGroupPlaces() const { return dishGroupPlaces(visibleDishPlaces()); }
+    QList<DishGroupPlaces> dishGroupPlaces(const QList<qsizetype> &visible) const;
 
     friend bool operator==(const PosState &, const PosState &) = default;
 };

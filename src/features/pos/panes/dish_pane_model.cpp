@@ -15,6 +15,8 @@ namespace {
 
 // A header this close to the top of the list (or closer) counts as reached.
 constexpr double kReachedWithin = 8.0;
+// How long after a new layout the rows around the view are made (ms).
+constexpr int kAheadPause = 200;
 
 QString price(double amount)
 {
@@ -224,6 +226,9 @@ DishPaneModel::DishPaneModel(PosNotifier *pos, ProfileSource *profile, SnackBarS
     , m_profile(profile)
     , m_snackBar(snackBar)
 {
+    m_aheadLater.setSingleShot(true);
+    m_aheadLater.setInterval(kAheadPause);
+    connect(&m_aheadLater, &QTimer::timeout, this, [this] { _showViewport(); });
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &DishPaneModel::_sync);
         m_wasBooting = m_pos->booting();
@@ -241,37 +246,38 @@ void DishPaneModel::_sync()
     const std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
     const std::optional<QString> block = addBlockReason(state, admin);
     // The catalogue as drawn; the chip selected and the busy flag are followed apart from it.
-    Drawn now{state.dishes, state.dishCategories, state.dishKeyword, state.booting, block};
+    Drawn now{state.dishes, state.dishCategories, state.dishKeyword, block};
     const bool catalogueChanged = m_drawn != now;
     if (catalogueChanged) {
         m_drawn = std::move(now);
         // A card follows its dish and the block alone: a search does not make the cards again.
         if (!m_cardsFrom || m_cardsFrom->dishes != state.dishes || m_cardsFrom->block != block) {
-            m_cardOf.clear();
-            m_cardOf.reserve(state.dishes.size());
+            m_cards.clear();
+            m_cards.reserve(state.dishes.size());
             for (const Dish &dish : state.dishes)
-                m_cardOf.insert(dish.id, card(dish, block, false));
+                m_cards.append(card(dish, block, false));
             m_cardsFrom = CardsFrom{state.dishes, block};
         }
         QList<DishGroupsModel::Group> groups;
-        for (const DishGroup &group : state.dishGroups()) {
+        const QList<qsizetype> visible = state.visibleDishPlaces();
+        for (const PosState::DishGroupPlaces &group : state.dishGroupPlaces(visible)) {
             DishGroupsModel::Group row{group.categoryId, group.name, {}};
-            row.cards.reserve(group.dishes.size());
+            row.cards.reserve(group.places.size());
             // Made as when idle: the pane's busy flag dims them while the workbench is busy.
-            for (const Dish &dish : group.dishes) {
-                const auto made = m_cardOf.constFind(dish.id);
-                row.cards.append(made != m_cardOf.constEnd() ? *made : card(dish, block, false));
-            }
+            for (const qsizetype place : group.places)
+                row.cards.append(m_cards.at(place));
             groups.append(std::move(row));
         }
+        m_visibleCount = visible.size();
         m_groups.setGroups(std::move(groups));
         _relayout();
-        const bool reloaded = m_wasBooting && !state.booting;
-        m_wasBooting = state.booting;
         emit changed();
-        if (reloaded)
-            emit fieldTextReset(state.dishKeyword);
     }
+    // After a reload the search field shows the keyword in force.
+    const bool reloaded = m_wasBooting && !state.booting;
+    m_wasBooting = state.booting;
+    if (reloaded)
+        emit fieldTextReset(state.dishKeyword);
     if (m_busy != state.busy) {
         m_busy = state.busy;
         emit busyChanged();
@@ -326,26 +332,28 @@ void DishPaneModel::_relayout()
     m_layout = m_titleHeight > 0 ? DishRowsModel::layout(m_groups.groups(), columns(), headerHeight, cardHeight())
                                  : QList<DishListRow>();
     emit geometryChanged();
-    _showViewport();
+    _showViewport(false);
+    m_aheadLater.start();
 }
 
 void DishPaneModel::setViewport(double top, double height)
 {
     m_viewTop = top;
     m_viewHeight = std::max(0.0, height);
+    m_aheadLater.stop();
     _showViewport();
 }
 
-void DishPaneModel::_showViewport()
+void DishPaneModel::_showViewport(bool withAhead)
 {
     // Rows this far beyond the view are made ahead, so a slow scroll finds them ready.
-    const double ahead = std::max(320.0, m_viewHeight / 2);
+    const double ahead = withAhead ? std::max(320.0, m_viewHeight / 2) : 0.0;
     m_rows.setRows(DishRowsModel::within(m_layout, m_viewTop - ahead, m_viewTop + m_viewHeight + ahead));
 }
 
 QString DishPaneModel::countText() const
 {
-    return QStringLiteral("%1 个菜品").arg(m_pos ? m_pos->state().visibleDishes().size() : 0);
+    return QStringLiteral("%1 个菜品").arg(m_visibleCount);
 }
 
 QVariantList DishPaneModel::_chips() const

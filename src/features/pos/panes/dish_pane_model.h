@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -227,7 +228,8 @@ signals:
 private:
     void _sync();
     void _relayout();
-    void _showViewport();
+    // The rows in view, and with withAhead those within a screen's part around it too.
+    void _showViewport(bool withAhead = true);
     QVariantList _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
@@ -242,29 +244,34 @@ private:
     double m_titleHeight = 0;
     double m_viewTop = 0;
     double m_viewHeight = 0;
+    // After a new layout only the rows in view are made at once, for the frame that shows it;
+    // those around it follow once that frame is out (as Qt's own item views hold their buffer
+    // back).
+    QTimer m_aheadLater;
     bool m_busy = false;
     bool m_wasBooting = false;
     // What the cards were last made from: they are made again only when one of these changed, so
-    // a member search, a room list, a shift read, the busy flag of a tap or the chip the scroll
-    // selects does not regroup the catalogue.
+    // a member search, a room list, a shift read, the end of a load, the busy flag of a tap or
+    // the chip the scroll selects does not regroup the catalogue.
     struct Drawn
     {
         QList<Dish> dishes;
         QList<DishCategory> categories;
         QString keyword;
-        bool booting = false;
         std::optional<QString> block;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
     std::optional<Drawn> m_drawn;
-    // Every dish's card by its id, and what they were made from.
-    QHash<qint64, DishCard> m_cardOf;
+    // Every dish's card in catalogue order, and what they were made from.
+    QList<DishCard> m_cards;
     struct CardsFrom
     {
         QList<Dish> dishes;
         std::optional<QString> block;
     };
     std::optional<CardsFrom> m_cardsFrom;
+    // The dishes the keyword leaves, each once.
+    qsizetype m_visibleCount = 0;
     // The chip the chips were last made with.
     std::optional<qint64> m_selected;
 };
