@@ -748,6 +748,29 @@ private slots:
         QCOMPARE(pane.groups()->data(pane.groups()->index(1), DishGroupsModel::NameRole).toString(), "汤羹");
     }
 
+    // Another chip selected (the scroll passing a header) changes the two chips in place; a
+    // search that leaves a group out takes its chip away and clearing it brings the chip back.
+    void dishChipsChangeInPlace()
+    {
+        PosRig rig;
+        bootWithGroups(rig, {2, 2, 2});
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        QAbstractItemModelTester tester(pane.chips(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(pane.chips()->rowCount(), 3);
+        RowSignalLog log(pane.chips());
+        rig.pos->filterDishesByCategory(2);
+        rig.pos->filterDishesByCategory(3);
+        QCOMPARE(log.entries, (QStringList{"change 1-1 chipSelected", "change 1-2 chipSelected"}));
+        QVERIFY(pane.chips()->data(pane.chips()->index(2), DishChipsModel::ChipSelectedRole).toBool());
+
+        log.entries.clear();
+        rig.pos->searchDishes(QStringLiteral("菜1"));
+        rig.pos->searchDishes(QString());
+        QCOMPARE(log.entries, (QStringList{"remove 1-2", "insert 1-2"}));
+        QCOMPARE(pane.chips()->data(pane.chips()->index(1), DishChipsModel::ChipLabelRole).toString(), "分类2");
+    }
+
     // The order's lines change by rows when the order is read again: a line gone, one new, one
     // renamed in place.
     void orderLinesChangeByRows()

@@ -112,11 +112,13 @@ Rectangle {
             }
             model: dishes.chips
             delegate: PaneChip {
-                required property var modelData
-                objectName: "dish-category-chip-" + modelData.id
-                text: modelData.label
-                selected: modelData.selected
-                onClicked: groupList.jumpTo(modelData.id)
+                required property var chipId
+                required property string chipLabel
+                required property bool chipSelected
+                objectName: "dish-category-chip-" + chipId
+                text: chipLabel
+                selected: chipSelected
+                onClicked: groupList.jumpTo(chipId)
             }
         }
 

@@ -125,6 +125,22 @@ void DishGroupsModel::setGroups(QList<Group> groups)
     m_groups.set(std::move(groups));
 }
 
+// ---- Chips --------------------------------------------------------------------------------------
+
+DishChipsModel::DishChipsModel(QObject *parent)
+    : KeyedListModel(parent)
+    , m_chips(this, &DishChip::categoryId,
+              {{ChipIdRole, "chipId", &DishChip::categoryId},
+               {ChipLabelRole, "chipLabel", &DishChip::label},
+               {ChipSelectedRole, "chipSelected", &DishChip::selected}})
+{
+}
+
+void DishChipsModel::setChips(QList<DishChip> chips)
+{
+    m_chips.set(std::move(chips));
+}
+
 // ---- Rows ---------------------------------------------------------------------------------------
 
 namespace {
@@ -284,10 +300,7 @@ void DishPaneModel::_sync()
     }
     if (catalogueChanged || m_selected != state.dishCategoryId) {
         m_selected = state.dishCategoryId;
-        if (QVariantList chips = _chips(); chips != m_chips) {
-            m_chips = std::move(chips);
-            emit chipsChanged();
-        }
+        m_chips.setChips(_chips());
     }
 }
 
@@ -356,18 +369,15 @@ QString DishPaneModel::countText() const
     return QStringLiteral("%1 个菜品").arg(m_visibleCount);
 }
 
-QVariantList DishPaneModel::_chips() const
+QList<DishChip> DishPaneModel::_chips() const
 {
-    QVariantList list;
+    QList<DishChip> list;
     if (!m_pos)
         return list;
     const std::optional<qint64> selected = m_pos->state().dishCategoryId;
     for (const DishGroupsModel::Group &group : m_groups.groups()) {
-        if (!group.categoryId)
-            continue;
-        list.append(QVariantMap{{QStringLiteral("id"), *group.categoryId},
-                                {QStringLiteral("label"), group.name},
-                                {QStringLiteral("selected"), selected == group.categoryId}});
+        if (group.categoryId)
+            list.append(DishChip{*group.categoryId, group.name, selected == group.categoryId});
     }
     return list;
 }

@@ -70,6 +70,37 @@ private:
     KeyedRows<Group, std::optional<qint64>> m_groups;
 };
 
+// A category chip over the dish list.
+struct DishChip
+{
+    qint64 categoryId = 0;
+    QString label;
+    bool selected = false;
+    friend bool operator==(const DishChip &, const DishChip &) = default;
+};
+
+// The chips by category: another chip selected changes two rows in place, so the chips keep
+// their items while the scroll moves the selection along.
+class DishChipsModel : public KeyedListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by DishPaneModel")
+public:
+    enum Role {
+        ChipIdRole = Qt::UserRole + 1,
+        ChipLabelRole,
+        ChipSelectedRole,
+    };
+    explicit DishChipsModel(QObject *parent = nullptr);
+
+    const QList<DishChip> &chips() const { return m_chips.rows(); }
+    void setChips(QList<DishChip> chips);
+
+private:
+    KeyedRows<DishChip, qint64> m_chips;
+};
+
 // One row of the dish list: a group's header, or the next cards of a group, as many as a row of
 // the pane holds, with its place in the list.
 struct DishListRow
@@ -154,8 +185,7 @@ class DishPaneModel : public QObject
     // that the flag going on and off for a tap changes no card.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
-    // {id, label, selected}
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
+    Q_PROPERTY(DishChipsModel *chips READ chips CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     // The keyword in force, as typed.
@@ -189,7 +219,7 @@ public:
     double contentHeight() const;
     bool busy() const { return m_busy; }
     QString countText() const;
-    QVariantList chips() const { return m_chips; }
+    DishChipsModel *chips() { return &m_chips; }
     QString emptyText() const;
     bool empty() const { return m_groups.rowCount() == 0; }
     QString keyword() const;
@@ -217,8 +247,6 @@ public:
 
 signals:
     void changed();
-    // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
-    void chipsChanged();
     void geometryChanged();
     void busyChanged();
     void addRequested(qint64 dishId);
@@ -230,11 +258,11 @@ private:
     void _relayout();
     // The rows in view, and with withAhead those within a screen's part around it too.
     void _showViewport(bool withAhead = true);
-    QVariantList _chips() const;
+    QList<DishChip> _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
     QPointer<PosNotifier> m_pos;
-    QVariantList m_chips;
+    DishChipsModel m_chips;
     QPointer<ProfileSource> m_profile;
     QPointer<SnackBarService> m_snackBar;
     DishGroupsModel m_groups;
