@@ -11,11 +11,12 @@ const QLatin1String kEnable("enable");
 DishAttributeValue DishAttributeValue::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     DishAttributeValue value;
-    value.id = toInt(json.value(u"id"));
-    value.name = toText(json.value(u"name"));
-    value.price = toMoney(json.value(u"price"));
-    value.status = toText(json.value(u"status"), kEnable);
+    value.id = toInt(json.value("id"_L1));
+    value.name = toText(json.value("name"_L1));
+    value.price = toMoney(json.value("price"_L1));
+    value.status = toText(json.value("status"_L1), kEnable);
     return value;
 }
 
@@ -27,12 +28,13 @@ bool DishAttributeValue::enabled() const
 DishAttribute DishAttribute::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     DishAttribute attribute;
-    attribute.id = toInt(json.value(u"id"));
-    attribute.name = toText(json.value(u"name"));
-    attribute.status = toText(json.value(u"status"), kEnable);
+    attribute.id = toInt(json.value("id"_L1));
+    attribute.name = toText(json.value("name"_L1));
+    attribute.status = toText(json.value("status"_L1), kEnable);
     attribute.dishAttributeValues =
-        toList<DishAttributeValue>(json.value(u"dish_attribute_values"), QStringLiteral("dish_attribute_values"));
+        toList<DishAttributeValue>(json.value("dish_attribute_values"_L1), QStringLiteral("dish_attribute_values"));
     return attribute;
 }
 
@@ -54,24 +56,25 @@ bool DishAttribute::needsChoice() const
 Dish Dish::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     Dish dish;
-    dish.id = toInt(json.value(u"id"));
-    dish.name = toText(json.value(u"name"));
-    dish.salesPrice = toMoney(json.value(u"sales_price"));
-    dish.originPrice = toMoney(json.value(u"origin_price"));
-    dish.dishCategoryId = toOptionalInt(json.value(u"dish_category_id"));
-    dish.categoryName = toText(json.value(u"category_name"));
-    dish.avatar = toText(json.value(u"avatar"));
-    dish.stock = toInt(json.value(u"stock"));
-    dish.isRecommend = toFlag(json.value(u"is_recommend"));
-    dish.status = toText(json.value(u"status"), kEnable);
-    dish.soldOut = toFlag(json.value(u"sold_out"));
-    dish.dishAttributes = toList<DishAttribute>(json.value(u"dish_attributes"), QStringLiteral("dish_attributes"));
-    dish.dishType = toText(json.value(u"dish_type"), QStringLiteral("single"));
-    dish.comboGroups = toList<DishComboGroup>(json.value(u"combo_groups"), QStringLiteral("combo_groups"));
-    dish.comboOriginalPrice = toMoney(json.value(u"combo_original_price"));
-    dish.comboSellable = toFlagDefaultTrue(json.value(u"combo_sellable"));
-    dish.comboUnsellableReason = toOptionalText(json.value(u"combo_unsellable_reason"));
+    dish.id = toInt(json.value("id"_L1));
+    dish.name = toText(json.value("name"_L1));
+    dish.salesPrice = toMoney(json.value("sales_price"_L1));
+    dish.originPrice = toMoney(json.value("origin_price"_L1));
+    dish.dishCategoryId = toOptionalInt(json.value("dish_category_id"_L1));
+    dish.categoryName = toText(json.value("category_name"_L1));
+    dish.avatar = toText(json.value("avatar"_L1));
+    dish.stock = toInt(json.value("stock"_L1));
+    dish.isRecommend = toFlag(json.value("is_recommend"_L1));
+    dish.status = toText(json.value("status"_L1), kEnable);
+    dish.soldOut = toFlag(json.value("sold_out"_L1));
+    dish.dishAttributes = toList<DishAttribute>(json.value("dish_attributes"_L1), QStringLiteral("dish_attributes"));
+    dish.dishType = toText(json.value("dish_type"_L1), QStringLiteral("single"));
+    dish.comboGroups = toList<DishComboGroup>(json.value("combo_groups"_L1), QStringLiteral("combo_groups"));
+    dish.comboOriginalPrice = toMoney(json.value("combo_original_price"_L1));
+    dish.comboSellable = toFlagDefaultTrue(json.value("combo_sellable"_L1));
+    dish.comboUnsellableReason = toOptionalText(json.value("combo_unsellable_reason"_L1));
     return dish;
 }
 
@@ -129,8 +132,9 @@ bool Dish::comboHasExtraPrice() const
 DishCategory DishCategory::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     DishCategory category;
-    category.id = toInt(json.value(u"id"));
-    category.name = toText(json.value(u"name"));
+    category.id = toInt(json.value("id"_L1));
+    category.name = toText(json.value("name"_L1));
     return category;
 }

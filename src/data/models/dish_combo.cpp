@@ -7,25 +7,27 @@
 DishComboItem DishComboItem::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     DishComboItem item;
-    item.dishId = toInt(json.value(u"dish_id"));
-    item.name = toText(json.value(u"name"));
-    item.quantity = toInt(json.value(u"quantity"));
-    item.extraPrice = toMoney(json.value(u"extra_price"));
-    item.isDefault = toFlag(json.value(u"is_default"));
-    item.available = toFlagDefaultTrue(json.value(u"available"));
+    item.dishId = toInt(json.value("dish_id"_L1));
+    item.name = toText(json.value("name"_L1));
+    item.quantity = toInt(json.value("quantity"_L1));
+    item.extraPrice = toMoney(json.value("extra_price"_L1));
+    item.isDefault = toFlag(json.value("is_default"_L1));
+    item.available = toFlagDefaultTrue(json.value("available"_L1));
     return item;
 }
 
 DishComboGroup DishComboGroup::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     DishComboGroup group;
-    group.id = toInt(json.value(u"id"));
-    group.name = toText(json.value(u"name"));
-    group.minSelect = toInt(json.value(u"min_select"));
-    group.maxSelect = toInt(json.value(u"max_select"));
-    group.comboItems = toList<DishComboItem>(json.value(u"combo_items"), QStringLiteral("combo_items"));
+    group.id = toInt(json.value("id"_L1));
+    group.name = toText(json.value("name"_L1));
+    group.minSelect = toInt(json.value("min_select"_L1));
+    group.maxSelect = toInt(json.value("max_select"_L1));
+    group.comboItems = toList<DishComboItem>(json.value("combo_items"_L1), QStringLiteral("combo_items"));
     return group;
 }
 
