@@ -6,15 +6,15 @@
 
 #include "fake_backend.h"
 
+#include "../peak_memory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -77,17 +77,6 @@ inline QJsonObject order(int lines)
     return {{"id", 40},          {"status", "pending"},      {"order_type", "hall_food"},
             {"lock_version", 5}, {"dining_table_id", 3},     {"dining_table_name", "T3"},
             {"people_count", 2}, {"dish_order_items", items}};
-}
-
-// The process's peak resident memory in KiB, from /proc/self/status (-1 where unknown).
-inline long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+)\\s+kB"));
-    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
 inline void report(const char *key, double value)

@@ -4,11 +4,11 @@
 // that shows what the benchmark waits for has been drawn ("frame <peak KiB>"), and the peak once
 // more a little later ("settled <peak KiB>"), then quits.
 
+#include "../peak_memory.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -20,17 +20,6 @@ namespace FirstFrameProbe {
 
 // How long a child keeps running after its frame before it reports its settled peak.
 constexpr int kSettleMs = 1500;
-
-// The process's peak resident memory in KiB, from /proc/self/status (-1 where unknown).
-inline long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+)\\s+kB"));
-    const auto match = hwm.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLong() : -1;
-}
 
 inline bool shows(QQuickItem *item, const QString &objectName)
 {
