@@ -48,15 +48,8 @@ QJsonArray categories(int count)
 // The order on table 3 with lines 100, 101, ... of dishes 1, 2, ...
 QJsonObject orderWith(int lines)
 {
-    QJsonArray items;
-    for (int i = 0; i < lines; ++i)
-        items.append(QJsonObject{{"id", 100 + i},
-                                 {"dish_id", 1 + i},
-                                 {"dish_name", QStringLiteral("菜品%1").arg(1 + i)},
-                                 {"price", 11 + i},
-                                 {"quantity", 1},
-                                 {"status", "pending"}});
-    return PosJson::order(40, {{"dining_table_name", "T3"}, {"dish_order_items", items}});
+    return PosJson::order(
+        40, {{"dining_table_name", "T3"}, {"dish_order_items", PosJson::pendingLines(lines, QStringLiteral("菜品"))}});
 }
 
 void collect(QQuickItem *item, const QStringList &prefixes, QList<QQuickItem *> &out)

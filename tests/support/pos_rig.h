@@ -68,6 +68,20 @@ inline QJsonObject order(qint64 id, const QJsonObject &extra = {})
                  {"dining_table_name", "A1"}},
                 extra);
 }
+// count pending lines of one each: line ids 100, 101, ..., dishes 1, 2, ... named nameStem
+// with the dish's number, at 11, 12, ... yuan.
+inline QJsonArray pendingLines(int count, const QString &nameStem)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i)
+        items.append(QJsonObject{{"id", 100 + i},
+                                 {"dish_id", 1 + i},
+                                 {"dish_name", nameStem + QString::number(1 + i)},
+                                 {"price", 11 + i},
+                                 {"quantity", 1},
+                                 {"status", "pending"}});
+    return items;
+}
 inline QJsonObject dish(qint64 id, const QString &name, qint64 categoryId = 1)
 {
     return {{"id", id}, {"name", name}, {"dish_category_id", categoryId}};

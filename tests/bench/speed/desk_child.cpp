@@ -100,13 +100,7 @@ int main(int argc, char *argv[])
     runFor(800);
     QQuickItem *lines = nullptr;
     for (int k = 0; k < 3; ++k) {
-        const QString name = QStringLiteral("dish-card-%1").arg(1 + k);
-        QList<QQuickItem *> found;
-        collect(window->contentItem(), {name}, found);
-        QQuickItem *card = nullptr;
-        for (QQuickItem *item : found)
-            if (item->objectName() == name && item->isVisible())
-                card = item;
+        QQuickItem *card = visibleNamed(window, QStringLiteral("dish-card-%1").arg(1 + k));
         if (!lines) {
             QList<QQuickItem *> list;
             collect(window->contentItem(), {QStringLiteral("orderLines")}, list);
@@ -117,14 +111,7 @@ int main(int argc, char *argv[])
         app.backend.enqueue("POST", kBase + "/dish_order_items", FakeAnswer::ok(QJsonObject{}));
         app.backend.enqueue("GET", kBase + "/dish_orders/40", FakeAnswer::ok(order(k + 1)));
         const QList<QPointer<QQuickItem>> before = snapshot(window);
-        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::qWait(50);
-        timer.start();
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
-        report("tap_handler", timer.nsecsElapsed() / 1e6);
-        const QString row = QStringLiteral("order-line-%1").arg(100 + k);
-        report("tap_frame", frameWhere(window, timer, [window, row] { return shown(window->contentItem(), row); }));
+        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k));
         (void)runUntil([pos] { return !pos->busy(); });
         report("tap_cards", made(window, QStringLiteral("dish-card-"), before).size());
         report("tap_buttons", made(window, QStringLiteral("paneButton-"), before).size());

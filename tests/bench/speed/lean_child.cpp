@@ -57,25 +57,12 @@ int main(int argc, char *argv[])
     runFor(800);
 
     for (int k = 0; k < 3; ++k) {
-        const QString name = QStringLiteral("dish-card-%1").arg(1 + k);
-        QList<QQuickItem *> found;
-        collect(window->contentItem(), {name}, found);
-        QQuickItem *card = nullptr;
-        for (QQuickItem *item : found)
-            if (item->objectName() == name && item->isVisible())
-                card = item;
+        QQuickItem *card = visibleNamed(window, QStringLiteral("dish-card-%1").arg(1 + k));
         if (!card)
             return 3;
         backend.enqueue("POST", kBase + "/dish_order_items", FakeAnswer::ok(QJsonObject{}));
         backend.enqueue("GET", kBase + "/dish_orders/40", FakeAnswer::ok(order(k + 1)));
-        const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::qWait(50);
-        timer.start();
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
-        report("tap_handler", timer.nsecsElapsed() / 1e6);
-        const QString row = QStringLiteral("order-line-%1").arg(100 + k);
-        report("tap_frame", frameWhere(window, timer, [window, row] { return shown(window->contentItem(), row); }));
+        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k));
         (void)runUntil([&] { return !lean.busy(); });
         runFor(500);
     }

@@ -5,6 +5,7 @@
 // the "key value" lines each program reports on stdout.
 
 #include "fake_backend.h"
+#include "pos_rig.h"
 
 #include "../peak_memory.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -66,17 +68,9 @@ inline const QString kKeyword = QStringLiteral("酸菜鱼");
 // The order the taps add to, with its first lines lines (line ids 100, 101, ..., dishes 1, 2, ...).
 inline QJsonObject order(int lines)
 {
-    QJsonArray items;
-    for (int i = 0; i < lines; ++i)
-        items.append(QJsonObject{{"id", 100 + i},
-                                 {"dish_id", 1 + i},
-                                 {"dish_name", QStringLiteral("菜%1").arg(1 + i)},
-                                 {"price", 11 + i},
-                                 {"quantity", 1},
-                                 {"status", "pending"}});
-    return {{"id", 40},          {"status", "pending"},      {"order_type", "hall_food"},
-            {"lock_version", 5}, {"dining_table_id", 3},     {"dining_table_name", "T3"},
-            {"people_count", 2}, {"dish_order_items", items}};
+    return PosJson::order(40, {{"dining_table_name", "T3"},
+                               {"people_count", 2},
+                               {"dish_order_items", PosJson::pendingLines(lines, QStringLiteral("菜"))}});
 }
 
 inline void report(const char *key, double value)
@@ -144,6 +138,32 @@ inline double frameWhere(QQuickWindow *window, const QElapsedTimer &since, std::
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     return at->load() < 0 ? -1 : at->load() / 1e6;
+}
+
+// The visible item named name under the window's content; none when there is none.
+inline QQuickItem *visibleNamed(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> found;
+    collect(window->contentItem(), {name}, found);
+    QQuickItem *shownItem = nullptr;
+    for (QQuickItem *item : found)
+        if (item->objectName() == name && item->isVisible())
+            shownItem = item;
+    return shownItem;
+}
+
+// A tap on item as the benchmark times it: pressed, a pause, then the release reported from its
+// start ("tap_handler": the release handled), and the first frame that shows the item named
+// row ("tap_frame"). timer runs from the release.
+inline void timedTap(QQuickWindow *window, QQuickItem *item, QElapsedTimer &timer, const QString &row)
+{
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::qWait(50);
+    timer.start();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
+    report("tap_handler", timer.nsecsElapsed() / 1e6);
+    report("tap_frame", frameWhere(window, timer, [window, row] { return shown(window->contentItem(), row); }));
 }
 
 // Frames swapped over ms of running the event loop.
