@@ -1,8 +1,9 @@
 // How long reading the two largest answers takes: one page of 1,000 orders (the order history at its
-// widest) and a catalogue of 5,000 dishes, from the answer's JSON text to records. Run by hand,
-// preferably from a Release build:
+// widest) and a catalogue of 5,000 dishes, from the answer's JSON text to records, and writing the
+// catalogue's prices. Run by hand, preferably from a Release build:
 //     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/bench
 //     build/bench/tests/bench_model_reading
+#include "core/utils/money.h"
 #include "data/models/dish.h"
 #include "data/models/dish_order.h"
 #include "data/models/json_read.h"
@@ -254,6 +255,20 @@ private slots:
         {
             QJsonDocument::fromJson(m_catalogue);
         }
+    }
+
+    // The price texts of the catalogue, as the menu writes one on every dish's card.
+    void cataloguePrices()
+    {
+        const QList<Dish> dishes = readCatalogue(m_catalogue);
+        qsizetype length = 0;
+        QBENCHMARK
+        {
+            length = 0;
+            for (const Dish &dish : dishes)
+                length += Money::parse(dish.salesPrice).yuan().size();
+        }
+        QVERIFY(length >= 4 * kDishes);
     }
 
 private:

@@ -15,10 +15,24 @@ Money Money::parse(double yuan)
 
 QString Money::yuan() const
 {
-    // Integer arithmetic, so no double rounding creeps into the text.
+    // Integer arithmetic, so no double rounding creeps into the text; the digits are written
+    // from the right into a buffer that holds the longest amount ("-92233720368547758.08"),
+    // which makes a whole catalogue's prices in a fraction of the time a format string takes.
     const bool negative = m_cents < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(m_cents) : quint64(m_cents);
-    QString text = QString::number(magnitude / 100) + QLatin1Char('.')
-                   + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
+    char buffer[24];
+    char *const end = buffer + sizeof buffer;
+    char *at = end;
+    const unsigned fen = unsigned(magnitude % 100);
+    *--at = char('0' + fen % 10);
+    *--at = char('0' + fen / 10);
+    *--at = '.';
+    quint64 whole = magnitude / 100;
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
 }
