@@ -676,6 +676,31 @@ private slots:
         QVERIFY(!rows.entries.contains(QStringLiteral("reset")));
     }
 
+    // After a new height alone (the pane laid out, the window resized) the rows in view are made
+    // first and the rows around them a moment later; a scroll finds the rows ahead of it made.
+    void dishRowsAroundTheViewFollow()
+    {
+        PosRig rig;
+        bootWithGroups(rig, {4, 4, 4, 4, 4, 4});
+        HeldProfileSource profile;
+        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
+        pane.setViewWidth(392);
+        pane.setTitleHeight(20);
+        const QList<DishListRow> all = pane.layout();
+        const double height = all.at(2).top;
+        const double ahead = 320;
+
+        pane.setViewport(0, height);
+        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(DishRowsModel::within(all, 0, height)));
+        QCOMPARE(pane.rows()->rowCount(), 2);
+        QTRY_COMPARE(rowsText(pane.rows()->rows()), rowsText(DishRowsModel::within(all, -ahead, height + ahead)));
+        QVERIFY(pane.rows()->rowCount() > 2);
+
+        pane.setViewport(400, height);
+        QCOMPARE(rowsText(pane.rows()->rows()),
+                 rowsText(DishRowsModel::within(all, 400 - ahead, 400 + height + ahead)));
+    }
+
     // The chip the scroll selects, from the headers' places, and where a chip scrolls to.
     void highlightFollowsTheScroll_data()
     {

@@ -351,10 +351,19 @@ void DishPaneModel::_relayout()
 
 void DishPaneModel::setViewport(double top, double height)
 {
+    const bool scrolled = !qFuzzyCompare(top + 1, m_viewTop + 1);
     m_viewTop = top;
     m_viewHeight = std::max(0.0, height);
-    m_aheadLater.stop();
-    _showViewport();
+    if (scrolled) {
+        // A scroll finds the rows ahead of it ready.
+        m_aheadLater.stop();
+        _showViewport();
+    } else {
+        // A new height (the pane laid out, the window resized) is a new layout: the rows in
+        // view come first, those around them after the frame.
+        _showViewport(false);
+        m_aheadLater.start();
+    }
 }
 
 void DishPaneModel::_showViewport(bool withAhead)

@@ -229,7 +229,7 @@ public:
     // where it does not go that far; -1 when the category is not listed.
     Q_INVOKABLE double scrollTargetOf(const QVariant &categoryId) const;
     // The list shows [top, top + height): the rows in it and within a screen's part around it are
-    // made, the others go.
+    // made, the others go; after a new height alone, the rows around it follow a moment later.
     Q_INVOKABLE void setViewport(double top, double height);
 
     // Submitting the field (its text as typed); the clear button sends "".
