@@ -1,0 +1,304 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import CanteenDesk
+
+// The order pane's view of the current order: its header, diners and remark, member, lines,
+// totals, feature buttons and the three main steps. Every control forwards to the page's
+// controller.
+ColumnLayout {
+    id: view
+
+    required property OrderPaneModel order
+    required property PosPageController controller
+
+    spacing: 0
+
+    // The order's feature buttons: five to a row of equal width (labels scale down to fit), so
+    // that all nine take two rows and leave the lines their room.
+    component FeatureGrid: GridLayout {
+        id: grid
+        property var buttons: []
+        columns: Math.max(1, Math.min(5, buttons.length))
+        columnSpacing: 8
+        rowSpacing: 8
+        visible: buttons.length > 0
+        Repeater {
+            model: grid.buttons.length
+            PaneActionButton {
+                required property int index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                spec: grid.buttons[index] ?? ({})
+                onActivated: (key) => view.controller.trigger(key)
+            }
+        }
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: header.implicitHeight + 20
+        color: AppTheme.primaryTint
+
+        ColumnLayout {
+            id: header
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    objectName: "orderTableLabel"
+                    Layout.fillWidth: true
+                    text: view.order.tableLabel
+                    elide: Text.ElideRight
+                    font.pixelSize: AppTheme.fontTitle
+                    font.weight: Font.Bold
+                    color: AppTheme.onSurface
+                }
+                Rectangle {
+                    objectName: "orderStatus"
+                    implicitWidth: statusLabel.implicitWidth + 14
+                    implicitHeight: 22
+                    radius: 11
+                    readonly property color tone: AppTheme.toneColor(view.order.statusTone)
+                    color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+                    Label {
+                        id: statusLabel
+                        anchors.centerIn: parent
+                        text: view.order.statusText
+                        font.pixelSize: AppTheme.fontCaption
+                        color: parent.tone
+                    }
+                }
+                ToolButton {
+                    objectName: "closeOrder"
+                    enabled: view.order.closeEnabled
+                    Accessible.name: "收起订单"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "收起订单"
+                    contentItem: AppIcon {
+                        name: "close"
+                        size: 20
+                        color: parent.enabled ? AppTheme.onSurfaceVariant : AppTheme.disabledContent
+                    }
+                    onClicked: view.controller.trigger("closeOrder")
+                }
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 6
+                Label {
+                    text: view.order.tradeNoText
+                    font.pixelSize: AppTheme.fontCaption
+                    color: AppTheme.onSurfaceVariant
+                    elide: Text.ElideRight
+                }
+                Repeater {
+                    model: view.order.tags
+                    Rectangle {
+                        id: tag
+                        required property var modelData
+                        width: tagLabel.implicitWidth + 10
+                        height: 18
+                        radius: 4
+                        readonly property color tone: AppTheme.toneColor(tag.modelData.tone)
+                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+                        Label {
+                            id: tagLabel
+                            anchors.centerIn: parent
+                            text: tag.modelData.text
+                            font.pixelSize: AppTheme.fontTiny
+                            color: tag.tone
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: view.order.headerButtons.length
+                    PaneActionButton {
+                        required property int index
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spec: view.order.headerButtons[index] ?? ({})
+                        onActivated: (key) => view.controller.trigger(key)
+                    }
+                }
+            }
+        }
+    }
+
+    ItemDelegate {
+        objectName: "orderMeta"
+        Layout.fillWidth: true
+        implicitHeight: 40
+        Accessible.name: view.order.peopleText + "，" + view.order.remarkText
+        onClicked: view.controller.trigger("editInfo")
+        contentItem: RowLayout {
+            spacing: 6
+            AppIcon { name: "person"; size: 16; color: AppTheme.onSurfaceVariant }
+            Label { text: view.order.peopleText; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
+            Item { implicitWidth: 8 }
+            Label {
+                Layout.fillWidth: true
+                text: view.order.remarkText
+                elide: Text.ElideRight
+                font.pixelSize: AppTheme.fontBody
+                color: view.order.remarkEmpty ? AppTheme.outline : AppTheme.onSurface
+            }
+            AppIcon { name: "edit"; size: 16; color: AppTheme.onSurfaceVariant }
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 10
+        Layout.rightMargin: 10
+        spacing: 4
+        PaneActionButton {
+            objectName: "attachMember"
+            Layout.fillWidth: true
+            visible: !view.order.hasMember
+            spec: ({ key: "attachMember", text: "挂会员（享会员价/折扣）", enabled: view.order.attachEnabled })
+            onActivated: (key) => view.controller.trigger(key)
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: !view.order.hasMember && view.order.memberLockLine.length > 0
+            text: view.order.memberLockLine
+            wrapMode: Text.Wrap
+            font.pixelSize: AppTheme.fontCaption
+            color: AppTheme.error
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            visible: view.order.hasMember
+            implicitHeight: 48
+            radius: AppTheme.radiusSmall
+            color: AppTheme.primaryTint
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 8
+                AppIcon { name: "person"; size: 20; color: AppTheme.primary }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Label { text: view.order.memberName; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+                    Label { text: view.order.memberLine; font.pixelSize: AppTheme.fontCaption; color: AppTheme.onSurfaceVariant }
+                }
+                Button {
+                    objectName: "detachMember"
+                    visible: view.order.detachShown
+                    flat: true
+                    text: "摘除"
+                    Material.foreground: AppTheme.error
+                    onClicked: view.controller.trigger("detachMember")
+                }
+            }
+        }
+    }
+
+    Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: AppTheme.outlineVariant }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Label {
+            anchors.centerIn: parent
+            visible: lineList.count === 0
+            text: view.order.noLinesText
+            color: AppTheme.onSurfaceVariant
+        }
+        ListView {
+            id: lineList
+            objectName: "orderLines"
+            anchors.fill: parent
+            clip: true
+            model: view.order.lines
+            ScrollBar.vertical: ScrollBar {}
+            delegate: OrderLineRow {
+                width: lineList.width
+                controller: view.controller
+            }
+            // A line just added is brought into view (after the list has laid it out).
+            Connections {
+                target: view.order.lines
+                function onRowsInserted(parent: var, first: int, last: int) {
+                    lineList.newest = last
+                    showNewest.restart()
+                }
+            }
+            property int newest: -1
+            Timer {
+                id: showNewest
+                interval: 0
+                onTriggered: {
+                    if (lineList.newest >= 0 && lineList.newest < lineList.count)
+                        lineList.positionViewAtIndex(lineList.newest, ListView.Contain)
+                    lineList.newest = -1
+                }
+            }
+        }
+    }
+
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppTheme.outlineVariant }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.margins: 10
+        spacing: 2
+        Repeater {
+            model: view.order.totals
+            RowLayout {
+                id: total
+                required property var modelData
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: total.modelData.label
+                    font.pixelSize: AppTheme.fontSmall
+                    color: total.modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
+                }
+                Label {
+                    text: total.modelData.amount
+                    font.pixelSize: total.modelData.emphasised ? AppTheme.fontSubtitle : AppTheme.fontSmall
+                    font.weight: total.modelData.emphasised ? Font.Bold : Font.Normal
+                    color: AppTheme.toneColor(total.modelData.tone)
+                }
+            }
+        }
+    }
+
+    FeatureGrid {
+        Layout.fillWidth: true
+        Layout.leftMargin: 10
+        Layout.rightMargin: 10
+        buttons: view.order.featureButtons
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.margins: 10
+        spacing: 8
+        Repeater {
+            model: view.order.bottomButtons.length
+            PaneActionButton {
+                required property int index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                implicitHeight: 48
+                font.pixelSize: AppTheme.fontBodyLarge
+                spec: view.order.bottomButtons[index] ?? ({})
+                onActivated: (key) => view.controller.trigger(key)
+            }
+        }
+    }
+}
