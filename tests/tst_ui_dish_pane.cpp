@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using ViewTest::AppHarness;
@@ -169,6 +170,44 @@ private slots:
         QTest::qWait(2500);
         disconnect(counting);
         QCOMPARE(frames, 0);
+    }
+
+    // A search and its clearing fill the cards already made with other dishes instead of making
+    // cards of their own: the rows that come into view take over the items of those that went.
+    void aSearchRefillsTheCardsMade()
+    {
+        openWorkbench(400, 40);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(400);
+        QList<QPointer<QQuickItem>> made;
+        for (QQuickItem *card : items({QStringLiteral("dish-card-")}))
+            made.append(card);
+        QVERIFY(!made.isEmpty());
+        const auto sameCards = [&] {
+            QSet<QQuickItem *> kept;
+            for (const QPointer<QQuickItem> &card : made) {
+                if (!card)
+                    return false;
+                kept.insert(card.data());
+            }
+            const QList<QQuickItem *> now = items({QStringLiteral("dish-card-")});
+            return std::all_of(now.cbegin(), now.cend(), [&](QQuickItem *card) { return kept.contains(card); });
+        };
+
+        PosNotifier *pos = posProvider();
+        pos->searchDishes(QStringLiteral("菜品1"));
+        QTRY_VERIFY(item(QStringLiteral("dish-card-100")));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(400);
+        QVERIFY(!item(QStringLiteral("dish-card-2")));
+        QVERIFY(sameCards());
+
+        pos->searchDishes(QString());
+        QTRY_VERIFY(item(QStringLiteral("dish-card-2")));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(400);
+        QVERIFY(!item(QStringLiteral("dish-card-100")));
+        QVERIFY(sameCards());
     }
 
     // A catalogue of thousands makes the cards of a screenful or two, and the chips, the jump to a

@@ -19,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,10 +88,13 @@ void bootWithGroups(PosRig &rig, const QList<int> &sizes)
     rig.start();
 }
 
-// The dish list's rows as text: "h1 分类1 3" for a header, "c1:0 1,2" for a row of cards (their
-// dish ids), with " last" after a group's last row and, with places, "@top".
-QStringList rowsText(const QList<DishListRow> &rows, bool places = false)
+// The dish list's rows shown, top first, as text: "h1 分类1 3" for a header, "c1:0 1,2" for a
+// row of cards (their dish ids), with " last" after a group's last row and, with places, "@top".
+QStringList rowsText(QList<DishListRow> rows, bool places = false)
 {
+    rows.removeIf([](const DishListRow &row) { return !row.shown; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const DishListRow &a, const DishListRow &b) { return a.top < b.top; });
     QStringList out;
     for (const DishListRow &row : rows) {
         QString text;
@@ -674,6 +678,62 @@ private slots:
         pane.setViewport(pane.layout().at(2).top + 330, 10);
         QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 2", "c2:0 4,5 last"}));
         QVERIFY(!rows.entries.contains(QStringLiteral("reset")));
+    }
+
+    // Rows coming into view take over the slots of rows gone, so their items are filled anew
+    // instead of made: a row is written "c1:0/4" (its key, its cards) and a slot "s0=c1:0/4",
+    // or "s0-c1:0/4" when it is kept but not shown.
+    void dishRowsIntoSlots_data()
+    {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("wanted");
+        QTest::addColumn<QStringList>("placed");
+        QTest::newRow("rows that stay keep their slots; a new one takes the slot left")
+            << QStringList{"s0=c1:0/2", "s1=c1:1/2"} << QStringList{"c1:1/2", "c1:2/2"}
+            << QStringList{"s0=c1:2/2", "s1=c1:1/2"};
+        QTest::newRow("a header takes a header's slot, cards a slot of cards")
+            << QStringList{"s0=c1:0/2", "s1=h1"} << QStringList{"h2", "c2:0/2"} << QStringList{"s0=c2:0/2", "s1=h2"};
+        QTest::newRow("a slot with items for all the cards first")
+            << QStringList{"s0=c1:1/1", "s1=c1:0/4"} << QStringList{"c2:0/4"} << QStringList{"s0-c1:1/1", "s1=c2:0/4"};
+        QTest::newRow("none left of its kind: a slot at the end")
+            << QStringList{"s0=h1"} << QStringList{"h1", "c1:0/3"} << QStringList{"s0=h1", "s1=c1:0/3"};
+        QTest::newRow("slots no row takes keep what they held")
+            << QStringList{"s0=h1", "s1=c1:0/2", "s2=c1:1/2"} << QStringList{"c1:1/2"}
+            << QStringList{"s0-h1", "s1-c1:0/2", "s2=c1:1/2"};
+        QTest::newRow("none held") << QStringList{} << QStringList{"h1", "c1:0/1"} << QStringList{"s0=h1", "s1=c1:0/1"};
+    }
+    void dishRowsIntoSlots()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, wanted);
+        QFETCH(QStringList, placed);
+        // "c1:0/2": a row of two cards; "h1": a header.
+        const auto row = [](const QString &text) {
+            DishListRow r;
+            const QStringList parts = text.split(u'/');
+            r.key = parts.at(0);
+            r.header = r.key.startsWith(u'h');
+            for (int i = 0; i < parts.value(1).toInt(); ++i)
+                r.cards.append(DishCard{});
+            return r;
+        };
+        QList<DishListRow> heldRows;
+        for (const QString &slot : held) {
+            const qsizetype mark = slot.indexOf(QRegularExpression(QStringLiteral("[=-]")));
+            DishListRow r = row(slot.mid(mark + 1));
+            r.slot = slot.left(mark);
+            r.shown = slot.at(mark) == u'=';
+            r.cardSlots = int(r.cards.size());
+            heldRows.append(r);
+        }
+        QList<DishListRow> wantedRows;
+        for (const QString &text : wanted)
+            wantedRows.append(row(text));
+        QStringList out;
+        for (const DishListRow &r : DishRowsModel::intoSlots(heldRows, wantedRows))
+            out.append(r.slot + (r.shown ? u'=' : u'-') + r.key
+                       + (r.header ? QString() : u'/' + QString::number(r.cards.size())));
+        QCOMPARE(out, placed);
     }
 
     // After a new height alone (the pane laid out, the window resized) the rows in view are made

@@ -209,9 +209,12 @@ Rectangle {
                         required property int count
                         required property var cards
                         required property int cardCount
+                        required property int cardSlots
                         required property real rowTop
                         required property real rowHeight
+                        required property bool shown
 
+                        visible: shown
                         y: rowTop
                         width: groupList.width
                         height: rowHeight
@@ -238,11 +241,13 @@ Rectangle {
                         Row {
                             visible: !row.header
                             spacing: 12
-                            // By position: a card keeps its item when what it shows changes.
+                            // By position: a card keeps its item when what it shows changes,
+                            // and a slot keeps the items of its widest row.
                             Repeater {
-                                model: row.header ? 0 : row.cardCount
+                                model: row.header ? 0 : row.cardSlots
                                 delegate: DishCard {
                                     required property int index
+                                    visible: index < row.cardCount
                                     card: row.cards[index] ?? ({})
                                     busy: dishes.busy
                                     width: dishes.cardWidth

@@ -154,7 +154,7 @@ QString categoryKey(const std::optional<qint64> &id)
 
 DishRowsModel::DishRowsModel(QObject *parent)
     : KeyedListModel(parent)
-    , m_rows(this, &DishListRow::key,
+    , m_rows(this, &DishListRow::slot,
              {{HeaderRole, "header", &DishListRow::header},
               {CategoryIdRole, "categoryId", &DishListRow::categoryId,
                [](const std::optional<qint64> &id) { return id ? QVariant(*id) : QVariant(); }},
@@ -171,7 +171,9 @@ DishRowsModel::DishRowsModel(QObject *parent)
               {CardCountRole, "cardCount", [](const DishListRow &row) { return int(row.cards.size()); }},
               {LastOfGroupRole, "lastOfGroup", &DishListRow::lastOfGroup},
               {RowTopRole, "rowTop", &DishListRow::top},
-              {RowHeightRole, "rowHeight", &DishListRow::height}})
+              {RowHeightRole, "rowHeight", &DishListRow::height},
+              {ShownRole, "shown", &DishListRow::shown},
+              {CardSlotsRole, "cardSlots", &DishListRow::cardSlots}})
 {
 }
 
@@ -222,6 +224,58 @@ QList<DishListRow> DishRowsModel::within(const QList<DishListRow> &all, double t
     for (auto it = first; it != all.cend() && it->top < bottom; ++it)
         rows.append(*it);
     return rows;
+}
+
+QList<DishListRow> DishRowsModel::intoSlots(const QList<DishListRow> &held, const QList<DishListRow> &wanted)
+{
+    QList<DishListRow> out = held;
+    QList<bool> taken(out.size(), false);
+    QHash<QString, qsizetype> slotOf;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (out.at(i).shown)
+            slotOf.insert(out.at(i).key, i);
+    const auto place = [&out, &taken](qsizetype at, const DishListRow &row) {
+        const QString slot = out.at(at).slot;
+        const int cardSlots = std::max(out.at(at).cardSlots, int(row.cards.size()));
+        out[at] = row;
+        out[at].slot = slot;
+        out[at].shown = true;
+        out[at].cardSlots = cardSlots;
+        taken[at] = true;
+    };
+    QList<qsizetype> others;
+    for (qsizetype w = 0; w < wanted.size(); ++w) {
+        const auto it = slotOf.constFind(wanted.at(w).key);
+        if (it != slotOf.cend() && !taken.at(*it))
+            place(*it, wanted.at(w));
+        else
+            others.append(w);
+    }
+    for (const qsizetype w : others) {
+        const DishListRow &row = wanted.at(w);
+        qsizetype free = -1;
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (taken.at(i) || out.at(i).header != row.header)
+                continue;
+            if (free < 0)
+                free = i;
+            if (out.at(i).cardSlots >= row.cards.size()) {
+                free = i;
+                break;
+            }
+        }
+        if (free < 0) {
+            free = out.size();
+            out.append(DishListRow{});
+            out.last().slot = QStringLiteral("s") + QString::number(free);
+            taken.append(false);
+        }
+        place(free, row);
+    }
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (!taken.at(i))
+            out[i].shown = false;
+    return out;
 }
 
 void DishRowsModel::setRows(QList<DishListRow> rows)
@@ -370,7 +424,8 @@ void DishPaneModel::_showViewport(bool withAhead)
 {
     // Rows this far beyond the view are made ahead, so a slow scroll finds them ready.
     const double ahead = withAhead ? std::max(320.0, m_viewHeight / 2) : 0.0;
-    m_rows.setRows(DishRowsModel::within(m_layout, m_viewTop - ahead, m_viewTop + m_viewHeight + ahead));
+    m_rows.setRows(DishRowsModel::intoSlots(
+        m_rows.rows(), DishRowsModel::within(m_layout, m_viewTop - ahead, m_viewTop + m_viewHeight + ahead)));
 }
 
 QString DishPaneModel::countText() const

@@ -108,6 +108,12 @@ struct DishListRow
     // "h<category>" for a header, "c<category>:<n>" for the group's n-th row of cards ("-" for
     // the group without a category).
     QString key;
+    // The list model's own place for the row ("s<n>"), which a later row takes over (intoSlots);
+    // a slot no row takes is kept, not shown.
+    QString slot;
+    bool shown = true;
+    // The card items the slot keeps: the most cards it has held (those past cards hide).
+    int cardSlots = 0;
     bool header = false;
     std::optional<qint64> categoryId;
     // The group's name and its number of dishes (a header).
@@ -123,8 +129,10 @@ struct DishListRow
 };
 
 // The rows of the dish list that are in view or near it: the list makes only these, so its cost
-// follows what is shown, not the catalogue. A row that stays keeps its item; one whose cards
-// changed changes in place.
+// follows what is shown, not the catalogue. The model's rows are slots: a row that stays keeps
+// its slot and its item (one whose cards changed changes in place); a row that comes into view,
+// with a scroll, a search or its clearing, takes over the slot of one that went, so its item and
+// cards are filled anew instead of made.
 class DishRowsModel : public KeyedListModel
 {
     Q_OBJECT
@@ -141,6 +149,8 @@ public:
         LastOfGroupRole,
         RowTopRole,
         RowHeightRole,
+        ShownRole,
+        CardSlotsRole,
     };
     explicit DishRowsModel(QObject *parent = nullptr);
 
@@ -156,6 +166,11 @@ public:
                                      double cardHeight);
     // The rows of all that reach into [top, bottom); all sorted by top.
     static QList<DishListRow> within(const QList<DishListRow> &all, double top, double bottom);
+    // The rows wanted, placed into the slots held (the model's rows now): a row shown now keeps its slot;
+    // another takes a slot left free of its kind (a header's, or one of cards, one with as many
+    // cards first) and only then a new slot at the end. Slots left over stay, not shown, with
+    // what they held.
+    static QList<DishListRow> intoSlots(const QList<DishListRow> &held, const QList<DishListRow> &wanted);
 
     const QList<DishListRow> &rows() const { return m_rows.rows(); }
     void setRows(QList<DishListRow> rows);
