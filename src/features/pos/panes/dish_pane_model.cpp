@@ -190,6 +190,8 @@ QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &gr
     double top = 0;
     for (const DishGroupsModel::Group &group : groups) {
         const QString category = categoryKey(group.categoryId);
+        // The rows' keys are made once for every row of the catalogue: one allocation each.
+        const QString rowPrefix = u'c' + category + u':';
         DishListRow header;
         header.key = QStringLiteral("h") + category;
         header.header = true;
@@ -202,7 +204,16 @@ QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &gr
         rows.append(std::move(header));
         for (qsizetype first = 0, n = 0; first < group.cards.size(); first += columns, ++n) {
             DishListRow row;
-            row.key = QStringLiteral("c") + category + u':' + QString::number(n);
+            char digits[24];
+            char *const end = digits + sizeof digits;
+            char *at = end;
+            qsizetype rest = n;
+            do {
+                *--at = char('0' + rest % 10);
+                rest /= 10;
+            } while (rest > 0);
+            row.key.reserve(rowPrefix.size() + (end - at));
+            row.key.append(rowPrefix).append(QLatin1StringView(at, end - at));
             row.categoryId = group.categoryId;
             row.cards = group.cards.mid(first, columns);
             row.lastOfGroup = first + columns >= group.cards.size();
