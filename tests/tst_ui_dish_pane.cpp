@@ -9,6 +9,7 @@
 #include "window_driver.h"
 
 #include "data/models/dish_order.h"
+#include "features/pos/panes/dish_pane_model.h"
 #include "state/pos_notifier.h"
 
 #include <QGuiApplication>
@@ -94,6 +95,12 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
         QTRY_VERIFY(!posProvider()->booting() && !posProvider()->busy());
     }
 
+    DishPaneModel *dishPane() const
+    {
+        QQuickItem *pane = item(QStringLiteral("dishPane"));
+        return pane ? pane->findChild<DishPaneModel *>() : nullptr;
+    }
+
     QList<QQuickItem *> items(const QStringList &prefixes) const
     {
         QList<QQuickItem *> out;
@@ -131,6 +138,8 @@ private slots:
         const QString dish = QStringLiteral("dish-card-%1").arg(1 + linesBefore);
         QVERIFY(waitFor(dish));
         (void)QQuickTest::qWaitForPolish(window(), 3000);
+        // The pane has made the rows around its view, which follow a new layout a moment later.
+        QTRY_VERIFY(!dishPane()->aheadPending());
 
         const QStringList prefixes{QStringLiteral("dish-card-"), QStringLiteral("paneButton-"),
                                    QStringLiteral("order-line-"), QStringLiteral("table-card-")};
@@ -177,8 +186,8 @@ private slots:
     void aSearchRefillsTheCardsMade()
     {
         openWorkbench(400, 40);
+        QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QTest::qWait(400);
         QList<QPointer<QQuickItem>> made;
         for (QQuickItem *card : items({QStringLiteral("dish-card-")}))
             made.append(card);
@@ -197,15 +206,15 @@ private slots:
         PosNotifier *pos = posProvider();
         pos->searchDishes(QStringLiteral("菜品1"));
         QTRY_VERIFY(item(QStringLiteral("dish-card-100")));
+        QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QTest::qWait(400);
         QVERIFY(!item(QStringLiteral("dish-card-2")));
         QVERIFY(sameCards());
 
         pos->searchDishes(QString());
         QTRY_VERIFY(item(QStringLiteral("dish-card-2")));
+        QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QTest::qWait(400);
         QVERIFY(!item(QStringLiteral("dish-card-100")));
         QVERIFY(sameCards());
     }

@@ -246,6 +246,8 @@ public:
     // The list shows [top, top + height): the rows in it and within a screen's part around it are
     // made, the others go; after a new height alone, the rows around it follow a moment later.
     Q_INVOKABLE void setViewport(double top, double height);
+    // The rows around the view are still to follow (a moment after a new layout or height).
+    bool aheadPending() const { return m_aheadLater.isActive(); }
 
     // Submitting the field (its text as typed); the clear button sends "".
     Q_INVOKABLE void search(const QString &text);
