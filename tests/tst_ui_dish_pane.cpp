@@ -20,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
 
 using ViewTest::AppHarness;
@@ -108,6 +107,36 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
         return out;
     }
 
+    // The items named with one of prefixes, held so that what becomes of them can be read later.
+    QList<QPointer<QQuickItem>> held(const QStringList &prefixes) const
+    {
+        QList<QPointer<QQuickItem>> out;
+        for (QQuickItem *item : items(prefixes))
+            out.append(item);
+        return out;
+    }
+
+    // Since before was held: whether one of its items was taken down, and the names of the items
+    // with those prefixes made meanwhile.
+    struct Since
+    {
+        bool takenDown = false;
+        QStringList made;
+    };
+    Since since(const QList<QPointer<QQuickItem>> &before, const QStringList &prefixes) const
+    {
+        Since out;
+        QSet<QQuickItem *> kept;
+        for (const QPointer<QQuickItem> &item : before) {
+            out.takenDown = out.takenDown || !item;
+            kept.insert(item.data());
+        }
+        for (QQuickItem *item : items(prefixes))
+            if (!kept.contains(item))
+                out.made.append(item->objectName());
+        return out;
+    }
+
 private slots:
     void initTestCase() { m_warnings.listen(); }
     void cleanup()
@@ -143,9 +172,7 @@ private slots:
 
         const QStringList prefixes{QStringLiteral("dish-card-"), QStringLiteral("paneButton-"),
                                    QStringLiteral("order-line-"), QStringLiteral("table-card-")};
-        QList<QPointer<QQuickItem>> before;
-        for (QQuickItem *item : items(prefixes))
-            before.append(item);
+        const QList<QPointer<QQuickItem>> before = held(prefixes);
         QSignalSpy busy(pos, &PosNotifier::stateChanged);
         bool wasBusy = false;
         connect(pos, &PosNotifier::stateChanged, this, [&] { wasBusy = wasBusy || pos->busy(); });
@@ -154,16 +181,9 @@ private slots:
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         QVERIFY(wasBusy);
 
-        QSet<QQuickItem *> kept;
-        for (const QPointer<QQuickItem> &item : before) {
-            QVERIFY2(item, "an item was taken down during the tap");
-            kept.insert(item.data());
-        }
-        QStringList made;
-        for (QQuickItem *item : items(prefixes))
-            if (!kept.contains(item))
-                made.append(item->objectName());
-        QCOMPARE(made, QStringList{newLine});
+        const Since tapped = since(before, prefixes);
+        QVERIFY2(!tapped.takenDown, "an item was taken down during the tap");
+        QCOMPARE(tapped.made, QStringList{newLine});
     }
 
     // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list
@@ -188,19 +208,12 @@ private slots:
         openWorkbench(400, 40);
         QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QList<QPointer<QQuickItem>> made;
-        for (QQuickItem *card : items({QStringLiteral("dish-card-")}))
-            made.append(card);
+        const QStringList cards{QStringLiteral("dish-card-")};
+        const QList<QPointer<QQuickItem>> made = held(cards);
         QVERIFY(!made.isEmpty());
         const auto sameCards = [&] {
-            QSet<QQuickItem *> kept;
-            for (const QPointer<QQuickItem> &card : made) {
-                if (!card)
-                    return false;
-                kept.insert(card.data());
-            }
-            const QList<QQuickItem *> now = items({QStringLiteral("dish-card-")});
-            return std::all_of(now.cbegin(), now.cend(), [&](QQuickItem *card) { return kept.contains(card); });
+            const Since now = since(made, cards);
+            return !now.takenDown && now.made.isEmpty();
         };
 
         PosNotifier *pos = posProvider();

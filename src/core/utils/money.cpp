@@ -1,5 +1,7 @@
 #include "core/utils/money.h"
 
+#include "core/utils/number_text.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -15,23 +17,18 @@ Money Money::parse(double yuan)
 
 QString Money::yuan() const
 {
-    // Integer arithmetic, so no double rounding creeps into the text; the digits are written
-    // from the right into a buffer that holds the longest amount ("-92233720368547758.08"),
-    // which makes a whole catalogue's prices in a fraction of the time a format string takes.
+    // Integer arithmetic, so no double rounding creeps into the text, written from the right
+    // into a buffer that holds the longest amount ("-92233720368547758.08"): a whole catalogue's
+    // prices take a fraction of the time a format string does.
     const bool negative = m_cents < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(m_cents) : quint64(m_cents);
     char buffer[24];
     char *const end = buffer + sizeof buffer;
-    char *at = end;
     const unsigned fen = unsigned(magnitude % 100);
-    *--at = char('0' + fen % 10);
-    *--at = char('0' + fen / 10);
-    *--at = '.';
-    quint64 whole = magnitude / 100;
-    do {
-        *--at = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
+    end[-1] = char('0' + fen % 10);
+    end[-2] = char('0' + fen / 10);
+    end[-3] = '.';
+    char *at = writeDecimal(end - 3, magnitude / 100);
     if (negative)
         *--at = '-';
     return QString::fromLatin1(at, end - at);

@@ -4,6 +4,7 @@
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
+#include "core/utils/number_text.h"
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
 #include "ui/snack_bar_service.h"
@@ -204,14 +205,9 @@ QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &gr
         rows.append(std::move(header));
         for (qsizetype first = 0, n = 0; first < group.cards.size(); first += columns, ++n) {
             DishListRow row;
-            char digits[24];
+            char digits[20];
             char *const end = digits + sizeof digits;
-            char *at = end;
-            qsizetype rest = n;
-            do {
-                *--at = char('0' + rest % 10);
-                rest /= 10;
-            } while (rest > 0);
+            const char *const at = writeDecimal(end, quint64(n));
             row.key.reserve(rowPrefix.size() + (end - at));
             row.key.append(rowPrefix).append(QLatin1StringView(at, end - at));
             row.categoryId = group.categoryId;
@@ -425,7 +421,7 @@ void DishPaneModel::setViewport(double top, double height)
         _showViewport();
     } else {
         // A new height (the pane laid out, the window resized) is a new layout: the rows in
-        // view come first, those around them after the frame.
+        // view come first, those around them after the pause.
         _showViewport(false);
         m_aheadLater.start();
     }

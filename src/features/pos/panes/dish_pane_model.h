@@ -166,10 +166,10 @@ public:
                                      double cardHeight);
     // The rows of all that reach into [top, bottom); all sorted by top.
     static QList<DishListRow> within(const QList<DishListRow> &all, double top, double bottom);
-    // The rows wanted, placed into the slots held (the model's rows now): a row shown now keeps its slot;
-    // another takes a slot left free of its kind (a header's, or one of cards, one with as many
-    // cards first) and only then a new slot at the end. Slots left over stay, not shown, with
-    // what they held.
+    // The rows wanted, placed into the slots held (the model's rows now): a row shown now keeps
+    // its slot; another takes a slot left free of its kind (a header's, or one of cards, first
+    // one with items for all its cards) and only then a new slot at the end. Slots left over
+    // stay, not shown, with what they held.
     static QList<DishListRow> intoSlots(const QList<DishListRow> &held, const QList<DishListRow> &wanted);
 
     const QList<DishListRow> &rows() const { return m_rows.rows(); }
