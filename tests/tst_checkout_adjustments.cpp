@@ -13,6 +13,7 @@
 #include "features/checkout/refund_sheet_model.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -188,6 +189,62 @@ private slots:
         QCOMPARE(done.size(), 1);
         // After the refusal the order was read again; then the refund went out.
         QVERIFY(rig.backend.requests().at(2).body.contains("\"amount\":80.0"));
+    }
+
+    // ¥1.00 of ¥2.00 refunded, the answer never came: the sheet reads the order again itself and
+    // draws what can still be refunded from that read. Shown refunded, it ends as done and says so;
+    // not shown, it offers its confirm against the new limit with the notice; with the read
+    // failing as well, it offers none and sends the cashier to the payment records.
+    void refundWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<FakeAnswer>("reread");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("canConfirm");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("notice");
+        const auto paid = [](double amount) {
+            return FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}, {"paid_amount", amount}}));
+        };
+        QTest::newRow("went through") << paid(1) << true << false << "可退上限 ¥1.00"
+                                      << "";
+        QTest::newRow("not shown") << paid(1.5) << false << true << "可退上限 ¥1.50"
+                                   << "没收到退款结果，上面已是重新读取的数字，请核对后再决定是否重新退款";
+        QTest::newRow("the read fails")
+            << FakeAnswer::envelope(1, "服务繁忙") << false << false << "可退上限 ¥2.00"
+            << "没收到退款结果，也没能重新读取：请到本单的「收款记录」或「历史订单」里核对，"
+               "不要直接重新退款";
+    }
+    void refundWhoseAnswerIsLost()
+    {
+        QFETCH(FakeAnswer, reread);
+        QFETCH(bool, done);
+        QFETCH(bool, canConfirm);
+        QFETCH(QString, limit);
+        QFETCH(QString, notice);
+        PosRig rig;
+        rig.started();
+        const QJsonObject opened = PosJson::order(40, {{"status", "checkouted"}, {"paid_amount", 2}});
+        rig.adopt(opened);
+        RefundSheetModel sheet(rig.pos.get(), DishOrder::fromJson(opened));
+        QSignalSpy closed(&sheet, &RefundSheetModel::done);
+        sheet.setAmountText("1");
+        m_script->answer("ConfirmDialog", true);
+        rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::drop());
+        rig.backend.enqueue("GET", order(40), reread);
+        rig.backend.enqueue("GET", order(40), reread);
+        const qsizetype said = SnackBarService::instance()->history().size();
+        finish(sheet.submit());
+
+        QCOMPARE(rig.backend.requests().first().path, order(40, "/refund"));
+        QCOMPARE(closed.size(), done ? 1 : 0);
+        if (done) {
+            QCOMPARE(SnackBarService::instance()->history().mid(said).last(),
+                     QStringLiteral("没收到退款结果，重新读取后确认已退款，本单已收 ¥1.00"));
+            return;
+        }
+        QCOMPARE(sheet.property("limitNote").toString(), limit);
+        QCOMPARE(sheet.canConfirm(), canConfirm);
+        QCOMPARE(sheet.property("notice").toString(), notice);
     }
 
     void refundWaitsForABusyWorkbench()

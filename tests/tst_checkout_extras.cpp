@@ -87,6 +87,57 @@ struct ExtrasRig : PosRig
     }
 };
 
+// What a sheet shows of the order and the member's cards, by its property names.
+QString shown(const QObject *sheet, const char *name)
+{
+    return sheet->property(name).toString();
+}
+
+// One of the order's charge sheets for order 40 (待收 ¥2.00), made ready to send: a balance card
+// with ¥1.00 typed, 100 of the member's points, a room with ¥1.00, a checked coupon.
+std::unique_ptr<QObject> readySheet(ExtrasRig &rig, const QString &which)
+{
+    const DishOrder current = *rig.pos->state().order;
+    if (which == QLatin1String("card")) {
+        auto sheet = std::make_unique<CardChargeSheetModel>(rig.pos.get(), current);
+        rig.backend.enqueue("GET", kCardUsers, FakeAnswer::ok(holder({cardJson(2, "amount", {{"bonus", 320.5}})})));
+        sheet->setPhoneText("13800138001");
+        finish(sheet->lookUp());
+        sheet->setAmountText("1.00");
+        return sheet;
+    }
+    if (which == QLatin1String("points")) {
+        auto sheet = std::make_unique<PointsSheetModel>(rig.pos.get(), current);
+        sheet->setPointsText("100");
+        return sheet;
+    }
+    if (which == QLatin1String("room")) {
+        rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(31, "808")}));
+        finish(rig.pos->refreshRooms());
+        auto sheet = std::make_unique<RoomChargeSheetModel>(rig.pos.get(), current);
+        sheet->select(31);
+        sheet->setAmountText("1.00");
+        return sheet;
+    }
+    auto sheet = std::make_unique<CouponSheetModel>(rig.pos.get(), current);
+    sheet->setCodeText("CP2026A");
+    rig.backend.enqueue("POST", kCouponCheck, FakeAnswer::ok(QJsonObject{{"coupon_id", 31}, {"discount", 1}}));
+    finish(sheet->check());
+    return sheet;
+}
+
+QCoro::Task<> sendSheet(QObject *sheet)
+{
+    if (auto *card = qobject_cast<CardChargeSheetModel *>(sheet))
+        co_await card->send();
+    else if (auto *points = qobject_cast<PointsSheetModel *>(sheet))
+        co_await points->submit();
+    else if (auto *room = qobject_cast<RoomChargeSheetModel *>(sheet))
+        co_await room->send();
+    else if (auto *coupon = qobject_cast<CouponSheetModel *>(sheet))
+        co_await coupon->submit();
+}
+
 } // namespace
 
 class CheckoutExtrasTest : public QObject
@@ -634,6 +685,92 @@ private slots:
         QCOMPARE(rig.pos->state().order->id, 90);
     }
 
+    // ---- a charge whose answer is lost ---------------------------------------------------------
+
+    // The charge reached the back-end, its answer never came (the workbench reads the order once,
+    // the sheet once more for itself). The sheet draws what it owes (and the member's points, the
+    // card's balance) from its own read: shown charged, it ends as done and says so; not shown, it
+    // offers its confirm on the new figures with the notice; with the read failing as well, it
+    // offers none and says where to look.
+    void lostAnswerRedrawsTheSheet_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeAnswer>("reread");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("canConfirm");
+        QTest::addColumn<QString>("owed");
+        QTest::addColumn<QString>("notice");
+        const QString redrawn = "上面已是重新读取的数字";
+        const auto orderAt = [](double notPay, qint64 points) {
+            return FakeAnswer::ok(confirmedOrder({{"not_pay", notPay}, {"member", memberBlock(points)}}));
+        };
+        const FakeAnswer broken = FakeAnswer::envelope(1, "服务繁忙");
+        struct Sheet
+        {
+            const char *name;
+            const char *path;
+            // What is owed after a change that is not this write (a charge by amount shows as its
+            // amount; points and coupons as any change).
+            double otherChange;
+            const char *lookHere;
+        };
+        const QList<Sheet> sheets{{"card", "/card_charge", 1.5, "收款记录"},
+                                  {"points", "/deduct_points", 2.0, "历史订单"},
+                                  {"room", "/room_charge", 1.5, "收款记录"},
+                                  {"coupon", "/redeem_coupon", 2.0, "历史订单"}};
+        for (const Sheet &sheet : sheets) {
+            const QString name = QString::fromLatin1(sheet.name);
+            QTest::addRow("%s: went through", sheet.name)
+                << name << sheet.path << orderAt(1.0, 1100) << true << false << "待收 ¥1.00"
+                << "";
+            QTest::addRow("%s: not shown", sheet.name)
+                << name << sheet.path << orderAt(sheet.otherChange, 1150) << false << true
+                << QStringLiteral("待收 ¥%1").arg(sheet.otherChange, 0, 'f', 2) << redrawn;
+            QTest::addRow("%s: the read fails", sheet.name)
+                << name << sheet.path << broken << false << false << "待收 ¥2.00" << sheet.lookHere;
+        }
+    }
+    void lostAnswerRedrawsTheSheet()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, path);
+        QFETCH(FakeAnswer, reread);
+        QFETCH(bool, done);
+        QFETCH(bool, canConfirm);
+        QFETCH(QString, owed);
+        QFETCH(QString, notice);
+        ExtrasRig rig(confirmedOrder({{"not_pay", 2}, {"member", memberBlock(1200)}}));
+        const std::unique_ptr<QObject> model = readySheet(rig, sheet);
+        QSignalSpy closed(model.get(), SIGNAL(done()));
+        QVERIFY(model->property("canConfirm").toBool());
+        rig.backend.enqueue("POST", order(40, path), FakeAnswer::drop());
+        rig.backend.enqueue("GET", order(40), reread);
+        rig.backend.enqueue("GET", order(40), reread);
+        // The card holder's cards as the back-end holds them after it.
+        rig.backend.enqueue("GET", kCardUsers, FakeAnswer::ok(holder({cardJson(2, "amount", {{"bonus", 300}})})));
+        const qsizetype said = SnackBarService::instance()->history().size();
+        finish(sendSheet(model.get()));
+
+        QCOMPARE(rig.writes().filter("POST /dish_orders/"), QStringList{"POST /dish_orders/40" + path});
+        QCOMPARE(closed.size(), done ? 1 : 0);
+        if (done) {
+            const QStringList told = SnackBarService::instance()->history().mid(said);
+            QVERIFY2(!told.isEmpty() && told.last().contains("重新读取后确认已"), qPrintable(told.join(" | ")));
+            return;
+        }
+        QCOMPARE(shown(model.get(), "owedNote"), owed);
+        QCOMPARE(model->property("canConfirm").toBool(), canConfirm);
+        QVERIFY2(shown(model.get(), "notice").contains(notice), qPrintable(shown(model.get(), "notice")));
+        if (sheet == QLatin1String("points") && canConfirm)
+            QCOMPARE(shown(model.get(), "availableText"), "可用积分 1150");
+        if (sheet == QLatin1String("card") && canConfirm) {
+            auto *cards = static_cast<CardChargeSheetModel *>(model.get());
+            QCOMPARE(cards->data(cards->index(0), CardChargeSheetModel::SubtitleRole).toString(),
+                     "积分卡 · 余额 ¥300.00");
+        }
+    }
+
     // ---- vouchers ----------------------------------------------------------------------------
 
     // Tables switched off are not offered; a dine-in voucher waits for a table; a source change
@@ -720,6 +857,30 @@ private slots:
         QCOMPARE(done.size(), 1);
         QCOMPARE(rig.pos->state().order->id, 77);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("券码已核销，生成订单 88.00 元"));
+    }
+
+    // A redemption whose answer is lost may have used the voucher and made its order: the sheet
+    // sends the cashier to the order history, which lists that order, and offers no confirm until
+    // the code is looked up again.
+    void voucherWhoseAnswerIsLost()
+    {
+        PosRig rig;
+        rig.started();
+        rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
+        VoucherSheetModel sheet(rig.pos.get());
+        sheet.setCodeText("DY12345678");
+        rig.backend.enqueue("POST", kVoucherLookup, FakeAnswer::ok(voucherJson("DY12345678", false)));
+        finish(sheet.check());
+        rig.backend.enqueue("POST", kVoucherRedeem, FakeAnswer::drop());
+        finish(sheet.send());
+        const QString toast = rig.pos->state().toast.value_or(QString());
+        QVERIFY2(toast.contains("「历史订单」") && !toast.contains("挂单"), qPrintable(toast));
+        QVERIFY(!sheet.canConfirm());
+        QCOMPARE(sheet.property("notice").toString(), "没收到核销结果：请到「历史订单」里核对，不要直接重新核销");
+        rig.backend.enqueue("POST", kVoucherLookup, FakeAnswer::ok(voucherJson("DY12345678", false)));
+        finish(sheet.check());
+        QVERIFY(sheet.canConfirm());
+        QCOMPARE(sheet.property("notice").toString(), "");
     }
 };
 

@@ -404,7 +404,8 @@ private slots:
     }
 
     // A voucher redemption without an answer may have made its order: tables and held orders are
-    // read again, and the cashier is told to look before redeeming again.
+    // read again, and the cashier is sent to the order history, which lists the order whatever its
+    // status (held orders show only pending and confirmed ones).
     void voucherOutcomeUnknown()
     {
         PosRig rig;
@@ -415,7 +416,7 @@ private slots:
         QVERIFY(!finish(rig.pos->redeemVoucher(voucher("DishOrder", false), std::nullopt)));
         QCOMPARE(rig.log().mid(rig.log().size() - 2), QStringList({"GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast,
-                 QStringLiteral("没收到券码核销结果，已重新读取挂单，请先核对是否已生成订单，不要直接重新核销"));
+                 QStringLiteral("没收到券码核销结果，可能已生成订单：请到「历史订单」里核对，不要直接重新核销"));
         QCOMPARE(rig.pos->state().holds.size(), 1);
         QVERIFY(!rig.pos->state().order);
     }

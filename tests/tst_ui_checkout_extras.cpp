@@ -67,6 +67,14 @@ private:
     QString m_sizeTag;
 
     DishOrder current() const { return *m_rig->pos->state().order; }
+    // Order 40 as the sheets are opened on: sent to the kitchen, ¥36.50 owed, a member attached.
+    void adoptOpened()
+    {
+        m_rig->adopt(PosJson::order(
+            40, {{"status", "confirmed"},
+                 {"not_pay", 36.5},
+                 {"member", QJsonObject{{"id", 501}, {"display_name", "张伟"}, {"member_point", 1200}}}}));
+    }
     QCoro::Task<> points(DishOrder order) { m_result = co_await showPointsDeductionSheet(m_rig->pos.get(), order); }
     QCoro::Task<> coupon(DishOrder order) { m_result = co_await showCouponSheet(m_rig->pos.get(), order); }
     QCoro::Task<> card(DishOrder order) { m_result = co_await showCardChargeSheet(m_rig->pos.get(), order); }
@@ -114,6 +122,42 @@ private:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    // Confirms the open sheet with the write's answer dropped after the back-end took it, the order
+    // read again as given (by the workbench, then by the sheet), and waits for the sheet to say
+    // what it read.
+    void confirmLost(const QString &path, const FakeAnswer &reread, const QString &said)
+    {
+        m_rig->backend.enqueue("POST", order(40, path), FakeAnswer::drop());
+        m_rig->backend.enqueue("GET", order(40), reread);
+        m_rig->backend.enqueue("GET", order(40), reread);
+        tap("sheetConfirm");
+        QTRY_VERIFY(shown("lostAnswerNotice") && textOf("lostAnswerNotice").contains(said));
+        QTRY_VERIFY(!m_rig->pos->busy());
+        SnackBarService::instance()->hide();
+    }
+    // The open sheet after its write's answer was lost twice: read again as given first (drawnItem
+    // shows drawnText, the confirm is offered), then with the read failing (no confirm); a picture
+    // of each, then the sheet is closed.
+    void lostTwice(const QString &path, const FakeAnswer &reread, const QString &picture, const QString &drawnItem,
+                   const QString &drawnText)
+    {
+        confirmLost(path, reread, QStringLiteral("上面已是重新读取的数字"));
+        QTRY_COMPARE(textOf(drawnItem), drawnText);
+        QVERIFY(item("sheetConfirm")->isEnabled());
+        checkLayout();
+        shoot(picture + "-lost-redrawn");
+        confirmLost(path, FakeAnswer::envelope(1, "服务繁忙"), QStringLiteral("也没能重新读取"));
+        QVERIFY(!item("sheetConfirm")->isEnabled());
+        shoot(picture + "-lost-unread");
+        tap("sheetCancel");
+        QTRY_VERIFY(m_result);
+    }
+    template<typename Model> Model *openModel()
+    {
+        return qobject_cast<Model *>(
+            DialogService::instance()->openRequests().last()->properties().value("model").value<QObject *>());
+    }
+
 private slots:
     void initTestCase_data()
     {
@@ -147,10 +191,7 @@ private slots:
         // The page shows the workbench's messages in the snack bar.
         connect(m_rig->pos.get(), &PosNotifier::toastRaised, SnackBarService::instance(),
                 [](const QString &text) { SnackBarService::instance()->show(text); });
-        m_rig->adopt(PosJson::order(
-            40, {{"status", "confirmed"},
-                 {"not_pay", 36.5},
-                 {"member", QJsonObject{{"id", 501}, {"display_name", "张伟"}, {"member_point", 1200}}}}));
+        adoptOpened();
         m_result.reset();
     }
     void cleanup()
@@ -360,6 +401,95 @@ private slots:
         shoot("voucher-refused");
         tap("sheetCancel");
         QTRY_VERIFY(m_result);
+    }
+
+    // Each charge sheet after a write whose answer was lost: drawn from the order as read again
+    // (what is owed, the member's points, the card's balance) with the notice and its confirm on
+    // those figures; then, with the read failing too, without a confirm and saying where to look.
+    void lostAnswers()
+    {
+        const QJsonObject member{{"id", 501}, {"display_name", "张伟"}, {"member_point", 1150}};
+        const FakeAnswer redrawn =
+            FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 30.5}, {"member", member}}));
+        const FakeAnswer unchanged =
+            FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 36.5}, {"member", member}}));
+        const QJsonObject holder{
+            {"user_name", "张伟"},
+            {"phone", "13800138001"},
+            {"cards",
+             QJsonArray{QJsonObject{{"id", 1}, {"card_name", "储值卡"}, {"card_type", "amount"}, {"bonus", 314.5}}}}};
+
+        {
+            auto running = card(current());
+            QVERIFY(item("cardPhone"));
+            auto *model = openModel<CardChargeSheetModel>();
+            model->setPhoneText("13800138001");
+            // The search, then the one after each lost charge.
+            for (int i = 0; i < 3; ++i)
+                m_rig->backend.enqueue("GET", kCardUsers, FakeAnswer::ok(holder));
+            tap("cardSearch");
+            tap("card_1");
+            QTRY_VERIFY(shown("cardAmount"));
+            model->setAmountText("5");
+            lostTwice("/card_charge", redrawn, "card", "sheetTrailing", "待收 ¥30.50");
+        }
+        m_result.reset();
+        adoptOpened();
+        {
+            auto running = points(current());
+            QVERIFY(item("pointsField"));
+            openModel<PointsSheetModel>()->setPointsText("100");
+            lostTwice("/deduct_points", unchanged, "points", "pointsAvailable", "可用积分 1150");
+        }
+        m_result.reset();
+        adoptOpened();
+        {
+            m_rig->backend.enqueue("GET", kRooms, FakeAnswer::ok(rooms()));
+            auto running = roomCharge(current());
+            QTRY_VERIFY(shown("room_31"));
+            tap("room_31");
+            openModel<RoomChargeSheetModel>()->setAmountText("5");
+            lostTwice("/room_charge", redrawn, "room-charge", "sheetTrailing", "待收 ¥30.50");
+        }
+        m_result.reset();
+        adoptOpened();
+        {
+            auto running = coupon(current());
+            QVERIFY(item("couponCode"));
+            openModel<CouponSheetModel>()->setCodeText("CP2026A");
+            m_rig->backend.enqueue(
+                "POST", kCouponCheck,
+                FakeAnswer::ok(QJsonObject{{"coupon_id", 31}, {"name", "满50减10"}, {"discount", 10}}));
+            tap("couponVerify");
+            QTRY_VERIFY(shown("couponPreview"));
+            lostTwice("/redeem_coupon", unchanged, "coupon", "sheetTrailing", "待收 ¥36.50");
+        }
+        m_result.reset();
+        {
+            m_rig->pos->closeOrder();
+            auto running = voucher();
+            QVERIFY(item("voucherCode"));
+            auto *model = openModel<VoucherSheetModel>();
+            model->setCodeText("DY12345678");
+            m_rig->backend.enqueue(
+                "POST", kVoucherLookup,
+                FakeAnswer::ok(QJsonObject{{"voucher_code", "DY12345678"},
+                                           {"source", "internal"},
+                                           {"template", QJsonObject{{"id", 6}, {"name", "双人套餐券"}}},
+                                           {"preview", QJsonObject{{"order_type", "DishOrder"}, {"total_fee", 88}}}}));
+            tap("voucherLookup");
+            QTRY_VERIFY(item("sheetConfirm")->isEnabled());
+            m_rig->backend.enqueue("POST", base + "/redemption_records", FakeAnswer::drop());
+            tap("sheetConfirm");
+            QTRY_VERIFY(shown("lostAnswerNotice") && textOf("lostAnswerNotice").contains("「历史订单」"));
+            QTRY_VERIFY(!m_rig->pos->busy());
+            QVERIFY(!item("sheetConfirm")->isEnabled());
+            SnackBarService::instance()->hide();
+            checkLayout();
+            shoot("voucher-lost");
+            tap("sheetCancel");
+            QTRY_VERIFY(m_result);
+        }
     }
 
     void roomServiceSheet()

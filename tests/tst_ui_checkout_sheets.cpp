@@ -413,6 +413,36 @@ private slots:
         QTRY_VERIFY(m_done);
     }
 
+    // A refund whose answer was lost: the limit redrawn from the order as read again, with the
+    // notice; then, with the read failing too, no confirm and where to look.
+    void refundAnswerLost()
+    {
+        const QJsonObject opened = PosJson::order(40, {{"status", "checkouted"}, {"paid_amount", 100}});
+        m_rig->adopt(opened);
+        auto running = refund(DishOrder::fromJson(opened));
+        QVERIFY(item("refundAmount"));
+        openModel<RefundSheetModel>()->setAmountText("30");
+        const FakeAnswer redrawn = FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}, {"paid_amount", 90}}));
+        for (const bool readable : {true, false}) {
+            const FakeAnswer reread = readable ? redrawn : FakeAnswer::envelope(1, "服务繁忙");
+            m_rig->backend.enqueue("POST", order(40, "/refund"), FakeAnswer::drop());
+            m_rig->backend.enqueue("GET", order(40), reread);
+            m_rig->backend.enqueue("GET", order(40), reread);
+            ViewTest::click(item("sheetConfirm"));
+            QVERIFY(item("confirmAccept"));
+            ViewTest::click(item("confirmAccept"));
+            QTRY_VERIFY(ViewTest::findItem(m_window.get(), "lostAnswerNotice")
+                        && textOf("lostAnswerNotice").contains(readable ? "上面已是" : "收款记录"));
+            QTRY_VERIFY(!m_rig->pos->busy());
+            QCOMPARE(textOf("sheetTrailing"), "可退上限 ¥90.00");
+            QCOMPARE(item("sheetConfirm")->isEnabled(), readable);
+            SnackBarService::instance()->hide();
+            shoot(readable ? "refund-lost-redrawn" : "refund-lost-unread");
+        }
+        ViewTest::click(item("sheetCancel"));
+        QTRY_VERIFY(m_done);
+    }
+
     void discountSheet()
     {
         const DishOrder order = DishOrder::fromJson(PosJson::order(40, {{"origin_total_fee", 140},

@@ -95,6 +95,24 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
     });
 }
 
+QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
+{
+    const Context context(this);
+    std::optional<DishOrder> fresh;
+    try {
+        fresh = co_await _readOrder(orderId);
+    } catch (const ApiException &) {
+        co_return std::nullopt;
+    }
+    if (!context.current())
+        co_return std::nullopt;
+    _update([&](PosState &s) {
+        if (s.order && s.order->id == orderId)
+            s.order = fresh;
+    });
+    co_return fresh;
+}
+
 template<typename T>
 QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                                  QStringList *errors)

@@ -130,6 +130,13 @@ public:
     QCoro::Task<> refreshHolds();
     // Clears the message; with none there, changes nothing.
     Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
+    // Counts the writes that ended without a business answer (a dropped or cut connection, a
+    // time-out, an unreadable or empty body, a gateway's page): a sheet that notes the count before
+    // its write knows afterwards whether the write may have gone through unseen.
+    quint64 unansweredWrites() const { return m_unansweredWrites; }
+    // The order read again by id (current or not); when it is the current order, it is shown.
+    // None when the read failed or its answer may not be written.
+    QCoro::Task<std::optional<DishOrder>> readOrderAgain(qint64 orderId);
 
     // ---- Tables and opening orders (pos_notifier_tables.cpp) --------------------------------
 
@@ -267,6 +274,12 @@ public:
     // Hands the shift over; the closed shift with its figures, none after a back-end error.
     QCoro::Task<std::optional<CurrentShift>> closeShift(std::optional<QString> notes, qint64 shiftId,
                                                         double countedCash);
+    // The current shift read again into `shiftInfo` after an opening or closing that failed; false
+    // when the read failed (shiftInfo then stays, and nothing is said) or may not be written.
+    QCoro::Task<bool> readShiftAgain();
+    // A shift handed over today as the back-end's daily report lists it; none when it is not
+    // listed or the report cannot be read.
+    QCoro::Task<std::optional<ShiftRecord>> closedShift(qint64 shiftId);
     // The daily report of a day (year-month-day), none for the back-end's current day.
     QCoro::Task<> loadDailyReport(std::optional<QString> date = std::nullopt);
 
@@ -378,8 +391,12 @@ private:
     QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
                         QStringList *errors);
 
+    // A write ended without a business answer; see unansweredWrites().
+    void _unanswered() { ++m_unansweredWrites; }
+
     PosRepositories m_repositories;
     int m_busyDepth = 0;
+    quint64 m_unansweredWrites = 0;
     // Moves on with each reloadForContextChange(): answers asked for before it write nowhere.
     RequestSerial m_shops;
     // Numbers the member searches; only the latest one's answer is written.

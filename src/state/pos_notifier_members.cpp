@@ -19,7 +19,7 @@ const QString kUnknownCoupon = QStringLiteral("没收到优惠券核销结果，
 const QString kUnknownPoints = QStringLiteral("没收到积分抵扣结果，已重新读取订单，请看「待收」再决定是否重新抵扣");
 const QString kUnknownRoom = QStringLiteral("没收到挂账结果，已重新读取订单，请看「待收」再决定是否重新挂账");
 const QString kUnknownVoucher =
-    QStringLiteral("没收到券码核销结果，已重新读取挂单，请先核对是否已生成订单，不要直接重新核销");
+    QStringLiteral("没收到券码核销结果，可能已生成订单：请到「历史订单」里核对，不要直接重新核销");
 
 } // namespace
 
@@ -299,7 +299,9 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
             guard.failed(*failure);
             co_return false;
         }
-        // The order it makes may exist now: it shows among the held orders once they are read.
+        // The order it makes may exist now: the order history lists it, whatever its status; the
+        // tables are read again for a dine-in one.
+        _unanswered();
         _toast(kUnknownVoucher);
         co_await _syncAfterWrite();
         co_return false;

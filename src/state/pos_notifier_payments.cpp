@@ -150,8 +150,10 @@ QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failur
         co_return;
     }
     const bool unknown = failure.outcomeUnknown();
-    if (unknown)
+    if (unknown) {
         logUnknownOutcome("money write", orderId, failure);
+        _unanswered();
+    }
     bool shown = false;
     try {
         const std::optional<QString> said = unknown ? unknownText : failure.message();

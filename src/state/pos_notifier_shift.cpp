@@ -7,6 +7,13 @@
 
 #include <cmath>
 
+namespace {
+
+const QString kUnknownOpen = QStringLiteral("没收到开班结果，正在重新读取班次");
+const QString kUnknownClose = QStringLiteral("没收到交班结果，正在重新读取班次");
+
+} // namespace
+
 QCoro::Task<> PosNotifier::loadShift()
 {
     // A failed read keeps the shift shown before.
@@ -39,7 +46,13 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
             co_return opened;
         _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
     } catch (const ApiException &e) {
-        guard.failed(e);
+        if (!opened && e.outcomeUnknown()) {
+            _unanswered();
+            if (guard.current())
+                _toast(kUnknownOpen);
+        } else {
+            guard.failed(e);
+        }
     }
     co_return opened;
 }
@@ -60,9 +73,44 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
         _update([](PosState &s) { s.shiftInfo = CurrentShift{}; },
                 QStringLiteral("交班成功，现金差异 %1 元").arg(JsonRead::twoDecimals(difference)));
     } catch (const ApiException &e) {
-        guard.failed(e);
+        if (e.outcomeUnknown()) {
+            _unanswered();
+            if (guard.current())
+                _toast(kUnknownClose);
+        } else {
+            guard.failed(e);
+        }
     }
     co_return closed;
+}
+
+QCoro::Task<bool> PosNotifier::readShiftAgain()
+{
+    const Context context(this);
+    CurrentShift shift;
+    try {
+        shift = co_await m_repositories.settlement->currentShift();
+    } catch (const ApiException &) {
+        co_return false;
+    }
+    if (!context.current())
+        co_return false;
+    _update([&](PosState &s) { s.shiftInfo = shift; });
+    co_return true;
+}
+
+QCoro::Task<std::optional<ShiftRecord>> PosNotifier::closedShift(qint64 shiftId)
+{
+    DailyReport report;
+    try {
+        report = co_await m_repositories.settlement->dailyReport(std::nullopt);
+    } catch (const ApiException &) {
+        co_return std::nullopt;
+    }
+    for (const ShiftRecord &shift : report.shifts)
+        if (shift.id == shiftId && !shift.isOpen())
+            co_return shift;
+    co_return std::nullopt;
 }
 
 QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 // What every sheet model that takes typed text and sends one write repeats.
@@ -23,15 +25,31 @@ inline bool setText(QString &field, const QString &text)
 // raising the sheet's changed() as the flag turns, then done() when the answer says it went through
 // (true, or a result). An error clears the flag and passes on. Nothing is touched once the sheet
 // has gone.
-template<typename Sheet, typename Owner, typename Answer>
-QCoro::Task<> run(Sheet *sheet, bool Owner::*submitting, QCoro::Task<Answer> write)
+//
+// Given the workbench that sends it: when the write ends without a business answer (the workbench's
+// count of unanswered writes moved), the sheet's recheck() reads again what the write changes and
+// redraws the sheet from it, the flag still on; the sheet ends as done there when the read shows
+// the write went through.
+template<typename Sheet, typename Owner, typename Answer, typename Workbench = std::nullptr_t>
+QCoro::Task<> run(Sheet *sheet, bool Owner::*submitting, QCoro::Task<Answer> write, Workbench *workbench = nullptr)
 {
+    constexpr bool checked = !std::is_same_v<Workbench, std::nullptr_t>;
     const QPointer<Sheet> self(sheet);
+    QPointer<QObject> pos;
+    quint64 unanswered = 0;
+    if constexpr (checked) {
+        pos = workbench;
+        unanswered = workbench ? workbench->unansweredWrites() : 0;
+    }
     sheet->*submitting = true;
     emit sheet->changed();
     Answer answer{};
     try {
         answer = co_await std::move(write);
+        if constexpr (checked) {
+            if (self && !answer && pos && static_cast<Workbench *>(pos.data())->unansweredWrites() != unanswered)
+                co_await sheet->recheck();
+        }
     } catch (...) {
         if (self) {
             sheet->*submitting = false;

@@ -195,4 +195,8 @@ SheetFrame {
         font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
+
+    LostAnswerNotice {
+        text: sheet.cards ? sheet.cards.notice : ""
+    }
 }

@@ -113,4 +113,8 @@ SheetFrame {
             }
         }
     }
+
+    LostAnswerNotice {
+        text: sheet.coupon ? sheet.coupon.notice : ""
+    }
 }

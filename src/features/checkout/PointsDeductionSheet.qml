@@ -95,4 +95,8 @@ SheetFrame {
         font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
+
+    LostAnswerNotice {
+        text: sheet.points ? sheet.points.notice : ""
+    }
 }

@@ -136,4 +136,8 @@ SheetFrame {
         font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
+
+    LostAnswerNotice {
+        text: sheet.refund ? sheet.refund.notice : ""
+    }
 }

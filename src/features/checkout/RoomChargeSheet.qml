@@ -77,4 +77,8 @@ SheetFrame {
         font.pixelSize: AppTheme.fontCaption
         color: AppTheme.outline
     }
+
+    LostAnswerNotice {
+        text: sheet.charge ? sheet.charge.notice : ""
+    }
 }

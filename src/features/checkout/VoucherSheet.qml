@@ -205,4 +205,8 @@ SheetFrame {
             }
         }
     }
+
+    LostAnswerNotice {
+        text: sheet.voucher ? sheet.voucher.notice : ""
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
+#include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -14,7 +15,8 @@
 CardChargeSheetModel::CardChargeSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : KeyedListModel(parent)
     , m_pos(pos)
-    , m_order(std::move(order))
+    , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("核销"),
+                                      QStringLiteral("本单的「收款记录」或「历史订单」"), this))
     , m_rows(this, [](const Row &row) { return row.card.id; },
              {{CardIdRole, "cardId", [](const Row &row) { return row.card.id; }},
               {TitleRole, "title", [](const Row &row) { return row.card.cardName; }},
@@ -22,6 +24,7 @@ CardChargeSheetModel::CardChargeSheetModel(PosNotifier *pos, DishOrder order, QO
               {BalanceRole, "balance", [](const Row &row) { return row.card.needsAmount(); }},
               {SelectedRole, "selected", &Row::selected}})
 {
+    connect(m_figures, &SheetOrderFigures::changed, this, &CardChargeSheetModel::changed);
     if (pos) {
         connect(pos, &PosNotifier::stateChanged, this, &CardChargeSheetModel::_sync);
         // An earlier search's cards are not this sheet's.
@@ -51,7 +54,17 @@ QString CardChargeSheetModel::subtitleOf(const UserCardOption &card)
 
 QString CardChargeSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+}
+
+bool CardChargeSheetModel::canConfirm() const
+{
+    return m_selected && !busy() && !m_submitting && !m_figures->blocksConfirm();
+}
+
+QString CardChargeSheetModel::notice() const
+{
+    return m_figures->notice();
 }
 
 void CardChargeSheetModel::setPhoneText(const QString &text)
@@ -116,7 +129,7 @@ void CardChargeSheetModel::select(qint64 cardId)
             continue;
         m_selected = card;
         if (card.needsAmount() && m_amountText.isEmpty())
-            m_amountText = JsonRead::twoDecimals(m_order.notPay);
+            m_amountText = JsonRead::twoDecimals(m_figures->order().notPay);
         _sync();
         return;
     }
@@ -160,7 +173,7 @@ QCoro::Task<> CardChargeSheetModel::lookUp()
 
 QCoro::Task<> CardChargeSheetModel::send()
 {
-    if (!m_pos || !m_selected || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
+    if (!m_pos || !m_selected || m_submitting || !SheetOrder::stillCurrent(m_pos, m_figures->order().id))
         co_return;
     QPointer<PosNotifier> pos = m_pos;
     const UserCardOption card = *m_selected;
@@ -171,8 +184,39 @@ QCoro::Task<> CardChargeSheetModel::send()
             co_return;
     }
     const QString phone = m_searchedPhone;
+    m_sentAmount = amount;
+    m_figures->sending(pos);
     QCoro::Task<bool> write = pos->chargeCard(amount, card, phone);
-    co_await SheetWrite::run(this, &CardChargeSheetModel::m_submitting, std::move(write));
+    co_await SheetWrite::run(this, &CardChargeSheetModel::m_submitting, std::move(write), pos.data());
+}
+
+QCoro::Task<> CardChargeSheetModel::recheck()
+{
+    QPointer<CardChargeSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    // A balance card's charge lowers what is owed by its amount; another card's by what it covers.
+    const std::optional<double> amount = m_sentAmount;
+    const SheetOrderFigures::WentThrough charged = [amount](const DishOrder &before, const DishOrder &after) {
+        return LostAnswer::lowered(before.notPay, after.notPay, amount);
+    };
+    const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
+    const bool through = co_await m_figures->recheck(pos, charged, found);
+    if (!self)
+        co_return;
+    if (through) {
+        emit done();
+        co_return;
+    }
+    // The cards as the back-end holds them now, their balances and counts; the card picked stays
+    // picked while the holder still has it.
+    const QString phone = m_searchedPhone;
+    const std::optional<qint64> picked = m_selected ? std::optional<qint64>(m_selected->id) : std::nullopt;
+    if (!pos || phone.isEmpty())
+        co_return;
+    ++m_search;
+    co_await pos->searchCards(phone);
+    if (self && picked)
+        select(*picked);
 }
 
 void CardChargeSheetModel::_sync()

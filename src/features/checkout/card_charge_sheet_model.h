@@ -13,17 +13,19 @@
 #include <optional>
 
 class PosNotifier;
+class SheetOrderFigures;
 
 // "消费卡券核销": a member's consumption card found by phone and redeemed against the order; a
 // balance card takes an amount. The rows are the cards of the holder found. The phone sent is the
 // one whose cards were found: editing the phone after a search drops the result, so a card is never
-// charged under another number. Works on the order it was opened with.
+// charged under another number. Works on the order it was opened with; a charge that got no
+// business answer reads that order and the card holder's cards again and draws them.
 class CardChargeSheetModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCardChargeSheet")
-    Q_PROPERTY(QString owedNote READ owedNote CONSTANT)
+    Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
@@ -33,6 +35,7 @@ class CardChargeSheetModel : public KeyedListModel
     Q_PROPERTY(bool needsAmount READ needsAmount NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
     enum Role {
@@ -63,8 +66,10 @@ public:
     QString holderLine() const;
     const std::optional<UserCardOption> &selected() const { return m_selected; }
     bool needsAmount() const { return m_selected && m_selected->needsAmount(); }
-    bool canConfirm() const { return m_selected && !busy() && !m_submitting; }
+    bool canConfirm() const;
     QString confirmText() const { return m_selected ? QStringLiteral("确认核销") : QStringLiteral("请先选卡"); }
+    // What the sheet read after a charge that got no business answer; "" otherwise.
+    QString notice() const;
 
     // "查卡" and Enter in the phone field.
     Q_INVOKABLE void search();
@@ -72,6 +77,8 @@ public:
     Q_INVOKABLE void confirm();
     QCoro::Task<> lookUp();
     QCoro::Task<> send();
+    // After a charge that got no business answer: the order and the holder's cards read again.
+    QCoro::Task<> recheck();
 
 signals:
     void changed();
@@ -89,7 +96,9 @@ private:
     void _sync();
 
     QPointer<PosNotifier> m_pos;
-    DishOrder m_order;
+    SheetOrderFigures *m_figures;
+    // The amount of the charge last sent (none for a card charged by count).
+    std::optional<double> m_sentAmount;
     QString m_phoneText;
     QString m_amountText;
     // The trimmed phone of the search whose result is shown.

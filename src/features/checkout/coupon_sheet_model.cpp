@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
+#include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -10,15 +11,27 @@
 CouponSheetModel::CouponSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
-    , m_order(std::move(order))
+    , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("核销"),
+                                      QStringLiteral("「历史订单」里本单的详情"), this))
 {
+    connect(m_figures, &SheetOrderFigures::changed, this, &CouponSheetModel::changed);
     if (pos)
         connect(pos, &PosNotifier::stateChanged, this, &CouponSheetModel::changed);
 }
 
 QString CouponSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+}
+
+bool CouponSheetModel::canConfirm() const
+{
+    return hasPreview() && !busy() && !m_submitting && !m_figures->blocksConfirm();
+}
+
+QString CouponSheetModel::notice() const
+{
+    return m_figures->notice();
 }
 
 void CouponSheetModel::setCodeText(const QString &text)
@@ -96,12 +109,26 @@ QCoro::Task<> CouponSheetModel::check()
 
 QCoro::Task<> CouponSheetModel::submit()
 {
-    if (!m_pos || !m_preview || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
+    if (!m_pos || !m_preview || m_submitting || !SheetOrder::stillCurrent(m_pos, m_figures->order().id))
         co_return;
     QPointer<PosNotifier> pos = m_pos;
     const qint64 couponId = m_preview->couponId;
+    m_figures->sending(pos);
     QCoro::Task<bool> write = pos->redeemCoupon(couponId);
-    co_await SheetWrite::run(this, &CouponSheetModel::m_submitting, std::move(write));
+    co_await SheetWrite::run(this, &CouponSheetModel::m_submitting, std::move(write), pos.data());
+}
+
+QCoro::Task<> CouponSheetModel::recheck()
+{
+    QPointer<CouponSheetModel> self(this);
+    // The back-end caps the coupon's discount at what is owed: any drop of it is the redemption.
+    const SheetOrderFigures::WentThrough redeemed = [](const DishOrder &before, const DishOrder &after) {
+        return LostAnswer::lowered(before.notPay, after.notPay, std::nullopt);
+    };
+    const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
+    const bool through = co_await m_figures->recheck(m_pos, redeemed, found);
+    if (self && through)
+        emit done();
 }
 
 QCoro::Task<std::optional<bool>> showCouponSheet(PosNotifier *pos, DishOrder order)

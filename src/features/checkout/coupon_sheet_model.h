@@ -13,16 +13,18 @@
 #include <optional>
 
 class PosNotifier;
+class SheetOrderFigures;
 
 // "优惠券核销" in two steps: "校验" previews what the code's coupon gives (nothing is used), then
 // confirming redeems the previewed coupon by its id, whatever the field holds by then. Works on
-// the order it was opened with.
+// the order it was opened with; a redemption that got no business answer reads that order again and
+// draws what is owed from that read.
 class CouponSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCouponSheet")
-    Q_PROPERTY(QString owedNote READ owedNote CONSTANT)
+    Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
@@ -32,6 +34,7 @@ class CouponSheetModel : public QObject
     Q_PROPERTY(QString previewScope READ previewScope NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
     CouponSheetModel(PosNotifier *pos, DishOrder order, QObject *parent = nullptr);
@@ -48,7 +51,9 @@ public:
     // "有效期至 …" and "适用范围 …", "" when the preview has none.
     QString previewExpiry() const;
     QString previewScope() const;
-    bool canConfirm() const { return hasPreview() && !busy() && !m_submitting; }
+    bool canConfirm() const;
+    // What the sheet read after a redemption that got no business answer; "" otherwise.
+    QString notice() const;
     QString confirmText() const;
 
     // "校验" (and Enter in the field, which works while busy too).
@@ -56,6 +61,8 @@ public:
     Q_INVOKABLE void confirm();
     QCoro::Task<> check();
     QCoro::Task<> submit();
+    // After a redemption that got no business answer: the order read again.
+    QCoro::Task<> recheck();
 
 signals:
     void changed();
@@ -63,7 +70,7 @@ signals:
 
 private:
     QPointer<PosNotifier> m_pos;
-    DishOrder m_order;
+    SheetOrderFigures *m_figures;
     QString m_codeText;
     std::optional<CouponPreview> m_preview;
     // Numbers the checks: only the latest one's answer becomes the preview.

@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
+#include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -10,25 +11,27 @@
 PointsSheetModel::PointsSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
-    , m_order(std::move(order))
+    , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("抵扣"),
+                                      QStringLiteral("「历史订单」里本单的详情"), this))
 {
+    connect(m_figures, &SheetOrderFigures::changed, this, &PointsSheetModel::changed);
     if (pos)
         connect(pos, &PosNotifier::stateChanged, this, &PointsSheetModel::changed);
 }
 
 QString PointsSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
 }
 
 QString PointsSheetModel::memberName() const
 {
-    return m_order.member ? m_order.member->displayName : QStringLiteral("未挂会员");
+    return m_figures->order().member ? m_figures->order().member->displayName : QStringLiteral("未挂会员");
 }
 
 qint64 PointsSheetModel::available() const
 {
-    return m_order.member ? m_order.member->memberPoint : 0;
+    return m_figures->order().member ? m_figures->order().member->memberPoint : 0;
 }
 
 QString PointsSheetModel::availableText() const
@@ -60,6 +63,16 @@ bool PointsSheetModel::busy() const
     return m_pos && m_pos->busy();
 }
 
+bool PointsSheetModel::canConfirm() const
+{
+    return !busy() && !m_submitting && !m_figures->blocksConfirm();
+}
+
+QString PointsSheetModel::notice() const
+{
+    return m_figures->notice();
+}
+
 QString PointsSheetModel::confirmText() const
 {
     const qint64 n = points();
@@ -80,12 +93,27 @@ void PointsSheetModel::confirm()
 
 QCoro::Task<> PointsSheetModel::submit()
 {
-    if (!m_pos || m_submitting || !SheetOrder::stillCurrent(m_pos, m_order.id))
+    if (!m_pos || m_submitting || !SheetOrder::stillCurrent(m_pos, m_figures->order().id))
         co_return;
     QPointer<PosNotifier> pos = m_pos;
     const qint64 n = points();
+    m_figures->sending(pos);
     QCoro::Task<std::optional<PointsDeductionResult>> write = pos->deductPoints(n);
-    co_await SheetWrite::run(this, &PointsSheetModel::m_submitting, std::move(write));
+    co_await SheetWrite::run(this, &PointsSheetModel::m_submitting, std::move(write), pos.data());
+}
+
+QCoro::Task<> PointsSheetModel::recheck()
+{
+    QPointer<PointsSheetModel> self(this);
+    // The back-end decides how much the points are worth (and a cancel raises what is owed): any
+    // change of what is owed is the deduction.
+    const SheetOrderFigures::WentThrough deducted = [](const DishOrder &before, const DishOrder &after) {
+        return LostAnswer::moved(before.notPay, after.notPay);
+    };
+    const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
+    const bool through = co_await m_figures->recheck(m_pos, deducted, found);
+    if (self && through)
+        emit done();
 }
 
 QCoro::Task<std::optional<bool>> showPointsDeductionSheet(PosNotifier *pos, DishOrder order)

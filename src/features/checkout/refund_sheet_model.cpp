@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
+#include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
@@ -24,9 +25,11 @@ QString yuan(double amount)
 RefundSheetModel::RefundSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
-    , m_order(std::move(order))
-    , m_amountText(yuan(m_order.paidAmount))
+    , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("退款"),
+                                      QStringLiteral("本单的「收款记录」或「历史订单」"), this))
+    , m_amountText(yuan(m_figures->order().paidAmount))
 {
+    connect(m_figures, &SheetOrderFigures::changed, this, &RefundSheetModel::changed);
     if (pos)
         connect(pos, &PosNotifier::stateChanged, this, &RefundSheetModel::changed);
 }
@@ -37,6 +40,16 @@ void RefundSheetModel::setAmountText(const QString &text)
         emit changed();
 }
 
+const DishOrder &RefundSheetModel::order() const
+{
+    return m_figures->order();
+}
+
+QString RefundSheetModel::notice() const
+{
+    return m_figures->notice();
+}
+
 double RefundSheetModel::_amount() const
 {
     return TypedAmount::read(m_amountText).valueOrZero();
@@ -44,12 +57,12 @@ double RefundSheetModel::_amount() const
 
 QString RefundSheetModel::limitNote() const
 {
-    return QStringLiteral("可退上限 ¥") + yuan(m_order.paidAmount);
+    return QStringLiteral("可退上限 ¥") + yuan(order().paidAmount);
 }
 
 bool RefundSheetModel::overLimit() const
 {
-    return TypedAmount::read(m_amountText).exceeds(m_order.paidAmount);
+    return TypedAmount::read(m_amountText).exceeds(order().paidAmount);
 }
 
 QString RefundSheetModel::limitLine() const
@@ -59,7 +72,7 @@ QString RefundSheetModel::limitLine() const
 
 bool RefundSheetModel::canConfirm() const
 {
-    return _amount() > 0 && !overLimit() && !(m_pos && m_pos->busy()) && !m_submitting;
+    return _amount() > 0 && !overLimit() && !(m_pos && m_pos->busy()) && !m_submitting && !m_figures->blocksConfirm();
 }
 
 QString RefundSheetModel::confirmText() const
@@ -69,12 +82,12 @@ QString RefundSheetModel::confirmText() const
 
 double RefundSheetModel::onlinePart() const
 {
-    return std::max(0.0, std::min(_amount(), m_order.wechatRefundable));
+    return std::max(0.0, std::min(_amount(), order().wechatRefundable));
 }
 
 double RefundSheetModel::offlinePart() const
 {
-    return m_order.offlineRefundPart(_amount());
+    return order().offlineRefundPart(_amount());
 }
 
 QString RefundSheetModel::onlineText() const
@@ -89,7 +102,7 @@ QString RefundSheetModel::offlineText() const
 
 QString RefundSheetModel::wechatNote() const
 {
-    return m_order.wechatRefundable > 0 ? QStringLiteral("本单微信可退 ¥") + yuan(m_order.wechatRefundable)
+    return order().wechatRefundable > 0 ? QStringLiteral("本单微信可退 ¥") + yuan(order().wechatRefundable)
                                         : QStringLiteral("本单没有扫码支付，退不了微信");
 }
 
@@ -107,7 +120,7 @@ QString RefundSheetModel::splitSentence() const
 
 void RefundSheetModel::fillPaid()
 {
-    setAmountText(yuan(m_order.paidAmount));
+    setAmountText(yuan(order().paidAmount));
 }
 
 void RefundSheetModel::confirm()
@@ -122,7 +135,7 @@ QCoro::Task<> RefundSheetModel::submit()
         co_return;
     QPointer<RefundSheetModel> self(this);
     const double amount = _amount();
-    QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(m_order.id).arg(yuan(amount));
+    QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(order().id).arg(yuan(amount));
     ConfirmOptions options;
     options.confirmText = QStringLiteral("确认退款");
     options.detail = splitSentence();
@@ -130,8 +143,27 @@ QCoro::Task<> RefundSheetModel::submit()
     const bool yes = co_await showConfirmDialog(title, message, options);
     if (!self || !yes || !m_pos)
         co_return;
-    QCoro::Task<std::optional<RefundResult>> write = m_pos->refundOrder(m_order.id, amount);
-    co_await SheetWrite::run(this, &RefundSheetModel::m_submitting, std::move(write));
+    QPointer<PosNotifier> pos = m_pos;
+    m_sentAmount = amount;
+    m_figures->sending(pos);
+    QCoro::Task<std::optional<RefundResult>> write = pos->refundOrder(order().id, amount);
+    co_await SheetWrite::run(this, &RefundSheetModel::m_submitting, std::move(write), pos.data());
+}
+
+QCoro::Task<> RefundSheetModel::recheck()
+{
+    QPointer<RefundSheetModel> self(this);
+    // A refund lowers what the order received by its amount.
+    const double amount = m_sentAmount;
+    const SheetOrderFigures::WentThrough refunded = [amount](const DishOrder &before, const DishOrder &after) {
+        return LostAnswer::lowered(before.paidAmount, after.paidAmount, amount);
+    };
+    const SheetOrderFigures::Found found = [](const DishOrder &after) {
+        return QStringLiteral("，本单已收 ¥") + yuan(after.paidAmount);
+    };
+    const bool through = co_await m_figures->recheck(m_pos, refunded, found);
+    if (self && through)
+        emit done();
 }
 
 QCoro::Task<> showRefundSheet(PosNotifier *pos, DishOrder order)

@@ -4,20 +4,23 @@
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
+#include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
 
 RoomChargeSheetModel::RoomChargeSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : RoomListModel(pos, parent)
-    , m_order(std::move(order))
-    , m_amountText(JsonRead::twoDecimals(m_order.notPay))
+    , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("挂账"),
+                                      QStringLiteral("本单的「收款记录」或「历史订单」"), this))
+    , m_amountText(JsonRead::twoDecimals(m_figures->order().notPay))
 {
+    connect(m_figures, &SheetOrderFigures::changed, this, &RoomChargeSheetModel::changed);
 }
 
 QString RoomChargeSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_order.notPay);
+    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
 }
 
 void RoomChargeSheetModel::setAmountText(const QString &text)
@@ -33,7 +36,7 @@ double RoomChargeSheetModel::_amount() const
 
 bool RoomChargeSheetModel::overLimit() const
 {
-    return TypedAmount::read(m_amountText).exceeds(m_order.notPay);
+    return TypedAmount::read(m_amountText).exceeds(m_figures->order().notPay);
 }
 
 QString RoomChargeSheetModel::limitLine() const
@@ -43,7 +46,7 @@ QString RoomChargeSheetModel::limitLine() const
 
 bool RoomChargeSheetModel::canConfirm() const
 {
-    return hasSelection() && _amount() > 0 && !overLimit() && !busy() && !m_submitting;
+    return hasSelection() && _amount() > 0 && !overLimit() && !busy() && !m_submitting && !m_figures->blocksConfirm();
 }
 
 QString RoomChargeSheetModel::confirmText() const
@@ -51,6 +54,11 @@ QString RoomChargeSheetModel::confirmText() const
     if (!hasSelection())
         return QStringLiteral("请先选房间");
     return QStringLiteral("确认挂账 ¥") + JsonRead::twoDecimals(_amount());
+}
+
+QString RoomChargeSheetModel::notice() const
+{
+    return m_figures->notice();
 }
 
 void RoomChargeSheetModel::confirm()
@@ -62,12 +70,28 @@ void RoomChargeSheetModel::confirm()
 QCoro::Task<> RoomChargeSheetModel::send()
 {
     PosNotifier *workbench = pos();
-    if (!workbench || !selected() || m_submitting || !SheetOrder::stillCurrent(workbench, m_order.id))
+    if (!workbench || !selected() || m_submitting || !SheetOrder::stillCurrent(workbench, m_figures->order().id))
         co_return;
     const RoomOption room = *selected();
     const double amount = _amount();
+    m_sentAmount = amount;
+    m_figures->sending(workbench);
     QCoro::Task<bool> write = workbench->roomCharge(room, amount);
-    co_await SheetWrite::run(this, &RoomChargeSheetModel::m_submitting, std::move(write));
+    co_await SheetWrite::run(this, &RoomChargeSheetModel::m_submitting, std::move(write), workbench);
+}
+
+QCoro::Task<> RoomChargeSheetModel::recheck()
+{
+    QPointer<RoomChargeSheetModel> self(this);
+    // A room charge lowers what is owed by its amount and marks the order as charged to a room.
+    const double amount = m_sentAmount;
+    const SheetOrderFigures::WentThrough charged = [amount](const DishOrder &before, const DishOrder &after) {
+        return LostAnswer::lowered(before.notPay, after.notPay, amount) || (!before.chargeToRoom && after.chargeToRoom);
+    };
+    const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
+    const bool through = co_await m_figures->recheck(pos(), charged, found);
+    if (self && through)
+        emit done();
 }
 
 QCoro::Task<std::optional<bool>> showRoomChargeSheet(PosNotifier *pos, DishOrder order)

@@ -85,7 +85,8 @@ QStringList VoucherSheetModel::itemLines() const
 
 bool VoucherSheetModel::canConfirm() const
 {
-    return m_preview && !busy() && !m_submitting && (!m_preview->needDiningTable || m_tableId);
+    return m_preview && !busy() && !m_submitting && !m_lost.blocksConfirm()
+           && (!m_preview->needDiningTable || m_tableId);
 }
 
 void VoucherSheetModel::lookUp()
@@ -121,6 +122,7 @@ QCoro::Task<> VoucherSheetModel::check()
     const quint64 serial = ++m_lookup;
     m_preview.reset();
     m_tableId.reset();
+    m_lost.clear();
     _sync();
     const QString code = m_codeText;
     const QString source = m_source;
@@ -139,7 +141,14 @@ QCoro::Task<> VoucherSheetModel::send()
     const RedemptionPreview preview = *m_preview;
     const std::optional<qint64> tableId = m_preview->needDiningTable ? m_tableId : std::nullopt;
     QCoro::Task<bool> write = pos->redeemVoucher(preview, tableId);
-    co_await SheetWrite::run(this, &VoucherSheetModel::m_submitting, std::move(write));
+    co_await SheetWrite::run(this, &VoucherSheetModel::m_submitting, std::move(write), pos.data());
+}
+
+QCoro::Task<> VoucherSheetModel::recheck()
+{
+    m_lost.unreadable();
+    emit changed();
+    co_return;
 }
 
 void VoucherSheetModel::_sync()

@@ -3,6 +3,7 @@
 #include "data/models/canteen_member.h"
 #include "data/models/dining_table.h"
 #include "ui/keyed_list_model.h"
+#include "ui/lost_answer.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,9 @@ class PosNotifier;
 // "券码核销": a prepaid voucher (the shop's own, or bought on a platform) looked up by its code and
 // source ("查券" only previews), then redeemed; the back-end makes an order of its contents, on a
 // table picked here for a dine-in voucher. Needs no current order. The rows are the tables offered
-// for a dine-in voucher: the workbench's tables that are not switched off.
+// for a dine-in voucher: the workbench's tables that are not switched off. After a redemption that
+// got no business answer the voucher may be used and its order made: the sheet says where to look
+// and offers no confirm until the code is looked up again.
 class VoucherSheetModel : public KeyedListModel
 {
     Q_OBJECT
@@ -37,6 +40,7 @@ class VoucherSheetModel : public KeyedListModel
     Q_PROPERTY(bool noTables READ noTables NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
     enum Role {
@@ -68,6 +72,8 @@ public:
     bool noTables() const { return rowCount() == 0; }
     std::optional<qint64> tableId() const { return m_tableId; }
     bool canConfirm() const;
+    // What the sheet says after a redemption that got no business answer; "" otherwise.
+    QString notice() const { return m_lost.notice(); }
     QString confirmText() const { return m_preview ? QStringLiteral("确认核销") : QStringLiteral("请先查券"); }
 
     // "查券" and Enter in the field (which works while busy too).
@@ -76,6 +82,9 @@ public:
     Q_INVOKABLE void confirm();
     QCoro::Task<> check();
     QCoro::Task<> send();
+    // After a redemption that got no business answer: nothing on the desk shows the voucher's
+    // state, so the sheet sends the cashier to the order history.
+    QCoro::Task<> recheck();
 
 signals:
     void changed();
@@ -98,6 +107,7 @@ private:
     // Numbers the lookups: only the latest one's answer becomes the preview.
     quint64 m_lookup = 0;
     bool m_submitting = false;
+    LostAnswer m_lost{QStringLiteral("核销"), QStringLiteral("「历史订单」")};
     KeyedRows<Row> m_rows;
 };
 
