@@ -10,6 +10,7 @@
 #include "features/reports/shift_sheet_model.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
+#include "ui/snack_bar_service.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -629,6 +630,85 @@ private slots:
             QCOMPARE(sheet.notesText(), "客户抹零");
             QVERIFY(sheet.canConfirm());
         }
+    }
+
+    // An opening or a handover that got no business answer, or that the back-end refused, is
+    // followed by a read of the current shift, and the sheet shows the form that matches it: the
+    // closing view where the shift was handed over (with its difference as the day's report lists
+    // it), the open shift's handover form where one was opened, the form again on new figures with
+    // the notice where the write does not show, no confirm where the read failed too.
+    void shiftWriteWhoseAnswerIsLost_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<FakeAnswer>("reread");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("canConfirm");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("said");
+        const FakeAnswer open = FakeAnswer::ok(openShiftJson(120));
+        const FakeAnswer none = FakeAnswer::ok(noShiftJson());
+        const FakeAnswer broken = FakeAnswer::envelope(1, "服务繁忙");
+        const int Open = int(ShiftSheetModel::View::Open);
+        const int Close = int(ShiftSheetModel::View::Close);
+        const int Done = int(ShiftSheetModel::View::Done);
+        QTest::newRow("handover lost, shift closed") << true << FakeAnswer::drop() << none << Done << true << ""
+                                                     << "没收到交班结果，重新读取后确认已交班，现金差异 -1.50 元";
+        QTest::newRow("handover lost, shift still open")
+            << true << FakeAnswer::drop() << open << Close << true
+            << "没收到交班结果，上面已是重新读取的数字，请核对后再决定是否重新交班"
+            << "没收到交班结果，正在重新读取班次";
+        QTest::newRow("handover lost, read fails")
+            << true << FakeAnswer::drop() << broken << Close << false
+            << "没收到交班结果，也没能重新读取：请到「日结」报表的班次里核对，不要直接重新交班"
+            << "没收到交班结果，正在重新读取班次";
+        QTest::newRow("handover refused: handed over already")
+            << true << FakeAnswer::envelope(1, "这个班次已经交班了，请刷新") << none << Open << false << ""
+            << "这个班次已经交班了，请刷新";
+        QTest::newRow("opening lost, shift open") << false << FakeAnswer::drop() << open << Close << false << ""
+                                                  << "没收到开班结果，重新读取后确认已开班";
+        QTest::newRow("opening lost, none open") << false << FakeAnswer::drop() << none << Open << true
+                                                 << "没收到开班结果，上面已是重新读取的数字，请核对后再决定是否重新开班"
+                                                 << "没收到开班结果，正在重新读取班次";
+        QTest::newRow("opening refused: another is open")
+            << false << FakeAnswer::envelope(1, "还有未交班的班次，请先交班") << open << Close << false << ""
+            << "还有未交班的班次，请先交班";
+    }
+    void shiftWriteWhoseAnswerIsLost()
+    {
+        QFETCH(bool, closing);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(FakeAnswer, reread);
+        QFETCH(int, view);
+        QFETCH(bool, canConfirm);
+        QFETCH(QString, notice);
+        QFETCH(QString, said);
+        PosRig rig;
+        rig.started();
+        ShiftSheetModel sheet(rig.pos.get());
+        readShift(rig, sheet, closing ? openShiftJson(100) : noShiftJson());
+        sheet.setCashText(closing ? "98.5" : "200");
+        m_script->answer("ConfirmDialog", true);
+        rig.backend.enqueue("POST", closing ? shiftRecords + "/12/close" : shiftRecords, answer);
+        rig.backend.enqueue("GET", currentShift, reread);
+        rig.backend.enqueue("GET", dailyReport,
+                            FakeAnswer::ok(report("2026-12-15", 3,
+                                                  {QJsonObject{{"id", 12},
+                                                               {"status", "closed"},
+                                                               {"end_time", "2026-12-15 17:00:00"},
+                                                               {"cash_difference", -1.5}}})));
+        const qsizetype mark = SnackBarService::instance()->history().size();
+        finish(sheet.submit());
+
+        // One write, then the shift read again.
+        QCOMPARE(rig.backend.requests().at(0).method, QByteArray("POST"));
+        QCOMPARE(rig.backend.requests().at(1).path, currentShift);
+        QCOMPARE(int(sheet.view()), view);
+        QCOMPARE(sheet.canConfirm(), canConfirm);
+        QCOMPARE(sheet.property("notice").toString(), notice);
+        // The snack bar where the sheet says it, else the workbench's message.
+        const QStringList told = SnackBarService::instance()->history().mid(mark);
+        QCOMPARE(told.isEmpty() ? rig.pos->state().toast.value_or(QString()) : told.last(), said);
     }
 
     void confirmDifferenceText()

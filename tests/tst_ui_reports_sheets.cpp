@@ -340,6 +340,45 @@ private slots:
         QTRY_VERIFY(m_done);
     }
 
+    // A handover whose answer was lost: with the shift read again and still open, the form on the
+    // new figures with the notice; with the read failing too, no confirm and where to look.
+    void shiftHandoverAnswerLost()
+    {
+        m_rig->backend.enqueue("GET", currentShift, FakeAnswer::ok(openShiftJson()));
+        auto running = shiftSheet();
+        QTRY_COMPARE(textOf("sheetTitle"), "交班对账");
+        typeCash("520");
+        QTRY_VERIFY(item("sheetConfirm")->isEnabled());
+        QJsonObject moved = openShiftJson();
+        QJsonObject summary = moved.value("summary").toObject();
+        summary.insert("cash_expected", 540);
+        moved.insert("summary", summary);
+        m_rig->backend.clear();
+        m_rig->backend.enqueue("POST", shiftRecords + "/32/close", FakeAnswer::drop());
+        m_rig->backend.enqueue("GET", currentShift, FakeAnswer::ok(moved));
+        ViewTest::click(item("sheetConfirm"));
+        QTRY_VERIFY(shown("lostAnswerNotice") && textOf("lostAnswerNotice").contains("上面已是重新读取的数字"));
+        QTRY_COMPARE(textOf("shiftDifference"), "少钱 ¥20.00");
+        QTRY_VERIFY(item("sheetConfirm")->isEnabled());
+        SnackBarService::instance()->hide();
+        checkControls();
+        shoot("shift-lost-redrawn-" + m_sizeTag);
+
+        m_rig->backend.enqueue("POST", shiftRecords + "/32/close", FakeAnswer::drop());
+        m_rig->backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "服务繁忙"));
+        ViewTest::click(item("sheetConfirm"));
+        QVERIFY(item("confirmAccept"));
+        ViewTest::click(item("confirmAccept"));
+        QTRY_VERIFY(shown("lostAnswerNotice") && textOf("lostAnswerNotice").contains("「日结」报表的班次"));
+        QTRY_VERIFY(!m_rig->pos->busy());
+        QVERIFY(!item("sheetConfirm")->isEnabled());
+        SnackBarService::instance()->hide();
+        shoot("shift-lost-unread-" + m_sizeTag);
+
+        ViewTest::click(item("sheetCancel"));
+        QTRY_VERIFY(m_done);
+    }
+
     // A balanced drawer hands over at once with Enter in the field.
     void shiftBalancedWithEnter()
     {

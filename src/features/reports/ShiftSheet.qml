@@ -190,4 +190,8 @@ SheetFrame {
         font.pixelSize: AppTheme.fontCaption
         color: AppTheme.onSurfaceVariant
     }
+
+    LostAnswerNotice {
+        text: sheet.shift ? sheet.shift.notice : ""
+    }
 }

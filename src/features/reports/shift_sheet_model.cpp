@@ -8,6 +8,7 @@
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
+#include "ui/snack_bar_service.h"
 
 #include <cmath>
 
@@ -17,6 +18,9 @@ namespace {
 // cashier are not judged by the binary residue of the subtraction.
 constexpr double kScale = 1e6;
 constexpr double kExactLimit = 1e12;
+
+// Where a shift handed over today shows.
+const QString kShiftsShown = QStringLiteral("「日结」报表的班次");
 
 } // namespace
 
@@ -158,7 +162,7 @@ bool ShiftSheetModel::canConfirm() const
 {
     switch (view()) {
     case View::Open:
-    case View::Close: return amount().has_value() && !_busy();
+    case View::Close: return amount().has_value() && !_busy() && !m_lost.blocksConfirm();
     case View::Done: return true;
     default: return false;
     }
@@ -270,6 +274,11 @@ QString ShiftSheetModel::footNote() const
     return QStringLiteral("开班后本班所有收款都计入交班对账；没有备用金填 0 即可。");
 }
 
+QString ShiftSheetModel::notice() const
+{
+    return view() == View::Open || view() == View::Close ? m_lost.notice() : QString();
+}
+
 std::optional<QString> ShiftSheetModel::_notesOrNull() const
 {
     const QString trimmed = m_notesText.trimmed();
@@ -309,12 +318,19 @@ QCoro::Task<> ShiftSheetModel::_open()
     if (!pos || !cash)
         co_return;
     m_submitting = true;
+    m_lost = LostAnswer(QStringLiteral("开班"), kShiftsShown);
     _changed();
+    const quint64 unanswered = pos->unansweredWrites();
     const bool opened = co_await pos->openShift(_notesOrNull(), *cash);
     if (!self)
         co_return;
+    if (!opened && pos)
+        co_await _recheck(pos->unansweredWrites() != unanswered, 0);
+    if (!self)
+        co_return;
     m_submitting = false;
-    if (opened) {
+    // Typed for this form: a form of another kind starts empty.
+    if (opened || view() != View::Open) {
         m_cashText.clear();
         m_notesText.clear();
     }
@@ -347,13 +363,74 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
             co_return;
         }
     }
+    m_lost = LostAnswer(QStringLiteral("交班"), kShiftsShown);
+    const quint64 unanswered = pos->unansweredWrites();
     const std::optional<CurrentShift> answer = co_await pos->closeShift(_notesOrNull(), shift.id, *cash);
     if (!self)
         co_return;
-    m_submitting = false;
     if (answer)
         m_closed = answer;
+    else if (pos)
+        co_await _recheck(pos->unansweredWrites() != unanswered, shift.id);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    if (view() == View::Open) {
+        m_cashText.clear();
+        m_notesText.clear();
+    }
     _changed();
+}
+
+QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
+{
+    QPointer<ShiftSheetModel> self(this);
+    QPointer<PosNotifier> pos = m_pos;
+    if (unanswered) {
+        m_lost.reading();
+        _changed();
+    }
+    bool read = false;
+    if (pos)
+        read = co_await pos->readShiftAgain();
+    if (!self || !pos)
+        co_return;
+    if (!unanswered)
+        co_return;
+    if (!read) {
+        m_lost.unread();
+        co_return;
+    }
+    const CurrentShift *info = _info();
+    const bool open = info && info->hasActiveShift && info->shift;
+    if (closedId == 0) {
+        // An opening: a shift open now is the one just opened.
+        if (!open) {
+            m_lost.redrawn();
+            co_return;
+        }
+        m_lost.clear();
+        SnackBarService::instance()->show(m_lost.doneText());
+        co_return;
+    }
+    if (open && info->shift->id == closedId) {
+        m_lost.redrawn();
+        co_return;
+    }
+    // The shift is no longer open: it was handed over. Its final figures show where the day's
+    // report lists it.
+    m_lost.clear();
+    CurrentShift closed;
+    const std::optional<ShiftRecord> record = co_await pos->closedShift(closedId);
+    if (!self)
+        co_return;
+    QString found;
+    if (record) {
+        closed.shift = record;
+        found = QStringLiteral("，现金差异 %1 元").arg(JsonRead::twoDecimals(record->cashDifference));
+    }
+    m_closed = closed;
+    SnackBarService::instance()->show(m_lost.doneText(found));
 }
 
 QCoro::Task<> showShiftSheet(PosNotifier *pos)

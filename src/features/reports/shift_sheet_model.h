@@ -2,6 +2,7 @@
 
 #include "data/models/settlement_summary.h"
 #include "features/reports/summary_rows_model.h"
+#include "ui/lost_answer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,10 @@ class PosNotifier;
 // its figures and cash drawer, takes the counted cash with the difference to the expected cash as it
 // is typed, asks when the drawer does not balance, hands the shift over and shows the closing
 // figures. The shift lives in the workbench state (PosState::shiftInfo); this model keeps the
-// typed texts and the closing answer.
+// typed texts and the closing answer. An opening or closing that got no business answer, or that
+// the back-end refused (the shift was handed over elsewhere, another is open), is followed by a read
+// of the current shift, and the sheet shows the form that matches it: the closing figures where the
+// read shows the shift handed over.
 class ShiftSheetModel : public QObject
 {
     Q_OBJECT
@@ -42,6 +46,7 @@ class ShiftSheetModel : public QObject
     Q_PROPERTY(QString notesHint READ notesHint NOTIFY changed)
     Q_PROPERTY(QString notesText READ notesText WRITE setNotesText NOTIFY changed)
     Q_PROPERTY(QString footNote READ footNote NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
     // What the sheet shows: the first read without anything to show yet, the opening form, the
@@ -89,6 +94,8 @@ public:
     QString notesText() const { return m_notesText; }
     void setNotesText(const QString &text);
     QString footNote() const;
+    // What the sheet read after an opening or closing that got no business answer; "" otherwise.
+    QString notice() const;
 
     // The typed cash as an amount that can be sent: a finite number of at least 0; none for empty,
     // unparsable, negative or non-finite text.
@@ -114,6 +121,10 @@ private:
     void _changed();
     QCoro::Task<> _open();
     QCoro::Task<> _close(ShiftRecord shift);
+    // After an opening or closing that failed: the current shift read again. Without a business
+    // answer the sheet also says what the read showed; closedId is the shift being handed over
+    // (0 for an opening).
+    QCoro::Task<> _recheck(bool unanswered, qint64 closedId);
     std::optional<QString> _notesOrNull() const;
     const CurrentShift *_info() const;
     bool _busy() const;
@@ -124,6 +135,7 @@ private:
     QString m_cashText;
     QString m_notesText;
     std::optional<CurrentShift> m_closed;
+    LostAnswer m_lost{QStringLiteral("交班"), QString()};
     // A submission runs (from the tap to the answer, the confirmation included).
     bool m_submitting = false;
     // What was last drawn of the workbench state.
