@@ -1,9 +1,16 @@
+#include "core/platform/clock.h"
+#include "core/platform/fallback_secure_store.h"
+#include "core/platform/file_note_store.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
 #include "task_wait.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -266,6 +273,37 @@ private slots:
         const QList<PendingPayment> capped = QCoro::waitFor(SessionStore(&storage).pendingPayments());
         QCOMPARE(capped.size(), SessionStore::kMaxPendingPayments);
         QCOMPARE(capped.first().orderId, 2);
+    }
+
+    // The desk's own store where no keychain works: the session lives in memory for the run, and a
+    // WeChat payment whose outcome is not known is in an ordinary file of the data folder, where
+    // the desk started again finds it; it goes from the file once its outcome is known.
+    void pendingPaymentsOutliveARestartWithoutAKeychain()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString file =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/payment-notes.ini");
+        QFile::remove(file);
+        static FallbackSecureStore noKeychain(std::make_unique<BrokenSecureStore>(), Clock::system());
+        QVERIFY(setDefaultSecureStore(&noKeychain));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no keychain works on this machine")));
+        SessionStore *desk = SessionStore::instance();
+        QCoro::waitFor(desk->save(QStringLiteral("tok")));
+        QCoro::waitFor(desk->rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 6}));
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(k(SessionStore::kPendingPayments)).toString(),
+                 QStringLiteral("40:77:scan:6"));
+
+        // The next run: memory again for the session, the same file for the notes.
+        FallbackSecureStore nextRun(std::make_unique<BrokenSecureStore>(), Clock::system());
+        FileNoteStore notes(file);
+        SessionStore restarted(&nextRun, &notes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no keychain works on this machine")));
+        QCoro::waitFor(restarted.load());
+        QVERIFY(!restarted.isLoggedIn());
+        QCOMPARE(QCoro::waitFor(restarted.pendingPayments()),
+                 (QList<PendingPayment>{{40, 77, PendingPayment::Kind::Scan, 6}}));
+        QCoro::waitFor(restarted.forgetPayment(40, 77));
+        QVERIFY(!QSettings(file, QSettings::IniFormat).contains(k(SessionStore::kPendingPayments)));
     }
 
     void storageFailuresReachTheCaller()

@@ -6,6 +6,7 @@
 #include "app/app_setup.h"
 #include "core/api/api_client.h"
 #include "core/network/network_monitor.h"
+#include "core/platform/file_note_store.h"
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
 #include "core/update/update_service.h"
@@ -38,9 +39,12 @@ const char *const kRepositoryEntries[] = {"canteenRepositoryProvider",          
 
 AppHarness::AppHarness(const QString &baseUrl)
 {
-    // Whatever reaches for the process-wide storage finds memory, never the machine's keychain.
+    // Whatever reaches for the process-wide storage finds memory, never the machine's keychain nor
+    // its data folder.
     static MemorySecureStore processStorage;
+    static MemorySecureStore processNotes;
     setDefaultSecureStore(&processStorage);
+    setDefaultNoteStore(&processNotes);
     store = std::make_unique<SessionStore>(&storage);
     monitor = std::make_unique<NetworkMonitor>(&connectivity);
     QCoro::waitFor(monitor->start());

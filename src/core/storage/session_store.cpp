@@ -1,5 +1,6 @@
 #include "core/storage/session_store.h"
 
+#include "core/platform/file_note_store.h"
 #include "core/utils/number_text.h"
 
 #include <QStringList>
@@ -38,14 +39,20 @@ QList<PendingPayment> parsePending(const QString &text)
 } // namespace
 
 SessionStore::SessionStore(SecureStore *storage, QObject *parent)
+    : SessionStore(storage, storage, parent)
+{
+}
+
+SessionStore::SessionStore(SecureStore *storage, SecureStore *notes, QObject *parent)
     : QObject(parent)
     , m_storage(storage)
+    , m_notes(notes ? notes : storage)
 {
 }
 
 SessionStore *SessionStore::instance()
 {
-    static SessionStore *store = new SessionStore(defaultSecureStore());
+    static SessionStore *store = new SessionStore(defaultSecureStore(), defaultNoteStore());
     return store;
 }
 
@@ -129,7 +136,7 @@ QCoro::Task<> SessionStore::_loadPending()
 {
     if (m_pending)
         co_return;
-    auto text = co_await m_storage->read(key(kPendingPayments));
+    auto text = co_await m_notes->read(key(kPendingPayments));
     // Another call may have loaded and changed the list meanwhile: that one is newer.
     if (!m_pending)
         m_pending = parsePending(text.value_or(QString()));
@@ -142,9 +149,9 @@ QCoro::Task<> SessionStore::_writePending()
         entries
             << QStringLiteral("%1:%2:%3:%4").arg(p.orderId).arg(p.payRecordId).arg(kindText(p.kind)).arg(p.notedAtMs);
     if (entries.isEmpty())
-        co_await m_storage->remove(key(kPendingPayments));
+        co_await m_notes->remove(key(kPendingPayments));
     else
-        co_await m_storage->write(key(kPendingPayments), entries.join(QLatin1Char(';')));
+        co_await m_notes->write(key(kPendingPayments), entries.join(QLatin1Char(';')));
 }
 
 QCoro::Task<QList<PendingPayment>> SessionStore::pendingPayments()

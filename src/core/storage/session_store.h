@@ -18,7 +18,9 @@
 //
 // A WeChat payment on an order whose outcome the desk does not know yet: the customer may still be
 // confirming on the phone, a QR code may still be payable, or the answer to the payment never came
-// (payRecordId 0). Kept until its outcome is known, across restarts and sign-ins.
+// (payRecordId 0). Kept until its outcome is known, across restarts and sign-ins. It is no secret
+// (an order id and a record id), so it is kept in the note store, which outlives the run with or
+// without a keychain.
 struct PendingPayment
 {
     enum class Kind {
@@ -47,15 +49,18 @@ public:
     static constexpr auto kUpdatePromptAt = "update_prompt_at";
     static constexpr auto kIgnoredUpdateCode = "ignored_update_code";
     static constexpr auto kKdsVoiceEnabled = "kds_voice_enabled";
-    // "<order id>:<record id>:<scan|qrcode>:<noted at ms>" entries joined by ";". Survives
-    // clear(): the back-end still holds the payment after a sign-out.
+    // In the note store: "<order id>:<record id>:<scan|qrcode>:<noted at ms>" entries joined by
+    // ";". Survives clear(): the back-end still holds the payment after a sign-out.
     static constexpr auto kPendingPayments = "pending_payments";
     // The oldest entries go beyond this many.
     static constexpr int kMaxPendingPayments = 20;
 
+    // notes: where the pending payments are kept; the secure storage itself when none is given.
     explicit SessionStore(SecureStore *storage, QObject *parent = nullptr);
+    SessionStore(SecureStore *storage, SecureStore *notes, QObject *parent = nullptr);
 
-    // The process-wide store over defaultSecureStore().
+    // The process-wide store over defaultSecureStore(), with the pending payments in
+    // defaultNoteStore().
     static SessionStore *instance();
 
     SecureStore *storage() const { return m_storage; }
@@ -89,6 +94,7 @@ private:
     QCoro::Task<> _writePending();
 
     SecureStore *m_storage;
+    SecureStore *m_notes;
     std::optional<QString> m_token;
     std::optional<qint64> m_subShopId;
     std::optional<QList<PendingPayment>> m_pending;
