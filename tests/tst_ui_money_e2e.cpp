@@ -6,6 +6,9 @@
 // - A customer's WeChat code charged, its answer dropped: never "没有扣款", the pane shows it taken.
 // - A WeChat payment left waiting for the customer when the desk goes down: after the restart the
 //   next 收款 on the order asks after it first and says what it found; nothing is taken twice.
+// - A balance-card charge, a refund and a shift handover whose answers are dropped: each sheet
+//   reads again what its write changed, finds it done and ends as done, saying so; the back-end
+//   holds one charge, one refund and one handover.
 // Pictures are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run); with
 // CANTEEN_E2E_WINDOW=<w>x<h> the window is given that size first.
 
@@ -23,6 +26,7 @@
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "data/repositories/canteen_settlement_repository.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -55,6 +59,9 @@ const QString kConfirmingCode = QStringLiteral("130000000000009999");
 // and pays one ending otherwise at once.
 const QString kPayingCode = QStringLiteral("130000000000001234");
 const QString kUnknownCash = QStringLiteral("没收到收款结果，已重新读取订单，请看「已收」再决定是否重收");
+// The demo member and the balance card it holds.
+const QString kMemberPhone = QStringLiteral("13800138001");
+constexpr qint64 kBalanceCard = 701;
 
 bool near(double a, double b)
 {
@@ -62,7 +69,8 @@ bool near(double a, double b)
 }
 
 // The demo shop's seed with WeChat taken by the customer's code and no newer version of the desk
-// on offer (its prompt would cover the sheets). The cashier's role is the seed's own.
+// on offer (its prompt would cover the sheets). The cashier's role is the seed's own, allowed to
+// refund.
 bool writeSeed(const QString &path)
 {
     QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
@@ -74,6 +82,13 @@ bool writeSeed(const QString &path)
     features.insert("pos_wx_pay_mode", "scan");
     shop.insert("features", features);
     seed.insert("shop", shop);
+    QJsonArray roles = seed.value("roles").toArray();
+    QJsonObject cashier = roles.at(0).toObject();
+    QJsonArray permissions = cashier.value("permissions").toArray();
+    permissions.append("dish_order.refund");
+    cashier.insert("permissions", permissions);
+    roles.replace(0, cashier);
+    seed.insert("roles", roles);
     QJsonObject version = seed.value("app_version").toObject();
     version.insert("latest_version_name", "1.0.0+1");
     version.insert("latest_version_code", 1);
@@ -91,6 +106,14 @@ struct BackEndReader : DevTerminal
     {
         const JsonBody fault{{"method", method}, {"path", path}, {"mode", mode}};
         QCoro::waitFor(api.postData(QStringLiteral("/api/dev/faults"), fault));
+    }
+    // The balance of the demo member's card as the back-end holds it.
+    double cardBalance(qint64 cardId)
+    {
+        for (const UserCardOption &card : QCoro::waitFor(features.searchCardUsers(kMemberPhone)).cards)
+            if (card.id == cardId)
+                return card.bonus;
+        return -1;
     }
 };
 
@@ -205,16 +228,16 @@ private:
         // would, and what the payment says is told apart.
         SnackBarService::instance()->hide();
     }
-    // Types over the pre-filled amount of the pay sheet.
-    void typeAmount(const QString &text)
+    // Types over what the field holds (the pay sheet's pre-filled amount, by default).
+    void typeAmount(const QString &text, const QString &field = QStringLiteral("payAmount"))
     {
-        QQuickItem *amount = waitFor("payAmount");
+        QQuickItem *amount = waitFor(field);
         QVERIFY(amount);
         ViewTest::click(amount);
         QTRY_VERIFY(amount->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
         ViewTest::typeText(window(), text);
-        QCOMPARE(textOf("payAmount"), text);
+        QCOMPARE(textOf(field), text);
     }
 
 private slots:
@@ -387,6 +410,128 @@ private slots:
         QVERIFY(near(records.at(0).amount, 2));
         for (const PendingPayment &left : QCoro::waitFor(m_app->store->pendingPayments()))
             QVERIFY(left.orderId != orderId);
+    }
+
+    // ¥1.00 of the ¥2.00 order from the member's balance card, the answer dropped after the
+    // back-end charged it: the sheet reads the order again, finds the charge and ends as done,
+    // saying so. The card was charged once.
+    void lostCardChargeAnswerIsReadBack()
+    {
+        startDesk();
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
+        openRiceOrder(101);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 orderId = pos()->state().order->id;
+        const double balance = backEnd.cardBalance(kBalanceCard);
+        QVERIFY(balance >= 1);
+        backEnd.spoil("POST", "/card_charge", "drop");
+        const qsizetype mark = noticeMark();
+
+        tap("paneButton-chargeCard");
+        QQuickItem *phone = waitFor("cardPhone");
+        QVERIFY(phone);
+        QTRY_VERIFY(phone->hasActiveFocus());
+        ViewTest::typeText(window(), kMemberPhone);
+        tap("cardSearch");
+        tap(QStringLiteral("card_%1").arg(kBalanceCard));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("cardAmount"), QStringLiteral("2.00"), kStepMs);
+        typeAmount("1", "cardAmount");
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("cardPhone") && !pos()->busy(), kStepMs);
+        const QString done = QStringLiteral("没收到核销结果，重新读取后确认已核销，本单待收 ¥1.00");
+        QVERIFY2(noticesSince(mark).contains(done), qPrintable(noticesSince(mark).join(" | ")));
+        QCOMPARE(paneTotal("待收"), QStringLiteral("¥1.00"));
+        shoot("card-answer-lost");
+
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(orderId));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).paymentMethod, QStringLiteral("card"));
+        QVERIFY(near(records.at(0).amount, 1));
+        QVERIFY(near(backEnd.cardBalance(kBalanceCard), balance - 1));
+    }
+
+    // ¥1.00 of a ¥2.00 cash payment refunded, the answer dropped after the back-end refunded it:
+    // the sheet reads the order again, finds the refund and ends as done. One refund was made.
+    void lostRefundAnswerIsReadBack()
+    {
+        startDesk();
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
+        openRiceOrder(108);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 orderId = pos()->state().order->id;
+        // Paid in full and checked out, then taken up again as the order history hands it over.
+        QCoro::waitFor(pos()->pay(QStringLiteral("cash"), 2));
+        QCoro::waitFor(pos()->checkout());
+        const DishOrder paid = QCoro::waitFor(backEnd.catalogue.order(orderId));
+        QVERIFY2(paid.canRefund(), qPrintable(paid.status));
+        pos()->adoptTableOrder(paid);
+        SnackBarService::instance()->hide();
+        backEnd.spoil("POST", "/refund", "drop");
+        const qsizetype mark = noticeMark();
+
+        tap("paneButton-refund");
+        QVERIFY(waitFor("refundAmount"));
+        typeAmount("1", "refundAmount");
+        tap("sheetConfirm");
+        tap("confirmAccept");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("refundAmount") && !pos()->busy(), kStepMs);
+        const QString done = QStringLiteral("没收到退款结果，重新读取后确认已退款，本单已收 ¥1.00");
+        QVERIFY2(noticesSince(mark).contains(done), qPrintable(noticesSince(mark).join(" | ")));
+        QCOMPARE(paneTotal("已收"), QStringLiteral("¥1.00"));
+        shoot("refund-answer-lost");
+
+        const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(orderId));
+        QCOMPARE(records.size(), 2);
+        QVERIFY(near(records.at(0).amount + records.at(1).amount, 1));
+        QVERIFY(near(std::min(records.at(0).amount, records.at(1).amount), -1));
+    }
+
+    // The open shift handed over with ¥198.50 counted, the answer dropped after the back-end
+    // closed it: the sheet reads the shift again, finds it handed over and shows the handover.
+    // The shift was closed once.
+    void lostHandoverAnswerIsReadBack()
+    {
+        startDesk();
+        BackEndReader backEnd(m_server->baseUrl());
+        backEnd.signIn(m_cashier);
+        const CurrentShift open = QCoro::waitFor(backEnd.settlement.currentShift());
+        QVERIFY(open.hasActiveShift && open.shift && open.summary && open.summary->cashExpected);
+        const bool balanced = near(*open.summary->cashExpected, 198.5);
+        const qsizetype shiftsBefore = QCoro::waitFor(backEnd.settlement.dailyReport(std::nullopt)).shifts.size();
+        backEnd.spoil("POST", "/close", "drop");
+        const qsizetype mark = noticeMark();
+
+        tap("businessMenu");
+        tap("menuEntry-shift");
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("sheetTitle"), QStringLiteral("交班对账"), kStepMs);
+        QQuickItem *cash = waitFor("shiftCash");
+        QVERIFY(cash);
+        QTRY_VERIFY_WITH_TIMEOUT(cash->hasActiveFocus(), kStepMs);
+        ViewTest::typeText(window(), QStringLiteral("198.50"));
+        tap("sheetConfirm");
+        // An unbalanced drawer is asked about first.
+        if (!balanced)
+            tap("confirmAccept");
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("sheetTitle"), QStringLiteral("交班完成"), kStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->busy(), kStepMs);
+        const QStringList told = noticesSince(mark);
+        QVERIFY2(!told.isEmpty() && told.last().startsWith(QStringLiteral("没收到交班结果，重新读取后确认已交班")),
+                 qPrintable(told.join(" | ")));
+        shoot("shift-answer-lost");
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("sheetTitle"), kStepMs);
+
+        QVERIFY(!QCoro::waitFor(backEnd.settlement.currentShift()).hasActiveShift);
+        const DailyReport today = QCoro::waitFor(backEnd.settlement.dailyReport(std::nullopt));
+        const auto handedOver = std::count_if(today.shifts.cbegin(), today.shifts.cend(), [&](const ShiftRecord &s) {
+            return s.id == open.shift->id && !s.isOpen();
+        });
+        QCOMPARE(handedOver, 1);
+        QCOMPARE(today.shifts.size(), shiftsBefore);
     }
 };
 
