@@ -652,8 +652,9 @@ private slots:
         const int Open = int(ShiftSheetModel::View::Open);
         const int Close = int(ShiftSheetModel::View::Close);
         const int Done = int(ShiftSheetModel::View::Done);
-        QTest::newRow("handover lost, shift closed") << true << FakeAnswer::drop() << none << Done << true << ""
-                                                     << "没收到交班结果，重新读取后确认已交班，现金差异 -1.50 元";
+        const QString handedOver = "没收到交班结果，重新读取后确认已交班，现金差异 -1.50 元";
+        QTest::newRow("handover lost, shift closed")
+            << true << FakeAnswer::drop() << none << Done << true << handedOver << handedOver;
         QTest::newRow("handover lost, shift still open")
             << true << FakeAnswer::drop() << open << Close << true
             << "没收到交班结果，上面已是重新读取的数字，请核对后再决定是否重新交班"

@@ -276,6 +276,8 @@ QString ShiftSheetModel::footNote() const
 
 QString ShiftSheetModel::notice() const
 {
+    if (view() == View::Done)
+        return m_doneNote;
     return view() == View::Open || view() == View::Close ? m_lost.notice() : QString();
 }
 
@@ -430,7 +432,9 @@ QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
         found = QStringLiteral("，现金差异 %1 元").arg(JsonRead::twoDecimals(record->cashDifference));
     }
     m_closed = closed;
-    SnackBarService::instance()->show(m_lost.doneText(found));
+    // Said in the closing view too: it stays up while the cashier reads it.
+    m_doneNote = m_lost.doneText(found);
+    SnackBarService::instance()->show(m_doneNote);
 }
 
 QCoro::Task<> showShiftSheet(PosNotifier *pos)

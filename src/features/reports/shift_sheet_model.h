@@ -94,7 +94,8 @@ public:
     QString notesText() const { return m_notesText; }
     void setNotesText(const QString &text);
     QString footNote() const;
-    // What the sheet read after an opening or closing that got no business answer; "" otherwise.
+    // What the sheet read after an opening or closing that got no business answer (in the closing
+    // view: that the read showed the shift handed over); "" otherwise.
     QString notice() const;
 
     // The typed cash as an amount that can be sent: a finite number of at least 0; none for empty,
@@ -136,6 +137,7 @@ private:
     QString m_notesText;
     std::optional<CurrentShift> m_closed;
     LostAnswer m_lost{QStringLiteral("交班"), QString()};
+    QString m_doneNote;
     // A submission runs (from the tap to the answer, the confirmation included).
     bool m_submitting = false;
     // What was last drawn of the workbench state.
