@@ -103,7 +103,9 @@ QCoro::Task<std::optional<ShiftRecord>> PosNotifier::closedShift(qint64 shiftId)
 {
     DailyReport report;
     try {
-        report = co_await m_repositories.settlement->dailyReport(std::nullopt);
+        const std::optional<QString> today;
+        QCoro::Task<DailyReport> reading = m_repositories.settlement->dailyReport(today);
+        report = co_await std::move(reading);
     } catch (const ApiException &) {
         co_return std::nullopt;
     }

@@ -200,7 +200,8 @@ QCoro::Task<> CardChargeSheetModel::recheck()
         return LostAnswer::lowered(before.notPay, after.notPay, amount);
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
-    const bool through = co_await m_figures->recheck(pos, charged, found);
+    QCoro::Task<bool> reading = m_figures->recheck(pos, charged, found);
+    const bool through = co_await std::move(reading);
     if (!self)
         co_return;
     if (through) {

@@ -126,7 +126,8 @@ QCoro::Task<> CouponSheetModel::recheck()
         return LostAnswer::lowered(before.notPay, after.notPay, std::nullopt);
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
-    const bool through = co_await m_figures->recheck(m_pos, redeemed, found);
+    QCoro::Task<bool> reading = m_figures->recheck(m_pos, redeemed, found);
+    const bool through = co_await std::move(reading);
     if (self && through)
         emit done();
 }

@@ -111,7 +111,8 @@ QCoro::Task<> PointsSheetModel::recheck()
         return LostAnswer::moved(before.notPay, after.notPay);
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
-    const bool through = co_await m_figures->recheck(m_pos, deducted, found);
+    QCoro::Task<bool> reading = m_figures->recheck(m_pos, deducted, found);
+    const bool through = co_await std::move(reading);
     if (self && through)
         emit done();
 }

@@ -161,7 +161,8 @@ QCoro::Task<> RefundSheetModel::recheck()
     const SheetOrderFigures::Found found = [](const DishOrder &after) {
         return QStringLiteral("，本单已收 ¥") + yuan(after.paidAmount);
     };
-    const bool through = co_await m_figures->recheck(m_pos, refunded, found);
+    QCoro::Task<bool> reading = m_figures->recheck(m_pos, refunded, found);
+    const bool through = co_await std::move(reading);
     if (self && through)
         emit done();
 }

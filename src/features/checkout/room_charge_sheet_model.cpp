@@ -89,7 +89,8 @@ QCoro::Task<> RoomChargeSheetModel::recheck()
         return LostAnswer::lowered(before.notPay, after.notPay, amount) || (!before.chargeToRoom && after.chargeToRoom);
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
-    const bool through = co_await m_figures->recheck(pos(), charged, found);
+    QCoro::Task<bool> reading = m_figures->recheck(pos(), charged, found);
+    const bool through = co_await std::move(reading);
     if (self && through)
         emit done();
 }
