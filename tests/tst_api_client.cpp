@@ -1,6 +1,7 @@
 // The HTTP client against the fake back-end, over real sockets, with time on a ManualClock.
 
 #include "core/api/api_client.h"
+#include "core/config/app_config.h"
 #include "core/network/network_monitor.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
@@ -23,7 +24,35 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// The peak resident memory of this process so far, in KiB.
+long peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The request log's lines while it lives.
+struct LogCapture
+{
+    static inline QStringList lines;
+    QtMessageHandler previous;
+
+    LogCapture()
+    {
+        lines.clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (QByteArray(context.category) == "canteen.http")
+                lines.append(message);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    QString all() const { return lines.join(QLatin1Char('\n')); }
+};
 
 QVariant none()
 {
@@ -60,11 +89,13 @@ struct Rig
     NetworkMonitor monitor{&connectivity};
     std::unique_ptr<ApiClient> client;
 
-    explicit Rig(bool logRequests = false)
+    explicit Rig(bool logRequests = false, qint64 maxAnswerBytes = 0)
     {
         ApiTransportSettings settings;
         settings.baseUrl = backend.baseUrl();
         settings.logRequests = logRequests;
+        if (maxAnswerBytes > 0)
+            settings.maxAnswerBytes = maxAnswerBytes;
         client = std::make_unique<ApiClient>(settings, &session, &monitor, &clock);
         QCoro::waitFor(monitor.start());
     }
@@ -121,6 +152,16 @@ private slots:
     void bodyGoesOutAsWritten();
     void connectTimeout();
     void requestLogMasksSecrets();
+    void requestLogMasksCodesAndPhones_data();
+    void requestLogMasksCodesAndPhones();
+    void localAddresses_data();
+    void localAddresses();
+    void endlessErrorAnswerStaysBounded_data();
+    void endlessErrorAnswerStaysBounded();
+    void answerPastItsCapFails_data();
+    void answerPastItsCapFails();
+    void downloadDeadlineEndsOnlyAnErrorAnswer_data();
+    void downloadDeadlineEndsOnlyAnErrorAnswer();
     void downloadStreamsIntoTheSink();
     void downloadErrorKeepsTheSinkEmpty();
     void receiveTimeoutCountsFromTheLastData();
@@ -603,6 +644,231 @@ void TestApiClient::requestLogMasksSecrets()
     QVERIFY2(all.contains(QLatin1String("200")), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("\"token\"")), qPrintable(all)); // answer bodies are not logged
     QCOMPARE(rig.backend.last().json().value("password").toString(), QStringLiteral("hunter2"));
+}
+
+// The codes a customer or a member hands the cashier, and members' phone numbers, stay out of the
+// log; the rest of the request is still written.
+void TestApiClient::requestLogMasksCodesAndPhones_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("queryKey"); // empty: a POST with bodyKey
+    QTest::addColumn<QString>("bodyKey");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("shown");
+    const QString phone = QStringLiteral("13812345678");
+    QTest::newRow("scanner payment code") << "/api/merchant/canteen/v1/orders/7/wechat_micropay"
+                                          << ""
+                                          << "auth_code"
+                                          << "134567890123456789"
+                                          << "134567890123456789"
+                                          << "\"auth_code\":\"******\"";
+    QTest::newRow("SMS code") << "/api/merchant/canteen/v1/user_cards"
+                              << ""
+                              << "vcode"
+                              << "826451"
+                              << "826451"
+                              << "\"vcode\":\"******\"";
+    QTest::newRow("phone in a body") << "/api/merchant/canteen/v1/card_charge"
+                                     << ""
+                                     << "phone" << phone << "1381234"
+                                     << "\"phone\":\"*******5678\"";
+    QTest::newRow("phone in a query") << "/api/merchant/canteen/v1/card_users"
+                                      << "phone"
+                                      << "" << phone << "1381234"
+                                      << "phone=*******5678";
+    QTest::newRow("member search by phone") << "/api/merchant/canteen/v1/user_weixins"
+                                            << "search_key"
+                                            << "" << phone << "1381234"
+                                            << "search_key=*******5678";
+    QTest::newRow("member search by name") << "/api/merchant/canteen/v1/user_weixins"
+                                           << "search_key"
+                                           << ""
+                                           << "wangfang"
+                                           << ""
+                                           << "search_key=wangfang";
+}
+
+void TestApiClient::requestLogMasksCodesAndPhones()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, queryKey);
+    QFETCH(QString, bodyKey);
+    QFETCH(QString, value);
+    QFETCH(QString, hidden);
+    QFETCH(QString, shown);
+    LogCapture log;
+    Rig rig(true);
+    std::shared_ptr<TaskOutcome<QJsonValue>> out;
+    if (queryKey.isEmpty()) {
+        rig.backend.enqueue("POST", path, FakeAnswer::ok());
+        out = startTask(rig.client->postData(path, JsonBody{{bodyKey, value}, {"amount", BodyValue::money(12.5)}}));
+    } else {
+        rig.backend.enqueue("GET", path, FakeAnswer::ok());
+        const ApiQuery query{{queryKey, value}, {QStringLiteral("page"), 1}};
+        out = startTask(rig.client->getData(path, query));
+    }
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    const QString all = log.all();
+    if (!hidden.isEmpty())
+        QVERIFY2(!all.contains(hidden), qPrintable(all));
+    QVERIFY2(all.contains(shown), qPrintable(all));
+    QVERIFY2(all.contains(path), qPrintable(all));
+    // The request itself goes out unchanged.
+    const FakeRequest sent = rig.backend.last();
+    QCOMPARE(queryKey.isEmpty() ? sent.json().value(bodyKey).toString() : sent.queryValue(queryKey), value);
+}
+
+// The log is on only when the host itself is this machine, not when the address merely says so.
+void TestApiClient::localAddresses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("local");
+    QTest::newRow("loopback") << "http://127.0.0.1:8765" << true;
+    QTest::newRow("localhost with a path") << "http://localhost:8765/desk/" << true;
+    QTest::newRow("localhost in capitals") << "https://LOCALHOST" << true;
+    QTest::newRow("IPv6 loopback") << "http://[::1]:8765" << true;
+    QTest::newRow("production") << "https://pos.shop.cn" << false;
+    QTest::newRow("lookalike host") << "https://localhost.evil.com" << false;
+    QTest::newRow("loopback as a subdomain") << "https://127.0.0.1.nip.io" << false;
+    QTest::newRow("localhost in the path") << "https://pos.shop.cn/localhost/" << false;
+    QTest::newRow("loopback in the query") << "https://pos.shop.cn/?via=127.0.0.1" << false;
+    QTest::newRow("loopback as user name") << "https://127.0.0.1@pos.shop.cn" << false;
+    QTest::newRow("not an address") << "localhost" << false;
+}
+
+void TestApiClient::localAddresses()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, local);
+    QCOMPARE(AppConfig::isLocalAddress(url), local);
+}
+
+// A host that answers an error or a redirect with a body that never ends: the attempt fails with
+// the answer's status once the body passes a few KiB, and this process's memory stays where it
+// was. The server stops at 512 MiB, so a client that keeps everything fails here instead of
+// exhausting the machine.
+void TestApiClient::endlessErrorAnswerStaysBounded_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<int>("status");
+    QTest::newRow("download, 404") << true << 404;
+    QTest::newRow("download, 302") << true << 302;
+    QTest::newRow("read, 404") << false << 404;
+    QTest::newRow("read, 302") << false << 302;
+}
+
+void TestApiClient::endlessErrorAnswerStaysBounded()
+{
+    QFETCH(bool, download);
+    QFETCH(int, status);
+    Rig rig;
+    const QString path = QStringLiteral("/pkg/desk-1.4.exe");
+    FakeAnswer endless = FakeAnswer::endless(QByteArray(64 * 1024, 'x'), 0, status).closeAfter(512LL * 1024 * 1024);
+    if (status == 302)
+        endless.withHeader("Location", "/pkg/elsewhere.exe");
+    rig.backend.enqueue("GET", path, endless);
+    const long before = peakKiB();
+    const QUrl url(rig.backend.baseUrl() + path);
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    std::shared_ptr<TaskOutcome<TransportResponse>> out;
+    std::shared_ptr<TaskOutcome<QJsonValue>> read;
+    if (download)
+        out = startTask(rig.client->transport()->download(url, &sink));
+    else
+        read = startTask(rig.client->getData(path));
+    QVERIFY(QTest::qWaitFor([&] { return download ? out->done : read->done; }, 60'000));
+    const long grownKiB = peakKiB() - before;
+    QVERIFY2(grownKiB < 64 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grownKiB)));
+    QCOMPARE(rig.backend.count("GET", QStringLiteral("/pkg/elsewhere.exe")), 0);
+    if (download) {
+        const std::optional<TransportError> error = out->errorAs<TransportError>();
+        QVERIFY2(error, qPrintable(out->errorText()));
+        QCOMPARE(error->kind(), TransportFailure::BadResponse);
+        QCOMPARE(error->status(), status);
+        QVERIFY(error->body().size() <= rig.client->transport()->settings().maxErrorBytes);
+        QVERIFY(sink.data().isEmpty());
+    } else {
+        QVERIFY2(read->apiError(), qPrintable(read->errorText()));
+        QCOMPARE(read->apiError()->message(), QStringLiteral("请求失败(%1)").arg(status));
+        QCOMPARE(read->apiError()->statusCode(), status);
+    }
+}
+
+// A 2xx answer larger than any the desk reads ends the read with a message of its own, whether its
+// length is announced or it never ends; it is not asked for again.
+void TestApiClient::answerPastItsCapFails_data()
+{
+    QTest::addColumn<FakeAnswer>("answer");
+    const qint64 cap = 1024 * 1024;
+    QTest::newRow("announced length") << FakeAnswer::raw(200, QByteArray(cap + 1, ' '));
+    QTest::newRow("endless") << FakeAnswer::endless(QByteArray(64 * 1024, ' '), 0).closeAfter(64 * cap);
+}
+
+void TestApiClient::answerPastItsCapFails()
+{
+    QFETCH(FakeAnswer, answer);
+    const qint64 cap = 1024 * 1024;
+    Rig rig(false, cap);
+    const QString path = QStringLiteral("/api/merchant/canteen/v1/dishes");
+    rig.backend.enqueue("GET", path, answer);
+    rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray()));
+    // An answer just under the cap still reads.
+    QByteArray fits = R"({"code":0,"data":[]})";
+    fits.append(QByteArray(cap - fits.size(), ' '));
+    rig.backend.enqueue("GET", QStringLiteral("/api/merchant/canteen/v1/tables"), FakeAnswer::raw(200, fits));
+    auto out = startTask(rig.client->getList(path));
+    QVERIFY(QTest::qWaitFor([&] { return out->done; }, 60'000));
+    QVERIFY2(out->apiError(), qPrintable(out->errorText()));
+    QCOMPARE(out->apiError()->message(), QStringLiteral("服务端返回的数据过大，无法读取"));
+    QCOMPARE(out->apiError()->delivery(), ApiException::Delivery::Unknown);
+    QCOMPARE(rig.backend.count("GET", path), 1);
+    auto tables = startTask(rig.client->getList(QStringLiteral("/api/merchant/canteen/v1/tables")));
+    QTRY_VERIFY(tables->done);
+    QVERIFY2(tables->value, qPrintable(tables->errorText()));
+}
+
+// A download is timed by its data once the package streams in, however long it takes; until then,
+// and for an error answer's body, the answer deadline holds: a host that trickles an error page
+// cannot keep the update dialog waiting.
+void TestApiClient::downloadDeadlineEndsOnlyAnErrorAnswer_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("error page") << 404;
+    QTest::newRow("package") << 200;
+}
+
+void TestApiClient::downloadDeadlineEndsOnlyAnErrorAnswer()
+{
+    QFETCH(int, status);
+    Rig rig;
+    rig.backend.enqueue("GET", "/pkg/desk-1.4.exe", FakeAnswer::raw(status, QByteArray(100, 'x')).stallAfter(0));
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    auto out = startTask(rig.client->transport()->download(QUrl(rig.backend.baseUrl() + "/pkg/desk-1.4.exe"), &sink));
+    QVERIFY(rig.backend.waitForRequests(1));
+    const auto caughtUp = [&] { return rig.clock.dueTimes().contains(rig.clock.monotonicMs() + 20'000); };
+    QVERIFY(QTest::qWaitFor(caughtUp, 5000));
+    for (int second = 15; second < 60; second += 15) {
+        rig.clock.advance(15'000);
+        QVERIFY2(!out->done, qPrintable(out->errorText()));
+        QCOMPARE(rig.backend.trickle("x"), 1);
+        QVERIFY(QTest::qWaitFor(caughtUp, 5000));
+    }
+    rig.clock.advance(15'000); // 60 s since the request, 15 s since the last data
+    if (status == 200) {
+        QCOMPARE(rig.backend.trickle(QByteArray(97, 'x')), 1);
+        QTRY_VERIFY(out->done);
+        QVERIFY2(out->value, qPrintable(out->errorText()));
+        QCOMPARE(sink.data().size(), 100);
+    } else {
+        QTRY_VERIFY(out->done);
+        QVERIFY(out->errorAs<TransportError>());
+        QCOMPARE(out->errorAs<TransportError>()->kind(), TransportFailure::ReceiveTimeout);
+        QVERIFY(sink.data().isEmpty());
+    }
 }
 
 // The self-update's download: straight into a device, with progress, no envelope and no retry.

@@ -87,9 +87,9 @@ FakeAnswer FakeAnswer::hang()
     return answer;
 }
 
-FakeAnswer FakeAnswer::endless(const QByteArray &chunk, int gapMs)
+FakeAnswer FakeAnswer::endless(const QByteArray &chunk, int gapMs, int status)
 {
-    FakeAnswer answer = raw(200, chunk);
+    FakeAnswer answer = raw(status, chunk);
     answer.kind = Kind::Endless;
     answer.chunkGapMs = gapMs;
     return answer;
@@ -117,6 +117,12 @@ FakeAnswer &FakeAnswer::inChunks(int parts, int gapMs)
 {
     chunks = std::max(1, parts);
     chunkGapMs = gapMs;
+    return *this;
+}
+
+FakeAnswer &FakeAnswer::closeAfter(qint64 bytes)
+{
+    endlessLimit = bytes;
     return *this;
 }
 
@@ -339,11 +345,16 @@ void FakeBackend::_answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer)
     switch (answer.kind) {
     case FakeAnswer::Kind::Drop: socket->abort(); return;
     case FakeAnswer::Kind::Hang: return;
-    case FakeAnswer::Kind::Endless:
+    case FakeAnswer::Kind::Endless: {
         // No length: the body ends only when the connection does, and this one never ends it.
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
-        _sendEndless(socket, answer.body, answer.chunkGapMs);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status)
+                          + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+        for (const auto &[name, value] : answer.headers)
+            head += name + ": " + value + "\r\n";
+        socket->write(head + "\r\n");
+        _sendEndless(socket, answer.body, answer.chunkGapMs, answer.endlessLimit);
         return;
+    }
     case FakeAnswer::Kind::Respond: break;
     }
 
@@ -391,14 +402,22 @@ void FakeBackend::_sendChunks(QPointer<QTcpSocket> socket, QByteArray rest, int 
                        [this, socket, rest, parts, gapMs] { _sendChunks(socket, rest, parts - 1, gapMs); });
 }
 
-void FakeBackend::_sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs)
+void FakeBackend::_sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs, qint64 left)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (left == 0) {
+        socket->disconnectFromHost();
+        return;
+    }
     // Never more than a few chunks in the socket's buffer: the client sets the pace.
-    if (socket->bytesToWrite() < 4 * chunk.size())
-        socket->write(chunk);
-    QTimer::singleShot(gapMs, this, [this, socket, chunk, gapMs] { _sendEndless(socket, chunk, gapMs); });
+    if (socket->bytesToWrite() < 4 * chunk.size()) {
+        const QByteArray part = left < 0 || left >= chunk.size() ? chunk : chunk.left(left);
+        socket->write(part);
+        if (left > 0)
+            left -= part.size();
+    }
+    QTimer::singleShot(gapMs, this, [this, socket, chunk, gapMs, left] { _sendEndless(socket, chunk, gapMs, left); });
 }
 
 void FakeBackend::_done(QPointer<QTcpSocket> socket)

@@ -32,6 +32,10 @@ class QTcpSocket;
 //                                                     (FakeBackend::trickle sends more of it)
 //   FakeAnswer::endless(chunk, 5)                     200 without a length: chunk every 5 real ms,
 //                                                     until the client goes away
+//   FakeAnswer::endless(chunk, 0, 404).closeAfter(n)  any status, as fast as the client reads;
+//                                                     closed after n bytes, so that a client that
+//                                                     keeps everything fails its test instead of
+//                                                     exhausting the machine
 //
 // Keep delays short (tens of ms): time-outs are tested on a ManualClock, not with real waits.
 struct FakeAnswer
@@ -51,6 +55,7 @@ struct FakeAnswer
     int chunks = 1;
     int chunkGapMs = 0;
     int stallAfterBytes = -1;
+    qint64 endlessLimit = -1;
     bool held = false;
 
     static FakeAnswer ok(const QJsonValue &data = QJsonValue::Null);
@@ -60,7 +65,7 @@ struct FakeAnswer
     static FakeAnswer noContent();
     static FakeAnswer drop();
     static FakeAnswer hang();
-    static FakeAnswer endless(const QByteArray &chunk, int gapMs);
+    static FakeAnswer endless(const QByteArray &chunk, int gapMs, int status = 200);
 
     FakeAnswer &after(int ms);
     // Kept back until the test calls FakeBackend::releaseHeld(): an answer still out at a moment
@@ -69,6 +74,7 @@ struct FakeAnswer
     FakeAnswer &withHeader(const QByteArray &name, const QByteArray &value);
     FakeAnswer &inChunks(int parts, int gapMs);
     FakeAnswer &stallAfter(int bytes);
+    FakeAnswer &closeAfter(qint64 bytes);
 };
 
 // Answers travel in Qt Test data rows.
@@ -149,7 +155,7 @@ private:
     void _onReadyRead(QTcpSocket *socket);
     void _answer(QPointer<QTcpSocket> socket, const FakeAnswer &answer);
     void _sendChunks(QPointer<QTcpSocket> socket, QByteArray rest, int parts, int gapMs);
-    void _sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs);
+    void _sendEndless(QPointer<QTcpSocket> socket, QByteArray chunk, int gapMs, qint64 left);
     void _done(QPointer<QTcpSocket> socket);
 
     QTcpServer m_server;

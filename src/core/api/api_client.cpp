@@ -20,6 +20,7 @@ const QString kBadFormat = QStringLiteral("服务端返回格式异常");
 const QString kFailed = QStringLiteral("请求失败");
 const QString kTimeout = QStringLiteral("请求超时，请检查网络");
 const QString kNoConnection = QStringLiteral("无法连接服务器，请检查网络");
+const QString kTooLarge = QStringLiteral("服务端返回的数据过大，无法读取");
 
 // An integral JSON number in int range (QJsonDocument reads 3 and 3.0 alike, so both count).
 std::optional<int> jsonInt(const QJsonValue &value)
@@ -252,6 +253,7 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
     case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status, std::nullopt, delivery);
     case TransportFailure::ConnectionError: return ApiException(kNoConnection, status, std::nullopt, delivery);
+    case TransportFailure::TooLarge: return ApiException(kTooLarge, status, std::nullopt, delivery);
     default:
         return ApiException(QStringLiteral("请求失败(%1)").arg(status ? QString::number(*status) : QStringLiteral("-")),
                             status, std::nullopt, delivery);

@@ -1,5 +1,6 @@
 #include "core/api/api_transport.h"
 
+#include "core/api/log_mask.h"
 #include "core/platform/clock.h"
 #include "core/storage/session_store.h"
 
@@ -19,7 +20,6 @@ Q_LOGGING_CATEGORY(lcHttp, "canteen.http")
 namespace {
 
 constexpr int kMaxRedirects = 10;
-constexpr char kMask[] = "******";
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -73,6 +73,7 @@ const char *failureName(TransportFailure kind)
     case TransportFailure::ReceiveTimeout: return "receive time-out";
     case TransportFailure::BadCertificate: return "bad certificate";
     case TransportFailure::BadResponse: return "bad response";
+    case TransportFailure::TooLarge: return "answer too large";
     case TransportFailure::Cancelled: return "cancelled";
     case TransportFailure::ConnectionError: return "connection error";
     case TransportFailure::Other: return "other";
@@ -80,12 +81,24 @@ const char *failureName(TransportFailure kind)
     return "other";
 }
 
+// A failure's description for the log: Qt's own texts quote the address, query and all.
+QString logDescription(QString description, const QUrl &url)
+{
+    if (!url.hasQuery())
+        return description;
+    const QString masked = LogMask::url(url);
+    const QString forms[] = {url.toString(QUrl::FullyEncoded), url.toString(), url.toDisplayString()};
+    for (const QString &form : forms)
+        description.replace(form, masked);
+    return description;
+}
+
 void logHeaders(const Headers &headers)
 {
     for (const auto &[name, value] : headers) {
         const bool secret = name.compare("Authorization", Qt::CaseInsensitive) == 0;
         qCDebug(lcHttp).noquote() << "    " << QString::fromLatin1(name) << ": "
-                                  << (secret ? QString::fromLatin1(kMask) : QString::fromUtf8(value));
+                                  << (secret ? QString::fromLatin1(LogMask::kMask) : QString::fromUtf8(value));
     }
 }
 
@@ -159,7 +172,8 @@ struct ApiTransport::Call
     Progress progress;
     QPointer<TransportCancel> cancel;
     std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt;
-    // Whether the answer deadline applies (everything but a download).
+    // Whether the answer deadline runs to the answer's end; for a download it stops once a 2xx
+    // body begins to stream into the sink.
     bool bounded = true;
     // When the answer deadline runs out, in the clock's monotonicMs; set by _run.
     std::optional<qint64> deadlineMs = std::nullopt;
@@ -244,8 +258,7 @@ QCoro::Task<TransportResponse> ApiTransport::download(QUrl url, QIODevice *sink,
 
 QCoro::Task<TransportResponse> ApiTransport::_run(Call call)
 {
-    if (call.bounded)
-        call.deadlineMs = m_clock->monotonicMs() + m_settings.answerDeadline.count();
+    call.deadlineMs = m_clock->monotonicMs() + m_settings.answerDeadline.count();
     for (int hop = 0;; ++hop) {
         TransportResponse answer = co_await _once(call);
         if (!isRedirect(answer.status))
@@ -295,7 +308,7 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     const QByteArray bodyBytes = call.body ? call.body->toJson() : QByteArray();
 
     if (log) {
-        qCDebug(lcHttp).noquote() << "-->" << QString::fromLatin1(call.method) << call.url.toString(QUrl::FullyEncoded);
+        qCDebug(lcHttp).noquote() << "-->" << QString::fromLatin1(call.method) << LogMask::url(call.url);
         qCDebug(lcHttp).noquote() << "    connect time-out" << m_settings.connectTimeout.count()
                                   << "ms, receive time-out"
                                   << call.receiveTimeout.value_or(m_settings.receiveTimeout).count() << "ms";
@@ -343,6 +356,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     ClockTimer *deadlineTimer = m_clock->createTimer(reply);
     const auto connectTimeout = m_settings.connectTimeout;
     const auto receiveTimeout = call.receiveTimeout.value_or(m_settings.receiveTimeout);
+    const qint64 maxAnswerBytes = m_settings.maxAnswerBytes;
+    const qint64 maxErrorBytes = m_settings.maxErrorBytes;
 
     // Our own time-outs and cancels abort the reply; QNetworkReply reports all of them as
     // OperationCanceledError, so the reason is kept here. The abort is queued so that it never
@@ -358,28 +373,63 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
         connectTimer->stop();
         receiveTimer->start(receiveTimeout);
     };
-    // Only a 2xx answer's body goes to the sink; decided once the status is known.
-    auto streaming = [reply, watch, sink = call.sink] {
+    // Only a 2xx answer's body goes to the sink; decided once the status is known. From then on a
+    // download is timed by its data alone.
+    auto streaming = [reply, watch, sink = call.sink, deadlineTimer] {
         if (!watch->toSink) {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (!status.isValid())
                 return false;
             watch->toSink = sink && isSuccess(status.toInt());
+            if (*watch->toSink)
+                deadlineTimer->stop();
         }
         return *watch->toSink;
     };
-    auto drain = [reply, watch, sink = call.sink, stop, streaming] {
+    // A body kept in memory may not grow past its cap: an answer that does not end, or one far
+    // larger than any the desk reads, ends the attempt instead of filling the memory.
+    auto overCap = [reply, watch, stop, maxAnswerBytes, maxErrorBytes](qint64 size) {
+        const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool success = statusValue.isValid() && isSuccess(statusValue.toInt());
+        const qint64 cap = success ? maxAnswerBytes : maxErrorBytes;
+        if (size <= cap)
+            return false;
+        watch->buffer.clear();
+        if (success)
+            stop(TransportFailure::TooLarge, QStringLiteral("answer body past %1 bytes").arg(cap));
+        else
+            stop(TransportFailure::BadResponse, QStringLiteral("HTTP status %1, its body past %2 bytes")
+                                                    .arg(statusValue.isValid() ? statusValue.toInt() : 0)
+                                                    .arg(cap));
+        return true;
+    };
+    auto drain = [reply, watch, sink = call.sink, stop, streaming, overCap] {
         streaming();
         if (!watch->toSink)
             watch->toSink = false;
+        if (watch->forced) {
+            // Stopped (a cap, a time-out, a cancel): what still comes is not kept.
+            if (reply->isOpen())
+                reply->skip(reply->bytesAvailable());
+            return;
+        }
         const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         if (chunk.isEmpty())
             return;
         if (!*watch->toSink) {
-            watch->buffer.append(chunk);
+            if (!overCap(watch->buffer.size() + chunk.size()))
+                watch->buffer.append(chunk);
         } else if (sink->write(chunk) != chunk.size()) {
             stop(TransportFailure::Other, QStringLiteral("could not write the download: %1").arg(sink->errorString()));
         }
+    };
+    // An announced length past the cap is refused before its body is read.
+    auto announced = [reply, streaming, overCap] {
+        if (streaming())
+            return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            overCap(length.toLongLong());
     };
 
     QObject::connect(connectTimer, &ClockTimer::timeout, reply, [stop, connectTimeout] {
@@ -418,7 +468,10 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
                          if (connectTimer->isActive() && total >= 0 && sent >= total)
                              dataArrived();
                      });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, dataArrived);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, [dataArrived, announced] {
+        dataArrived();
+        announced();
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, [dataArrived, drain] {
         dataArrived();
         drain();
@@ -450,7 +503,9 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     const QNetworkReply::NetworkError error = reply->error();
 
     Exchange exchange{status, watch->buffer, headers, std::nullopt, {}};
-    if (error == QNetworkReply::OperationCanceledError && watch->forced) {
+    if (watch->forced
+        && (error == QNetworkReply::OperationCanceledError || *watch->forced == TransportFailure::TooLarge
+            || *watch->forced == TransportFailure::BadResponse)) {
         exchange.failure = watch->forced;
         exchange.description = watch->forcedWhy;
     } else if (status && !isSuccess(*status) && !isRedirect(*status)) {
@@ -470,12 +525,12 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
 
     if (log) {
         if (exchange.failure)
-            qCDebug(lcHttp).noquote() << "<-x" << call.url.toString(QUrl::FullyEncoded)
-                                      << failureName(*exchange.failure) << exchange.description;
+            qCDebug(lcHttp).noquote() << "<-x" << LogMask::url(call.url) << failureName(*exchange.failure)
+                                      << logDescription(exchange.description, call.url);
         if (status) {
             qCDebug(lcHttp).noquote() << "<--" << *status
                                       << reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()
-                                      << call.url.toString(QUrl::FullyEncoded);
+                                      << LogMask::url(call.url);
             logHeaders(headers);
         }
     }

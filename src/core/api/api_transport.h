@@ -38,6 +38,7 @@ enum class TransportFailure {
     ReceiveTimeout, // no data for the receive time-out after the request went out
     BadCertificate,
     BadResponse, // an answer with a status outside 200..299 (status and body kept)
+    TooLarge, // a 2xx answer whose body passed ApiTransportSettings::maxAnswerBytes
     Cancelled, // TransportCancel::cancel(), or the transfer was aborted
     ConnectionError,
     Other,
@@ -97,10 +98,18 @@ struct ApiTransportSettings
     std::chrono::milliseconds receiveTimeout{20'000};
     // No complete answer this long after a request began (its redirects included), however often
     // data arrives: ReceiveTimeout, so an answer that trickles in cannot hold the desk for ever.
-    // Not for download(): a package may take long, and its size is bounded by the caller.
+    // For download() it runs until a 2xx answer's body begins, which is then timed only by the
+    // receive time-out: a package may take long, and its size is bounded by the caller.
     std::chrono::milliseconds answerDeadline{60'000};
+    // The most a 2xx answer's body may hold (a download's goes to its sink instead). The largest
+    // list the desk reads is the catalogue: 100,000 dishes with options and set meals are about
+    // 82 MiB. A longer body ends the attempt as TooLarge.
+    qint64 maxAnswerBytes = 256LL * 1024 * 1024;
+    // The most an error or redirect answer's body may hold: it carries a message at most. A longer
+    // body ends the attempt as BadResponse with its status and no body.
+    qint64 maxErrorBytes = 16 * 1024;
     // Write each request, answer and failure to the developer log (category "canteen.http"),
-    // with the Authorization header and any "password" body member masked.
+    // with the secrets masked (see requestLogMasks in api_transport.cpp).
     bool logRequests = false;
 };
 

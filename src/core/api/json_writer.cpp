@@ -1,5 +1,7 @@
 #include "core/api/json_writer.h"
 
+#include "core/api/log_mask.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -8,9 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString kPasswordKey = QStringLiteral("password");
-constexpr char kMask[] = "\"******\"";
 
 void writeText(QByteArray &out, const QString &text)
 {
@@ -76,6 +75,11 @@ BodyValue BodyValue::money(double yuan)
     BodyValue value;
     value.m_value = Money{yuan};
     return value;
+}
+
+QString BodyValue::textValue() const
+{
+    return kind() == Kind::Text ? std::get<QString>(m_value) : QString();
 }
 
 void BodyValue::write(QByteArray &out, bool maskSecrets) const
@@ -149,8 +153,10 @@ void JsonBody::write(QByteArray &out, bool maskSecrets) const
         first = false;
         writeText(out, key);
         out.append(':');
-        if (maskSecrets && key == kPasswordKey)
-            out.append(kMask);
+        if (maskSecrets && LogMask::isSecretKey(key))
+            writeText(out, QString::fromLatin1(LogMask::kMask));
+        else if (maskSecrets && value.kind() == BodyValue::Kind::Text)
+            writeText(out, LogMask::value(key, value.textValue()));
         else
             value.write(out, maskSecrets);
     }

@@ -89,7 +89,11 @@ public:
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
     bool isNull() const { return kind() == Kind::Null; }
 
-    // Appends this value's JSON text. With maskSecrets, every "password" member is masked.
+    // The text of a Text value; empty for any other kind.
+    QString textValue() const;
+
+    // Appends this value's JSON text. With maskSecrets, members are written as the request log
+    // shows them (LogMask::value).
     void write(QByteArray &out, bool maskSecrets) const;
 
 private:
@@ -116,7 +120,8 @@ public:
     bool isEmpty() const { return m_members.isEmpty(); }
 
     QByteArray toJson() const;
-    // The same text with the value of every "password" member replaced by a mask, for logs.
+    // The same text as the request log shows it: secrets masked, phone numbers but for their last
+    // four digits (LogMask::value).
     QByteArray toLogJson() const;
 
     void write(QByteArray &out, bool maskSecrets) const;

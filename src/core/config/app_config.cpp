@@ -2,6 +2,8 @@
 
 #include "build_config.h"
 
+#include <QUrl>
+
 namespace AppConfig {
 
 QString baseUrl()
@@ -11,8 +13,18 @@ QString baseUrl()
 
 bool isLocal()
 {
-    const QString url = baseUrl();
-    return url.contains(QLatin1String("127.0.0.1")) || url.contains(QLatin1String("localhost"));
+    return isLocalAddress(baseUrl());
+}
+
+bool isLocalAddress(const QString &url)
+{
+    // The host itself, not a text somewhere in the address: "localhost.example.com" and
+    // "127.0.0.1.nip.io" are hosts on the internet.
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid())
+        return false;
+    const QString host = parsed.host(QUrl::FullyDecoded).toLower();
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
 }
 
 QString versionName()
