@@ -73,18 +73,21 @@ struct Rig
     QTemporaryDir temp;
     std::unique_ptr<UpdateService> service;
     QByteArray package = packageBytes(96 * 1024);
+    // What the package folder has free; unknown (the check passes) by default.
+    qint64 freeBytes = -1;
 
-    // baseUrl: the transport's base address; the fake back-end's by default. unsizedCap: where a
-    // download without an announced size stops; the service's own default when 0.
-    explicit Rig(const QString &baseUrl = QString(), qint64 unsizedCap = 0)
+    // baseUrl: the transport's base address; the fake back-end's by default. cap: the most a
+    // package may hold; the service's own default when 0.
+    explicit Rig(const QString &baseUrl = QString(), qint64 cap = 0)
         : transport(ApiTransportSettings{baseUrl.isEmpty() ? backend.baseUrl() : baseUrl}, &session, &clock)
     {
         clock.setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
         UpdateServiceOptions options;
         options.packageDir = temp.path() + QStringLiteral("/packages");
         options.readVersion = [] { return InstalledVersion{QStringLiteral("1.3.0"), QStringLiteral("25")}; };
-        if (unsizedCap > 0)
-            options.unsizedDownloadCap = unsizedCap;
+        if (cap > 0)
+            options.downloadCap = cap;
+        options.freeSpace = [this](const QString &) { return freeBytes; };
         service = std::make_unique<UpdateService>(&transport, &session, &clock, &installer, &opener, options);
     }
 
@@ -434,6 +437,44 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
         QCOMPARE(QDir(rig.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
+    }
+
+    // An offer's size is its word only: one past the cap, or past what the folder holds, is refused
+    // before anything is fetched, in words the cashier can act on.
+    void refusesAPackageItCannotHold_data()
+    {
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QString>("error");
+        constexpr qint64 cap = 1024 * 1024;
+        QTest::newRow("100 GB offer") << 100LL * 1000 * 1000 * 1000 << qint64(-1)
+                                      << "安装包大小异常，已停止更新，请联系管理员";
+        QTest::newRow("just past the cap") << cap + 1 << qint64(-1) << "安装包大小异常，已停止更新，请联系管理员";
+        QTest::newRow("folder too full") << qint64(96 * 1024) << qint64(96 * 1024 - 1)
+                                         << "存储空间不足，无法下载更新，请清理空间后重试";
+    }
+    void refusesAPackageItCannotHold()
+    {
+        QFETCH(qint64, announced);
+        QFETCH(qint64, free);
+        QFETCH(QString, error);
+        Rig rig(QString(), 1024 * 1024);
+        rig.freeBytes = free;
+        UpdateInfo info = rig.offer();
+        info.fileSize = announced;
+        rig.backend.enqueue("GET", kPackageRoute, rig.packageAnswer(rig.package));
+        auto out = startTask(rig.service->downloadAndVerify(info));
+        QVERIFY(QTest::qWaitFor([&] { return out->done; }, 5000));
+        QVERIFY2(out->raised<UpdateException>([&](const UpdateException &e) { return e.message() == error; }),
+                 qPrintable(out->errorText()));
+        QCOMPARE(rig.backend.requests().size(), 0);
+        QCOMPARE(rig.packageFiles(), QStringList());
+
+        // With room for it, the same package downloads.
+        rig.freeBytes = rig.package.size();
+        auto fits = startTask(rig.service->downloadAndVerify(rig.offer()));
+        QVERIFY(QTest::qWaitFor([&] { return fits->done; }, 5000));
+        QVERIFY2(fits->value, qPrintable(fits->errorText()));
     }
 
     void versionNameCannotLeaveThePackageFolder()

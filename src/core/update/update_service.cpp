@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <QCoro/QCoroTimer>
@@ -125,6 +126,8 @@ UpdateService::UpdateService(ApiTransport *transport, SessionStore *session, Clo
         m_options.packageDir = defaultPackageDir();
     if (!m_options.readVersion)
         m_options.readVersion = &InstalledVersion::fromBuild;
+    if (!m_options.freeSpace)
+        m_options.freeSpace = [](const QString &dir) { return QStorageInfo(dir).bytesAvailable(); };
 }
 
 UpdateService::~UpdateService() = default;
@@ -238,6 +241,18 @@ void UpdateService::_refuseUnsafe(const UpdateInfo &info, const QUrl &url) const
                         && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (!secure && !(m_transport && m_transport->sendsTokenTo(url)))
         throw UpdateException(QStringLiteral("安装包下载地址不安全，已停止更新，请联系管理员"));
+    // The announced size is the offer's word only: it is trusted up to the cap, never past it.
+    if (info.fileSize > m_options.downloadCap)
+        throw UpdateException(QStringLiteral("安装包大小异常，已停止更新，请联系管理员"));
+}
+
+void UpdateService::_refuseWithoutRoom(const UpdateInfo &info) const
+{
+    if (info.fileSize <= 0)
+        return;
+    const qint64 free = m_options.freeSpace(m_options.packageDir);
+    if (free >= 0 && free < info.fileSize)
+        throw UpdateException(QStringLiteral("存储空间不足，无法下载更新，请清理空间后重试"));
 }
 
 void UpdateService::_preparePackageDir() const
@@ -277,6 +292,8 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
     const QString path = packagePath(info);
     const QString partPath = path + kPartSuffix;
     _cleanStaleApks(path);
+    if (!QFileInfo::exists(path))
+        _refuseWithoutRoom(info);
 
     QPointer<UpdateService> self(this);
     if (m_cancel)
@@ -319,7 +336,7 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
                 // An answer without a size that does not end: asking again would only bring the
                 // same stream, so the download ends here.
                 QFile::remove(partPath);
-                qCWarning(lcUpdateService).noquote() << "package download stopped at" << m_options.unsizedDownloadCap
+                qCWarning(lcUpdateService).noquote() << "package download stopped at" << m_options.downloadCap
                                                      << "bytes: the offer announced no size" << url.toDisplayString();
                 throw UpdateException(kDownloadFailed);
             }
@@ -357,7 +374,7 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
 QCoro::Task<> UpdateService::_download(QUrl url, QString partPath, qint64 announcedSize,
                                        QPointer<TransportCancel> cancel, Progress onProgress, Overrun *overrun)
 {
-    PackageSink sink(partPath, announcedSize, m_options.unsizedDownloadCap);
+    PackageSink sink(partPath, announcedSize, m_options.downloadCap);
     if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw PackageFileError(sink.errorString());
     if (!m_transport)

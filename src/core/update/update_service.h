@@ -41,9 +41,11 @@ struct UpdateServiceOptions
     QString packageDir;
     // Read once, on first need; InstalledVersion::fromBuild when not set.
     std::function<InstalledVersion()> readVersion;
-    // A download whose offer announces no size stops at this many bytes (an offer with a size is
-    // held to that size instead).
-    qint64 unsizedDownloadCap = 512LL * 1024 * 1024;
+    // The most a package may hold. An offer that announces more is refused before anything is
+    // fetched; a download stops at the announced size, or at this cap when the offer gave none.
+    qint64 downloadCap = 512LL * 1024 * 1024;
+    // The free bytes of a folder (negative when unknown); the file system's own figure when not set.
+    std::function<qint64(const QString &dir)> freeSpace;
 };
 
 // Self-update: asks the back-end for a newer version, keeps the prompt's bookkeeping, downloads the
@@ -53,8 +55,9 @@ struct UpdateServiceOptions
 // package is handed on only when it matches the offer: an offer needs an MD5 or a SHA-256, its
 // address must be https (or the back-end's own address), and a download that grows past the
 // announced size is stopped (one without an announced size, at UpdateServiceOptions'
-// unsizedDownloadCap). A download goes to "<file>.part" and gets the package's name only
-// once it passed verification.
+// downloadCap, which also bounds what an offer may announce). A download starts only when the
+// package folder has room for the announced size. It goes to "<file>.part" and gets the
+// package's name only once it passed verification.
 class UpdateService : public QObject
 {
     Q_OBJECT
@@ -107,11 +110,12 @@ public:
     enum class Overrun {
         None,
         AnnouncedSize, // it grew past the offer's size
-        Cap, // the offer gave no size and it grew past unsizedDownloadCap
+        Cap, // the offer gave no size and it grew past downloadCap
     };
 
 private:
     void _refuseUnsafe(const UpdateInfo &info, const QUrl &url) const;
+    void _refuseWithoutRoom(const UpdateInfo &info) const;
     void _preparePackageDir() const;
     void _cleanStaleApks(const QString &keep) const;
     QCoro::Task<> _download(QUrl url, QString partPath, qint64 announcedSize, QPointer<TransportCancel> cancel,
