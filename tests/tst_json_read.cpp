@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(read, expected);
     }
 
+    // An amount no screen can show (2^63 fen and more) is not read as any figure: the answer is
+    // refused, by every money reader; the largest amount the desk holds still reads.
+    void moneyBeyondTheRangeFails_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("9.3e16") << QByteArray(R"({"v": 9.3e16})") << true;
+        QTest::newRow("-9.3e16") << QByteArray(R"({"v": -9.3e16})") << true;
+        QTest::newRow("2^63 fen exactly") << QByteArray(R"({"v": 92233720368547758.08})") << true;
+        QTest::newRow("1e300") << QByteArray(R"({"v": 1e300})") << true;
+        QTest::newRow("text 1e20") << QByteArray(R"({"v": "1e20"})") << true;
+        QTest::newRow("text of 20 digits") << QByteArray(R"({"v": "99999999999999999999"})") << true;
+        QTest::newRow("9.2e16 still fits") << QByteArray(R"({"v": 9.2e16})") << false;
+        QTest::newRow("text 9.2e16 still fits") << QByteArray(R"({"v": "92000000000000000"})") << false;
+    }
+    void moneyBeyondTheRangeFails()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, fails);
+        const QJsonValue value = valueOf(json);
+        const QString field = QStringLiteral("v");
+        if (fails) {
+            QVERIFY_THROWS_EXCEPTION(ModelReadError, toMoney(value));
+            QVERIFY_THROWS_EXCEPTION(ModelReadError, toOptionalMoney(value));
+            if (value.isDouble()) {
+                QVERIFY_THROWS_EXCEPTION(ModelReadError, numberOnlyMoney(value));
+                QVERIFY_THROWS_EXCEPTION(ModelReadError, strictNumberMoney(value, field));
+            }
+        } else {
+            QVERIFY(toMoney(value) >= 9.2e16);
+            QCOMPARE(twoDecimals(toMoney(value)), QStringLiteral("92000000000000000.00"));
+        }
+    }
+
     void optionalMoney_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -432,6 +466,8 @@ private slots:
         QTest::newRow("0.05") << 0.05 << QStringLiteral("0.05") << QStringLiteral("0.05");
         QTest::newRow("0") << 0.0 << QStringLiteral("0.00") << QStringLiteral("0");
         QTest::newRow("tiny negative is not -0.00") << -0.001 << QStringLiteral("0.00") << QStringLiteral("0");
+        QTest::newRow("a total past what fen can hold is not 0.00")
+            << 1e17 << QStringLiteral("100000000000000000.00") << QStringLiteral("100000000000000000");
     }
     void decimals()
     {

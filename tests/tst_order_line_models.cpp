@@ -43,11 +43,28 @@ private slots:
         QTest::newRow("combo_items object") << QByteArray(R"({"combo_items": {"dish_id": 1}})");
         QTest::newRow("attribute_value_ids text") << QByteArray(R"({"attribute_value_ids": "3,5"})");
         QTest::newRow("attribute_value_ids object") << QByteArray(R"({"attribute_value_ids": {"0": 3}})");
+        // A figure no screen can show and no request can send back is refused, not cut.
+        QTest::newRow("price of 1e17 yuan") << QByteArray(R"({"price": 1e17, "quantity": 1})");
+        QTest::newRow("price of 1e17 yuan as text") << QByteArray(R"({"price": "100000000000000000"})");
+        QTest::newRow("set-meal surcharge of 1e17 yuan") << QByteArray(R"({"combo_extra_fee": 1e17})");
+        QTest::newRow("quantity 2^31") << QByteArray(R"({"quantity": 2147483648})");
+        QTest::newRow("quantity -2^31 - 1") << QByteArray(R"({"quantity": -2147483649})");
+        QTest::newRow("quantity 1e20") << QByteArray(R"({"quantity": 1e20})");
+        QTest::newRow("quantity as text past qint64") << QByteArray(R"({"quantity": "99999999999999999999"})");
+        QTest::newRow("quantity as text past int") << QByteArray(R"({"quantity": "4294967297"})");
     }
     void malformedLineFails()
     {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(ModelReadError, DishOrderItem::fromJson(jsonObject(json)));
+    }
+
+    void largestQuantityReads()
+    {
+        QCOMPARE(DishOrderItem::fromJson(jsonObject(R"({"quantity": 2147483647})")).quantity, 2147483647);
+        QCOMPARE(DishOrderItem::fromJson(jsonObject(R"({"quantity": "2147483647"})")).quantity, 2147483647);
+        QCOMPARE(DishOrderItem::fromJson(jsonObject(R"({"quantity": "000000000002"})")).quantity, 2);
+        QCOMPARE(DishOrderItem::fromJson(jsonObject(R"({"quantity": "many"})")).quantity, 0);
     }
 
     void lineStatus_data()

@@ -35,7 +35,7 @@ DishOrderItem DishOrderItem::fromJson(const QJsonObject &json)
     item.dishId = toInt(json.value(u"dish_id"));
     item.dishName = toText(json.value(u"dish_name"));
     item.price = toMoney(json.value(u"price"));
-    item.quantity = toInt(json.value(u"quantity"));
+    item.quantity = toCount(json.value(u"quantity"), QStringLiteral("quantity"));
     item.status = toText(json.value(u"status"), QStringLiteral("pending"));
     item.attributeValueNames = toText(json.value(u"attribute_value_names"));
     item.attributeValueIds = intList(json.value(u"attribute_value_ids"), QStringLiteral("attribute_value_ids"));

@@ -5,10 +5,27 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace JsonRead {
 namespace {
+
+// Whether a finite amount is 2^63 fen or more: Money counts fen in a qint64, so no screen can show it.
+bool beyondMoney(double yuan)
+{
+    return std::isfinite(yuan) && !(std::abs(yuan * 100.0) < 9223372036854775808.0);
+}
+
+// An amount the desk cannot hold is not a figure to show as any other: the answer is refused.
+double checkedMoney(double yuan)
+{
+    if (beyondMoney(yuan))
+        throw ModelReadError(
+            QStringLiteral("malformed answer: an amount of %1 yuan is beyond what the desk can hold").arg(yuan));
+    return yuan;
+}
 
 // A JSON number that Qt holds as a whole number (QJsonDocument reads 3.0 as 3 too).
 std::optional<qint64> wholeNumber(const QJsonValue &value)
@@ -81,6 +98,30 @@ qint64 toInt(const QJsonValue &value)
     return parseWhole(parsableText(value)).value_or(0);
 }
 
+qint64 toCount(const QJsonValue &value, const QString &field)
+{
+    const qint64 count = toInt(value);
+    // toInt gives 0 for a number beyond qint64, so the size is judged on the value as sent.
+    const double sent = value.isDouble() ? value.toDouble() : double(count);
+    bool beyond = count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()
+                  || std::abs(sent) >= 2147483648.0;
+    if (!beyond && value.isString() && count == 0) {
+        // Digits too many for any integer are beyond the range too, not an unreadable text.
+        const QString text = value.toString().trimmed();
+        QStringView digits(text);
+        if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+            digits = digits.mid(1);
+        while (digits.startsWith(u'0'))
+            digits = digits.mid(1);
+        beyond = digits.size() > 10
+                 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+    if (beyond)
+        throw ModelReadError(
+            QStringLiteral("malformed answer: field \"%1\" holds a count beyond the integer range").arg(field));
+    return count;
+}
+
 std::optional<qint64> toOptionalInt(const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
@@ -109,7 +150,7 @@ qint64 numberOnlyInt(const QJsonValue &value)
 
 double numberOnlyMoney(const QJsonValue &value)
 {
-    return value.isDouble() ? value.toDouble() : 0.0;
+    return value.isDouble() ? checkedMoney(value.toDouble()) : 0.0;
 }
 
 qint64 strictNumberInt(const QJsonValue &value, const QString &field)
@@ -127,7 +168,7 @@ double strictNumberMoney(const QJsonValue &value, const QString &field)
         return 0.0;
     if (!value.isDouble())
         fail(field, QStringLiteral("a number or null"), value);
-    return value.toDouble();
+    return checkedMoney(value.toDouble());
 }
 
 QString strictText(const QJsonValue &value, const QString &field, const QString &fallback)
@@ -147,8 +188,11 @@ double toMoney(const QJsonValue &value)
 std::optional<double> toOptionalMoney(const QJsonValue &value)
 {
     if (value.isDouble())
-        return value.toDouble();
-    return parseDecimal(parsableText(value));
+        return checkedMoney(value.toDouble());
+    const std::optional<double> parsed = parseDecimal(parsableText(value));
+    if (parsed)
+        checkedMoney(*parsed);
+    return parsed;
 }
 
 QString toText(const QJsonValue &value, const QString &fallback)
@@ -245,8 +289,9 @@ double roundMoney(double amount)
 
 QString twoDecimals(double amount)
 {
-    // A broken amount stays visible as what it is rather than passing for 0.00.
-    if (!std::isfinite(amount))
+    // A broken amount, or one the desk computed past what fen can hold, stays visible as what it
+    // is rather than passing for 0.00.
+    if (!std::isfinite(amount) || beyondMoney(amount))
         return QString::number(amount, 'f', 2);
     // The one rounding every screen shows, the order pane's totals included: formatting the stored
     // binary value instead would show 0.015 as 0.01 where the totals say 0.02.

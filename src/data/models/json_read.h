@@ -22,6 +22,10 @@ namespace JsonRead {
 // text parsed as a whole decimal number ("12" gives 12, "3.5" gives 0); 0 when nothing fits.
 qint64 toInt(const QJsonValue &value);
 
+// A count the desk sends back (a line's quantity): read as toInt, but a number beyond the int range,
+// in whatever form, throws ModelReadError naming `field` instead of being cut.
+qint64 toCount(const QJsonValue &value, const QString &field);
+
 // Missing or null gives none; any other value is read by toInt (so "" gives 0, not none).
 std::optional<qint64> toOptionalInt(const QJsonValue &value);
 
@@ -47,7 +51,9 @@ double strictNumberMoney(const QJsonValue &value, const QString &field);
 QString strictText(const QJsonValue &value, const QString &field, const QString &fallback = QString());
 
 // Money in yuan as sent (never rounded here): a JSON number, or the value's text parsed as a decimal
-// number; 0.0 when that fails. "nan" and "inf" are not numbers.
+// number; 0.0 when that fails. "nan" and "inf" are not numbers. An amount of 2^63 fen or more (about
+// 9.2e16 yuan), which no figure on a screen can show, throws ModelReadError: the answer is
+// refused. The same holds for every money reader below.
 double toMoney(const QJsonValue &value);
 
 // Missing or null gives none; a JSON number its value; any other value is parsed from its text and
