@@ -4,6 +4,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
@@ -20,6 +21,12 @@ QList<DevRoutes::Installer> &installers()
 
 // The largest request body read: the desk never sends more than a few kilobytes.
 constexpr qsizetype kMaxBodyBytes = 1 << 20;
+// The largest request line and headers read.
+constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+// What a refused client may still send while it reads the refusal; then the connection goes.
+constexpr qint64 kMaxDiscardBytes = 16 << 20;
+constexpr int kRefusedLingerMs = 5000;
+const QString kTooLarge = QStringLiteral("请求内容过大，最多 1 MiB");
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -51,7 +58,111 @@ DevResponse make(int status, QByteArray body)
     return response;
 }
 
+// The Content-Length of a request head; -1 when it has none that reads.
+qint64 announcedLength(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0 || line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const qint64 length = line.mid(colon + 1).trimmed().toLongLong(&ok);
+        return ok ? length : -1;
+    }
+    return -1;
+}
+
 } // namespace
+
+// The listening socket of the dev server. It sees each connection's bytes before Qt's request
+// parser does (its readyRead handler is connected first) and refuses a request whose body would
+// pass kMaxBodyBytes: by the announced length before any of the body is read, or once more bytes
+// came than a head and the largest body take.
+class RequestScreen : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+    // A request on socket was read whole: the next bytes begin a new one.
+    void requestDone(QTcpSocket *socket)
+    {
+        if (m_screens.contains(socket))
+            m_screens[socket] = Screen();
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        m_screens.insert(socket, Screen());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _screen(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_screens.remove(socket); });
+        addPendingConnection(socket);
+    }
+
+private:
+    struct Screen
+    {
+        QByteArray head; // the head so far, until its end is seen
+        bool headRead = false;
+        qint64 seen = 0; // bytes of this request so far
+        bool refused = false;
+        qint64 discarded = 0;
+    };
+
+    void _screen(QTcpSocket *socket)
+    {
+        Screen &screen = m_screens[socket];
+        if (screen.refused) {
+            _discard(socket, screen);
+            return;
+        }
+        const qint64 available = socket->bytesAvailable();
+        if (!screen.headRead) {
+            screen.head += socket->peek(std::min<qint64>(available, kMaxHeadBytes - screen.head.size()));
+            const qsizetype end = screen.head.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                screen.headRead = true;
+                if (announcedLength(screen.head.left(end)) > kMaxBodyBytes) {
+                    _refuse(socket, screen);
+                    return;
+                }
+                screen.head.clear();
+            }
+        }
+        screen.seen += available;
+        if (screen.seen > kMaxHeadBytes + kMaxBodyBytes)
+            _refuse(socket, screen);
+    }
+
+    // Answers 413, then reads only to throw away what still comes: closing at once would reset
+    // a connection the client is still sending on, and the refusal with it. The connection goes
+    // when the client closes it, after kMaxDiscardBytes more, or a few seconds on.
+    void _refuse(QTcpSocket *socket, Screen &screen)
+    {
+        screen.refused = true;
+        QTextStream(stdout) << "request body past " << kMaxBodyBytes << " bytes -> 413" << Qt::endl;
+        const QByteArray body = DevResponse::http(413, kTooLarge).body;
+        socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        QTimer::singleShot(kRefusedLingerMs, socket, [socket] { socket->disconnectFromHost(); });
+        _discard(socket, screen);
+    }
+
+    void _discard(QTcpSocket *socket, Screen &screen)
+    {
+        screen.discarded += socket->skip(socket->bytesAvailable());
+        if (screen.discarded > kMaxDiscardBytes)
+            socket->abort();
+    }
+
+    QHash<QTcpSocket *, Screen> m_screens;
+};
 
 DevResponse DevResponse::ok(const QJsonValue &data)
 {
@@ -91,6 +202,15 @@ DevServer::DevServer(QJsonObject seed, QObject *parent)
 {
 }
 
+quint16 DevServer::listenScreened(const QHostAddress &address, quint16 port)
+{
+    m_screen = new RequestScreen(this);
+    if (!m_screen->listen(address, port))
+        return 0;
+    bind(m_screen);
+    return m_screen->serverPort();
+}
+
 void DevServer::route(const QByteArray &method, const QString &pattern, DevHandler handler)
 {
     Route route{method, pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler)};
@@ -124,6 +244,8 @@ const DevServer::Route *DevServer::_match(const QByteArray &method, const QStrin
 
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    if (m_screen)
+        m_screen->requestDone(socket);
     DevRequest dev;
     dev.method = methodName(request.method());
     dev.path = request.url().path();
@@ -142,7 +264,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
 
     const Route *route = _match(dev.method, dev.path.split(QLatin1Char('/'), Qt::SkipEmptyParts), &dev.params);
-    DevResponse response = oversize ? DevResponse::http(413, QStringLiteral("请求内容过大，最多 1 MiB"))
+    DevResponse response = oversize ? DevResponse::http(413, kTooLarge)
                            : route  ? route->handler(*this, dev)
                                     : DevResponse::http(404, QStringLiteral("接口不存在：%1").arg(dev.path));
 

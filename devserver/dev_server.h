@@ -64,6 +64,8 @@ struct DevFault
 };
 
 class DevServer;
+class RequestScreen;
+class QHostAddress;
 using DevHandler = std::function<DevResponse(DevServer &, const DevRequest &)>;
 
 class DevServer : public QAbstractHttpServer
@@ -71,6 +73,12 @@ class DevServer : public QAbstractHttpServer
     Q_OBJECT
 public:
     explicit DevServer(QJsonObject seed, QObject *parent = nullptr);
+
+    // Listens on address:port (0: a free one) and gives the port, 0 when it cannot. Each request is
+    // screened before it is read: a body announced past the limit is answered 413 at once, and
+    // one that grows past it (sent without a length, or longer than announced) is cut off with
+    // the same answer, so the server never holds more than the limit of any request.
+    quint16 listenScreened(const QHostAddress &address, quint16 port);
 
     // Route patterns are paths whose segments may be ":name" placeholders. A literal segment wins
     // over a placeholder, so "/dish_orders/kds_board" is matched before "/dish_orders/:id".
@@ -115,6 +123,7 @@ private:
     QHash<QByteArray, QString> m_sessions;
     QList<DevFault> m_faults;
     qint64 m_lastId = 100000;
+    RequestScreen *m_screen = nullptr;
 };
 
 // Each devserver/*_routes.cpp registers its routes with one static DevRoutes object:

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
 
     DevServer server(seed.object());
     DevRoutes::installAll(server);
-    const quint16 port = server.listen(QHostAddress::LocalHost, quint16(parser.value(portOption).toUInt()));
+    const quint16 port = server.listenScreened(QHostAddress::LocalHost, quint16(parser.value(portOption).toUInt()));
     if (port == 0) {
         QTextStream(stderr) << "canteen-devserver: cannot listen on 127.0.0.1:" << parser.value(portOption) << Qt::endl;
         return 1;

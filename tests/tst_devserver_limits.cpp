@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -44,6 +45,7 @@ public:
         return !m_token.isEmpty();
     }
     QString error() const { return m_server.error(); }
+    QUrl baseUrl() const { return QUrl(m_server.baseUrl()); }
 
     Answer send(const QByteArray &method, const QByteArray &path, const QByteArray &body = QByteArray())
     {
@@ -263,6 +265,48 @@ private slots:
         const Answer answer = client.send("POST", path, body);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.msg(), QStringLiteral("ok"));
+    }
+
+    // A body past the limit is refused without being read: by its announced length before any of
+    // it is sent, or once more came than the limit when no length was given. The server answers
+    // 413, is still there for the next client, and the order was not opened.
+    void refusesAnOversizedBodyUnread_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("sent"); // body bytes sent before the answer is read
+        QTest::newRow("256 MiB announced") << QByteArray("Content-Length: 268435456\r\n") << qint64(0);
+        QTest::newRow("chunks past 1 MiB") << QByteArray("Transfer-Encoding: chunked\r\n") << qint64(4 << 20);
+    }
+    void refusesAnOversizedBodyUnread()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, sent);
+        Client client;
+        QVERIFY2(client.start(), qPrintable(client.error()));
+        QTcpSocket socket;
+        socket.connectToHost(client.baseUrl().host(), quint16(client.baseUrl().port()));
+        QVERIFY(socket.waitForConnected(10'000));
+        socket.write("POST " + kApi + "/dish_orders HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     + head + "\r\n");
+        const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
+        QByteArray answer;
+        for (qint64 body = 0; body < sent && socket.state() == QAbstractSocket::ConnectedState; body += 64 * 1024) {
+            socket.write(chunk);
+            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(10'000)) {}
+            answer += socket.readAll();
+        }
+        // The answer, read to the end of the connection the server closes.
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10'000))
+            answer += socket.readAll();
+        answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 413"), answer.left(200).constData());
+        const QJsonObject body = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+        QCOMPARE(body.value("msg").toString(), QStringLiteral("请求内容过大，最多 1 MiB"));
+
+        // Table 101 is still free at its first lock version.
+        const Answer opened =
+            client.send("POST", kApi + "/dish_orders", R"({"dining_table_id":101,"people_count":2,"lock_version":1})");
+        QCOMPARE(opened.code(), 0);
     }
 };
 
