@@ -15,6 +15,8 @@
 #include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
+#include <QHostAddress>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,7 +26,10 @@
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace KdsPaths;
 
@@ -406,6 +411,68 @@ private slots:
             ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(open.isReady());
         QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsOrders")));
+    }
+
+    // A remark and a dish name are what a customer or the back-end wrote, and the board shows them
+    // as written: a picture tag in a remark fetches nothing (it would tell a stranger that this
+    // terminal is open), a font tag in a dish name dresses nothing up as "已付款". Every text of
+    // the loaded window is plain text.
+    void markupShowsAsWritten()
+    {
+        // Where the remark's picture would come from; it notes the request line of every visitor.
+        QStringList asked;
+        QTcpServer trap;
+        QVERIFY(trap.listen(QHostAddress::LocalHost));
+        connect(&trap, &QTcpServer::newConnection, &trap, [&] {
+            while (QTcpSocket *visitor = trap.nextPendingConnection()) {
+                connect(visitor, &QTcpSocket::readyRead, visitor, [visitor, &asked] {
+                    if (visitor->canReadLine())
+                        asked.append(QString::fromLatin1(visitor->readLine().trimmed()));
+                });
+            }
+        });
+        const QString remark = QStringLiteral("<img src='http://127.0.0.1:%1/x'>").arg(trap.serverPort());
+        const QString dish = QStringLiteral("<font color='green' size='7'> 已付款</font>");
+        const QJsonArray orders{KdsJson::order(1, {KdsJson::item(11, dish)}, {{"remark", remark}})};
+
+        QQmlEngine engine;
+        ViewTest::prepareEngine(engine);
+        std::unique_ptr<QQuickWindow> window(ViewTest::createThemedWindow(engine));
+        QVERIFY(window);
+        window->resize(QSize(1366, 768));
+        SheetRig rig;
+        rig.open(kOperator, orders);
+        auto open = DialogService::instance()->openSheet<bool>(QStringLiteral("KdsSheet"), rig.sheet.get());
+        QVERIFY(ViewTest::waitForItem(window.get(), QStringLiteral("kdsOrders")));
+        QVERIFY(QQuickTest::qWaitForPolish(window.get(), 3000));
+        (void)window->grabWindow();
+
+        QStringList shown;
+        QList<QQuickItem *> items{window->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            items += item->childItems();
+            if (item->inherits("QQuickText") && item->isVisible())
+                shown.append(item->property("text").toString());
+        }
+        QVERIFY2(shown.contains(QStringLiteral("备注 ") + remark), qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(dish), qPrintable(shown.join(u'|')));
+        QCOMPARE(ViewTest::styledTexts(window->contentItem()), QStringList());
+
+        // A picture the engine is asked for after the board was drawn: once it was fetched, a fetch
+        // the board started before it would have come too.
+        QQmlComponent probe(&engine);
+        probe.setData(QStringLiteral("import QtQuick\nImage { source: 'http://127.0.0.1:%1/probe' }")
+                          .arg(trap.serverPort())
+                          .toUtf8(),
+                      QUrl());
+        std::unique_ptr<QObject> image(probe.create());
+        QVERIFY2(image, qPrintable(probe.errorString()));
+        QTRY_VERIFY(asked.contains(QStringLiteral("GET /probe HTTP/1.1")));
+        QCOMPARE(asked, QStringList{QStringLiteral("GET /probe HTTP/1.1")});
+
+        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
+        QTRY_VERIFY(open.isReady());
     }
 
     // "出餐看板" opens only for an account that may read orders; once it is closed the badge is

@@ -494,6 +494,7 @@ private slots:
         QVERIFY(ViewTest::saveScreenshot(window(), m_shot));
 
         QStringList faults = ViewTest::layoutFaults(window());
+        faults << ViewTest::styledTexts(window()->contentItem());
         // A sheet's body keeps its height, or a list inside it scrolls what does not fit.
         if (QQuickItem *body = item(QStringLiteral("sheetBody"))) {
             const qreal shortfall = body->implicitHeight() - body->height();

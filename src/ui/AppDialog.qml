@@ -11,7 +11,7 @@ import CanteenDesk
 //   AppDialog {
 //       id: dialog
 //       title: "退出登录"
-//       contentItem: Label { text: "确认退出当前账号？" }
+//       contentItem: AppLabel { text: "确认退出当前账号？" }
 //       buttons: [
 //           FilledButton { text: "确认"; onClicked: dialog.answer(true) }
 //       ]
@@ -77,7 +77,7 @@ Dialog {
             size: 26
         }
 
-        Label {
+        AppLabel {
             objectName: "dialogTitle"
             Layout.fillWidth: true
             Layout.leftMargin: headerIcon.visible ? 0 : 24

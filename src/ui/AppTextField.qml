@@ -59,7 +59,7 @@ TextField {
             height: field.labelHeight
             color: field.floated ? AppTheme.surface : "transparent"
 
-            Label {
+            AppLabel {
                 objectName: "fieldLabel"
                 anchors.centerIn: parent
                 text: field.label

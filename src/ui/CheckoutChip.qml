@@ -29,14 +29,14 @@ AbstractButton {
 
     contentItem: Row {
         spacing: 4
-        Label {
+        AppLabel {
             visible: chip.checkedMark
             anchors.verticalCenter: parent.verticalCenter
             text: "✓"
             font.pixelSize: AppTheme.fontBodyLarge
             color: chip.selected ? AppTheme.onPrimary : AppTheme.primary
         }
-        Label {
+        AppLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             font.pixelSize: AppTheme.fontBodyLarge

@@ -33,7 +33,7 @@ AbstractButton {
 
     contentItem: Row {
         spacing: 4
-        Label {
+        AppLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text
             font.pixelSize: AppTheme.fontBody
@@ -41,7 +41,7 @@ AbstractButton {
             color: !chip.enabled ? AppTheme.disabledContent
                  : chip.selected ? AppTheme.onPrimaryContainer : AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.note.length > 0
             text: chip.note

@@ -17,7 +17,7 @@ AppDialog {
     contentItem: Column {
         spacing: 8
 
-        Label {
+        AppLabel {
             objectName: "confirmMessage"
             width: parent.width
             text: dialog.message
@@ -27,7 +27,7 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
 
-        Label {
+        AppLabel {
             objectName: "confirmDetail"
             width: parent.width
             visible: dialog.detail.length > 0

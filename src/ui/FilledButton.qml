@@ -34,7 +34,7 @@ Button {
         implicitWidth: control.implicitLabelWidth
         implicitHeight: control.implicitLabelHeight
 
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             visible: !control.busy
             text: control.text

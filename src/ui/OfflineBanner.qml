@@ -51,7 +51,7 @@ Item {
                     color: AppTheme.onPrimary
                     size: 18
                 }
-                Label {
+                AppLabel {
                     objectName: "offlineText"
                     Layout.fillWidth: true
                     text: controller.message

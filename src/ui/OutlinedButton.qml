@@ -19,7 +19,7 @@ Button {
     rightPadding: 20
     font.pixelSize: AppTheme.fontSubtitle
 
-    contentItem: Label {
+    contentItem: AppLabel {
         text: control.text
         font: control.font
         horizontalAlignment: Text.AlignHCenter

@@ -14,7 +14,7 @@ AbstractButton {
     Accessible.name: text + (selected ? "，已选中" : "")
     Accessible.description: enabled ? "" : "不可用"
 
-    contentItem: Label {
+    contentItem: AppLabel {
         text: chip.text
         font.pixelSize: AppTheme.fontSmall
         font.weight: chip.selected ? Font.DemiBold : Font.Normal

@@ -137,7 +137,7 @@ Drawer {
                 color: AppTheme.primary
             }
 
-            Label {
+            AppLabel {
                 objectName: "sheetTitle"
                 Layout.fillWidth: true
                 text: sheet.title
@@ -147,7 +147,7 @@ Drawer {
                 color: AppTheme.onSurface
             }
 
-            Label {
+            AppLabel {
                 objectName: "sheetTrailing"
                 visible: sheet.trailing.length > 0
                 text: sheet.trailing

@@ -37,7 +37,7 @@ Popup {
         color: AppTheme.inverseSurface
     }
 
-    Label {
+    AppLabel {
         id: label
         anchors.fill: parent
         objectName: "snackBarText"

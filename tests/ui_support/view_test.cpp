@@ -472,6 +472,34 @@ QStringList cutTexts(QQuickItem *root)
     return faults;
 }
 
+QStringList styledTexts(QQuickItem *root)
+{
+    QStringList faults;
+    if (!root)
+        return faults;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        items += item->childItems();
+        if (!item->inherits("QQuickText") || item->inherits("QQuickMnemonicLabel")
+            || item->inherits("QQuickPlaceholderText"))
+            continue;
+        // The style's label of a control's own title (a check box's).
+        QQuickItem *owner = item->parentItem();
+        if (owner && owner->inherits("QQuickAbstractButton")
+            && owner->property("contentItem").value<QQuickItem *>() == item)
+            continue;
+        const int format = item->property("textFormat").toInt();
+        if (format != Qt::PlainText)
+            faults.append(QStringLiteral("%1 \"%2\" has text format %3, not plain text")
+                              .arg(item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                                : item->objectName(),
+                                   item->property("text").toString().left(40))
+                              .arg(format));
+    }
+    return faults;
+}
+
 QStringList misreadControls(QQuickItem *root)
 {
     QStringList problems;

@@ -126,4 +126,10 @@ QStringList controlsOutside(QQuickItem *frame);
 // is in view.
 QStringList cutTexts(QQuickItem *root);
 
+// The texts below root, shown or not, that would read their content as markup (any text format
+// but plain), one line each. Texts the controls make of their own titles (a button's label, a
+// field's placeholder, a check box's title) aside: every text the desk lays out shows data as
+// written.
+QStringList styledTexts(QQuickItem *root);
+
 } // namespace ViewTest

@@ -32,7 +32,7 @@ Item {
             }
         }
 
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "禾岚记餐厅收银台"
             horizontalAlignment: Text.AlignHCenter
@@ -49,7 +49,7 @@ Item {
         objectName: "updateFooter"
         spacing: 4
 
-        Label {
+        AppLabel {
             objectName: "versionLine"
             Layout.fillWidth: true
             text: footer.form.versionLine
@@ -94,7 +94,7 @@ Item {
                         Material.accent: "white"
                     }
                 }
-                Label {
+                AppLabel {
                     objectName: "checkUpdateText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: checkButton.text
@@ -173,7 +173,7 @@ Item {
                     anchors.fill: parent
                     spacing: 18
 
-                    Label {
+                    AppLabel {
                         text: "账号登录"
                         font.pixelSize: AppTheme.fontHeadlineSmall
                         font.weight: Font.Bold
@@ -208,7 +208,7 @@ Item {
                         onAccepted: form.submit(username.text, password.text)
                     }
 
-                    Label {
+                    AppLabel {
                         objectName: "errorLine"
                         Layout.fillWidth: true
                         visible: form.error.length > 0
@@ -227,7 +227,7 @@ Item {
                         onClicked: form.submit(username.text, password.text)
                     }
 
-                    Label {
+                    AppLabel {
                         objectName: "serverCaption"
                         Layout.fillWidth: true
                         text: form.baseUrl

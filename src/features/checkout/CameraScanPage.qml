@@ -67,14 +67,14 @@ Popup {
         visible: page.model ? page.model.hasError : false
         spacing: 10
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_off"; size: 56; color: AppTheme.onMedia }
-        Label {
+        AppLabel {
             Layout.alignment: Qt.AlignHCenter
             text: "摄像头打不开"
             font.pixelSize: AppTheme.fontTitle
             font.weight: Font.Bold
             color: AppTheme.onMedia
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -82,7 +82,7 @@ Popup {
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.outlineVariant
         }
-        Label {
+        AppLabel {
             objectName: "cameraErrorDetail"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -116,7 +116,7 @@ Popup {
                 Accessible.name: "关闭"
                 onClicked: page.close()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: "扫顾客的微信付款码"
                 font.pixelSize: AppTheme.fontTitleSmall
@@ -163,7 +163,7 @@ Popup {
                 implicitHeight: hintLabel.implicitHeight + 16
                 radius: AppTheme.radiusSmall
                 color: Qt.rgba(0.86, 0.15, 0.15, 0.88)
-                Label {
+                AppLabel {
                     id: hintLabel
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, tips.width - 24)
@@ -173,14 +173,14 @@ Popup {
                     color: AppTheme.onMedia
                 }
             }
-            Label {
+            AppLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: "对准顾客微信「收付款」页上方的条形码"
                 font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold
                 color: AppTheme.onMedia
             }
-            Label {
+            AppLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: "距离 10~15 厘米，让顾客把屏幕调亮，识别更快"
                 font.pixelSize: AppTheme.fontSmall

@@ -25,7 +25,7 @@ SheetFrame {
         function onDone() { sheet.request.finish(true) }
     }
 
-    Label {
+    AppLabel {
         text: "会员手机号"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -64,7 +64,7 @@ SheetFrame {
         color: AppTheme.surface
         border.color: AppTheme.outlineVariant
 
-        Label {
+        AppLabel {
             objectName: "cardsEmpty"
             anchors.centerIn: parent
             visible: text.length > 0
@@ -124,7 +124,7 @@ SheetFrame {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.title
                             elide: Text.ElideRight
@@ -132,7 +132,7 @@ SheetFrame {
                             font.weight: row.selected ? Font.DemiBold : Font.Normal
                             color: row.selected ? AppTheme.primary : AppTheme.onSurface
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.subtitle
                             elide: Text.ElideRight
@@ -145,7 +145,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         visible: sheet.cards ? sheet.cards.needsAmount : false
         text: "核销金额（从积分卡余额扣）"
         font.pixelSize: AppTheme.fontBody
@@ -167,7 +167,7 @@ SheetFrame {
         Accessible.role: Accessible.EditableText
         Accessible.name: "核销金额"
 
-        Label {
+        AppLabel {
             id: amountPrefix
             anchors.left: parent.left
             anchors.leftMargin: 4
@@ -178,7 +178,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "cardHolder"
         visible: text.length > 0
         Layout.fillWidth: true
@@ -188,7 +188,7 @@ SheetFrame {
         color: AppTheme.onSurfaceVariant
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "提示：卡券核销后订单待收金额会立即减少，仍需点「收款」或「结账」收尾。"

@@ -24,7 +24,7 @@ SheetFrame {
         function onDone() { sheet.request.finish(true) }
     }
 
-    Label {
+    AppLabel {
         text: "优惠券码"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -57,7 +57,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "couponNote"
         visible: sheet.coupon ? !sheet.coupon.hasPreview : true
         Layout.fillWidth: true
@@ -80,7 +80,7 @@ SheetFrame {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Label {
+            AppLabel {
                 objectName: "couponName"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -89,20 +89,20 @@ SheetFrame {
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
-            Label {
+            AppLabel {
                 objectName: "couponSummary"
                 text: sheet.coupon ? sheet.coupon.previewSummary : ""
                 font.pixelSize: AppTheme.fontBody
                 color: AppTheme.primary
             }
-            Label {
+            AppLabel {
                 objectName: "couponExpiry"
                 visible: text.length > 0
                 text: sheet.coupon ? sheet.coupon.previewExpiry : ""
                 font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.onSurfaceVariant
             }
-            Label {
+            AppLabel {
                 objectName: "couponScope"
                 visible: text.length > 0
                 Layout.fillWidth: true

@@ -36,8 +36,8 @@ SheetFrame {
             spacing: 4
             RowLayout {
                 Layout.fillWidth: true
-                Label { Layout.fillWidth: true; text: "打折基数"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onPrimaryContainer }
-                Label {
+                AppLabel { Layout.fillWidth: true; text: "打折基数"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onPrimaryContainer }
+                AppLabel {
                     objectName: "discountBase"
                     text: sheet.discount ? sheet.discount.baseText : ""
                     font.pixelSize: AppTheme.fontSubtitle
@@ -45,7 +45,7 @@ SheetFrame {
                     color: AppTheme.onPrimaryContainer
                 }
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 text: sheet.discount ? sheet.discount.memberLine : ""
@@ -76,7 +76,7 @@ SheetFrame {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        Label {
+        AppLabel {
             visible: sheet.discount ? sheet.discount.amountMode : false
             text: "减 ¥"
             font.pixelSize: AppTheme.fontTitle
@@ -94,7 +94,7 @@ SheetFrame {
             font.pixelSize: AppTheme.fontHeadline
             Accessible.name: "折扣"
         }
-        Label {
+        AppLabel {
             visible: sheet.discount ? !sheet.discount.amountMode : false
             text: "折"
             font.pixelSize: AppTheme.fontTitle
@@ -104,8 +104,8 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        Label { text: "折后应收约"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurfaceVariant }
-        Label {
+        AppLabel { text: "折后应收约"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurfaceVariant }
+        AppLabel {
             objectName: "discountPreview"
             text: sheet.discount ? sheet.discount.previewText : ""
             font.pixelSize: AppTheme.fontDisplay
@@ -114,7 +114,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "discountOverpaid"
         Layout.fillWidth: true
         visible: text.length > 0
@@ -125,7 +125,7 @@ SheetFrame {
         color: AppTheme.error
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "任何收银员都可以打，金额不设上限，每次操作都会留下记录。"

@@ -27,14 +27,14 @@ AppDialog {
             BusyIndicator { anchors.centerIn: parent; running: parent.visible }
         }
 
-        Label {
+        AppLabel {
             visible: dialog.model ? !dialog.model.loading : false
             Layout.fillWidth: true
             text: dialog.model ? dialog.model.subtitle : ""
             font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             objectName: "payRecordsError"
             visible: text.length > 0
             Layout.fillWidth: true
@@ -42,7 +42,7 @@ AppDialog {
             text: dialog.model ? dialog.model.error : ""
             color: AppTheme.error
         }
-        Label {
+        AppLabel {
             visible: dialog.model ? dialog.model.empty : false
             text: "这笔单还没有收款记录"
             color: AppTheme.onSurfaceVariant
@@ -77,13 +77,13 @@ AppDialog {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        AppLabel {
                             text: row.amountLine
                             font.pixelSize: AppTheme.fontBodyLarge
                             font.weight: Font.DemiBold
                             color: row.kind === "refund" ? AppTheme.error : AppTheme.onSurface
                         }
-                        Label {
+                        AppLabel {
                             visible: row.time.length > 0
                             text: row.time
                             font.pixelSize: AppTheme.fontCaption
@@ -91,7 +91,7 @@ AppDialog {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    Label {
+                    AppLabel {
                         visible: row.kind === "online"
                         text: "线上收款 · 走退款"
                         font.pixelSize: AppTheme.fontCaption

@@ -22,7 +22,7 @@ SheetFrame {
     // The amount is written out already: typing replaces it rather than adding to it.
     onOpened: { amountField.forceActiveFocus(); amountField.selectAll() }
 
-    Label {
+    AppLabel {
         text: "收款金额"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -41,7 +41,7 @@ SheetFrame {
         leftPadding: prefix.implicitWidth + 12
         Accessible.name: "收款金额"
 
-        Label {
+        AppLabel {
             id: prefix
             anchors.left: parent.left
             anchors.leftMargin: 4
@@ -53,7 +53,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "payLimitLine"
         visible: text.length > 0
         text: sheet.pay ? sheet.pay.limitLine : ""
@@ -77,7 +77,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         text: "支付方式"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -121,14 +121,14 @@ SheetFrame {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label {
+                AppLabel {
                     objectName: "wxTitle"
                     text: sheet.pay ? sheet.pay.wxTitle : ""
                     font.pixelSize: AppTheme.fontBodyLarge
                     font.weight: Font.DemiBold
                     color: AppTheme.onSurface
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: sheet.pay ? sheet.pay.wxHint : ""
                     wrapMode: Text.Wrap
@@ -149,7 +149,7 @@ SheetFrame {
     }
 
     footer: [
-        Label {
+        AppLabel {
             objectName: "settleLine"
             Layout.fillWidth: true
             text: sheet.pay ? sheet.pay.settleLine : ""
@@ -157,7 +157,7 @@ SheetFrame {
             font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         },
-        Label {
+        AppLabel {
             objectName: "memberWarning"
             Layout.fillWidth: true
             visible: text.length > 0

@@ -38,7 +38,7 @@ SheetFrame {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Label {
+            AppLabel {
                 objectName: "pointsMember"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -47,7 +47,7 @@ SheetFrame {
                 font.weight: Font.DemiBold
                 color: AppTheme.onSurface
             }
-            Label {
+            AppLabel {
                 objectName: "pointsAvailable"
                 text: sheet.points ? sheet.points.availableText : ""
                 font.pixelSize: AppTheme.fontBody
@@ -56,7 +56,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         text: "抵扣积分"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -88,7 +88,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "实际可抵扣额度由门店积分比例与单笔上限决定，输入超出时会自动按上限生效；输入 0 表示取消抵扣。"

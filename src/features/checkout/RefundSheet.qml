@@ -24,7 +24,7 @@ SheetFrame {
         function onDone() { sheet.request.finish(true) }
     }
 
-    Label {
+    AppLabel {
         text: "退款金额"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -42,7 +42,7 @@ SheetFrame {
         leftPadding: refundPrefix.implicitWidth + 12
         Accessible.name: "退款金额"
 
-        Label {
+        AppLabel {
             id: refundPrefix
             anchors.left: parent.left
             anchors.leftMargin: 4
@@ -53,7 +53,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "refundLimitLine"
         visible: text.length > 0
         text: sheet.refund ? sheet.refund.limitLine : ""
@@ -80,7 +80,7 @@ SheetFrame {
             anchors.margins: 12
             spacing: 8
 
-            Label {
+            AppLabel {
                 text: "退款去向"
                 font.pixelSize: AppTheme.fontBody
                 font.weight: Font.DemiBold
@@ -91,15 +91,15 @@ SheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "微信原路退回"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
-                    Label {
+                    AppLabel { text: "微信原路退回"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
+                    AppLabel {
                         text: sheet.refund ? sheet.refund.wechatNote : ""
                         font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
                     }
                 }
                 Item { Layout.fillWidth: true }
-                Label {
+                AppLabel {
                     objectName: "refundOnline"
                     text: sheet.refund ? sheet.refund.onlineText : ""
                     font.pixelSize: AppTheme.fontSubtitle
@@ -114,11 +114,11 @@ SheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "需线下退给顾客"; font.pixelSize: AppTheme.fontBody; color: AppTheme.error }
-                    Label { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.error }
+                    AppLabel { text: "需线下退给顾客"; font.pixelSize: AppTheme.fontBody; color: AppTheme.error }
+                    AppLabel { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.error }
                 }
                 Item { Layout.fillWidth: true }
-                Label {
+                AppLabel {
                     objectName: "refundOffline"
                     text: sheet.refund ? sheet.refund.offlineText : ""
                     font.pixelSize: AppTheme.fontSubtitle
@@ -129,7 +129,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "退款会记一条负向收款记录，订单已收金额随之减少，操作不可撤销。"

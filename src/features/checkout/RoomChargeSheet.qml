@@ -31,7 +31,7 @@ SheetFrame {
         iconName: "hotel"
     }
 
-    Label {
+    AppLabel {
         text: "挂账金额"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -51,7 +51,7 @@ SheetFrame {
         Accessible.role: Accessible.EditableText
         Accessible.name: "挂账金额"
 
-        Label {
+        AppLabel {
             id: amountPrefix
             anchors.left: parent.left
             anchors.leftMargin: 4
@@ -62,7 +62,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "roomChargeLimitLine"
         visible: text.length > 0
         text: sheet.charge ? sheet.charge.limitLine : ""
@@ -70,7 +70,7 @@ SheetFrame {
         font.pixelSize: AppTheme.fontSmall
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "提示：挂账后本单直接转「已收款」，房费在客房账单里结算；桌台不会自动释放。"

@@ -19,7 +19,7 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "在住客房"
             font.pixelSize: AppTheme.fontBody
@@ -51,7 +51,7 @@ ColumnLayout {
             running: visible
         }
 
-        Label {
+        AppLabel {
             objectName: "roomsEmpty"
             anchors.centerIn: parent
             visible: list.rooms ? !list.rooms.loading && list.rooms.empty : false
@@ -110,7 +110,7 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.title
                             elide: Text.ElideRight
@@ -118,7 +118,7 @@ ColumnLayout {
                             font.weight: row.selected ? Font.DemiBold : Font.Normal
                             color: row.selected ? AppTheme.primary : AppTheme.onSurface
                         }
-                        Label {
+                        AppLabel {
                             visible: row.subtitle.length > 0
                             Layout.fillWidth: true
                             text: row.subtitle

@@ -33,7 +33,7 @@ SheetFrame {
         iconName: "room_service"
     }
 
-    Label {
+    AppLabel {
         text: "备注（可选）"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -52,7 +52,7 @@ SheetFrame {
         Accessible.name: "备注（可选）"
     }
 
-    Label {
+    AppLabel {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         text: "提示：送餐单记在房账上（不收现），建好后左侧点菜即可；同一房间已有进行中的送餐单会直接切换过去。"

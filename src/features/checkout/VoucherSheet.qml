@@ -24,7 +24,7 @@ SheetFrame {
         function onDone() { sheet.request.finish(true) }
     }
 
-    Label {
+    AppLabel {
         text: "券码来源"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -47,7 +47,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         text: "券码"
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.onSurfaceVariant
@@ -80,7 +80,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "voucherNote"
         visible: sheet.voucher ? !sheet.voucher.hasPreview : true
         Layout.fillWidth: true
@@ -103,7 +103,7 @@ SheetFrame {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Label {
+            AppLabel {
                 objectName: "voucherName"
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -112,7 +112,7 @@ SheetFrame {
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
-            Label {
+            AppLabel {
                 objectName: "voucherTotal"
                 text: sheet.voucher ? sheet.voucher.previewTotal : ""
                 font.pixelSize: AppTheme.fontBody
@@ -127,7 +127,7 @@ SheetFrame {
                 clip: true
                 interactive: contentHeight > height
                 model: sheet.voucher ? sheet.voucher.itemLines : []
-                delegate: Label {
+                delegate: AppLabel {
                     required property string modelData
                     width: ListView.view.width
                     elide: Text.ElideRight
@@ -139,7 +139,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         visible: sheet.voucher ? sheet.voucher.needsTable : false
         text: "选择桌台（堂食券必须选桌台）"
         font.pixelSize: AppTheme.fontBody
@@ -152,7 +152,7 @@ SheetFrame {
         Layout.fillWidth: true
         implicitHeight: 132
 
-        Label {
+        AppLabel {
             objectName: "voucherNoTables"
             anchors.centerIn: parent
             visible: sheet.voucher ? sheet.voucher.noTables : false
@@ -193,7 +193,7 @@ SheetFrame {
                     border.width: tile.picked ? 2 : 1
                     border.color: tile.picked ? AppTheme.primary : AppTheme.outlineVariant
                 }
-                contentItem: Label {
+                contentItem: AppLabel {
                     text: tile.name
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter

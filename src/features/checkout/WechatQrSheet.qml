@@ -68,7 +68,7 @@ SheetFrame {
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             anchors.fill: parent
             anchors.margins: 16
             visible: parent.kind === WechatQrSheetModel.Missing
@@ -81,7 +81,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "qrStatusLine"
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
@@ -94,7 +94,7 @@ SheetFrame {
                             : AppTheme.onSurface
     }
 
-    Label {
+    AppLabel {
         Layout.alignment: Qt.AlignHCenter
         text: sheet.qr ? sheet.qr.tradeNoLine : ""
         font.pixelSize: AppTheme.fontCaption

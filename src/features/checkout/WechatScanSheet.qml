@@ -61,7 +61,7 @@ SheetFrame {
             anchors.margins: 16
             spacing: 10
             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "scanner"; size: 40; color: AppTheme.primary }
-            Label {
+            AppLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: "请用扫码枪扫顾客的微信付款码"
                 font.pixelSize: AppTheme.fontBodyLarge
@@ -82,7 +82,7 @@ SheetFrame {
                 Accessible.name: "付款码"
             }
             // A centred field that has the focus hides its placeholder in this style.
-            Label {
+            AppLabel {
                 Layout.alignment: Qt.AlignHCenter
                 visible: codeField.length === 0 && codeField.activeFocus
                 text: codeField.placeholderText
@@ -112,7 +112,7 @@ SheetFrame {
             implicitHeight: 56
             running: sheet.stage === WechatScanSheetModel.Submitting
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: "正在扣款，请不要关闭窗口…"
@@ -128,21 +128,21 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 10
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "hourglass"; size: 44; color: AppTheme.primary }
-        Label {
+        AppLabel {
             Layout.alignment: Qt.AlignHCenter
             text: "顾客正在手机上输入密码"
             font.pixelSize: AppTheme.fontTitleSmall
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             objectName: "scanCountdown"
             Layout.alignment: Qt.AlignHCenter
             text: sheet.scan ? sheet.scan.countdownLine : ""
             font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.error
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -158,14 +158,14 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 10
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "check_circle"; size: 48; color: AppTheme.primary }
-        Label {
+        AppLabel {
             Layout.alignment: Qt.AlignHCenter
             text: "收款成功"
             font.pixelSize: AppTheme.fontTitleSmall
             font.weight: Font.DemiBold
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -182,7 +182,7 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 10
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; size: 48; color: AppTheme.error }
-        Label {
+        AppLabel {
             objectName: "scanMessage"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -191,7 +191,7 @@ SheetFrame {
             font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.error
         }
-        Label {
+        AppLabel {
             objectName: "scanFailedHint"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -202,7 +202,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "scanRecord"
         visible: text.length > 0
         Layout.alignment: Qt.AlignHCenter

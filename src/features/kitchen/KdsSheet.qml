@@ -36,7 +36,7 @@ SheetFrame {
         implicitHeight: 24
         radius: 12
         color: AppTheme.primaryContainer
-        Label {
+        AppLabel {
             id: pillLabel
             anchors.centerIn: parent
             font.pixelSize: AppTheme.fontCaption
@@ -115,7 +115,7 @@ SheetFrame {
                 border.color: AppTheme.outline
             }
         }
-        Label {
+        AppLabel {
             objectName: "kdsLineText-" + line.row.itemId
             Layout.fillWidth: true
             text: line.row.text
@@ -124,13 +124,13 @@ SheetFrame {
             font.pixelSize: AppTheme.fontBodyLarge
             color: line.row.handedOut ? AppTheme.onSurfaceVariant : AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             visible: line.row.progressText.length > 0
             text: line.row.progressText
             font.pixelSize: AppTheme.fontCaption
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             text: line.row.quantityText
             font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.DemiBold
@@ -177,7 +177,7 @@ SheetFrame {
                 }
             }
             Item { Layout.fillWidth: true }
-            Label {
+            AppLabel {
                 objectName: "kdsHint"
                 text: sheet.kds ? sheet.kds.hintText : ""
                 font.pixelSize: AppTheme.fontCaption
@@ -203,7 +203,7 @@ SheetFrame {
                         size: 18
                         color: sheet.kds && sheet.kds.voiceOn ? AppTheme.primary : AppTheme.onSurfaceVariant
                     }
-                    Label {
+                    AppLabel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: sheet.kds ? sheet.kds.voiceText : ""
                         font.pixelSize: AppTheme.fontSmall
@@ -219,7 +219,7 @@ SheetFrame {
             Layout.alignment: Qt.AlignHCenter
         }
 
-        Label {
+        AppLabel {
             objectName: "kdsBlank"
             visible: sheet.kds ? !sheet.kds.loading && sheet.kds.blank : false
             Layout.fillWidth: true
@@ -278,7 +278,7 @@ SheetFrame {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
-                        Label {
+                        AppLabel {
                             objectName: "kdsNumber-" + card.orderId
                             visible: card.showNumber
                             text: card.displayNo
@@ -286,7 +286,7 @@ SheetFrame {
                             font.weight: Font.Bold
                             color: AppTheme.onSurface
                         }
-                        Label {
+                        AppLabel {
                             visible: card.showNumber
                             Layout.alignment: Qt.AlignBottom
                             bottomPadding: 4
@@ -300,7 +300,7 @@ SheetFrame {
                             text: card.pickedUpPill
                         }
                         Item { Layout.fillWidth: true }
-                        Label {
+                        AppLabel {
                             visible: card.elapsedText.length > 0
                             text: card.elapsedText
                             font.pixelSize: AppTheme.fontSmall
@@ -309,7 +309,7 @@ SheetFrame {
                         }
                     }
 
-                    Label {
+                    AppLabel {
                         visible: card.remarkText.length > 0
                         Layout.fillWidth: true
                         text: card.remarkText
@@ -338,7 +338,7 @@ SheetFrame {
                             size: 18
                             color: AppTheme.positive
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: card.doneText
                             font.pixelSize: AppTheme.fontSmall

@@ -69,7 +69,7 @@ SheetFrame {
             visible: sheet.issue ? sheet.issue.loadingCards : false
             running: visible
         }
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             visible: sheet.issue ? sheet.issue.cardsEmpty : false
             text: "本店暂无可发行的卡券"
@@ -131,13 +131,13 @@ SheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    AppLabel {
                         text: tile.name
                         font.pixelSize: AppTheme.fontBodyLarge
                         font.weight: Font.Bold
                         color: AppTheme.onSurface
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: tile.subtitle
                         elide: Text.ElideRight
@@ -150,7 +150,7 @@ SheetFrame {
     }
 
     // The quantity: a note, or the field for uses or an amount.
-    Label {
+    AppLabel {
         objectName: "cardIssueQuantityNote"
         Layout.fillWidth: true
         visible: text.length > 0

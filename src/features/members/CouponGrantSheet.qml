@@ -25,7 +25,7 @@ SheetFrame {
         function onCloseRequested() { if (sheet.request) sheet.request.finish(true) }
     }
 
-    Label {
+    AppLabel {
         text: "选择优惠券"
         font.pixelSize: AppTheme.fontSmall
         color: AppTheme.onSurfaceVariant
@@ -39,7 +39,7 @@ SheetFrame {
             visible: sheet.grant ? sheet.grant.loading : false
             running: visible
         }
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             visible: sheet.grant ? sheet.grant.empty : false
             text: "本店还没有优惠券，请先在后台创建"
@@ -81,13 +81,13 @@ SheetFrame {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        AppLabel {
                             text: row.title
                             font.pixelSize: AppTheme.fontBodyLarge
                             font.weight: Font.Bold
                             color: row.available ? AppTheme.onSurface : AppTheme.disabledContent
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.subtitle
                             elide: Text.ElideRight
@@ -115,7 +115,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "发放给"
             font.pixelSize: AppTheme.fontSmall
@@ -138,7 +138,7 @@ SheetFrame {
                     size: 20
                     color: parent.parent.enabled ? AppTheme.primary : AppTheme.disabledContent
                 }
-                Label {
+                AppLabel {
                     text: "选择会员"
                     font.pixelSize: AppTheme.fontBodyLarge
                     color: parent.parent.enabled ? AppTheme.primary : AppTheme.disabledContent
@@ -146,7 +146,7 @@ SheetFrame {
             }
         }
     }
-    Label {
+    AppLabel {
         objectName: "couponNoMembers"
         visible: sheet.grant ? sheet.grant.memberChips.length === 0 : true
         text: "还没选择会员"

@@ -82,7 +82,7 @@ Popup {
                 onClicked: picker.step(-1)
                 contentItem: AppIcon { name: "chevron_left"; color: parent.enabled ? AppTheme.onSurface : AppTheme.disabledContent }
             }
-            Label {
+            AppLabel {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -150,7 +150,7 @@ Popup {
                     border.width: day.cell.today && !day.isSelected ? 1 : 0
                     border.color: AppTheme.primary
                 }
-                contentItem: Label {
+                contentItem: AppLabel {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: day.cell.day

@@ -27,7 +27,7 @@ Rectangle {
             size: 18
             color: AppTheme.onPrimaryContainer
         }
-        Label {
+        AppLabel {
             text: chip.text
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onPrimaryContainer

@@ -56,13 +56,13 @@ SheetFrame {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    AppLabel {
                         text: tile.modelData.title
                         font.pixelSize: AppTheme.fontSubtitle
                         font.weight: Font.Bold
                         color: AppTheme.onSurface
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: tile.modelData.subtitle
                         elide: Text.ElideRight

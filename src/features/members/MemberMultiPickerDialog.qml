@@ -21,7 +21,7 @@ AppDialog {
 
     header: RowLayout {
         spacing: 10
-        Label {
+        AppLabel {
             objectName: "dialogTitle"
             Layout.fillWidth: true
             Layout.leftMargin: 24
@@ -31,7 +31,7 @@ AppDialog {
             font.weight: Font.Bold
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             objectName: "memberPickerCount"
             Layout.rightMargin: 24
             Layout.topMargin: 24

@@ -22,7 +22,7 @@ Item {
         running: visible
     }
 
-    Label {
+    AppLabel {
         objectName: "memberPickerEmpty"
         anchors.centerIn: parent
         visible: results.model ? results.model.empty : false
@@ -79,7 +79,7 @@ Item {
                     Layout.preferredHeight: 40
                     radius: 20
                     color: AppTheme.primaryContainer
-                    Label {
+                    AppLabel {
                         anchors.centerIn: parent
                         text: row.avatar
                         font.pixelSize: AppTheme.fontSubtitle
@@ -90,7 +90,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: row.title
                         elide: Text.ElideRight
@@ -98,7 +98,7 @@ Item {
                         font.weight: Font.Bold
                         color: AppTheme.onSurface
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: row.subtitle
                         elide: Text.ElideRight
@@ -111,7 +111,7 @@ Item {
                     name: "chevron_right"
                     color: AppTheme.onSurfaceVariant
                 }
-                Label {
+                AppLabel {
                     visible: !results.multi && !row.hasLevel
                     text: "未开卡"
                     font.pixelSize: AppTheme.fontSmall

@@ -21,7 +21,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "会员"
             font.pixelSize: AppTheme.fontSmall
@@ -38,7 +38,7 @@ SheetFrame {
             contentItem: Row {
                 spacing: 6
                 AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "person_search"; size: 20; color: AppTheme.primary }
-                Label { anchors.verticalCenter: parent.verticalCenter; text: "选择会员"; font.pixelSize: AppTheme.fontBodyLarge; color: AppTheme.primary }
+                AppLabel { anchors.verticalCenter: parent.verticalCenter; text: "选择会员"; font.pixelSize: AppTheme.fontBodyLarge; color: AppTheme.primary }
             }
         }
         MemberChip {
@@ -78,7 +78,7 @@ SheetFrame {
             visible: sheet.records ? sheet.records.loading : false
             running: visible
         }
-        Label {
+        AppLabel {
             objectName: "pointsEmpty"
             anchors.centerIn: parent
             visible: sheet.records ? sheet.records.empty : false
@@ -120,7 +120,7 @@ SheetFrame {
                         Layout.preferredHeight: 40
                         radius: 20
                         color: AppTheme.primaryContainer
-                        Label {
+                        AppLabel {
                             anchors.centerIn: parent
                             text: row.avatar
                             font.pixelSize: AppTheme.fontSubtitle
@@ -132,7 +132,7 @@ SheetFrame {
                         spacing: 1
                         RowLayout {
                             Layout.fillWidth: true
-                            Label {
+                            AppLabel {
                                 Layout.fillWidth: true
                                 text: row.name
                                 elide: Text.ElideRight
@@ -140,27 +140,27 @@ SheetFrame {
                                 font.weight: Font.Bold
                                 color: AppTheme.onSurface
                             }
-                            Label {
+                            AppLabel {
                                 text: row.points
                                 font.pixelSize: AppTheme.fontBodyLarge
                                 font.weight: Font.Bold
                                 color: row.pointsTone === "red" ? AppTheme.error : AppTheme.primary
                             }
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.detail
                             elide: Text.ElideRight
                             font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                         }
-                        Label {
+                        AppLabel {
                             text: row.createdAt
                             font.pixelSize: AppTheme.fontCaption
                             color: AppTheme.onSurfaceVariant
                         }
                     }
-                    Label {
+                    AppLabel {
                         text: row.balance
                         font.pixelSize: AppTheme.fontSmall
                         color: AppTheme.onSurfaceVariant

@@ -58,7 +58,7 @@ SheetFrame {
             visible: sheet.seckill ? sheet.seckill.loading : false
             running: visible
         }
-        Label {
+        AppLabel {
             objectName: "seckillEmpty"
             anchors.centerIn: parent
             visible: sheet.seckill ? sheet.seckill.empty : false
@@ -106,7 +106,7 @@ SheetFrame {
                         spacing: 2
                         RowLayout {
                             spacing: 8
-                            Label {
+                            AppLabel {
                                 Layout.maximumWidth: tileRow.width - 260
                                 text: tile.dishName
                                 elide: Text.ElideRight
@@ -120,7 +120,7 @@ SheetFrame {
                                 implicitHeight: 22
                                 radius: 11
                                 color: Qt.rgba(tile.toneColor.r, tile.toneColor.g, tile.toneColor.b, 0.12)
-                                Label {
+                                AppLabel {
                                     id: chipLabel
                                     objectName: "seckillStatus_" + tile.index
                                     anchors.centerIn: parent
@@ -130,14 +130,14 @@ SheetFrame {
                                 }
                             }
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: tile.subtitle
                             elide: Text.ElideRight
                             font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: tile.period
                             font.pixelSize: AppTheme.fontSmall
@@ -192,7 +192,7 @@ SheetFrame {
                     visible: sheet.seckill ? sheet.seckill.loadingDishes : false
                     running: visible
                 }
-                Label {
+                AppLabel {
                     anchors.centerIn: parent
                     visible: sheet.seckill ? sheet.seckill.dishesEmpty : false
                     text: "本店没有可参与秒杀的菜品"
@@ -234,7 +234,7 @@ SheetFrame {
                     }
                     contentItem: ColumnLayout {
                         spacing: 4
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: chip.name
                             wrapMode: Text.Wrap
@@ -245,7 +245,7 @@ SheetFrame {
                             color: AppTheme.onSurface
                         }
                         Item { Layout.fillHeight: true }
-                        Label {
+                        AppLabel {
                             text: chip.priceText
                             font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
@@ -304,7 +304,7 @@ SheetFrame {
                                 size: 20
                                 color: AppTheme.primary
                             }
-                            Label {
+                            AppLabel {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: timeButton.text
                                 font.pixelSize: AppTheme.fontBodyLarge

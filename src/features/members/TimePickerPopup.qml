@@ -42,7 +42,7 @@ Popup {
         Keys.onReturnPressed: picker.confirm()
         Keys.onEnterPressed: picker.confirm()
         spacing: 12
-        Label {
+        AppLabel {
             text: "选择时间"
             font.pixelSize: AppTheme.fontSubtitle
             font.weight: Font.Bold
@@ -59,7 +59,7 @@ Popup {
                 implicitWidth: 80
                 implicitHeight: 220
                 Accessible.name: "小时"
-                delegate: Label {
+                delegate: AppLabel {
                     required property int index
                     text: (index < 10 ? "0" : "") + index
                     horizontalAlignment: Text.AlignHCenter
@@ -69,7 +69,7 @@ Popup {
                     color: AppTheme.onSurface
                 }
             }
-            Label {
+            AppLabel {
                 text: ":"
                 font.pixelSize: AppTheme.fontHeadlineLarge
                 color: AppTheme.onSurface
@@ -82,7 +82,7 @@ Popup {
                 implicitWidth: 80
                 implicitHeight: 220
                 Accessible.name: "分钟"
-                delegate: Label {
+                delegate: AppLabel {
                     required property int index
                     text: (index < 10 ? "0" : "") + index
                     horizontalAlignment: Text.AlignHCenter

@@ -34,7 +34,7 @@ AppDialog {
         width: parent ? parent.width : implicitWidth
         spacing: 8
 
-        Label {
+        AppLabel {
             objectName: "rangeText"
             Layout.fillWidth: true
             text: dialog.model.rangeText
@@ -55,7 +55,7 @@ AppDialog {
                 Accessible.description: enabled ? "" : "不可用"
                 onClicked: dialog.model.previousMonth()
             }
-            Label {
+            AppLabel {
                 objectName: "rangeMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -82,7 +82,7 @@ AppDialog {
         DayOfWeekRow {
             Layout.fillWidth: true
             locale: Qt.locale("zh_CN")
-            delegate: Label {
+            delegate: AppLabel {
                 required property string shortName
                 text: shortName
                 horizontalAlignment: Text.AlignHCenter
@@ -131,7 +131,7 @@ AppDialog {
                     radius: cell.dayState === DateRangePickerModel.Inside ? 0 : 20
                     color: cell.dayState === DateRangePickerModel.Inside ? AppTheme.primaryContainer : AppTheme.primary
                 }
-                contentItem: Label {
+                contentItem: AppLabel {
                     text: cell.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -41,7 +41,7 @@ AppDialog {
             }
         }
 
-        Label {
+        AppLabel {
             objectName: "historyDetailError"
             anchors.centerIn: parent
             width: parent.width
@@ -67,7 +67,7 @@ AppDialog {
                 width: scroller.width
                 spacing: 6
 
-                Label {
+                AppLabel {
                     objectName: "historyDetailHead"
                     Layout.fillWidth: true
                     text: dialog.model.headLine
@@ -88,7 +88,7 @@ AppDialog {
                         readonly property color tone: modelData.cancelled ? AppTheme.outline : AppTheme.onSurface
                         Layout.fillWidth: true
                         spacing: 8
-                        Label {
+                        AppLabel {
                             objectName: "historyDetailLine-" + line.modelData.lineId
                             Layout.fillWidth: true
                             text: line.modelData.name
@@ -98,13 +98,13 @@ AppDialog {
                             font.strikeout: line.modelData.cancelled
                             color: line.tone
                         }
-                        Label {
+                        AppLabel {
                             text: line.modelData.quantity
                             font.pixelSize: AppTheme.fontBody
                             font.strikeout: line.modelData.cancelled
                             color: line.tone
                         }
-                        Label {
+                        AppLabel {
                             Layout.preferredWidth: 88
                             horizontalAlignment: Text.AlignRight
                             text: line.modelData.amount
@@ -125,13 +125,13 @@ AppDialog {
                         id: sumLine
                         required property var modelData
                         Layout.fillWidth: true
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: sumLine.modelData.label
                             font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
                         }
-                        Label {
+                        AppLabel {
                             objectName: "historyDetailSum-" + sumLine.modelData.label
                             text: sumLine.modelData.value
                             font.pixelSize: sumLine.modelData.emphasised ? AppTheme.fontSubtitle : AppTheme.fontBody
@@ -140,7 +140,7 @@ AppDialog {
                         }
                     }
                 }
-                Label {
+                AppLabel {
                     visible: dialog.model.payRecords.length > 0
                     Layout.topMargin: 6
                     text: "收款记录"
@@ -150,7 +150,7 @@ AppDialog {
                 }
                 Repeater {
                     model: dialog.model.payRecords
-                    delegate: Label {
+                    delegate: AppLabel {
                         required property string modelData
                         Layout.fillWidth: true
                         text: modelData

@@ -92,7 +92,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "historyBlank"
         visible: sheet.history ? !sheet.history.loading && sheet.history.blank : false
         Layout.fillWidth: true
@@ -144,7 +144,7 @@ SheetFrame {
                         Layout.preferredHeight: 26
                         radius: 13
                         color: row.statusHighlighted ? AppTheme.primaryContainer : AppTheme.surfaceVariant
-                        Label {
+                        AppLabel {
                             anchors.centerIn: parent
                             text: row.status
                             font.pixelSize: AppTheme.fontCaption
@@ -155,14 +155,14 @@ SheetFrame {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.title
                             elide: Text.ElideRight
                             font.pixelSize: AppTheme.fontBody
                             color: AppTheme.onSurface
                         }
-                        Label {
+                        AppLabel {
                             Layout.fillWidth: true
                             text: row.subtitle
                             elide: Text.ElideRight
@@ -197,7 +197,7 @@ SheetFrame {
         RowLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 40
-            Label {
+            AppLabel {
                 objectName: "historyFooter"
                 Layout.fillWidth: true
                 text: sheet.history ? sheet.history.footerText : ""

@@ -36,7 +36,7 @@ SheetFrame {
         implicitHeight: 24
         radius: 12
         color: highlighted ? AppTheme.primaryContainer : AppTheme.surfaceVariant
-        Label {
+        AppLabel {
             id: pillLabel
             anchors.centerIn: parent
             text: pill.text
@@ -73,7 +73,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "takeoutBlank"
         visible: sheet.takeout ? !sheet.takeout.loading && sheet.takeout.blank : false
         Layout.fillWidth: true
@@ -140,7 +140,7 @@ SheetFrame {
                         text: card.pickup
                     }
                     Item { Layout.fillWidth: true }
-                    Label {
+                    AppLabel {
                         objectName: "takeoutAmount-" + card.orderId
                         text: card.amount
                         font.pixelSize: AppTheme.fontBodyLarge
@@ -148,7 +148,7 @@ SheetFrame {
                         color: AppTheme.onSurface
                     }
                 }
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: card.customer
                     elide: Text.ElideRight
@@ -164,7 +164,7 @@ SheetFrame {
                         size: 16
                         color: AppTheme.outline
                     }
-                    Label {
+                    AppLabel {
                         Layout.fillWidth: true
                         text: card.address
                         elide: Text.ElideRight
@@ -172,7 +172,7 @@ SheetFrame {
                         color: AppTheme.onSurfaceVariant
                     }
                 }
-                Label {
+                AppLabel {
                     visible: card.dishNames.length > 0
                     Layout.fillWidth: true
                     text: card.dishNames
@@ -182,7 +182,7 @@ SheetFrame {
                     font.pixelSize: AppTheme.fontSmall
                     color: AppTheme.onSurfaceVariant
                 }
-                Label {
+                AppLabel {
                     visible: card.remark.length > 0
                     Layout.fillWidth: true
                     text: card.remark
@@ -193,7 +193,7 @@ SheetFrame {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    Label {
+                    AppLabel {
                         objectName: "takeoutDelivery-" + card.orderId
                         Layout.fillWidth: true
                         text: card.delivery
@@ -235,7 +235,7 @@ SheetFrame {
                         busy: card.busy
                         onClicked: sheet.takeout.callRider(card.orderId)
                     }
-                    Label {
+                    AppLabel {
                         objectName: "takeoutEnded-" + card.orderId
                         visible: card.ended.length > 0
                         text: card.ended
@@ -251,7 +251,7 @@ SheetFrame {
         visible: sheet.takeout ? !sheet.takeout.loading && !sheet.takeout.blank : false
         Layout.fillWidth: true
         Layout.preferredHeight: 40
-        Label {
+        AppLabel {
             objectName: "takeoutFooter"
             Layout.fillWidth: true
             text: sheet.takeout ? sheet.takeout.footerText : ""

@@ -26,19 +26,19 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 12
 
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: reportRow.label
             elide: Text.ElideRight
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             text: reportRow.middle
             font.pixelSize: AppTheme.fontCaption
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             objectName: "reportRight"
             text: reportRow.rightText
             font.pixelSize: AppTheme.fontBody
@@ -47,7 +47,7 @@ SheetFrame {
         }
     }
 
-    component SectionTitle: Label {
+    component SectionTitle: AppLabel {
         Layout.fillWidth: true
         Layout.topMargin: 12
         font.pixelSize: AppTheme.fontSmall
@@ -75,7 +75,7 @@ SheetFrame {
             Accessible.name: "前一天"
             onClicked: sheet.report.stepBack()
         }
-        Label {
+        AppLabel {
             objectName: "reportDate"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -131,7 +131,7 @@ SheetFrame {
             width: scroller.availableWidth
             spacing: 6
 
-            Label {
+            AppLabel {
                 objectName: "reportEmpty"
                 visible: sheet.report ? !sheet.report.hasReport : false
                 Layout.fillWidth: true

@@ -31,7 +31,7 @@ ColumnLayout {
             Layout.topMargin: row.heading && row.index > 0 ? 12 : 0
             spacing: 12
 
-            Label {
+            AppLabel {
                 objectName: "summaryLabel"
                 Layout.fillWidth: true
                 text: row.label
@@ -40,7 +40,7 @@ ColumnLayout {
                 font.weight: row.heading ? Font.Bold : Font.Normal
                 color: AppTheme.onSurfaceVariant
             }
-            Label {
+            AppLabel {
                 objectName: "summaryValue"
                 visible: !row.heading
                 text: row.value

@@ -60,7 +60,7 @@ SheetFrame {
         BusyIndicator { anchors.centerIn: parent; running: parent.visible }
     }
 
-    Label {
+    AppLabel {
         objectName: "shiftLine"
         visible: sheet.view === ShiftSheetModel.Close
         Layout.fillWidth: true
@@ -86,7 +86,7 @@ SheetFrame {
             width: summaryScroll.availableWidth
             spacing: 6
 
-            Label {
+            AppLabel {
                 objectName: "shiftSummaryPlaceholder"
                 visible: text.length > 0
                 Layout.fillWidth: true
@@ -105,7 +105,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         visible: sheet.form
         Layout.topMargin: sheet.view === ShiftSheetModel.Close ? 4 : 0
         text: sheet.shift ? sheet.shift.cashCaption : ""
@@ -129,7 +129,7 @@ SheetFrame {
         Accessible.role: Accessible.EditableText
         Accessible.name: sheet.shift ? sheet.shift.cashCaption : ""
 
-        Label {
+        AppLabel {
             id: cashPrefix
             anchors.left: parent.left
             anchors.leftMargin: 4
@@ -141,7 +141,7 @@ SheetFrame {
         }
     }
 
-    Label {
+    AppLabel {
         objectName: "shiftCashError"
         visible: sheet.form && text.length > 0
         Layout.fillWidth: true
@@ -150,7 +150,7 @@ SheetFrame {
         color: AppTheme.error
     }
 
-    Label {
+    AppLabel {
         objectName: "shiftDifference"
         visible: sheet.view === ShiftSheetModel.Close && text.length > 0
         Layout.fillWidth: true
@@ -160,7 +160,7 @@ SheetFrame {
         color: AppTheme.toneColor(sheet.shift ? sheet.shift.differenceTone : "")
     }
 
-    Label {
+    AppLabel {
         visible: sheet.form
         text: sheet.shift ? sheet.shift.notesCaption : ""
         font.pixelSize: AppTheme.fontSmall
@@ -181,7 +181,7 @@ SheetFrame {
         Accessible.name: sheet.shift ? sheet.shift.notesCaption : ""
     }
 
-    Label {
+    AppLabel {
         objectName: "shiftFootNote"
         visible: sheet.view === ShiftSheetModel.Open
         Layout.fillWidth: true

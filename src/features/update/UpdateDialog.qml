@@ -30,7 +30,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 10
 
-        Label {
+        AppLabel {
             objectName: "updateVersionLine"
             Layout.fillWidth: true
             visible: text.length > 0
@@ -39,7 +39,7 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
 
-        Label {
+        AppLabel {
             Layout.topMargin: 4
             visible: dialog.model && dialog.model.changelog.length > 0
             text: "更新内容"
@@ -57,7 +57,7 @@ AppDialog {
             contentHeight: contentItem.childrenRect.height
             boundsBehavior: Flickable.StopAtBounds
 
-            Label {
+            AppLabel {
                 objectName: "updateChangelog"
                 width: parent.width
                 text: dialog.model ? dialog.model.changelog : ""
@@ -83,7 +83,7 @@ AppDialog {
                 Material.accent: AppTheme.primary
             }
 
-            Label {
+            AppLabel {
                 objectName: "updateProgressText"
                 text: dialog.model ? dialog.model.progressText : ""
                 font.pixelSize: AppTheme.fontSmall
@@ -106,7 +106,7 @@ AppDialog {
                 Material.accent: AppTheme.primary
             }
 
-            Label {
+            AppLabel {
                 objectName: "updateStatusText"
                 Layout.fillWidth: true
                 text: dialog.model ? dialog.model.statusText : ""
@@ -116,7 +116,7 @@ AppDialog {
             }
         }
 
-        Label {
+        AppLabel {
             objectName: "updateErrorText"
             Layout.fillWidth: true
             Layout.topMargin: 6
@@ -127,7 +127,7 @@ AppDialog {
             color: AppTheme.error
         }
 
-        Label {
+        AppLabel {
             objectName: "updateForceNotice"
             Layout.fillWidth: true
             visible: text.length > 0

@@ -42,7 +42,7 @@ AppDialog {
                 implicitHeight: 44
                 radius: 10
                 color: AppTheme.primaryContainer
-                Label {
+                AppLabel {
                     objectName: "holdTable"
                     anchors.fill: parent
                     anchors.margins: 3
@@ -60,7 +60,7 @@ AppDialog {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
-                Label {
+                AppLabel {
                     objectName: "holdTitle"
                     Layout.fillWidth: true
                     text: row.title
@@ -69,7 +69,7 @@ AppDialog {
                     font.weight: Font.Bold
                     color: AppTheme.onSurface
                 }
-                Label {
+                AppLabel {
                     objectName: "holdSubtitle"
                     Layout.fillWidth: true
                     text: row.subtitle
@@ -97,7 +97,7 @@ AppDialog {
     header: RowLayout {
         spacing: 8
 
-        Label {
+        AppLabel {
             objectName: "dialogTitle"
             Layout.leftMargin: 24
             Layout.topMargin: 20
@@ -106,7 +106,7 @@ AppDialog {
             font.weight: Font.Bold
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             objectName: "holdsCount"
             Layout.topMargin: 20
             Layout.fillWidth: true
@@ -131,7 +131,7 @@ AppDialog {
         implicitWidth: 560
         implicitHeight: 420
 
-        Label {
+        AppLabel {
             objectName: "holdsEmpty"
             anchors.centerIn: parent
             visible: dialog.model.count === 0

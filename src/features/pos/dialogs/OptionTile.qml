@@ -9,7 +9,7 @@ ItemDelegate {
     implicitHeight: 44
     Accessible.name: text
 
-    contentItem: Label {
+    contentItem: AppLabel {
         text: option.text
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter

@@ -18,14 +18,14 @@ AppDialog {
 
     contentItem: ColumnLayout {
         spacing: 8
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: "本店有多个门店，先定下这单属于哪个门店再开单：库存按门店扣、小票也按门店送厨房。"
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             text: "门店"
             font.pixelSize: AppTheme.fontSmall
             font.weight: Font.Bold

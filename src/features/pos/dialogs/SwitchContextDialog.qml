@@ -16,7 +16,7 @@ AppDialog {
     title: "切换店铺 / 门店"
     maxWidth: 508
 
-    component ContextHeading: Label {
+    component ContextHeading: AppLabel {
         font.pixelSize: AppTheme.fontSmall
         font.weight: Font.Bold
         color: AppTheme.onSurfaceVariant
@@ -38,7 +38,7 @@ AppDialog {
         }
         contentItem: RowLayout {
             spacing: 8
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 14
                 text: tile.text
@@ -48,7 +48,7 @@ AppDialog {
                 font.weight: tile.selected ? Font.Bold : Font.Medium
                 color: AppTheme.primary
             }
-            Label {
+            AppLabel {
                 objectName: "optionCheck"
                 Layout.rightMargin: 14
                 visible: tile.selected
@@ -109,7 +109,7 @@ AppDialog {
                 }
             }
 
-            Label {
+            AppLabel {
                 objectName: "switchEmpty"
                 Layout.fillWidth: true
                 visible: text.length > 0

@@ -22,7 +22,7 @@ AppDialog {
         implicitWidth: 460
         implicitHeight: 360
 
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             visible: dialog.model.offered.length === 0
             text: dialog.model.emptyText

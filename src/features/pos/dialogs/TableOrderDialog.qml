@@ -33,7 +33,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 10
 
-        Label {
+        AppLabel {
             visible: dialog.model.peopleShown
             text: "用餐人数"
             font.pixelSize: AppTheme.fontBody
@@ -48,7 +48,7 @@ AppDialog {
                 Accessible.name: "减少人数"
                 onClicked: dialog.model.decrement()
             }
-            Label {
+            AppLabel {
                 objectName: "peopleCount"
                 text: dialog.model.people
                 font.pixelSize: AppTheme.fontDisplaySmall
@@ -63,7 +63,7 @@ AppDialog {
                 Accessible.name: "增加人数"
                 onClicked: dialog.model.increment()
             }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: dialog.model.peopleHint
                 elide: Text.ElideRight
@@ -71,7 +71,7 @@ AppDialog {
                 color: AppTheme.onSurfaceVariant
             }
         }
-        Label {
+        AppLabel {
             text: "备注"
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurfaceVariant

@@ -19,7 +19,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 8
 
-        Label {
+        AppLabel {
             objectName: "usingLead"
             Layout.fillWidth: true
             text: dialog.model.lead
@@ -28,7 +28,7 @@ AppDialog {
             font.weight: dialog.model.stale ? Font.DemiBold : Font.Normal
             color: dialog.model.stale ? AppTheme.error : AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             visible: dialog.model.stale
             text: dialog.model.staleNote
@@ -37,7 +37,7 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
         RowLayout {
-            Label {
+            AppLabel {
                 text: dialog.model.tradeNo
                 font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold
@@ -56,7 +56,7 @@ AppDialog {
                 }
             }
         }
-        Label {
+        AppLabel {
             objectName: "usingSummary"
             text: dialog.model.summary
             font.pixelSize: AppTheme.fontBody
@@ -64,7 +64,7 @@ AppDialog {
         }
         Repeater {
             model: dialog.model.lines
-            Label {
+            AppLabel {
                 required property var modelData
                 Layout.fillWidth: true
                 text: modelData.text
@@ -74,13 +74,13 @@ AppDialog {
                 color: modelData.cancelled ? AppTheme.outline : AppTheme.onSurfaceVariant
             }
         }
-        Label {
+        AppLabel {
             visible: dialog.model.moreLine.length > 0
             text: dialog.model.moreLine
             font.pixelSize: AppTheme.fontSmall
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             Layout.topMargin: 6
             text: "请选择接下来的操作："
             font.pixelSize: AppTheme.fontBody
@@ -100,7 +100,7 @@ AppDialog {
             text: dialog.model.createText
             onClicked: dialog.answer(dialog.model.createChoice)
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: dialog.model.createNote
             horizontalAlignment: Text.AlignHCenter

@@ -33,7 +33,7 @@ Rectangle {
         anchors.margins: 10
         spacing: 4
 
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             text: root.card.name || ""
             font.pixelSize: AppTheme.fontBodyLarge
@@ -55,7 +55,7 @@ Rectangle {
                     height: 18
                     radius: 4
                     color: tag.modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
-                    Label {
+                    AppLabel {
                         id: tagText
                         anchors.centerIn: parent
                         text: tag.modelData.text
@@ -69,14 +69,14 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 4
-            Label {
+            AppLabel {
                 visible: (root.card.originalPrice || "").length > 0
                 text: root.card.originalPrice || ""
                 font.pixelSize: AppTheme.fontCaption
                 font.strikeout: true
                 color: AppTheme.onSurfaceVariant
             }
-            Label {
+            AppLabel {
                 text: (root.card.price || "") + (root.card.priceSuffix || "")
                 font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.Bold

@@ -34,13 +34,13 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Label {
+            AppLabel {
                 text: "点菜"
                 font.pixelSize: AppTheme.fontTitleSmall
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
-            Label {
+            AppLabel {
                 objectName: "dishCount"
                 Layout.fillWidth: true
                 text: dishes.countText
@@ -126,7 +126,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Label {
+            AppLabel {
                 objectName: "dishEmpty"
                 anchors.centerIn: parent
                 visible: dishes.empty
@@ -136,7 +136,7 @@ Rectangle {
             }
 
             // A group's title as the headers draw it: its height places the rows.
-            Label {
+            AppLabel {
                 id: titleProbe
                 visible: false
                 text: "分类"
@@ -222,7 +222,7 @@ Rectangle {
                         Row {
                             visible: row.header
                             spacing: 8
-                            Label {
+                            AppLabel {
                                 id: groupName
                                 objectName: "dish-group-title-" + row.name
                                 text: row.name
@@ -230,7 +230,7 @@ Rectangle {
                                 font.weight: Font.Bold
                                 color: AppTheme.onSurface
                             }
-                            Label {
+                            AppLabel {
                                 text: row.count
                                 font.pixelSize: AppTheme.fontSmall
                                 color: AppTheme.onSurfaceVariant

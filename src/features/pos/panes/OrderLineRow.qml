@@ -54,7 +54,7 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: row.name
                 elide: Text.ElideRight
@@ -64,7 +64,7 @@ Item {
             }
             // Every text of the column gives way (elided or wrapped), so a long set meal never
             // pushes the line's buttons out of the pane.
-            Label {
+            AppLabel {
                 visible: row.specText.length > 0
                 Layout.fillWidth: true
                 elide: Text.ElideRight
@@ -74,7 +74,7 @@ Item {
             }
             Repeater {
                 model: row.comboLines
-                Label {
+                AppLabel {
                     required property string modelData
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
@@ -88,7 +88,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                     text: row.priceLine
@@ -101,7 +101,7 @@ Item {
                     implicitHeight: 16
                     radius: 3
                     color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
-                    Label {
+                    AppLabel {
                         id: statusText
                         anchors.centerIn: parent
                         text: row.statusTag
@@ -112,7 +112,7 @@ Item {
             }
         }
 
-        Label {
+        AppLabel {
             // Narrower than the usual 78 px box, scaling down to fit: the name keeps some room
             // beside four 40 px high buttons in the 384 px pane.
             Layout.preferredWidth: 64
@@ -136,7 +136,7 @@ Item {
                 label: "减一份 " + row.name
                 onClicked: row.controller.changeQuantity(row.itemId, -1)
             }
-            Label {
+            AppLabel {
                 text: row.quantityText
                 font.pixelSize: AppTheme.fontBody
                 horizontalAlignment: Text.AlignHCenter

@@ -58,7 +58,7 @@ Rectangle {
         }
         Repeater {
             model: ["左侧点桌台开台", "已开台的桌子直接点开继续点菜", "没开单时直接点菜品，自动开一张外带单（打包带走）"]
-            Label {
+            AppLabel {
                 required property string modelData
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

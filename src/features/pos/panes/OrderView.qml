@@ -51,7 +51,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Label {
+                AppLabel {
                     objectName: "orderTableLabel"
                     Layout.fillWidth: true
                     text: view.order.tableLabel
@@ -67,7 +67,7 @@ ColumnLayout {
                     radius: 11
                     readonly property color tone: AppTheme.toneColor(view.order.statusTone)
                     color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
-                    Label {
+                    AppLabel {
                         id: statusLabel
                         anchors.centerIn: parent
                         text: view.order.statusText
@@ -92,7 +92,7 @@ ColumnLayout {
             Flow {
                 Layout.fillWidth: true
                 spacing: 6
-                Label {
+                AppLabel {
                     text: view.order.tradeNoText
                     font.pixelSize: AppTheme.fontCaption
                     color: AppTheme.onSurfaceVariant
@@ -108,7 +108,7 @@ ColumnLayout {
                         radius: 4
                         readonly property color tone: AppTheme.toneColor(tag.modelData.tone)
                         color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
-                        Label {
+                        AppLabel {
                             id: tagLabel
                             anchors.centerIn: parent
                             text: tag.modelData.text
@@ -144,9 +144,9 @@ ColumnLayout {
         contentItem: RowLayout {
             spacing: 6
             AppIcon { name: "person"; size: 16; color: AppTheme.onSurfaceVariant }
-            Label { text: view.order.peopleText; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
+            AppLabel { text: view.order.peopleText; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
             Item { implicitWidth: 8 }
-            Label {
+            AppLabel {
                 Layout.fillWidth: true
                 text: view.order.remarkText
                 elide: Text.ElideRight
@@ -169,7 +169,7 @@ ColumnLayout {
             spec: ({ key: "attachMember", text: "挂会员（享会员价/折扣）", enabled: view.order.attachEnabled })
             onActivated: (key) => view.controller.trigger(key)
         }
-        Label {
+        AppLabel {
             Layout.fillWidth: true
             visible: !view.order.hasMember && view.order.memberLockLine.length > 0
             text: view.order.memberLockLine
@@ -190,8 +190,8 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
-                    Label { text: view.order.memberName; font.weight: Font.DemiBold; color: AppTheme.onSurface }
-                    Label { text: view.order.memberLine; font.pixelSize: AppTheme.fontCaption; color: AppTheme.onSurfaceVariant }
+                    AppLabel { text: view.order.memberName; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+                    AppLabel { text: view.order.memberLine; font.pixelSize: AppTheme.fontCaption; color: AppTheme.onSurfaceVariant }
                 }
                 Button {
                     objectName: "detachMember"
@@ -211,7 +211,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
 
-        Label {
+        AppLabel {
             anchors.centerIn: parent
             visible: lineList.count === 0
             text: view.order.noLinesText
@@ -261,13 +261,13 @@ ColumnLayout {
                 id: total
                 required property var modelData
                 Layout.fillWidth: true
-                Label {
+                AppLabel {
                     Layout.fillWidth: true
                     text: total.modelData.label
                     font.pixelSize: AppTheme.fontSmall
                     color: total.modelData.emphasised ? AppTheme.onSurface : AppTheme.onSurfaceVariant
                 }
-                Label {
+                AppLabel {
                     text: total.modelData.amount
                     font.pixelSize: total.modelData.emphasised ? AppTheme.fontSubtitle : AppTheme.fontSmall
                     font.weight: total.modelData.emphasised ? Font.Bold : Font.Normal

@@ -29,7 +29,7 @@ Button {
     ToolTip.visible: hovered && (spec.tooltip || "").length > 0
     ToolTip.text: spec.tooltip || ""
 
-    contentItem: Label {
+    contentItem: AppLabel {
         text: control.text
         font: control.font
         fontSizeMode: Text.HorizontalFit

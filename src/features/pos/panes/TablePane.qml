@@ -43,13 +43,13 @@ Rectangle {
             Layout.topMargin: 8
             spacing: 6
 
-            Label {
+            AppLabel {
                 text: "桌台"
                 font.pixelSize: AppTheme.fontTitleSmall
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
             }
-            Label {
+            AppLabel {
                 objectName: "tableCount"
                 Layout.fillWidth: true
                 text: tables.countText
@@ -106,7 +106,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Label {
+            AppLabel {
                 anchors.centerIn: parent
                 visible: tables.empty
                 text: "没有桌台"
@@ -153,7 +153,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: 10
                         spacing: 4
-                        Label {
+                        AppLabel {
                             width: parent.width
                             text: card.name
                             color: card.textColor
@@ -167,7 +167,7 @@ Rectangle {
                             width: parent.width
                             spacing: 4
                             opacity: 0.85
-                            Label {
+                            AppLabel {
                                 text: card.secondLine
                                 color: card.textColor
                                 font.pixelSize: AppTheme.fontCaption
@@ -228,7 +228,7 @@ Rectangle {
                         border.color: swatch.modelData.border
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Label {
+                    AppLabel {
                         text: swatch.modelData.label
                         font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.onSurfaceVariant
@@ -272,7 +272,7 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Label {
+            AppLabel {
                 objectName: "railCount"
                 anchors.centerIn: parent
                 rotation: -90

@@ -16,7 +16,7 @@ Rectangle {
     Accessible.name: name
     Accessible.onPressAction: tile.tapped()
 
-    Label {
+    AppLabel {
         anchors.fill: parent
         anchors.margins: 6
         text: tile.name

@@ -21,7 +21,7 @@ SheetFrame {
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
-        Label {
+        AppLabel {
             objectName: "comboOriginal"
             visible: sheet.combo ? sheet.combo.showOriginal : false
             text: sheet.combo ? sheet.combo.originalText : ""
@@ -29,7 +29,7 @@ SheetFrame {
             font.strikeout: true
             color: AppTheme.onSurfaceVariant
         }
-        Label {
+        AppLabel {
             objectName: "comboSaved"
             visible: sheet.combo ? sheet.combo.showOriginal : false
             text: sheet.combo ? sheet.combo.savedText : ""
@@ -37,7 +37,7 @@ SheetFrame {
             font.weight: Font.DemiBold
             color: AppTheme.error
         }
-        Label {
+        AppLabel {
             objectName: "comboNote"
             visible: sheet.combo ? !sheet.combo.showOriginal : false
             Layout.fillWidth: true
@@ -56,19 +56,19 @@ SheetFrame {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        Label {
+        AppLabel {
             text: "合计"
             font.pixelSize: AppTheme.fontBodyLarge
             color: AppTheme.onSurface
         }
-        Label {
+        AppLabel {
             objectName: "combo-total"
             text: sheet.combo ? sheet.combo.totalText : ""
             font.pixelSize: AppTheme.fontTitle
             font.weight: Font.Bold
             color: AppTheme.primary
         }
-        Label {
+        AppLabel {
             objectName: "comboExtra"
             visible: text.length > 0
             text: sheet.combo ? sheet.combo.extraText : ""
@@ -76,7 +76,7 @@ SheetFrame {
             color: AppTheme.onSurfaceVariant
         }
         Item { Layout.fillWidth: true }
-        Label {
+        AppLabel {
             objectName: "comboHint"
             visible: text.length > 0
             text: sheet.combo ? sheet.combo.hint : ""

@@ -38,13 +38,13 @@ ScrollView {
                 spacing: 8
                 RowLayout {
                     spacing: 8
-                    Label {
+                    AppLabel {
                         text: group.modelData.name
                         font.pixelSize: AppTheme.fontBodyLarge
                         font.weight: Font.DemiBold
                         color: AppTheme.onSurface
                     }
-                    Label {
+                    AppLabel {
                         objectName: "optionTag-" + group.modelData.id
                         visible: text.length > 0
                         text: group.modelData.tag

@@ -17,7 +17,7 @@ SheetFrame {
     confirmText: "加入点单"
     onAccepted: sheet.spec.confirm(sheet.request)
 
-    Label {
+    AppLabel {
         objectName: "specNote"
         Layout.fillWidth: true
         text: sheet.spec ? sheet.spec.note : ""
@@ -31,7 +31,7 @@ SheetFrame {
         onPicked: (groupId, optionId) => sheet.spec.choose(groupId, optionId)
     }
 
-    Label {
+    AppLabel {
         objectName: "specSubtotal"
         Layout.alignment: Qt.AlignRight
         text: sheet.spec ? sheet.spec.subtotalText : ""

@@ -44,7 +44,7 @@ Rectangle {
         implicitHeight: 18
         radius: 9
         color: AppTheme.error
-        Label {
+        AppLabel {
             id: countText
             anchors.centerIn: parent
             text: parent.count
@@ -85,14 +85,14 @@ Rectangle {
                 size: 18
                 color: AppTheme.onPrimary
             }
-            Label {
+            AppLabel {
                 text: button.text
                 color: AppTheme.onPrimary
                 font.pixelSize: AppTheme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             Badge { objectName: button.objectName + "Badge"; count: button.badge }
-            Label {
+            AppLabel {
                 visible: button.arrow
                 text: "▾"
                 color: AppTheme.onPrimary
@@ -143,7 +143,7 @@ Rectangle {
                                 size: 20
                                 color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurfaceVariant
                             }
-                            Label {
+                            AppLabel {
                                 objectName: "menuEntryLabel"
                                 Layout.fillWidth: true
                                 text: entry.modelData.label
@@ -186,7 +186,7 @@ Rectangle {
             // its upper part lies behind the title.
             spacing: -13
 
-            Label {
+            AppLabel {
                 objectName: "topBarTitle"
                 text: "禾岚记餐厅收银台"
                 color: AppTheme.onPrimary
@@ -214,7 +214,7 @@ Rectangle {
 
                 contentItem: RowLayout {
                     spacing: 4
-                    Label {
+                    AppLabel {
                         objectName: "contextLabel"
                         Layout.fillWidth: true
                         text: chip.text
@@ -223,7 +223,7 @@ Rectangle {
                         font.weight: bar.model.needsAttention ? Font.Bold : Font.Normal
                         color: bar.model.needsAttention ? AppTheme.attentionOnPrimary : AppTheme.onPrimaryVariant
                     }
-                    Label {
+                    AppLabel {
                         objectName: "contextUnfold"
                         visible: bar.model.canSwitch && !bar.model.switching
                         text: "▾"
