@@ -5,7 +5,7 @@ import CanteenDesk
 
 // What a sheet says after one of its writes got no business answer: the red line of its
 // view-model's notice, shown only while there is one.
-Label {
+AppLabel {
     objectName: "lostAnswerNotice"
     Layout.fillWidth: true
     visible: text.length > 0
