@@ -146,9 +146,10 @@ public:
     QCoro::Task<TransportResponse> get(QUrl url, QPointer<TransportCancel> cancel = nullptr,
                                        std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
 
-    // Streams the answer's body into sink as it arrives (a 2xx answer only; an error answer's body
-    // stays in the TransportError). progress gets (received, total) with total -1 when unknown.
-    // The receive time-out counts from the last data and the answer deadline does not apply, so a
+    // Streams the answer's body into sink as it arrives (a 2xx answer only; an error answer's body,
+    // up to maxErrorBytes, stays in the TransportError). progress gets (received, total) with
+    // total -1 when unknown. The answer deadline holds until a 2xx body begins (redirects and error
+    // answers included); from then on only the receive time-out counts, from the last data, so a
     // long download is not cut off.
     using Progress = std::function<void(qint64 received, qint64 total)>;
     QCoro::Task<TransportResponse> download(QUrl url, QIODevice *sink, Progress progress = {},
