@@ -297,8 +297,8 @@ private:
     }
 
     // Works the sheet to the state the row checks: "tap NAME", "wait NAME" (until it shows), and
-    // on the topmost sheet's view-model "set PROPERTY=VALUE" and "call METHOD" (an invokable
-    // without arguments).
+    // on the topmost sheet's view-model "set PROPERTY=VALUE", "expect PROPERTY=VALUE" (until it
+    // reads so) and "call METHOD" (an invokable without arguments).
     void work(const QStringList &steps)
     {
         for (const QString &step : steps) {
@@ -313,6 +313,10 @@ private:
                 QVERIFY2(model, qPrintable(step));
                 QVERIFY2(model->setProperty(qPrintable(what.section(u'=', 0, 0)), what.section(u'=', 1)),
                          qPrintable(step));
+            } else if (verb == u"expect") {
+                const QByteArray name = what.section(u'=', 0, 0).toLatin1();
+                QTRY_COMPARE_WITH_TIMEOUT(topModel() ? topModel()->property(name).toString() : QString(),
+                                          what.section(u'=', 1), kStepMs);
             } else if (verb == u"call") {
                 QObject *model = topModel();
                 QVERIFY2(model && QMetaObject::invokeMethod(model, qPrintable(what)), qPrintable(step));
@@ -520,6 +524,123 @@ private slots:
             if (popup->parent() && popup->parent()->metaObject()->indexOfProperty("request") >= 0)
                 faults << ViewTest::controlsOutside(popup) << ViewTest::cutTexts(popup);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // A field with an action of its own takes Enter as that action and the sheet or dialog stays
+    // open, as a scanner gun ends each scan with Enter: also a second scan over what the first
+    // one found, where the sheet's confirm is enabled.
+    void enterRunsTheFieldsOwnAction_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("ready");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        // What shows once the field's action ran.
+        QTest::addColumn<QStringList>("after");
+        struct Row
+        {
+            const char *name;
+            const char *sheet;
+            const char *ready;
+            QStringList steps;
+            const char *field;
+            const char *typed;
+            QStringList after;
+        };
+        const QList<Row> rows{
+            // The number searched differs by size: the history keeps its keyword when it closes.
+            {"history", "history", "historySearch", {}, "historySearch", "DO%1", {"expect keyword=DO%1"}},
+            {"voucher-again",
+             "voucher-dineIn",
+             "voucherCode",
+             {"tap source_meituan", "set codeText=MT88886666", "tap voucherLookup", "wait voucherTables"},
+             "voucherCode",
+             "MT88886666",
+             {"wait voucherTables"}},
+            {"coupon-again",
+             "coupon-preview",
+             "couponCode",
+             {"set codeText=CP2026B", "tap couponVerify", "wait couponPreview"},
+             "couponCode",
+             "CP2026B",
+             {"wait couponPreview"}},
+            {"cardCharge-again",
+             "cardCharge-cards",
+             "cardPhone",
+             {"set phoneText=13800138001", "tap cardSearch", "wait card_701", "tap card_701"},
+             "cardPhone",
+             "13800138001",
+             {"wait card_701"}},
+            {"cardIssue",
+             "cardIssue-member",
+             "cardIssuePhone",
+             {},
+             "cardIssuePhone",
+             "13800138001",
+             {"wait cardIssueMemberChip"}},
+            {"memberPicker",
+             "memberPicker-results",
+             "memberPickerCancel",
+             {},
+             "memberSearchField",
+             "19999999",
+             {"wait memberPickerEmpty"}},
+            {"memberMultiPicker-again",
+             "memberMultiPicker",
+             "memberPickerConfirm",
+             {"set text=1380013800", "call tick", "wait memberRow_0", "tap memberRow_0"},
+             "memberSearchField",
+             "19999999",
+             {"wait memberPickerEmpty", "expect canConfirm=true"}},
+        };
+        for (const QSize &size : {kSizes.at(0), kSizes.at(1)})
+            for (const Row &row : rows)
+                QTest::addRow("%s@%dx%d", row.name, size.width(), size.height())
+                    << size << QString::fromLatin1(row.sheet) << QString::fromLatin1(row.ready) << row.steps
+                    << QString::fromLatin1(row.field) << QString::fromUtf8(row.typed) << row.after;
+    }
+    void enterRunsTheFieldsOwnAction()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, sheet);
+        QFETCH(QString, ready);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, after);
+        typed.replace(QStringLiteral("%1"), QString::number(size.width()));
+        after.replaceInStrings(QStringLiteral("%1"), QString::number(size.width()));
+        window()->setGeometry(QRect(QPoint(0, 0), size));
+        QTRY_COMPARE(window()->size(), size);
+        QTest::mouseMove(window(), QPoint(size.width() / 2, 1));
+        m_shot = QStringLiteral("%1x%2/enter-").arg(size.width()).arg(size.height()) + sheet;
+        m_done = false;
+        m_running.emplace(_open(sheet));
+        QVERIFY2(waitFor(ready), qPrintable(ready));
+        work(steps);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!posProvider()->busy(), kStepMs);
+        SnackBarService::instance()->hide();
+        DialogRequest *open = DialogService::instance()->openRequests().last();
+        const int opened = int(DialogService::instance()->openRequests().size());
+
+        // The scan: the field's text replaced, then Enter.
+        tap(field);
+        QTRY_VERIFY(item(field) && item(field)->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        ViewTest::typeText(window(), typed);
+        QTest::keyClick(window(), Qt::Key_Return);
+        work(after);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!posProvider()->busy(), kStepMs);
+        QCOMPARE(int(DialogService::instance()->openRequests().size()), opened);
+        QCOMPARE(DialogService::instance()->openRequests().last(), open);
+        QVERIFY(!m_done);
+        QVERIFY(ViewTest::saveScreenshot(window(), m_shot));
     }
 };
 

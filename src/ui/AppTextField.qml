@@ -10,6 +10,15 @@ TextField {
 
     property string label
     property string iconName
+    // Enter runs an action of the field's own (a search, a look-up, a code check) and goes no
+    // further: a scanner gun ends every scan with Enter, which must not also confirm or close the
+    // sheet or dialog around the field.
+    property bool ownsEnter: false
+
+    // After the field itself, which says accepted() and passes the key on.
+    Keys.priority: Keys.AfterItem
+    Keys.onReturnPressed: event => event.accepted = field.ownsEnter
+    Keys.onEnterPressed: event => event.accepted = field.ownsEnter
 
     readonly property real labelWidth: labelMetrics.advanceWidth(label)
     readonly property real labelHeight: labelMetrics.height

@@ -122,7 +122,7 @@ Drawer {
                 event.accepted = false
         }
         // Enter runs the confirm button while it is shown and enabled, also from a one-line field
-        // (a field that takes new lines keeps its Enter).
+        // (a field that takes new lines, or whose Enter is an action of its own, keeps its Enter).
         Keys.onReturnPressed: event => sheet.confirmByKey(event)
         Keys.onEnterPressed: event => sheet.confirmByKey(event)
 

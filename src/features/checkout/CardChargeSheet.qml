@@ -41,6 +41,11 @@ SheetFrame {
             text: sheet.cards ? sheet.cards.phoneText : ""
             onTextEdited: sheet.cards.phoneText = text
             onAccepted: sheet.cards.search()
+            // Enter is the field's own (a scanner gun ends each scan with it): after the field's
+            // accepted(), it goes no further.
+            Keys.priority: Keys.AfterItem
+            Keys.onReturnPressed: event => event.accepted = true
+            Keys.onEnterPressed: event => event.accepted = true
             placeholderText: "输入手机号后点查卡"
             inputMethodHints: Qt.ImhDialableCharactersOnly
             font.pixelSize: AppTheme.fontTitle

@@ -41,6 +41,11 @@ SheetFrame {
             onTextEdited: sheet.coupon.codeText = text
             // Enter checks the code, also while the workbench is busy.
             onAccepted: sheet.coupon.verify()
+            // Enter is the field's own (a scanner gun ends each scan with it): after the field's
+            // accepted(), it goes no further.
+            Keys.priority: Keys.AfterItem
+            Keys.onReturnPressed: event => event.accepted = true
+            Keys.onEnterPressed: event => event.accepted = true
             placeholderText: "输入或扫码券码"
             inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
             font.pixelSize: AppTheme.fontTitle

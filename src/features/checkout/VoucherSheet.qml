@@ -64,6 +64,11 @@ SheetFrame {
             onTextEdited: sheet.voucher.codeText = text
             // Enter looks the code up, also while the workbench is busy.
             onAccepted: sheet.voucher.lookUp()
+            // Enter is the field's own (a scanner gun ends each scan with it): after the field's
+            // accepted(), it goes no further.
+            Keys.priority: Keys.AfterItem
+            Keys.onReturnPressed: event => event.accepted = true
+            Keys.onEnterPressed: event => event.accepted = true
             placeholderText: "输入或扫码券码"
             inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
             font.pixelSize: AppTheme.fontTitle

@@ -41,6 +41,7 @@ SheetFrame {
             inputMethodHints: Qt.ImhDialableCharactersOnly
             text: sheet.issue ? sheet.issue.phoneText : ""
             onTextEdited: sheet.issue.phoneText = text
+            ownsEnter: true
             onAccepted: if (sheet.issue.queryEnabled) sheet.issue.query()
         }
         FilledButton {

@@ -71,6 +71,7 @@ SheetFrame {
             inputMethodHints: Qt.ImhNoPredictiveText
             // The number as last searched; typing takes over from there.
             Component.onCompleted: text = sheet.history ? sheet.history.keyword : ""
+            ownsEnter: true
             onAccepted: sheet.history.search(text)
         }
         FilledButton {
