@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -337,6 +338,28 @@ private slots:
         shoot("shift-done-" + suffix);
         // Enter presses "完成".
         enter();
+        QTRY_VERIFY(m_done);
+    }
+
+    // The figures the count is checked against show together without scrolling: what the drawer
+    // should hold, what was counted and the difference; no scroll bar lies over a text.
+    void shiftFiguresTogether()
+    {
+        m_rig->backend.enqueue("GET", currentShift, FakeAnswer::ok(openShiftJson()));
+        auto running = shiftSheet();
+        QTRY_COMPARE(textOf("sheetTitle"), "交班对账");
+        typeCash("516.5");
+        QTRY_COMPARE(textOf("shiftDifference"), "少钱 ¥3.50");
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        const QStringList whole = ViewTest::wholeTexts(m_window->contentItem());
+        QVERIFY2(whole.contains("应交现金 ¥520.00") || (whole.contains("应交现金") && whole.contains("¥520.00")),
+                 qPrintable(whole.join(u'|')));
+        QVERIFY(ViewTest::shownWhole(item("shiftCash")));
+        QVERIFY(ViewTest::shownWhole(item("shiftDifference")));
+        const QStringList under = ViewTest::textsUnderScrollBars(m_window->contentItem());
+        QVERIFY2(under.isEmpty(), qPrintable(under.join(u'\n')));
+        shoot("shift-close-difference-" + m_sizeTag);
+        ViewTest::click(item("sheetCancel"));
         QTRY_VERIFY(m_done);
     }
 

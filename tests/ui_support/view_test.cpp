@@ -472,6 +472,104 @@ QStringList cutTexts(QQuickItem *root)
     return faults;
 }
 
+namespace {
+
+// Where item is drawn in the scene: a text by the width of its text and its alignment.
+QRectF drawnRect(const QQuickItem *item)
+{
+    if (!item->inherits("QQuickText"))
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal drawn = qMin(item->property("contentWidth").toReal(), item->width());
+    const int align = item->property("effectiveHorizontalAlignment").toInt();
+    const qreal left = align & Qt::AlignRight     ? item->width() - drawn
+                       : align & Qt::AlignHCenter ? (item->width() - drawn) / 2
+                                                  : 0;
+    return item->mapRectToScene(QRectF(left, 0, drawn, item->height()));
+}
+
+} // namespace
+
+bool shownWhole(const QQuickItem *item)
+{
+    if (!item || !item->window())
+        return false;
+    for (const QQuickItem *up = item; up; up = up->parentItem())
+        if (!shows(up))
+            return false;
+    const QRectF rect = drawnRect(item);
+    const auto holds = [&rect](const QRectF &outer) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect); };
+    if (!holds(QRectF(QPointF(0, 0), item->window()->size())))
+        return false;
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip() && !holds(up->mapRectToScene(QRectF(0, 0, up->width(), up->height()))))
+            return false;
+    return true;
+}
+
+namespace {
+
+void collectWholeTexts(QQuickItem *item, QStringList &texts)
+{
+    if (!shows(item))
+        return;
+    if (item->inherits("QQuickText") && shownWhole(item)) {
+        const QString text = item->property("text").toString().trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectWholeTexts(child, texts);
+}
+
+void collectItems(QQuickItem *item, const char *type, QList<QQuickItem *> &out)
+{
+    if (!shows(item))
+        return;
+    if (item->inherits(type))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collectItems(child, type, out);
+}
+
+} // namespace
+
+QStringList wholeTexts(QQuickItem *root)
+{
+    QStringList texts;
+    if (root)
+        collectWholeTexts(root, texts);
+    return texts;
+}
+
+QStringList textsUnderScrollBars(QQuickItem *root)
+{
+    QStringList faults;
+    if (!root)
+        return faults;
+    QList<QQuickItem *> bars;
+    collectItems(root, "QQuickScrollBar", bars);
+    QList<QQuickItem *> texts;
+    collectItems(root, "QQuickText", texts);
+    for (QQuickItem *bar : bars) {
+        // A bar with nothing to scroll is not drawn.
+        if (bar->property("size").toReal() >= 1.0)
+            continue;
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (QQuickItem *text : texts) {
+            const QString shown = text->property("text").toString().trimmed();
+            if (shown.isEmpty() || !shownWhole(text))
+                continue;
+            const QRectF rect = drawnRect(text);
+            if (rect.intersects(barRect))
+                faults << QStringLiteral("under the scroll bar %1: \"%2\" at %3,%4")
+                              .arg(bar->parentItem() ? bar->parentItem()->objectName() : QString(), shown)
+                              .arg(rect.x())
+                              .arg(rect.y());
+        }
+    }
+    return faults;
+}
+
 QStringList styledTexts(QQuickItem *root)
 {
     QStringList faults;

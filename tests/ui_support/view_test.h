@@ -126,6 +126,16 @@ QStringList controlsOutside(QQuickItem *frame);
 // is in view.
 QStringList cutTexts(QQuickItem *root);
 
+// Whether item shows whole where it stands: visible, inside the window and inside every
+// ancestor that clips (a scrolling list shows it without scrolling).
+bool shownWhole(const QQuickItem *item);
+
+// The texts shown whole below root (by shownWhole), in the order of the item tree.
+QStringList wholeTexts(QQuickItem *root);
+
+// The shown texts below root that a shown scroll bar lies over, one line each.
+QStringList textsUnderScrollBars(QQuickItem *root);
+
 // The texts below root, shown or not, that would read their content as markup (any text format
 // but plain), one line each. Texts the controls make of their own titles (a button's label, a
 // field's placeholder, a check box's title) aside: every text the desk lays out shows data as

@@ -13,5 +13,5 @@ AppTextField {
     iconName: "search"
     ownsEnter: true
     onTextEdited: if (field.model) field.model.text = field.text
-    onAccepted: if (field.model) field.model.tick()
+    onAccepted: if (field.model) field.model.searchNow()
 }

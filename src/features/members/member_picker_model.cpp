@@ -105,6 +105,12 @@ void MemberPickerModel::tick()
     _search(m_text);
 }
 
+void MemberPickerModel::searchNow()
+{
+    if (pausing())
+        tick();
+}
+
 void MemberPickerModel::_search(const QString &text)
 {
     if (m_pos)

@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE void opened();
     // The pause is over: the search goes out with the text as it stands.
     Q_INVOKABLE void tick();
+    // Enter in the search field: a search still waiting for its pause goes out at once (a
+    // scanner gun ends the number with Enter); with none waiting, nothing.
+    Q_INVOKABLE void searchNow();
     // The single picker's tap on a row: the member to answer the dialog with (none for a row
     // that is gone).
     Q_INVOKABLE QVariant choose(int row);

@@ -79,6 +79,8 @@ SheetFrame {
                                          (sheet.parent ? sheet.parent.height : 768)
                                          * (sheet.view === ShiftSheetModel.Close ? 0.42 : 0.6))
         contentWidth: availableWidth
+        // The scroll bar stands beside the amounts, never over them.
+        rightPadding: summaryScroll.ScrollBar.vertical.visible ? summaryScroll.ScrollBar.vertical.width : 0
         clip: true
 
         ColumnLayout {
@@ -103,6 +105,19 @@ SheetFrame {
                 rows: sheet.shift ? sheet.shift.summary : null
             }
         }
+    }
+
+    // What the drawer should hold, right above the counted cash and its difference: the three
+    // figures show together however far the summary scrolls.
+    AppLabel {
+        objectName: "shiftExpected"
+        visible: sheet.view === ShiftSheetModel.Close && text.length > 0
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        text: sheet.shift ? sheet.shift.expectedLine : ""
+        font.pixelSize: AppTheme.fontSubtitle
+        font.weight: Font.Bold
+        color: AppTheme.onSurface
     }
 
     AppLabel {

@@ -227,6 +227,14 @@ QString ShiftSheetModel::cashError() const
     return QString();
 }
 
+QString ShiftSheetModel::expectedLine() const
+{
+    const CurrentShift *info = _info();
+    if (view() != View::Close || !info || !info->summary || !info->summary->cashExpected)
+        return QString();
+    return QStringLiteral("应交现金 ¥") + JsonRead::twoDecimals(*info->summary->cashExpected);
+}
+
 QString ShiftSheetModel::differenceLine() const
 {
     const std::optional<double> typed = amount();

@@ -40,6 +40,9 @@ class ShiftSheetModel : public QObject
     Q_PROPERTY(QString cashCaption READ cashCaption NOTIFY changed)
     Q_PROPERTY(QString cashText READ cashText WRITE setCashText NOTIFY changed)
     Q_PROPERTY(QString cashError READ cashError NOTIFY changed)
+    // The handover form's "应交现金 ¥520.00", the figure the count is checked against, shown beside
+    // the counted cash and the difference; "" without the expected cash.
+    Q_PROPERTY(QString expectedLine READ expectedLine NOTIFY changed)
     Q_PROPERTY(QString differenceLine READ differenceLine NOTIFY changed)
     Q_PROPERTY(QString differenceTone READ differenceTone NOTIFY changed)
     Q_PROPERTY(QString notesCaption READ notesCaption NOTIFY changed)
@@ -87,6 +90,7 @@ public:
     void setCashText(const QString &text);
     // Why the typed amount cannot be sent; "" while it can (or nothing is typed).
     QString cashError() const;
+    QString expectedLine() const;
     QString differenceLine() const;
     QString differenceTone() const;
     QString notesCaption() const;
