@@ -259,6 +259,64 @@ private slots:
         QTRY_VERIFY(m_done);
     }
 
+    // Each day opens at its top, the day before too after the last one was scrolled down; the
+    // shifts show with the figures at the counter's height; the day buttons' tips cover neither
+    // the title, the date nor an amount.
+    void dailyReportLayout()
+    {
+        m_rig->backend.enqueue("GET", PosPaths::dailyReport, FakeAnswer::ok(dayJson("2026-12-15")));
+        auto running = dailyReportSheet();
+        QTRY_VERIFY(shown("shiftRow-1"));
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QVERIFY(ViewTest::shownWhole(item("summaryRow-0")));
+        QVERIFY(ViewTest::shownWhole(item("shiftRow-1")));
+        const QStringList under = ViewTest::textsUnderScrollBars(m_window->contentItem());
+        QVERIFY2(under.isEmpty(), qPrintable(under.join(u'\n')));
+
+        // Scrolled to its end, then the day before.
+        auto *flick = item("reportScroll")->findChild<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QQuickItem *child : item("reportScroll")->childItems())
+            if (child->inherits("QQuickFlickable"))
+                flick = child;
+        QVERIFY(flick && flick->inherits("QQuickFlickable"));
+        flick->setProperty("contentY", qMax(0.0, flick->property("contentHeight").toReal() - flick->height()));
+        m_rig->backend.enqueue("GET", PosPaths::dailyReport, FakeAnswer::ok(dayJson("2026-12-14")));
+        ViewTest::click(item("reportPrevDay"));
+        QTRY_COMPARE(m_rig->backend.count("GET", PosPaths::dailyReport), 2);
+        QTRY_VERIFY(!shown("reportProgress"));
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QCOMPARE(flick->property("contentY").toReal(), 0.0);
+        QVERIFY(ViewTest::shownWhole(item("summaryRow-0")));
+
+        for (const char *button : {"reportPrevDay", "reportNextDay"}) {
+            QQuickItem *target = item(button);
+            // A pointer that hovers, as a desktop's mouse (offscreen has no hover by default).
+            target->setProperty("hoverEnabled", true);
+            QTest::mouseMove(m_window.get(),
+                             target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+            QObject *tip = target->findChild<QObject *>(QString::fromLatin1(button) + "Tip");
+            QVERIFY(tip);
+            QTRY_VERIFY(tip->property("opened").toBool());
+            QQuickItem *tipItem = tip->property("contentItem").value<QQuickItem *>()->parentItem();
+            const QRectF tipRect = tipItem->mapRectToScene(QRectF(0, 0, tipItem->width(), tipItem->height()));
+            QStringList covered;
+            for (const char *name : {"sheetTitle", "reportDate"})
+                if (tipRect.intersects(ViewTest::drawnRect(item(name))))
+                    covered << name;
+            for (int i = 0;
+                 QQuickItem *row = ViewTest::findItem(item("reportSummary"), QStringLiteral("summaryRow-%1").arg(i));
+                 ++i)
+                if (QQuickItem *value = ViewTest::findItem(row, "summaryValue");
+                    value && tipRect.intersects(value->mapRectToScene(QRectF(0, 0, value->width(), value->height()))))
+                    covered << value->property("text").toString();
+            QVERIFY2(covered.isEmpty(), qPrintable(QString::fromLatin1(button) + ": " + covered.join(u' ')));
+            shoot(QStringLiteral("daily-report-tip-%1-").arg(QString::fromLatin1(button)) + m_sizeTag);
+        }
+        QTest::mouseMove(m_window.get(), QPoint(m_window->width() / 2, m_window->height() - 5));
+        ViewTest::click(item("sheetConfirm"));
+        QTRY_VERIFY(m_done);
+    }
+
     // A read that fails with nothing read before: "暂无数据", and the back-end's message in the toast;
     // Esc closes the sheet.
     void dailyReportEmpty()

@@ -472,9 +472,6 @@ QStringList cutTexts(QQuickItem *root)
     return faults;
 }
 
-namespace {
-
-// Where item is drawn in the scene: a text by the width of its text and its alignment.
 QRectF drawnRect(const QQuickItem *item)
 {
     if (!item->inherits("QQuickText"))
@@ -486,8 +483,6 @@ QRectF drawnRect(const QQuickItem *item)
                                                   : 0;
     return item->mapRectToScene(QRectF(left, 0, drawn, item->height()));
 }
-
-} // namespace
 
 bool shownWhole(const QQuickItem *item)
 {

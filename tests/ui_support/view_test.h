@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,9 @@ QStringList controlsOutside(QQuickItem *frame);
 // window. Texts inside a list that scrolls are judged by their box only: the list decides what
 // is in view.
 QStringList cutTexts(QQuickItem *root);
+
+// Where item is drawn in the scene: a text by the width of its text and its alignment.
+QRectF drawnRect(const QQuickItem *item);
 
 // Whether item shows whole where it stands: visible, inside the window and inside every
 // ancestor that clips (a scrolling list shows it without scrolling).

@@ -64,13 +64,21 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: 8
 
+        // The day buttons' tips stand beside them, on the date row: over neither the title above
+        // nor the figures below.
         ToolButton {
+            id: prevDay
             objectName: "reportPrevDay"
             implicitWidth: 48
             implicitHeight: 48
             contentItem: AppIcon { name: "chevron_left"; color: AppTheme.primary }
-            ToolTip.text: "前一天"
-            ToolTip.visible: hovered
+            ToolTip {
+                objectName: "reportPrevDayTip"
+                text: "前一天"
+                visible: prevDay.hovered
+                x: prevDay.width + 4
+                y: (prevDay.height - height) / 2
+            }
             Accessible.role: Accessible.Button
             Accessible.name: "前一天"
             onClicked: sheet.report.stepBack()
@@ -85,6 +93,7 @@ SheetFrame {
             color: AppTheme.onSurface
         }
         ToolButton {
+            id: nextDay
             objectName: "reportNextDay"
             implicitWidth: 48
             implicitHeight: 48
@@ -93,8 +102,13 @@ SheetFrame {
                 name: "chevron_right"
                 color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
             }
-            ToolTip.text: "后一天"
-            ToolTip.visible: hovered
+            ToolTip {
+                objectName: "reportNextDayTip"
+                text: "后一天"
+                visible: nextDay.hovered
+                x: -width - 4
+                y: (nextDay.height - height) / 2
+            }
             Accessible.role: Accessible.Button
             Accessible.name: "后一天"
             Accessible.description: enabled ? "" : "不可用"
@@ -122,9 +136,19 @@ SheetFrame {
         objectName: "reportScroll"
         visible: sheet.report ? !sheet.report.showSpinner : false
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(bodyColumn.implicitHeight, (sheet.parent ? sheet.parent.height : 768) * 0.5)
+        // All the room the window leaves the sheet, so that a day's shifts show with its figures
+        // at a counter's 768 px; what does not fit scrolls.
+        Layout.fillHeight: true
+        Layout.preferredHeight: bodyColumn.implicitHeight
+        Layout.minimumHeight: Math.min(bodyColumn.implicitHeight, 120)
         contentWidth: availableWidth
+        // The scroll bar stands beside the amounts, never over them.
+        rightPadding: scroller.ScrollBar.vertical.visible ? scroller.ScrollBar.vertical.width : 0
         clip: true
+
+        // Each day opens at its top.
+        readonly property string day: sheet.report ? sheet.report.dateText : ""
+        onDayChanged: scroller.ScrollBar.vertical.position = 0
 
         ColumnLayout {
             id: bodyColumn
