@@ -203,23 +203,18 @@ private slots:
         QCOMPARE(rig.log().size(), 1);
     }
 
+    // The order taken back becomes the current one, whatever was current before, so a takeaway
+    // order that is on no table can be paid and checked out again.
     void returnToOrder_data()
     {
         QTest::addColumn<qint64>("currentId"); // 0: no current order
-        QTest::addColumn<QStringList>("log");
-        QTest::newRow("the current order is re-read")
-            << 40ll
-            << QStringList{"POST /dish_orders/40/return_to_order", "GET /dish_orders/40", "GET /dining_tables",
-                           "GET /dish_orders"};
-        QTest::newRow("another order: the current one stays")
-            << 55ll << QStringList{"POST /dish_orders/40/return_to_order", "GET /dining_tables", "GET /dish_orders"};
-        QTest::newRow("no current order")
-            << 0ll << QStringList{"POST /dish_orders/40/return_to_order", "GET /dining_tables", "GET /dish_orders"};
+        QTest::newRow("the current order") << 40ll;
+        QTest::newRow("another order was current") << 55ll;
+        QTest::newRow("no current order") << 0ll;
     }
     void returnToOrder()
     {
         QFETCH(qint64, currentId);
-        QFETCH(QStringList, log);
         PosRig rig;
         rig.started();
         if (currentId)
@@ -229,13 +224,12 @@ private slots:
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         QVERIFY(finish(rig.pos->returnToOrder(40)));
-        QCOMPARE(rig.log(), log);
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/return_to_order", "GET /dish_orders/40",
+                                         "GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已撤回结账，可修改收款后重新结账"));
-        QCOMPARE(rig.pos->state().order ? rig.pos->state().order->id : 0, currentId);
-        if (currentId == 40)
-            QCOMPARE(rig.pos->state().order->status, QStringLiteral("confirmed"));
-        if (currentId == 55)
-            QCOMPARE(rig.pos->state().order->status, QStringLiteral("checkouted"));
+        QVERIFY(rig.pos->state().order);
+        QCOMPARE(rig.pos->state().order->id, 40);
+        QCOMPARE(rig.pos->state().order->status, QStringLiteral("confirmed"));
 
         rig.backend.clear();
         rig.backend.enqueue("POST", order(40, "/return_to_order"), FakeAnswer::envelope(1, "订单已关闭"));

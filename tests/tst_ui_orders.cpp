@@ -820,12 +820,15 @@ private slots:
         m_rig->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
         m_rig->backend.enqueue("POST", PosPaths::order(31, "/return_to_order"), FakeAnswer::ok());
         m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(detailOrder(31, "checkouted")));
+        m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(detailOrder(31, "checkouted")));
         ViewTest::click(item("historyDetailReturn"));
         ViewTest::click(item("confirmAccept"));
         QTRY_COMPARE(textOf("dialogTitle"), QStringLiteral("订单明细 · 已收款"));
         QTRY_VERIFY(!shownNow("historyDetailReturn"));
         QCOMPARE(m_rig->backend.count("POST", PosPaths::order(31, "/return_to_order")), 1);
-        QCOMPARE(m_rig->backend.count("GET", PosPaths::order(31)), 1);
+        // Read by the workbench, which makes it the current order, and by the detail.
+        QCOMPARE(m_rig->backend.count("GET", PosPaths::order(31)), 2);
+        QCOMPARE(m_rig->pos->state().order ? m_rig->pos->state().order->id : 0, 31);
         // The workbench says it (the page shows its toasts).
         QCOMPARE(m_rig->pos->state().toast.value_or(QString()), QStringLiteral("已撤回结账，可修改收款后重新结账"));
 

@@ -192,7 +192,8 @@ public:
     QCoro::Task<> autoCheckoutIfSettled();
     // True when the order was voided.
     QCoro::Task<bool> voidOrder(qint64 orderId);
-    // Reopens a checked-out order; true when the back-end took it.
+    // Reopens a checked-out order and makes it the current one, read again; true when the
+    // back-end took it.
     QCoro::Task<bool> returnToOrder(qint64 orderId);
     // Puts the current order aside (it stays open on the back-end). Sends nothing.
     Q_INVOKABLE void closeOrder();

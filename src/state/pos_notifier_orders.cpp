@@ -129,16 +129,26 @@ QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
 QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
 {
     bool reopened = false;
+    const std::optional<qint64> shownBefore = m_state.order ? std::optional(m_state.order->id) : std::nullopt;
     const Guard guard(this);
     try {
         co_await m_repositories.orders->returnToOrder(orderId);
         if (!guard.current())
             co_return reopened;
         reopened = true;
-        co_await _rereadIfCurrent(orderId);
+        DishOrder fresh = co_await _readOrder(orderId);
         if (!guard.current())
             co_return reopened;
-        _toast(QStringLiteral("已撤回结账，可修改收款后重新结账"));
+        // A taken-back takeaway order is on no table and may not be among the held orders yet:
+        // it becomes the current order, so it can be paid and checked out again from here. An
+        // order the cashier opened meanwhile stays.
+        _update(
+            [&](PosState &s) {
+                const std::optional<qint64> shownNow = s.order ? std::optional(s.order->id) : std::nullopt;
+                if (shownNow == shownBefore || shownNow == orderId)
+                    s.order = std::move(fresh);
+            },
+            QStringLiteral("已撤回结账，可修改收款后重新结账"));
         co_await _syncAfterWrite();
     } catch (const ApiException &e) {
         guard.failed(e);
