@@ -93,9 +93,9 @@ private slots:
             << PosJson::order(40) << none << FakeAnswer::envelope(3, "版本过期")
             << QStringList{"POST /dish_order_items", "GET /dish_orders/40"}
             << "这张单刚被其他终端改过，已刷新，请重新加菜" << 40ll;
-        QTest::newRow("other error: its message, no re-read")
+        QTest::newRow("other refusal: its message, the order read again")
             << PosJson::order(40) << none << FakeAnswer::envelope(1, "库存不足")
-            << QStringList{"POST /dish_order_items"} << "库存不足" << 40ll;
+            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "库存不足" << 40ll;
         QTest::newRow("opened, then the line failed: the order stays")
             << QJsonObject{} << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}}))
             << FakeAnswer::envelope(1, "库存不足")
@@ -272,11 +272,12 @@ private slots:
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast, toast);
 
-        // A back-end error is the message, and the order is not read again.
+        // A back-end refusal is the message; an open order is read again once (here that read
+        // fails too, and the refusal is still what is said).
         rig.backend.clear();
         rig.backend.setDefaultAnswer(FakeAnswer::envelope(1, "操作失败"));
         finish(run());
-        QCOMPARE(rig.log().size(), 1);
+        QCOMPARE(rig.log().size(), action == "reprint" ? 1 : 2);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("操作失败"));
     }
 

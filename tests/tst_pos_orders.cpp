@@ -18,8 +18,9 @@ private slots:
         QTest::newRow("stale lock version: re-read, not retried")
             << FakeAnswer::envelope(3, "版本过期") << QStringList{"PUT /dish_orders/40", "GET /dish_orders/40"}
             << "这张单刚被其他终端改过，已刷新，请重新修改";
-        QTest::newRow("other error: message only")
-            << FakeAnswer::envelope(1, "人数超出") << QStringList{"PUT /dish_orders/40"} << "人数超出";
+        QTest::newRow("other refusal: its message, the order read again")
+            << FakeAnswer::envelope(1, "人数超出") << QStringList{"PUT /dish_orders/40", "GET /dish_orders/40"}
+            << "人数超出";
     }
     void updateOrderInfo()
     {
@@ -236,6 +237,51 @@ private slots:
         QVERIFY(!finish(rig.pos->returnToOrder(40)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("订单已关闭"));
         QCOMPARE(rig.log().size(), 1);
+    }
+
+    // Another terminal closed the order meanwhile: the refused write reads it once more, and an
+    // order found checked out or voided leaves the workbench with a word of why. One still open
+    // stays, as read.
+    void refusedWriteOnAnOrderClosedElsewhere_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("found"); // status read after the refusal
+        QTest::addColumn<QString>("toast");
+        const QString refused = QStringLiteral("该订单当前状态（completed）不能加菜");
+        const QString checkedOut = refused + QStringLiteral("。这张单已在别处结账，已从收银台移开");
+        const QString voided = refused + QStringLiteral("。这张单已在别处作废，已从收银台移开");
+        for (const char *action : {"add", "confirm", "remove", "info"}) {
+            QTest::addRow("%s, checked out", action) << action << "checkouted" << checkedOut;
+            QTest::addRow("%s, completed", action) << action << "completed" << checkedOut;
+            QTest::addRow("%s, voided", action) << action << "cancel" << voided;
+            QTest::addRow("%s, still open", action) << action << "confirmed" << refused;
+        }
+    }
+    void refusedWriteOnAnOrderClosedElsewhere()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, found);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 2}}));
+        rig.backend.setDefaultAnswer(FakeAnswer::envelope(1, "该订单当前状态（completed）不能加菜"));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", found}})));
+        const DishOrderItem line = DishOrderItem::fromJson(QJsonObject{{"id", 70}, {"dish_id", 7}, {"quantity", 1}});
+        if (action == "add")
+            finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "米饭"))));
+        else if (action == "confirm")
+            finish(rig.pos->confirmOrder());
+        else if (action == "remove")
+            finish(rig.pos->removeItem(line));
+        else
+            finish(rig.pos->updateOrderInfo(2, QString()));
+        QCOMPARE(rig.log().size(), 2);
+        QCOMPARE(rig.log().at(1), QStringLiteral("GET /dish_orders/40"));
+        QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
+        const bool open = found == "confirmed";
+        QCOMPARE(bool(rig.pos->state().order), open);
+        QVERIFY(!rig.pos->state().busy);
     }
 
     void closeAndPickUpAgain()

@@ -95,6 +95,59 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
     });
 }
 
+namespace {
+
+// Why an order that was open here is no longer: none while it is still open.
+std::optional<QString> closedElsewhere(const DishOrder &fresh)
+{
+    if (fresh.canEditDishes())
+        return std::nullopt;
+    if (fresh.isCheckouted() || fresh.isCompleted())
+        return QStringLiteral("这张单已在别处结账，已从收银台移开");
+    if (fresh.isCancelled())
+        return QStringLiteral("这张单已在别处作废，已从收银台移开");
+    if (fresh.isClosedStatus())
+        return QStringLiteral("这张单已在别处") + fresh.statusZh() + QStringLiteral("，已从收银台移开");
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<> PosNotifier::_afterRefusal(qint64 orderId, ApiException refusal)
+{
+    const Context context(this);
+    const bool wasOpenHere = m_state.order && m_state.order->id == orderId && m_state.order->canEditDishes();
+    if (refusal.delivery() != ApiException::Delivery::Refused || !wasOpenHere) {
+        _toast(refusal.message());
+        co_return;
+    }
+    std::optional<DishOrder> fresh;
+    try {
+        fresh = co_await _readOrder(orderId);
+    } catch (const ApiException &) {
+        // The refusal is what the cashier needs to read; the order stays as shown.
+    }
+    if (!context.current())
+        co_return;
+    const std::optional<QString> gone = fresh ? closedElsewhere(*fresh) : std::nullopt;
+    QString text = refusal.message();
+    if (gone) {
+        if (!text.isEmpty() && !QStringLiteral("。！？").contains(text.back()))
+            text += QStringLiteral("。");
+        text += *gone;
+    }
+    _update(
+        [&](PosState &s) {
+            if (!fresh || !s.order || s.order->id != orderId)
+                return;
+            if (gone)
+                s.order = std::nullopt;
+            else
+                s.order = std::move(*fresh);
+        },
+        text);
+}
+
 QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
 {
     const Context context(this);

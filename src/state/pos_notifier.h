@@ -340,6 +340,11 @@ private:
     // The order read again when it is the current one, shown when it still is once read;
     // otherwise nothing.
     QCoro::Task<> _rereadIfCurrent(qint64 orderId);
+    // After the back-end refused a write on the current order: its message, and the order read
+    // once more; an open order that was checked out or voided elsewhere meanwhile is no longer
+    // current, and the message says why. A refusal that never reached the back-end, or one for an
+    // order that is no longer current, is only said.
+    QCoro::Task<> _afterRefusal(qint64 orderId, ApiException refusal);
     // Sends one print request for the current order and says so.
     QCoro::Task<> _print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done);
 

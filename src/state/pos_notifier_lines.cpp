@@ -24,19 +24,22 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
     const DishOrder order = *m_state.order;
 
     try {
-        std::optional<QString> failure;
+        std::optional<ApiException> failure;
         bool stale = false;
         try {
             co_await m_repositories.orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
                                                     comboSelections, order.lockVersion, 1);
         } catch (const ApiException &e) {
             stale = e.code() == kStaleLockVersion;
-            failure = e.message();
+            failure = e;
         }
         if (!guard.current())
             co_return;
         if (failure && !stale) {
-            _toast(openedHere ? QStringLiteral("外带单已开，但「%1」没加上：").arg(dish.name) + *failure : *failure);
+            if (openedHere)
+                _toast(QStringLiteral("外带单已开，但「%1」没加上：").arg(dish.name) + failure->message());
+            else
+                co_await _afterRefusal(order.id, *failure);
             co_return;
         }
         const ToastOf said = [stale, openedHere,
@@ -81,13 +84,23 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
     CanteenOrderRepository *orders = m_repositories.orders;
     const Guard guard(this);
     try {
-        if (change > 0) {
-            co_await orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
-                                     item.comboSelections(), std::nullopt, change);
-        } else {
-            co_await orders->removeItem(item.id);
-            if (!guard.current())
-                co_return;
+        std::optional<ApiException> refusal;
+        try {
+            if (change > 0)
+                co_await orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
+                                         item.comboSelections(), std::nullopt, change);
+            else
+                co_await orders->removeItem(item.id);
+        } catch (const ApiException &e) {
+            refusal = e;
+        }
+        if (!guard.current())
+            co_return;
+        if (refusal) {
+            co_await _afterRefusal(order.id, *refusal);
+            co_return;
+        }
+        if (change < 0) {
             if (remaining > 0) {
                 // The line is gone now; if adding it back fails, say so plainly and show the
                 // order as it is. Nothing is added back on the cashier's behalf.
@@ -135,9 +148,18 @@ QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
     try {
-        co_await m_repositories.orders->removeItem(item.id);
+        std::optional<ApiException> refusal;
+        try {
+            co_await m_repositories.orders->removeItem(item.id);
+        } catch (const ApiException &e) {
+            refusal = e;
+        }
         if (!guard.current())
             co_return;
+        if (refusal) {
+            co_await _afterRefusal(orderId, *refusal);
+            co_return;
+        }
         const QString text = QStringLiteral("已删除 ") + item.dishName;
         co_await _showOrderAgain(orderId, text);
     } catch (const ApiException &e) {
@@ -152,12 +174,21 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
     const DishOrder order = *m_state.order;
     const Guard guard(this);
     try {
-        if (order.isCheckouted())
-            co_await m_repositories.orders->returnItem(item.id);
-        else
-            co_await m_repositories.orders->cancelItem(item.id);
+        std::optional<ApiException> refusal;
+        try {
+            if (order.isCheckouted())
+                co_await m_repositories.orders->returnItem(item.id);
+            else
+                co_await m_repositories.orders->cancelItem(item.id);
+        } catch (const ApiException &e) {
+            refusal = e;
+        }
         if (!guard.current())
             co_return;
+        if (refusal) {
+            co_await _afterRefusal(order.id, *refusal);
+            co_return;
+        }
         const QString text = QStringLiteral("已退菜：") + item.dishName;
         co_await _showOrderAgain(order.id, text);
     } catch (const ApiException &e) {

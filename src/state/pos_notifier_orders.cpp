@@ -13,15 +13,20 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
     const Guard guard(this);
     try {
         bool stale = false;
+        std::optional<ApiException> refusal;
         try {
             co_await m_repositories.orders->updateOrder(order.id, peopleCount, remark, order.lockVersion);
         } catch (const ApiException &e) {
-            if (e.code() != kStaleLockVersion)
-                throw;
-            stale = true;
+            stale = e.code() == kStaleLockVersion;
+            if (!stale)
+                refusal = e;
         }
         if (!guard.current())
             co_return;
+        if (refusal) {
+            co_await _afterRefusal(order.id, *refusal);
+            co_return;
+        }
         const std::optional<QString> text =
             stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改")) : std::nullopt;
         co_await _showOrderAgain(order.id, text);
@@ -37,9 +42,18 @@ QCoro::Task<> PosNotifier::confirmOrder()
     const qint64 orderId = m_state.order->id;
     const Guard guard(this);
     try {
-        co_await m_repositories.orders->confirm(orderId);
+        std::optional<ApiException> refusal;
+        try {
+            co_await m_repositories.orders->confirm(orderId);
+        } catch (const ApiException &e) {
+            refusal = e;
+        }
         if (!guard.current())
             co_return;
+        if (refusal) {
+            co_await _afterRefusal(orderId, *refusal);
+            co_return;
+        }
         const QString text = QStringLiteral("已下单，后厨开始制作");
         if (co_await _showOrderAgain(orderId, text))
             co_await refreshHolds();
