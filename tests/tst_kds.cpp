@@ -262,6 +262,29 @@ private slots:
                  QStringList({"请一号顾客取餐", "请一号顾客取餐", "请二号顾客取餐", "请二号顾客取餐"}));
     }
 
+    // A call the loudspeaker could not play is said once on the board, so the number is called
+    // aloud; the next call tries the loudspeaker again.
+    void aCallThatCouldNotBeSpokenIsSaidOnce()
+    {
+        KdsRig rig;
+        rig.engine.failNext = true;
+        rig.backend.enqueue("POST", KdsPaths::pickUpOrder(5), FakeAnswer::ok(QJsonObject{{"pickup_no", " A5 "}}));
+        rig.backend.enqueue("POST", KdsPaths::pickUpOrder(6), FakeAnswer::ok(QJsonObject{{"pickup_no", "6"}}));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(kTodoBoard));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(kTodoBoard));
+        QSignalSpy toasts(&rig.kds, &KdsNotifier::toastRaised);
+        QVERIFY(!waitForFailure(rig.kds.pickUpOrder(order(5))));
+        QCOMPARE(rig.kds.state().toast, QStringLiteral("语音叫号没能播出，请口头叫 A5 号顾客取餐"));
+        QCOMPARE(rig.engine.begun, QStringList({"请A五号顾客取餐"})); // not tried a second time
+        QCOMPARE(toasts.size(), 2); // the pickup, then the word about the call
+        QVERIFY(rig.kds.state().voiceEnabled);
+
+        rig.kds.clearToast();
+        QVERIFY(!waitForFailure(rig.kds.pickUpOrder(order(6))));
+        QCOMPARE(rig.engine.spoken, QStringList({"请六号顾客取餐", "请六号顾客取餐"}));
+        QVERIFY(!rig.kds.state().toast.value_or(QString()).contains(QStringLiteral("没能播出")));
+    }
+
     // An answer no model can read is not the back-end's refusal: the busy id is released, the
     // error goes on to the caller, and nothing is spoken.
     void otherFailuresReleaseAndPass()

@@ -32,10 +32,13 @@ struct SpeakerLog
     QStringList said;
     QList<int> voices;
     QList<QThread *> threads;
-    bool started()
+    // Voices listed at the coming preparations, one list each (then the speaker's own).
+    QList<QStringList> listings;
+    bool started() { return preparations() > 0; }
+    qsizetype preparations()
     {
         QMutexLocker lock(&mutex);
-        return !threads.isEmpty();
+        return threads.size();
     }
     QStringList snapshot()
     {
@@ -61,12 +64,15 @@ public:
 
     Q_INVOKABLE void prepare(double, double)
     {
+        QStringList voices = m_voices;
         {
             QMutexLocker lock(&m_log->mutex);
             m_log->threads.append(QThread::currentThread());
+            if (!m_log->listings.isEmpty())
+                voices = m_log->listings.takeFirst();
         }
         if (m_lists)
-            emit voicesListed(m_voices);
+            emit voicesListed(voices);
     }
     Q_INVOKABLE void useVoice(int index)
     {
@@ -272,9 +278,9 @@ private slots:
         QVERIFY(log->threads.first() != QThread::currentThread());
     }
 
-    // A sentence that never ends (no audio output) or fails ends the wait, and the next one is
-    // spoken; a speaker that never lists its voices or has no Mandarin one says nothing. Nothing
-    // waits longer than its limit.
+    // A sentence that never ends (no audio output) or fails, a speaker that never lists its voices
+    // or has no Mandarin one: each sentence fails to its caller, and nothing waits longer than its
+    // limit. The log hears of it once.
     void engineNeverWaitsForever_data()
     {
         QTest::addColumn<QString>("onSay");
@@ -299,12 +305,12 @@ private slots:
         auto log = std::make_shared<SpeakerLog>();
         ManualClock clock;
         SystemSpeechEngine engine(&clock, [=] { return new ScriptedSpeaker(log, voices, onSay, lists); });
-        if (onSay == QLatin1String("fails"))
+        if (onSay == QLatin1String("fails")) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to speak")));
-        else
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to speak")));
+        } else {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("pickup calls are not spoken")));
-        if (onSay == QLatin1String("fails"))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to speak")));
+        }
         auto first = engine.speak(QStringLiteral("一"));
         auto second = engine.speak(QStringLiteral("二"));
         if (waitMs > 0) {
@@ -318,12 +324,51 @@ private slots:
             clock.advance(1);
         }
         QVERIFY(settles(first));
-        if (onSay == QLatin1String("hangs")) {
-            QTRY_COMPARE(log->snapshot().size(), 2);
+        if (waitMs > 0) {
+            // The second sentence waits its own limit: for its end, or for the voices asked again.
+            if (lists)
+                QTRY_COMPARE(log->snapshot().size(), 2);
+            else
+                QTRY_COMPARE(log->preparations(), 2);
+            QVERIFY(!second.isReady());
             clock.advance(waitMs);
         }
         QVERIFY(settles(second));
+        QVERIFY(raises<SpeechFailure>(std::move(first)));
+        QVERIFY(raises<SpeechFailure>(std::move(second)));
         QCOMPARE(log->snapshot().size(), said);
+    }
+
+    // A preparation that failed leaves the engine unprepared: the next sentence starts the speaker
+    // again where none could be made, or asks for the voices again, and is spoken once a Mandarin
+    // voice is listed. No voice is chosen from a list without one.
+    void aFailedPreparationIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("noSpeakerFirst");
+        QTest::addColumn<QStringList>("firstListing");
+        QTest::newRow("no speaker at first") << true << kVoices;
+        QTest::newRow("no voices listed at first") << false << QStringList();
+        QTest::newRow("no Mandarin voice at first") << false << QStringList({"en_US\tEnglish"});
+    }
+    void aFailedPreparationIsTriedAgain()
+    {
+        QFETCH(bool, noSpeakerFirst);
+        QFETCH(QStringList, firstListing);
+        auto log = std::make_shared<SpeakerLog>();
+        log->listings = {firstListing};
+        int made = 0;
+        ManualClock clock;
+        SystemSpeechEngine engine(&clock, [&]() -> QObject * {
+            if (noSpeakerFirst && made++ == 0)
+                return nullptr;
+            return new ScriptedSpeaker(log, kVoices, "ends");
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("pickup calls are not spoken")));
+        QVERIFY(raises<SpeechFailure>(engine.speak(QStringLiteral("一"))));
+        QVERIFY(!waitForFailure(engine.speak(QStringLiteral("二"))));
+        QCOMPARE(log->snapshot(), QStringList({"二"}));
+        QMutexLocker lock(&log->mutex);
+        QCOMPARE(log->voices, QList<int>({1}));
     }
 
     // The speaker comes from the speech plugin, loaded when the first one is made: Qt
@@ -341,8 +386,7 @@ private slots:
             QVERIFY2(meta->indexOfMethod(method) >= 0, method);
     }
 
-    // A plugin that cannot be loaded: every sentence completes at once, saying nothing, with one
-    // line in the log.
+    // A plugin that cannot be loaded: every sentence fails at once, with one line in the log.
     void missingPluginSaysNothing()
     {
         SystemSpeechEngine::setPluginFile(QStringLiteral("/nonexistent/libcanteen_speech.so"));
@@ -350,8 +394,8 @@ private slots:
         ManualClock clock;
         SystemSpeechEngine engine(&clock);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("pickup calls are not spoken: .*")));
-        QVERIFY(!waitForFailure(engine.speak(QStringLiteral("一"))));
-        QVERIFY(!waitForFailure(engine.speak(QStringLiteral("二"))));
+        QVERIFY(raises<SpeechFailure>(engine.speak(QStringLiteral("一"))));
+        QVERIFY(raises<SpeechFailure>(engine.speak(QStringLiteral("二"))));
         QCOMPARE(clock.activeTimers(), 0);
     }
 };

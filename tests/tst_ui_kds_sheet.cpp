@@ -413,6 +413,51 @@ private slots:
         QTRY_VERIFY(!ViewTest::findItem(window.get(), QStringLiteral("kdsOrders")));
     }
 
+    // A pickup whose call the loudspeaker could not play: the board says so in the snack bar, so
+    // the number is called aloud, and the snack bar leaves "关闭" and the voice switch free.
+    void unspokenCallView_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void unspokenCallView()
+    {
+        QFETCH(QSize, size);
+        QQmlEngine engine;
+        ViewTest::prepareEngine(engine);
+        std::unique_ptr<QQuickWindow> window(ViewTest::createThemedWindow(engine));
+        QVERIFY(window);
+        window->resize(size);
+        SheetRig rig;
+        rig.open(kOperator);
+        QObject::connect(rig.sheet.get(), &KdsSheetModel::snackRequested, SnackBarService::instance(),
+                         [](const QString &text) { SnackBarService::instance()->show(text); });
+        auto open = DialogService::instance()->openSheet<bool>(QStringLiteral("KdsSheet"), rig.sheet.get());
+        QVERIFY(ViewTest::waitForItem(window.get(), QStringLiteral("kdsOrders")));
+
+        rig.engine.failNext = true;
+        rig.backend.enqueue("POST", pickUpOrder(1), FakeAnswer::ok(QJsonObject{{"pickup_no", "A1"}}));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
+        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("kdsPickUpOrder-1")));
+        const QString said = QStringLiteral("语音叫号没能播出，请口头叫 A1 号顾客取餐");
+        QTRY_COMPARE(SnackBarService::instance()->text(), said);
+        QCOMPARE(rig.sheet->voiceText(), "语音叫号 开");
+        QQuickItem *bar = ViewTest::waitForItem(window.get(), QStringLiteral("snackBarText"));
+        QVERIFY(bar);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        for (const QString &name : {QStringLiteral("sheetConfirm"), QStringLiteral("kdsVoice")}) {
+            QQuickItem *control = ViewTest::findItem(window.get(), name);
+            QVERIFY2(control, qPrintable(name));
+            const QRectF rect = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            QVERIFY2(!barRect.intersects(rect), qPrintable(name));
+        }
+        QVERIFY(ViewTest::saveScreenshot(
+            window.get(), QStringLiteral("kds-unspoken-call-%1x%2").arg(size.width()).arg(size.height())));
+        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
+        QTRY_VERIFY(open.isReady());
+    }
+
     // A remark and a dish name are what a customer or the back-end wrote, and the board shows them
     // as written: a picture tag in a remark fetches nothing (it would tell a stranger that this
     // terminal is open), a font tag in a dish name dresses nothing up as "已付款". Every text of

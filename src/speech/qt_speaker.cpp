@@ -23,6 +23,9 @@ void QtSpeaker::prepare(double rate, double volume)
     }
     m_speech = new QTextToSpeech(this);
     if (m_speech->state() == QTextToSpeech::Error) {
+        // Made afresh at the next preparation: the service may be up by then.
+        delete m_speech;
+        m_speech = nullptr;
         emit voicesListed({});
         return;
     }

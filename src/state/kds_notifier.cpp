@@ -1,5 +1,7 @@
 #include "state/kds_notifier.h"
 
+#include "core/voice/speech_engine.h"
+
 #include "core/api/api_exception.h"
 #include "core/registry/registry.h"
 #include "core/voice/pickup_voice.h"
@@ -175,9 +177,19 @@ QCoro::Task<> KdsNotifier::_settle(Busy &busy, QCoro::Task<KdsCall> call)
 
 QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
 {
-    if (!m_state.voiceEnabled || pickupNo.trimmed().isEmpty() || !m_voice)
+    const QString number = pickupNo.trimmed();
+    if (!m_state.voiceEnabled || number.isEmpty() || !m_voice)
         co_return;
-    co_await m_voice->announce(pickupNo);
+    const QPointer<KdsNotifier> self(this);
+    bool spoken = true;
+    try {
+        co_await m_voice->announce(number);
+    } catch (const SpeechFailure &) {
+        spoken = false;
+    }
+    // Said once per call; the next call tries the loudspeaker again.
+    if (self && !spoken)
+        _update({}, QStringLiteral("语音叫号没能播出，请口头叫 %1 号顾客取餐").arg(number));
 }
 
 QCoro::Task<> KdsNotifier::toggleVoice()

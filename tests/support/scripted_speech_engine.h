@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <stdexcept>
-
 // A speech engine for tests: it records every sentence and, while held, keeps each sentence
 // "speaking" until release(). Nothing reaches a loudspeaker.
 class ScriptedSpeechEngine : public SpeechEngine
@@ -30,7 +28,7 @@ public:
         begun.append(text);
         if (failNext) {
             failNext = false;
-            throw std::runtime_error("the speech service failed");
+            throw SpeechFailure("the speech service failed");
         }
         if (held) {
             QPointer<Wakeup> wakeup = new Wakeup(this);

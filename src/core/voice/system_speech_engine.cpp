@@ -99,12 +99,14 @@ QObject *SystemSpeechEngine::createPluginSpeaker(QString *error)
     return speaker;
 }
 
-void SystemSpeechEngine::_unavailable(const QString &reason)
+void SystemSpeechEngine::_fail(const QString &reason)
 {
-    if (m_reported)
-        return;
-    m_reported = true;
-    qCWarning(lcSpeech).noquote() << "pickup calls are not spoken:" << reason;
+    // The log hears of it once; every caller hears of it.
+    if (!m_reported) {
+        m_reported = true;
+        qCWarning(lcSpeech).noquote() << "pickup calls are not spoken:" << reason;
+    }
+    throw SpeechFailure(reason.toStdString());
 }
 
 void SystemSpeechEngine::_onVoicesListed(const QStringList &voices)
@@ -141,17 +143,17 @@ QCoro::Task<> SystemSpeechEngine::_wake(qint64 deadlineMs)
         timer->stop();
 }
 
-QCoro::Task<bool> SystemSpeechEngine::_prepare()
+QCoro::Task<> SystemSpeechEngine::_prepare()
 {
     QPointer<SystemSpeechEngine> self(this);
-    if (!m_started) {
-        m_started = true;
+    if (m_prepared && m_speaker)
+        co_return;
+    if (!m_speaker) {
+        // Made again on every call until one is made: the plugin may be installed meanwhile.
         QString error;
         QObject *speaker = m_factory ? m_factory() : createPluginSpeaker(&error);
-        if (!speaker) {
-            _unavailable(error);
-            co_return false;
-        }
+        if (!speaker)
+            _fail(error);
         m_speaker = speaker;
         m_thread = new QThread();
         m_thread->setObjectName(QStringLiteral("speech"));
@@ -160,42 +162,39 @@ QCoro::Task<bool> SystemSpeechEngine::_prepare()
         connect(speaker, SIGNAL(voicesListed(QStringList)), this, SLOT(_onVoicesListed(QStringList)));
         connect(speaker, SIGNAL(stateChanged(QString)), this, SLOT(_onSpeakerState(QString)));
         m_thread->start();
-        QMetaObject::invokeMethod(speaker, "prepare", Qt::QueuedConnection, Q_ARG(double, qtRate(kRate)),
+    }
+    if (!m_voices) {
+        // Asked again after every failed preparation: a service that was not up may be now.
+        QMetaObject::invokeMethod(m_speaker, "prepare", Qt::QueuedConnection, Q_ARG(double, qtRate(kRate)),
                                   Q_ARG(double, kVolume));
         const qint64 deadline = m_clock->monotonicMs() + listLimit.count();
         while (!m_voices && m_clock->monotonicMs() < deadline) {
             co_await _wake(deadline);
             if (!self)
-                co_return false;
+                throw SpeechFailure("the speech engine went away");
         }
     }
-    if (!m_voices) {
-        // It may still answer later; until then nothing is spoken.
-        _unavailable(
-            QStringLiteral("the speech service did not list its voices within %1 s").arg(listLimit.count() / 1000));
-        co_return false;
+    if (!m_voices)
+        _fail(QStringLiteral("the speech service did not list its voices within %1 s").arg(listLimit.count() / 1000));
+    const int voice = chooseVoice(*m_voices);
+    if (voice < 0) {
+        const qsizetype listed = m_voices->size();
+        m_voices.reset(); // listed again at the next call
+        _fail(QStringLiteral("the speech service has no Mandarin voice (%1 voices)").arg(listed));
     }
-    if (!m_voiceChosen) {
-        m_voiceChosen = true;
-        const int voice = chooseVoice(*m_voices);
-        if (voice < 0) {
-            _unavailable(QStringLiteral("the speech service has no Mandarin voice (%1 voices)").arg(m_voices->size()));
-        } else {
-            m_canSpeak = true;
-            QMetaObject::invokeMethod(m_speaker, "useVoice", Qt::QueuedConnection, Q_ARG(int, voice));
-        }
-    }
-    co_return m_canSpeak &&m_speaker;
+    QMetaObject::invokeMethod(m_speaker, "useVoice", Qt::QueuedConnection, Q_ARG(int, voice));
+    // Only now: every failure above leaves the engine unprepared, so the next call prepares again.
+    m_prepared = true;
 }
 
 QCoro::Task<> SystemSpeechEngine::speak(QString text)
 {
     QPointer<SystemSpeechEngine> self(this);
     const TurnQueue::Turn turn = co_await m_turns.take();
-    if (!self)
+    if (!self || text.trimmed().isEmpty())
         co_return;
-    const bool ready = co_await _prepare();
-    if (!self || !ready || text.trimmed().isEmpty())
+    co_await _prepare();
+    if (!self)
         co_return;
 
     m_states.clear();
@@ -209,15 +208,14 @@ QCoro::Task<> SystemSpeechEngine::speak(QString text)
                 speaking = true;
             } else if (state == QLatin1String("Error")) {
                 qCWarning(lcSpeech) << "the speech service failed to speak a pickup call";
-                co_return;
+                throw SpeechFailure("the speech service failed to speak");
             } else if (state == QLatin1String("Ready") && speaking) {
                 co_return;
             }
         }
         if (m_clock->monotonicMs() >= deadline) {
             // No audio output: speech-dispatcher never ends the sentence. The next say() cuts it off.
-            _unavailable(QStringLiteral("a sentence did not end within %1 s").arg(sentenceLimit.count() / 1000));
-            co_return;
+            _fail(QStringLiteral("a sentence did not end within %1 s").arg(sentenceLimit.count() / 1000));
         }
         co_await _wake(deadline);
         if (!self)

@@ -26,8 +26,9 @@ class QThread;
 // waits for the one before it. A sentence ends when the speaker goes from speaking back to ready,
 // when it reports an error, or after sentenceLimit. The voice is chosen by name (Mandarin is
 // listed under the C locale, so asking for zh_CN finds nothing). Where the plugin cannot be loaded,
-// the service does not answer or has no Chinese voice, speak() completes at once and says nothing;
-// the reason goes to the log once.
+// the service does not answer or has no Chinese voice, or a sentence fails or never ends, speak()
+// fails with SpeechFailure (the reason goes to the log once). The engine counts as prepared only
+// once a voice was chosen: after a failed preparation the next sentence prepares again.
 class SystemSpeechEngine : public SpeechEngine
 {
     Q_OBJECT
@@ -69,22 +70,22 @@ private slots:
     void _onSpeakerState(const QString &state);
 
 private:
-    // Starts the speaker on first use and waits for its voices; false when nothing can be spoken.
-    QCoro::Task<bool> _prepare();
+    // Starts the speaker and chooses its voice, unless that was done; fails with SpeechFailure
+    // where nothing can be spoken.
+    QCoro::Task<> _prepare();
     // Waits until the speaker reports something or the deadline (monotonic ms) passes.
     QCoro::Task<> _wake(qint64 deadlineMs);
     void _wakeWaiter();
     void _stopThread();
-    void _unavailable(const QString &reason);
+    // Logs the reason (once per engine) and throws it as a SpeechFailure.
+    [[noreturn]] void _fail(const QString &reason);
 
     Clock *m_clock;
     SpeakerFactory m_factory;
     TurnQueue m_turns;
     QThread *m_thread = nullptr;
     QPointer<QObject> m_speaker;
-    bool m_started = false;
-    bool m_voiceChosen = false;
-    bool m_canSpeak = false;
+    bool m_prepared = false;
     bool m_reported = false;
     std::optional<QStringList> m_voices;
     QStringList m_states;
