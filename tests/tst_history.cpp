@@ -247,6 +247,20 @@ private slots:
         QVERIFY(!holder.state().orders.loading && !holder.state().orders.loadingMore);
     }
 
+    // Pages shorter than 20: "加载更多" follows the total, not the page's length.
+    void shortPageKeepsMoreWhileBelowTheTotal()
+    {
+        OrderListRig rig;
+        HistoryNotifier holder(&rig.catalog);
+        rig.backend.enqueue("GET", PosPaths::orders, page(1, 15, 25));
+        run(holder.refresh());
+        QVERIFY(holder.state().hasMore());
+        rig.backend.enqueue("GET", PosPaths::orders, page(16, 10, 25));
+        run(holder.loadMore());
+        QCOMPARE(holder.state().orders.items.size(), 25);
+        QVERIFY(!holder.state().hasMore());
+    }
+
     // A failed read keeps the list and says why once.
     void failedReadKeepsTheList()
     {

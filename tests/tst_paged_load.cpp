@@ -141,8 +141,9 @@ class PagedLoadTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Pages are read until one is short or the total is shown; then "more" sends nothing.
-    void readsUntilShortPageOrTotal_data()
+    // Pages are read until the total is shown, or one comes back empty; then "more" sends
+    // nothing. A short page ends nothing: a back-end may send fewer rows than asked for.
+    void readsUntilTotalOrEmptyPage_data()
     {
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QList<int>>("pageRows"); // rows the back-end has on pages 1, 2, ...
@@ -150,10 +151,11 @@ private slots:
 
         QTest::newRow("45 records: 20, 20, 5") << qint64(45) << QList<int>{20, 20, 5} << 3;
         QTest::newRow("total reached on a full page") << qint64(40) << QList<int>{20, 20, 20} << 2;
-        QTest::newRow("short page before the total") << qint64(100) << QList<int>{20, 7, 20} << 2;
+        QTest::newRow("short pages before the total") << qint64(27) << QList<int>{10, 7, 10} << 3;
+        QTest::newRow("empty page before the total") << qint64(100) << QList<int>{20, 7, 0} << 3;
         QTest::newRow("empty list") << qint64(0) << QList<int>{0} << 1;
     }
-    void readsUntilShortPageOrTotal()
+    void readsUntilTotalOrEmptyPage()
     {
         QFETCH(qint64, total);
         QFETCH(QList<int>, pageRows);

@@ -100,6 +100,25 @@ private slots:
         QVERIFY(!holder.state().hasMore());
     }
 
+    // A back-end that sends pages shorter than asked for: "加载更多" stays while fewer orders are
+    // shown than its total, and the rest are reached.
+    void shortPagesStillReachTheTotal()
+    {
+        OrderListRig rig;
+        TakeoutNotifier holder(&rig.catalog, &rig.orders);
+        rig.backend.enqueue("GET", PosPaths::orders, page(1, 12, 30));
+        rig.backend.enqueue("GET", PosPaths::orders, page(900, 1, 0));
+        QVERIFY(QTest::qWaitFor([&, run = startTask(holder.refresh())] { return run->done; }));
+        QVERIFY(holder.state().hasMore());
+        rig.backend.enqueue("GET", PosPaths::orders, page(13, 12, 30));
+        QVERIFY(QTest::qWaitFor([&, run = startTask(holder.loadMore())] { return run->done; }));
+        QVERIFY(holder.state().hasMore());
+        rig.backend.enqueue("GET", PosPaths::orders, page(25, 6, 30));
+        QVERIFY(QTest::qWaitFor([&, run = startTask(holder.loadMore())] { return run->done; }));
+        QCOMPARE(ids(holder.state().orders.items), range(1, 30));
+        QVERIFY(!holder.state().hasMore());
+    }
+
     // An answer asked for before a later refresh or filter change arrives last and is dropped.
     void overtakenAnswersAreDropped_data()
     {

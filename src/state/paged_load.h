@@ -30,8 +30,9 @@
 // Every request is numbered: first() starts a new series, and an answer of an earlier series (a
 // page read for the previous filter, a "加载更多" from before a refresh) is dropped when it
 // arrives, so an old page never shows under a new filter. next() gives nothing while a page is
-// being read, after a short page, once `total` rows are shown, and after a filter change whose
-// first page has not come yet.
+// being read, once `total` rows are shown, after a page that came back empty, and after a filter
+// change whose first page has not come yet. A page shorter than asked for ends nothing: a back-end
+// may send fewer rows than `per`, and the rest are still reached as long as `total` says so.
 
 class PagedLoad;
 
@@ -79,7 +80,8 @@ template<typename T> struct PagedList
     bool loading = false;
     // A further page is being read.
     bool loadingMore = false;
-    // The last page read was short: the back-end has nothing further, whatever `total` says.
+    // The last page read came back empty: the back-end has nothing further, whatever `total`
+    // says, and asking again would show nothing new.
     bool ended = false;
     // The filter changed and its first page has not come yet: the rows are the previous filter's,
     // so no further page of the new one may be appended to them.
@@ -117,7 +119,7 @@ template<typename T> struct PagedList
             items = got.items;
         total = got.total;
         page = ticket.page();
-        ended = got.items.size() < ticket.per();
+        ended = got.items.isEmpty();
         filterChanged = false;
     }
 
