@@ -230,18 +230,27 @@ private slots:
         QCOMPARE(bar.text(), "验证码已发送至 13800138001");
         QVERIFY(!holder.state().toast);
 
-        // What the quantity field takes: uses whole and at least 0, amounts finite; empty reads
-        // as 0 (refused by its message, so confirm stays enabled).
-        const QList<std::tuple<int, QString, bool>> rows{
-            {0, "3", true},    {0, "", true},       {0, "0", true},    {0, "2.5", false},
-            {0, "-1", false},  {0, "abc", false},   {1, "12.5", true}, {1, "-3", true},
-            {1, "nan", false}, {1, "1e999", false}, {2, "abc", true},
+        // A quantity the card cannot take leaves confirm enabled and is refused when confirmed, with
+        // what is wrong: uses whole and above 0, amounts finite and above 0; nothing is sent.
+        sheet.setCodeText("123456");
+        QSignalSpy toasts(&holder, &CardIssueNotifier::toastRaised);
+        const QString uses = QStringLiteral("请输入大于 0 的充值次数");
+        const QString yuan = QStringLiteral("请输入大于 0 的充值金额（元）");
+        const QList<std::tuple<int, QString, QString>> rows{
+            {0, "", uses},  {0, "0", uses},  {0, "2.5", uses}, {0, "-1", uses},  {0, "abc", uses},   {1, "", yuan},
+            {1, "0", yuan}, {1, "-3", yuan}, {1, "abc", yuan}, {1, "nan", yuan}, {1, "1e999", yuan},
         };
-        for (const auto &[row, text, enabled] : rows) {
+        const qsizetype sent = rig.backend.requests().size();
+        for (const auto &[row, text, refusal] : rows) {
             sheet.pick(row);
             sheet.setQuantityText(text);
-            QVERIFY2(sheet.confirmEnabled() == enabled, qPrintable(QStringLiteral("%1 %2").arg(row).arg(text)));
+            const QString name = QStringLiteral("%1 %2").arg(row).arg(text);
+            QVERIFY2(sheet.confirmEnabled(), qPrintable(name));
+            toasts.clear();
+            finish(sheet.runSubmit());
+            QVERIFY2(toasts.size() == 1 && toasts.at(0).at(0).toString() == refusal, qPrintable(name));
         }
+        QCOMPARE(rig.backend.requests().size(), sent);
     }
 
     // A holder without a usable user id is refused on the spot: a fresh holder and product list,

@@ -433,16 +433,24 @@ private slots:
         QTRY_COMPARE(textOf("cardIssueSend"), "重新发送");
         ViewTest::click(item("cardIssueQuantity"));
         ViewTest::typeText(m_window.get(), "2.5");
-        QTRY_VERIFY(!item("sheetConfirm")->isEnabled());
+        ViewTest::click(item("cardIssueCode"));
+        ViewTest::typeText(m_window.get(), "123456");
         // The code's notice shows while the cashier goes on: it stands clear of the sheet's buttons.
         QCOMPARE(SnackBarService::instance()->text(), "验证码已发送至 13800138001");
         QVERIFY(item("snackBarText"));
         checkScreen("card-issue-ready");
+        // Half a use is no count: confirm stays offered and says what is wrong, and nothing is sent.
+        QVERIFY(item("sheetConfirm")->isEnabled());
+        const qsizetype sent = m_rig->backend.requests().size();
+        tap("sheetConfirm");
+        QTRY_COMPARE(SnackBarService::instance()->queued(), 1);
+        SnackBarService::instance()->hide(); // the code's notice goes; the refusal queued behind it shows
+        QCOMPARE(SnackBarService::instance()->text(), "请输入大于 0 的充值次数");
+        QCOMPARE(m_rig->backend.requests().size(), sent);
+        QVERIFY(!m_done);
 
         tap("cardTile_2");
         QCOMPARE(textOf("cardIssueQuantityNote"), "时长卡按 30 天延长有效期，无需填写数量");
-        ViewTest::click(item("cardIssueCode"));
-        ViewTest::typeText(m_window.get(), "123456");
         m_rig->backend.enqueue("POST", "/api/merchant/consumption_card/v1/user_cards", FakeAnswer::ok(QJsonObject{}));
         tap("sheetConfirm");
         QTRY_VERIFY(m_done);

@@ -146,24 +146,24 @@ bool CardIssueSheetModel::sendEnabled() const
     return m_holder && m_holder->state().member && !m_holder->state().sending;
 }
 
-bool CardIssueSheetModel::quantityValid() const
+double CardIssueSheetModel::typedQuantity() const
 {
-    if (!m_holder || !m_holder->state().picked || !m_holder->state().picked->needsQuantity())
-        return true;
-    // Empty reads as 0 and is refused with its message when confirmed.
-    if (m_quantity.trimmed().isEmpty())
-        return true;
-    if (m_holder->state().picked->isTimes())
-        return TypedAmount::count(m_quantity).has_value();
-    return TypedAmount::read(m_quantity).value.has_value();
+    // Empty, unreadable, negative or (for uses) fractional text is no quantity: it goes to the
+    // holder as 0, which refuses it with its message.
+    if (m_holder && m_holder->state().picked && m_holder->state().picked->isTimes()) {
+        const std::optional<qint64> uses = TypedAmount::count(m_quantity);
+        return uses ? double(*uses) : 0.0;
+    }
+    return TypedAmount::read(m_quantity).valueOrZero();
 }
 
 bool CardIssueSheetModel::confirmEnabled() const
 {
     if (!m_holder)
         return false;
+    // The quantity is checked when confirmed, so the cashier is told what is wrong with it.
     const CardIssueState &s = m_holder->state();
-    return s.member && s.picked && s.codeSent && !s.submitting && quantityValid();
+    return s.member && s.picked && s.codeSent && !s.submitting;
 }
 
 void CardIssueSheetModel::opened()
@@ -228,7 +228,7 @@ QCoro::Task<> CardIssueSheetModel::runSubmit()
     const QPointer<CardIssueNotifier> holder(m_holder);
     if (!holder || !confirmEnabled())
         co_return;
-    const double amount = TypedAmount::read(m_quantity).valueOrZero();
+    const double amount = typedQuantity();
     const QString code = m_code;
     const bool issued = co_await holder->issue(code, amount);
     if (!issued || !self)

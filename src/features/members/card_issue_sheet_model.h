@@ -71,8 +71,8 @@ public:
     QString quantityLabel() const;
     QString sendText() const;
     bool sendEnabled() const;
-    // The typed quantity is one the picked card can take (always, for a card that needs none).
-    bool quantityValid() const;
+    // The typed quantity as the picked card takes it; 0 where the text is none.
+    double typedQuantity() const;
     bool confirmEnabled() const;
 
     // Right after the sheet is shown: a fresh holder and product list.
