@@ -529,6 +529,8 @@ private slots:
         QTest::newRow("within the tolerance") << 36.5 << true << "36.5009" << false << true << "确认挂账 ¥36.50";
         QTest::newRow("a fen over") << 36.5 << true << "36.51" << true << false << "确认挂账 ¥36.51";
         QTest::newRow("zero") << 36.5 << true << "0" << false << false << "确认挂账 ¥0.00";
+        QTest::newRow("less than a fen") << 36.5 << true << "0.001" << false << false << "确认挂账 ¥0.00";
+        QTest::newRow("a fen") << 36.5 << true << "0.01" << false << true << "确认挂账 ¥0.01";
         QTest::newRow("empty") << 36.5 << true << "" << false << false << "确认挂账 ¥0.00";
         QTest::newRow("not a number") << 36.5 << true << "abc" << false << false << "确认挂账 ¥0.00";
         QTest::newRow("nothing owed: not a fen") << 0.0 << true << "0.01" << true << false << "确认挂账 ¥0.01";

@@ -25,6 +25,9 @@ struct TypedAmount
 
     // The value, or 0 for text that is no amount.
     double valueOrZero() const { return value.value_or(0.0); }
+    // A value that comes to at least one fen once rounded to fen: the least the desk sends as a
+    // charge (0.001 is no money).
+    bool atLeastOneFen() const { return value && *value * 100.0 >= 0.5; }
     // Greater than limit by more than the 0.001 yuan the fields allow for typing.
     bool exceeds(double limit) const;
 };

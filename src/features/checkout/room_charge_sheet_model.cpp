@@ -46,7 +46,9 @@ QString RoomChargeSheetModel::limitLine() const
 
 bool RoomChargeSheetModel::canConfirm() const
 {
-    return hasSelection() && _amount() > 0 && !overLimit() && !busy() && !m_submitting && !m_figures->blocksConfirm();
+    // The workbench takes a charge of at least one fen; less is never offered.
+    return hasSelection() && TypedAmount::read(m_amountText).atLeastOneFen() && !overLimit() && !busy() && !m_submitting
+           && !m_figures->blocksConfirm();
 }
 
 QString RoomChargeSheetModel::confirmText() const
