@@ -20,12 +20,28 @@ bool hasKitchenWork(const DevOrder &order)
     return std::any_of(order.lines.cbegin(), order.lines.cend(), [](const DevLine &l) { return l.inKitchen(); });
 }
 
+// What the cook makes the line of: its specification values and, for a set meal, its picks
+// ("红烧肉,米饭,可乐×2"), comma-separated as the board's "spec" is.
+QString kdsSpec(const DevLine &line)
+{
+    QStringList names;
+    if (!line.attributeValueNames.isEmpty())
+        names.append(line.attributeValueNames);
+    for (const QJsonValue &value : line.comboItems) {
+        const QJsonObject pick = value.toObject();
+        const QString name = pick.value(QStringLiteral("name")).toString();
+        const int quantity = pick.value(QStringLiteral("quantity")).toInt(1);
+        names.append(quantity > 1 ? name + QStringLiteral("×") + QString::number(quantity) : name);
+    }
+    return names.join(QLatin1Char(','));
+}
+
 QJsonObject kdsItem(const DevLine &line)
 {
     return QJsonObject{
         {QStringLiteral("id"), line.id},
         {QStringLiteral("dish_name"), line.dishName},
-        {QStringLiteral("spec"), line.attributeValueNames},
+        {QStringLiteral("spec"), kdsSpec(line)},
         {QStringLiteral("quantity"), line.quantity},
         {QStringLiteral("completed_quantity"), line.completedQuantity},
         {QStringLiteral("status"), line.status},

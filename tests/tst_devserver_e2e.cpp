@@ -169,6 +169,17 @@ void DevServerEndToEnd::wholeOrderByHand()
     QVERIFY(order.isConfirmed());
     for (const DishOrderItem &line : order.activeItems())
         QVERIFY(line.isCooking());
+    // The cook reads what to make of the set meal from its line on the kitchen board: its picks.
+    const KdsBoard todo = QCoro::waitFor(desk->orders.kdsBoard(QStringLiteral("todo")));
+    const auto card =
+        std::find_if(todo.orders.begin(), todo.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; });
+    QVERIFY(card != todo.orders.end());
+    const auto comboRow =
+        std::find_if(card->items.begin(), card->items.end(), [&](const KdsItem &i) { return i.id == comboLine.id; });
+    QVERIFY(comboRow != card->items.end());
+    QVERIFY(!comboLine.comboItems.isEmpty());
+    for (const DishOrderComboRow &pick : comboLine.comboItems)
+        QVERIFY2(comboRow->specText().contains(pick.name), qPrintable(comboRow->specText()));
 
     QCoro::waitFor(desk->orders.pay(order.id, QStringLiteral("cash"), order.notPay));
     order = QCoro::waitFor(desk->catalogue.order(order.id));
