@@ -42,6 +42,11 @@ QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime 
             received += pay.amount;
             if (pay.method == QLatin1String("cash"))
                 cash += pay.amount;
+            // Collected per method net of what went back that way, so the breakdown adds up to
+            // the net received amount.
+            if (!byMethod.contains(pay.method))
+                methods.append(pay.method);
+            byMethod[pay.method] += pay.amount;
             if (pay.amount < 0) {
                 ++refundCount;
                 refunds -= pay.amount;
@@ -51,9 +56,6 @@ QJsonObject summary(const DevShop &shop, const QDateTime &from, const QDateTime 
                 ++roomCount;
                 room += pay.amount;
             }
-            if (!byMethod.contains(pay.method))
-                methods.append(pay.method);
-            byMethod[pay.method] += pay.amount;
         }
     }
     QJsonArray breakdown;

@@ -308,6 +308,15 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
     QVERIFY(sameFen(refund.wxRefund, half));
     QVERIFY(sameFen(refund.offlineRefund, order.paidAmount - half));
     QCOMPARE(QCoro::waitFor(desk->catalogue.order(order.id)).status, QStringLiteral("refunded"));
+
+    // The day's report adds up with the refund in it: the amounts per method make the net received.
+    const SettlementSummary day = QCoro::waitFor(desk->settlement.dailyReport()).summary;
+    QVERIFY(day.refundAmount > 0);
+    double byMethod = 0;
+    for (const PayMethodRow &row : day.payBreakdown)
+        byMethod += row.amount;
+    QVERIFY2(sameFen(byMethod, day.receivedAmount),
+             qPrintable(QStringLiteral("%1 by method, %2 received").arg(byMethod).arg(day.receivedAmount)));
 }
 
 QTEST_GUILESS_MAIN(DevServerEndToEnd)
