@@ -522,6 +522,46 @@ private slots:
 
     // "出餐看板" opens only for an account that may read orders; once it is closed the badge is
     // read again (and only then: opening reads the board, not the badge).
+    // A tool tip shows a reason or a record's text, and it is plain text like every label: a
+    // pointer resting on a locked button opens the engine's one shared tip, which the style would
+    // otherwise read as markup.
+    void tipsArePlainText()
+    {
+        QQmlEngine engine;
+        ViewTest::prepareEngine(engine);
+        std::unique_ptr<QQuickWindow> window(ViewTest::createThemedWindow(engine));
+        QVERIFY(window);
+        window->resize(QSize(1366, 768));
+        SheetRig rig;
+        rig.open(kViewer);
+        rig.sheet->toggleExpanded(1);
+        auto open = DialogService::instance()->openSheet<bool>(QStringLiteral("KdsSheet"), rig.sheet.get());
+        QVERIFY(ViewTest::waitForItem(window.get(), QStringLiteral("kdsOrders")));
+        QVERIFY(QQuickTest::qWaitForPolish(window.get(), 3000));
+        QQuickItem *locked = ViewTest::findItem(window.get(), QStringLiteral("kdsPickUpOrder-1Outlined"));
+        QVERIFY(locked);
+        QVERIFY(locked->isVisible());
+        // Offscreen has no pointer that hovers; a counter with a mouse has.
+        locked->setProperty("hoverEnabled", true);
+        const QPoint centre = locked->mapToScene(QPointF(locked->width() / 2, locked->height() / 2)).toPoint();
+        QTest::mouseMove(window.get(), centre);
+        auto tipShown = [&] {
+            QList<QQuickItem *> items{window->contentItem()};
+            while (!items.isEmpty()) {
+                QQuickItem *item = items.takeFirst();
+                items += item->childItems();
+                if (item->inherits("QQuickText") && item->isVisible()
+                    && item->property("text").toString().startsWith(QStringLiteral("无权限")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(tipShown());
+        QCOMPARE(ViewTest::styledTexts(window->contentItem()), QStringList());
+        ViewTest::click(ViewTest::findItem(window.get(), QStringLiteral("sheetConfirm")));
+        QTRY_VERIFY(open.isReady());
+    }
+
     void openKds_data()
     {
         QTest::addColumn<QStringList>("permissions");

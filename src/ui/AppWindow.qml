@@ -19,6 +19,12 @@ ApplicationWindow {
 
     Component.onCompleted: AppNavigatorKey.overlay = Overlay.overlay
 
+    // Every `ToolTip.text` of the desk is shown by the engine's one shared tip. It shows reasons and
+    // records' texts, plain like every label: the style's own would read them as markup.
+    Item {
+        Component.onCompleted: (ToolTip.toolTip.contentItem as Text).textFormat = Text.PlainText
+    }
+
     // The snack bar is made when the first one shows, not with the window.
     Loader {
         id: snackBars

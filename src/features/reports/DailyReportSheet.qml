@@ -72,7 +72,7 @@ SheetFrame {
             implicitWidth: 48
             implicitHeight: 48
             contentItem: AppIcon { name: "chevron_left"; color: AppTheme.primary }
-            ToolTip {
+            AppToolTip {
                 objectName: "reportPrevDayTip"
                 text: "前一天"
                 visible: prevDay.hovered
@@ -102,7 +102,7 @@ SheetFrame {
                 name: "chevron_right"
                 color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
             }
-            ToolTip {
+            AppToolTip {
                 objectName: "reportNextDayTip"
                 text: "后一天"
                 visible: nextDay.hovered
