@@ -20,7 +20,7 @@ bool hasKitchenWork(const DevOrder &order)
     return std::any_of(order.lines.cbegin(), order.lines.cend(), [](const DevLine &l) { return l.inKitchen(); });
 }
 
-// What the cook makes the line of: its specification values and, for a set meal, its picks
+// What the cook makes the line of: its chosen options (大份, 少辣) and, for a set meal, its picks
 // ("红烧肉,米饭,可乐×2"), comma-separated as the board's "spec" is.
 QString kdsSpec(const DevLine &line)
 {
