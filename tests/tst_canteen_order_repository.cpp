@@ -264,9 +264,17 @@ void TestCanteenOrderRepository::operations_data()
         QStringLiteral("item 9"));
     row("pickUpItem: a text as data is malformed", pickUpItem, post, item + QStringLiteral("/pick_up"),
         FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
-    row("pickUpOrder: the data map", mapOp<Repo>([](Repo &r) { return r.pickUpOrder(7); }), post,
-        order + QStringLiteral("/pick_up"), FakeAnswer::ok(QJsonObject{{"picked_up_count", 2}, {"pickup_no", "A12"}}),
-        {}, QStringLiteral(R"(map {"picked_up_count":2,"pickup_no":"A12"})"));
+    const Op pickUpOrder{[](Repo &r) -> QCoro::Task<QString> {
+        const KdsOrderOutcome o = co_await r.pickUpOrder(7);
+        co_return QStringLiteral("count %1 no %2").arg(o.pickedUpCount.value_or(QStringLiteral("none")), o.pickupNo);
+    }};
+    row("pickUpOrder: the count and the number", pickUpOrder, post, order + QStringLiteral("/pick_up"),
+        FakeAnswer::ok(QJsonObject{{"picked_up_count", 2}, {"pickup_no", " A12 "}}), {},
+        QStringLiteral("count 2 no A12"));
+    row("pickUpOrder: null data reads as neither", pickUpOrder, post, order + QStringLiteral("/pick_up"),
+        FakeAnswer::ok(), {}, QStringLiteral("count none no "));
+    row("pickUpOrder: a text as data is malformed", pickUpOrder, post, order + QStringLiteral("/pick_up"),
+        FakeAnswer::ok("ok"), {}, QStringLiteral("ModelReadError"));
     row("acceptOrder", doneOp<Repo>([](Repo &r) { return r.acceptOrder(7); }), post, order + QStringLiteral("/accept"),
         FakeAnswer::ok(), {}, QStringLiteral("done"));
     row("callRider: null data is an empty map", mapOp<Repo>([](Repo &r) { return r.callRider(7); }), post,

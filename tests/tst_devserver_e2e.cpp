@@ -296,9 +296,9 @@ void DevServerEndToEnd::takeawayThroughKitchenAndRefund()
         std::find_if(todo.orders.begin(), todo.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; });
     QVERIFY(card != todo.orders.end());
     QCOMPARE(card->totalQuantity, 2);
-    const QJsonObject handedOut = QCoro::waitFor(desk->orders.pickUpOrder(order.id));
-    QCOMPARE(handedOut.value(QStringLiteral("picked_up_count")).toInt(), 2);
-    QCOMPARE(handedOut.value(QStringLiteral("pickup_no")).toString(), order.pickupNo);
+    const KdsOrderOutcome handedOut = QCoro::waitFor(desk->orders.pickUpOrder(order.id));
+    QCOMPARE(handedOut.pickedUpCount, std::optional<QString>(QStringLiteral("2")));
+    QCOMPARE(handedOut.pickupNo, order.pickupNo);
     const KdsBoard done = QCoro::waitFor(desk->orders.kdsBoard(QStringLiteral("done")));
     QVERIFY(
         std::any_of(done.orders.begin(), done.orders.end(), [&](const KdsOrder &o) { return o.orderId == order.id; }));

@@ -129,6 +129,12 @@ private slots:
         QCOMPARE(outcome.pickupNo, QStringLiteral("A12"));
         QCOMPARE(KdsItemOutcome::fromJson(jsonObject(R"({"pickup_no": 12})")).pickupNo, QStringLiteral("12"));
         QCOMPARE(KdsItemOutcome::fromJson(jsonObject(R"({"pickup_no": null})")).pickupNo, QString());
+
+        const KdsOrderOutcome handedOut =
+            KdsOrderOutcome::fromJson(jsonObject(R"({"picked_up_count": 3, "pickup_no": " A12 "})"));
+        QCOMPARE(handedOut.pickedUpCount, std::optional<QString>(QStringLiteral("3")));
+        QCOMPARE(handedOut.pickupNo, QStringLiteral("A12"));
+        QCOMPARE(KdsOrderOutcome::fromJson(jsonObject(R"({"picked_up_count": null})")), KdsOrderOutcome{});
     }
 
     void malformedBoardFails_data()

@@ -41,13 +41,20 @@ void TestSeckillEventRepository::operations_data()
     addRepositoryColumns<Repo>();
 
     const Op events{[](Repo &r) -> QCoro::Task<QString> {
-        const ApiList list = co_await r.events();
-        co_return QStringLiteral("%1 entries, total %2").arg(list.data.size()).arg(list.total);
+        const QList<SeckillEvent> list = co_await r.events();
+        QStringList ids;
+        for (const SeckillEvent &event : list)
+            ids.append(QString::number(event.id));
+        co_return QStringLiteral("events %1").arg(ids.join(u','));
     }};
-    addRepositoryRow("events: page size under \"size\", the list answer untouched", events, "GET", kEvents,
+    addRepositoryRow("events: page size under \"size\", entries that are not objects passed over", events, "GET",
+                     kEvents,
                      FakeAnswer::json(QJsonObject{
-                         {"data", QJsonArray{QJsonObject{{"id", "5"}}, 3, QJsonObject{{"id", 6}}}}, {"total", 9}}),
-                     "page=1&size=50", {}, QStringLiteral("3 entries, total 9"));
+                         {"data", QJsonArray{QJsonObject{{"id", 5}}, 3, QJsonObject{{"id", 6}}}}, {"total", 9}}),
+                     "page=1&size=50", {}, QStringLiteral("events 5,6"));
+    addRepositoryRow("events: an event with a numeric text id is malformed", events, "GET", kEvents,
+                     FakeAnswer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "5"}}}}}), "page=1&size=50",
+                     {}, QStringLiteral("ModelReadError"));
 
     const Op create{[](Repo &r) -> QCoro::Task<QString> {
         co_return eventText(co_await r.create(21, 9.9, 50, 2, at(2026, 12, 1, 9, 0), at(2026, 12, 1, 21, 30, 59)));

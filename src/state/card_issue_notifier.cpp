@@ -6,8 +6,6 @@
 #include "data/repositories/consumption_card_repository.h"
 #include "state/repositories.h"
 
-#include <QPointer>
-
 QString CardIssueState::holderName() const
 {
     if (!member)
@@ -103,7 +101,7 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
         _update({}, QStringLiteral("请先查询会员"));
         co_return false;
     }
-    const QPointer<CardIssueNotifier> self(this);
+    const Run run(this);
     const RequestTicket holder = m_holderSerial.latest();
     const RequestTicket send = m_sendSerial.next();
     const qint64 userId = m_state.member->userId;
@@ -119,7 +117,7 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
             _update([](CardIssueState &s) { s.sending = false; });
         throw;
     }
-    if (!self)
+    if (!run.alive())
         co_return false;
     const bool latestSend = send.current();
     // The code went to a holder who is no longer the one shown: it must not unlock the issue for

@@ -3,44 +3,15 @@
 #include "core/voice/speech_engine.h"
 
 #include "core/api/api_exception.h"
+#include "core/async/in_flight.h"
 #include "core/registry/registry.h"
 #include "core/voice/pickup_voice.h"
 #include "core/voice/voice_preference.h"
-#include "data/models/json_read.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/repositories.h"
 #include "state/voice.h"
 
-#include <QJsonObject>
-
 #include <exception>
-
-namespace {
-
-// Counts a board read as in flight for as long as it lives.
-class ReadInFlight
-{
-public:
-    explicit ReadInFlight(int *reads, QObject *owner)
-        : m_reads(reads)
-        , m_owner(owner)
-    {
-        ++*m_reads;
-    }
-    ~ReadInFlight()
-    {
-        if (m_owner)
-            --*m_reads;
-    }
-    ReadInFlight(const ReadInFlight &) = delete;
-    ReadInFlight &operator=(const ReadInFlight &) = delete;
-
-private:
-    int *m_reads;
-    QPointer<QObject> m_owner;
-};
-
-} // namespace
 
 KdsNotifier::KdsNotifier(CanteenOrderRepository *orders, PickupVoice *voice, VoicePreference *preference,
                          QObject *parent)
@@ -55,7 +26,7 @@ QCoro::Task<> KdsNotifier::refresh()
 {
     const RequestTicket ticket = m_boardReads.next();
     const QString scope = kdsScopeApiValue(m_state.scope);
-    const ReadInFlight inFlight(&m_reads, this);
+    const InFlight<KdsNotifier> inFlight(this, &KdsNotifier::m_reads);
     _update([](KdsState &s) { s.loading = !s.board.has_value(); });
     QCoro::Task<KdsBoard> read = m_orders->kdsBoard(scope);
     QCoro::Task<ReadAnswer<KdsBoard>> waiting = awaitRead(ticket, std::move(read));
@@ -79,7 +50,7 @@ QCoro::Task<> KdsNotifier::refresh()
 
 QCoro::Task<> KdsNotifier::refreshBadge()
 {
-    QPointer<KdsNotifier> self(this);
+    const Run run(this);
     const QString scope = kdsScopeApiValue(KdsScope::Todo);
     KdsBoard board;
     try {
@@ -87,7 +58,7 @@ QCoro::Task<> KdsNotifier::refreshBadge()
     } catch (const ApiException &) {
         co_return;
     }
-    if (!self)
+    if (!run.alive())
         co_return;
     _update([&board](KdsState &s) {
         s.todoOrderCount = board.todoOrderCount;
@@ -115,7 +86,7 @@ QCoro::Task<> KdsNotifier::_itemAction(KdsItem item, bool increment)
 {
     if (m_state.busyItemId)
         co_return;
-    Busy busy(this, &KdsState::busyItemId, item.id);
+    Run busy(this, &KdsState::busyItemId, item.id);
     QCoro::Task<KdsCall> call = _sendItem(std::move(item), increment);
     co_await _settle(busy, std::move(call));
 }
@@ -124,7 +95,7 @@ QCoro::Task<> KdsNotifier::pickUpOrder(KdsOrder order)
 {
     if (m_state.busyOrderId)
         co_return;
-    Busy busy(this, &KdsState::busyOrderId, order.orderId);
+    Run busy(this, &KdsState::busyOrderId, order.orderId);
     QCoro::Task<KdsCall> call = _sendOrder(std::move(order));
     co_await _settle(busy, std::move(call));
 }
@@ -150,9 +121,9 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
 {
     KdsCall done;
     try {
-        const QJsonObject answer = co_await m_orders->pickUpOrder(order.orderId);
-        const QString count = JsonRead::toText(answer.value(u"picked_up_count"), QString::number(order.totalQuantity));
-        done.pickupNo = JsonRead::toText(answer.value(u"pickup_no")).trimmed();
+        const KdsOrderOutcome outcome = co_await m_orders->pickUpOrder(order.orderId);
+        const QString count = outcome.pickedUpCount.value_or(QString::number(order.totalQuantity));
+        done.pickupNo = outcome.pickupNo;
         done.toast = QStringLiteral("已出餐 %1 份，取餐号 %2").arg(count, order.displayNo());
     } catch (const ApiException &e) {
         done.toast = e.message();
@@ -160,15 +131,14 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
     co_return done;
 }
 
-QCoro::Task<> KdsNotifier::_settle(Busy &busy, QCoro::Task<KdsCall> call)
+QCoro::Task<> KdsNotifier::_settle(Run &busy, QCoro::Task<KdsCall> call)
 {
-    const QPointer<KdsNotifier> self(this);
     const KdsCall done = co_await std::move(call);
-    if (!self)
+    if (!busy.alive())
         co_return;
     _update({}, done.toast);
     co_await refresh();
-    if (!self)
+    if (!busy.alive())
         co_return;
     // Nothing is spoken after a failure (of any kind): the busy id goes with the error.
     busy.release();
@@ -180,7 +150,7 @@ QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
     const QString number = pickupNo.trimmed();
     if (!m_state.voiceEnabled || number.isEmpty() || !m_voice)
         co_return;
-    const QPointer<KdsNotifier> self(this);
+    const Run run(this);
     bool spoken = true;
     try {
         co_await m_voice->announce(number);
@@ -188,7 +158,7 @@ QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
         spoken = false;
     }
     // Said once per call; the next call tries the loudspeaker again.
-    if (self && !spoken)
+    if (run.alive() && !spoken)
         _update({}, QStringLiteral("语音叫号没能播出，请口头叫 %1 号顾客取餐").arg(number));
 }
 
@@ -210,14 +180,14 @@ QCoro::Task<> KdsNotifier::loadVoicePreference()
 {
     if (!m_preference)
         co_return;
-    QPointer<KdsNotifier> self(this);
+    const Run run(this);
     bool enabled = m_state.voiceEnabled;
     try {
         enabled = co_await m_preference->load();
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self)
+    if (!run.alive())
         co_return;
     _update([enabled](KdsState &s) { s.voiceEnabled = enabled; });
 }

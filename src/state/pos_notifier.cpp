@@ -32,32 +32,6 @@ PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
 
 PosNotifier::~PosNotifier() = default;
 
-PosNotifier::Context::Context(PosNotifier *owner)
-    : m_owner(owner)
-    , m_shop(owner->m_shops.latest())
-{
-}
-
-PosNotifier::Guard::Guard(PosNotifier *owner)
-    : Context(owner)
-{
-    if (owner->m_busyDepth++ == 0)
-        owner->_update([](PosState &s) { s.busy = true; });
-}
-
-PosNotifier::Guard::~Guard()
-{
-    PosNotifier *holder = owner();
-    if (holder && --holder->m_busyDepth == 0)
-        holder->_update([](PosState &s) { s.busy = false; });
-}
-
-void PosNotifier::Guard::failed(const ApiException &error) const
-{
-    if (current())
-        owner()->_toast(error.message());
-}
-
 QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
 {
     return m_repositories.catalog->order(orderId);
@@ -71,7 +45,7 @@ QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QSt
 
 QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, ToastOf toastOf)
 {
-    const Context context(this);
+    const Run context(this);
     DishOrder fresh = co_await _readOrder(orderId);
     if (!context.current())
         co_return false;
@@ -84,7 +58,7 @@ QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
 {
     if (!m_state.order || m_state.order->id != orderId)
         co_return;
-    const Context context(this);
+    const Run context(this);
     DishOrder fresh = co_await _readOrder(orderId);
     if (!context.current())
         co_return;
@@ -115,7 +89,7 @@ std::optional<QString> closedElsewhere(const DishOrder &fresh)
 
 QCoro::Task<> PosNotifier::_afterRefusal(qint64 orderId, ApiException refusal)
 {
-    const Context context(this);
+    const Run context(this);
     const bool wasOpenHere = m_state.order && m_state.order->id == orderId && m_state.order->canEditDishes();
     if (refusal.delivery() != ApiException::Delivery::Refused || !wasOpenHere) {
         _toast(refusal.message());
@@ -150,7 +124,7 @@ QCoro::Task<> PosNotifier::_afterRefusal(qint64 orderId, ApiException refusal)
 
 QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
 {
-    const Context context(this);
+    const Run context(this);
     std::optional<DishOrder> fresh;
     try {
         fresh = co_await _readOrder(orderId);
@@ -167,7 +141,7 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId
 }
 
 template<typename T>
-QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
+QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Run context,
                                  QStringList *errors)
 {
     std::optional<T> value;
@@ -185,7 +159,7 @@ QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosStat
 
 QCoro::Task<> PosNotifier::boot()
 {
-    const Context context(this);
+    const Run context(this);
     _update([](PosState &s) { s.booting = true; });
 
     QStringList errors;
@@ -239,7 +213,7 @@ QCoro::Task<> PosNotifier::boot()
 QCoro::Task<> PosNotifier::reloadForContextChange()
 {
     // Searches and reads asked for in the previous shop write nowhere either.
-    m_shops.drop();
+    _moveOn();
     m_memberSearches.drop();
     m_cardSearches.drop();
     m_reportReads.drop();
@@ -254,7 +228,7 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 
 QCoro::Task<> PosNotifier::refreshHolds()
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         const QString statuses = QString::fromLatin1(kHeldStatuses);
         QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
@@ -268,7 +242,7 @@ QCoro::Task<> PosNotifier::refreshHolds()
 
 QCoro::Task<> PosNotifier::_syncAfterWrite()
 {
-    const Context context(this);
+    const Run context(this);
     co_await refreshTables();
     if (!context.current())
         co_return;

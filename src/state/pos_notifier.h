@@ -93,13 +93,13 @@ struct PendingPaymentCheck
 // - Every change goes through _update(), which applies it to the state as it is at that moment
 //   and emits stateChanged() once; after every wait an operation works on the current state and
 //   changes only its own fields. A message is raised (toastRaised) after its change is committed.
-// - Operations that talk to the back-end hold a Guard while they run: `busy` is on while any of
-//   them runs (nested and overlapping ones counted), an ApiException becomes the toast, other
-//   errors pass.
-// - The holder belongs to one signed-in session (posProvider() is session-scoped) and to one shop
-//   context. Every coroutine notes its Context when it starts and checks it after each wait, so a
-//   late answer for a dropped holder, or one asked for before a switch of shop, writes nowhere
-//   (its error message included).
+// - Operations that talk to the back-end hold a Run on `busy` while they run (state_holder.h):
+//   `busy` is on while any of them runs (nested and overlapping ones counted), an ApiException
+//   becomes the toast, other errors pass. They are "guarded".
+// - The holder belongs to one signed-in session (posProvider() is session-scoped) and to one shop:
+//   reloadForContextChange() moves its context on. Every coroutine notes a Run when it starts and
+//   checks it after each wait, so a late answer for a dropped holder, or one asked for before a
+//   switch of shop, writes nowhere (its error message included).
 class PosNotifier : public StateHolder<PosState>
 {
     Q_OBJECT
@@ -291,41 +291,6 @@ private:
     // The message a re-read order is shown with (none for no message).
     using ToastOf = std::function<std::optional<QString>(const DishOrder &)>;
 
-    // What an operation notes when it starts, to ask after each wait whether its answer may
-    // still be written: the holder still lives and is still in the shop and sub-shop it was in
-    // (no reloadForContextChange() since). A copy is as good as the original.
-    class Context
-    {
-    public:
-        explicit Context(PosNotifier *owner);
-        bool alive() const { return !m_owner.isNull(); }
-        bool current() const { return m_shop.current(); }
-
-    protected:
-        // The holder, null once it is gone.
-        PosNotifier *owner() const { return m_owner.data(); }
-
-    private:
-        QPointer<PosNotifier> m_owner;
-        RequestTicket m_shop;
-    };
-
-    // One guarded back-end operation, a local of the operation's coroutine for as long as it
-    // runs: `busy` stays on meanwhile (guards nest and overlap), and its context is noted. The
-    // operation wraps its work in try/catch and hands an ApiException to failed(), which makes
-    // the message the toast; the operation then ends normally. Any other error passes on, and
-    // `busy` is cleared on the way out.
-    class Guard : public Context
-    {
-    public:
-        explicit Guard(PosNotifier *owner);
-        ~Guard();
-        Guard(const Guard &) = delete;
-        Guard &operator=(const Guard &) = delete;
-
-        void failed(const ApiException &error) const;
-    };
-
     void _toast(const QString &text) { _update({}, text); }
 
     // Tables, then held orders.
@@ -360,12 +325,12 @@ private:
     // held orders are read again; after a failure see _afterFailedWrite(). The answer when the write
     // went through (the shop may have been switched since), none when it failed.
     template<typename T>
-    QCoro::Task<std::optional<T>> _moneyWrite(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+    QCoro::Task<std::optional<T>> _moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
                                               QString unknownText, std::function<QString(const T &)> doneText);
     // An order setting (discount, round-off) sent under the guard; once it went through the order
     // is read again and shown with said's message. False after a back-end error (its message is
     // the toast) or when the answer may not be written.
-    QCoro::Task<bool> _orderSetting(const Guard &guard, qint64 orderId, QCoro::Task<> request, ToastOf said);
+    QCoro::Task<bool> _orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said);
     // After a card, coupon, points or room charge failed: a refusal's message is the toast; without
     // a business answer the charge may have gone through, so it ends as _afterFailedWrite does.
     QCoro::Task<> _afterFailedCharge(qint64 orderId, ApiException failure, QString unknownText);
@@ -374,8 +339,8 @@ private:
     // The answer when the charge went through (the shop may have been switched since), none when
     // it failed.
     template<typename T>
-    QCoro::Task<std::optional<T>> _charge(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
-                                          QString unknownText, std::function<QString(const T &)> doneText);
+    QCoro::Task<std::optional<T>> _charge(const Run &guard, qint64 orderId, QCoro::Task<T> request, QString unknownText,
+                                          std::function<QString(const T &)> doneText);
     // The order read again when it is the current one, with the message either way; false when
     // the read failed (its message is then not shown).
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
@@ -387,24 +352,18 @@ private:
     QCoro::Task<> _noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what);
     // One noted payment of the current order looked after; see checkPendingPayments().
     QCoro::Task<PendingPaymentCheck> _settlePending(PendingPayment payment);
-    // A sheet's loader with its own flag (pos_notifier_sheet_load.h).
-    template<typename T>
-    QCoro::Task<> _sheetLoad(QCoro::Task<T> read, Change begin, std::function<void(PosState &, std::optional<T>)> end);
 
     // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
     // away or the shop was switched meanwhile. A back-end error adds its message.
     template<typename T>
-    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Context context,
+    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Run context,
                         QStringList *errors);
 
     // A write ended without a business answer; see unansweredWrites().
     void _unanswered() { ++m_unansweredWrites; }
 
     PosRepositories m_repositories;
-    int m_busyDepth = 0;
     quint64 m_unansweredWrites = 0;
-    // Moves on with each reloadForContextChange(): answers asked for before it write nowhere.
-    RequestSerial m_shops;
     // Numbers the member searches; only the latest one's answer is written.
     RequestSerial m_memberSearches;
     // Numbers the card holder searches likewise.

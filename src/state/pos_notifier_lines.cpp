@@ -11,7 +11,7 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
         co_return;
     }
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
 
     const bool openedHere = !m_state.order;
     if (openedHere) {
@@ -82,7 +82,7 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
     const DishOrder order = *m_state.order;
     const qint64 remaining = item.quantity + change;
     CanteenOrderRepository *orders = m_repositories.orders;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         std::optional<ApiException> refusal;
         try {
@@ -146,7 +146,7 @@ QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         std::optional<ApiException> refusal;
         try {
@@ -172,7 +172,7 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         std::optional<ApiException> refusal;
         try {
@@ -198,7 +198,7 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
 
 QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->reprintKitchenItem(item.id);
         if (guard.current())
@@ -210,7 +210,7 @@ QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
 
 QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         const bool soldOut = co_await m_repositories.orders->toggleDishSoldOut(dish.id);
         if (!guard.current())

@@ -1,6 +1,5 @@
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
-#include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_feature_repository.h"
@@ -74,21 +73,22 @@ void PosNotifier::clearCardResult()
 
 QCoro::Task<> PosNotifier::loadCouponTemplates()
 {
-    co_await _sheetLoad<QList<CouponTemplate>>(
-        m_repositories.features->couponTemplates(), [](PosState &s) { s.loadingCouponTemplates = true; },
-        [](PosState &s, std::optional<QList<CouponTemplate>> found) {
+    co_await _read<QList<CouponTemplate>>(
+        Run(this).context(), m_repositories.features->couponTemplates(),
+        [](PosState &s) { s.loadingCouponTemplates = true; },
+        [](PosState &s, const ReadAnswer<QList<CouponTemplate>> &found) {
             s.loadingCouponTemplates = false;
-            s.couponTemplates = found.value_or(QList<CouponTemplate>());
+            s.couponTemplates = found.value.value_or(QList<CouponTemplate>());
         });
 }
 
 QCoro::Task<> PosNotifier::refreshRooms()
 {
-    co_await _sheetLoad<QList<RoomOption>>(
-        m_repositories.features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
-        [](PosState &s, std::optional<QList<RoomOption>> found) {
+    co_await _read<QList<RoomOption>>(
+        Run(this).context(), m_repositories.features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
+        [](PosState &s, const ReadAnswer<QList<RoomOption>> &found) {
             s.loadingRooms = false;
-            s.rooms = found.value_or(QList<RoomOption>());
+            s.rooms = found.value.value_or(QList<RoomOption>());
         });
 }
 
@@ -99,7 +99,7 @@ QCoro::Task<> PosNotifier::attachMember(CanteenMember member)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         const MemberAttachResult answer = co_await m_repositories.orders->attachMember(orderId, member.id);
         if (!guard.current())
@@ -127,7 +127,7 @@ QCoro::Task<> PosNotifier::detachMember()
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->detachMember(orderId);
         const QString text = QStringLiteral("已摘除会员");
@@ -151,7 +151,7 @@ QCoro::Task<bool> PosNotifier::chargeCard(std::optional<double> amount, UserCard
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<QJsonObject> request = m_repositories.features->cardCharge(orderId, phone, card.id, amount);
     const std::function<QString(const QJsonObject &)> text = [card](const QJsonObject &answer) {
         return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
@@ -174,7 +174,7 @@ QCoro::Task<std::optional<CouponPreview>> PosNotifier::verifyCoupon(QString code
     }
     const double owed = m_state.order->notPay;
     std::optional<CouponPreview> preview;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         preview = co_await m_repositories.features->verifyCoupon(trimmed, owed);
     } catch (const ApiException &e) {
@@ -194,7 +194,7 @@ QCoro::Task<bool> PosNotifier::redeemCoupon(qint64 couponId)
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<QJsonObject> request = m_repositories.features->redeemCoupon(orderId, couponId);
     const std::function<QString(const QJsonObject &)> text = [](const QJsonObject &answer) {
         return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
@@ -220,7 +220,7 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosNotifier::deductPoints(qint
         co_return std::nullopt;
     }
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<PointsDeductionResult> request = m_repositories.features->deductPoints(orderId, points);
     const std::function<QString(const PointsDeductionResult &)> text = [](const PointsDeductionResult &deducted) {
         return deducted.pointsDeducted != 0
@@ -242,7 +242,7 @@ QCoro::Task<std::optional<QString>> PosNotifier::batchSendCoupon(qint64 template
         co_return std::nullopt;
     }
     std::optional<QString> result;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         QString text = co_await m_repositories.features->batchSendCoupon(templateId, memberIds);
         if (text.isEmpty())
@@ -267,7 +267,7 @@ QCoro::Task<std::optional<RedemptionPreview>> PosNotifier::lookupVoucher(QString
         co_return std::nullopt;
     }
     std::optional<RedemptionPreview> preview;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         preview = co_await m_repositories.features->lookupVoucher(trimmed, source);
     } catch (const ApiException &e) {
@@ -283,7 +283,7 @@ QCoro::Task<bool> PosNotifier::redeemVoucher(RedemptionPreview preview, std::opt
         co_return false;
     }
     bool redeemed = false;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QJsonObject answer;
     std::optional<ApiException> failure;
     try {
@@ -338,7 +338,7 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
         co_return false;
     }
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<QJsonObject> request = m_repositories.features->roomCharge(orderId, room.id, amount);
     const std::function<QString(const QJsonObject &)> text = [room](const QJsonObject &answer) {
         return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
@@ -349,7 +349,7 @@ QCoro::Task<bool> PosNotifier::roomCharge(RoomOption room, double amount)
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> PosNotifier::_charge(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+QCoro::Task<std::optional<T>> PosNotifier::_charge(const Run &guard, qint64 orderId, QCoro::Task<T> request,
                                                    QString unknownText, std::function<QString(const T &)> doneText)
 {
     std::optional<T> answer;

@@ -10,7 +10,7 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         bool stale = false;
         std::optional<ApiException> refusal;
@@ -40,7 +40,7 @@ QCoro::Task<> PosNotifier::confirmOrder()
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         std::optional<ApiException> refusal;
         try {
@@ -78,7 +78,7 @@ QCoro::Task<> PosNotifier::_print(QCoro::Task<> (CanteenOrderRepository::*send)(
         co_return;
     const qint64 orderId = m_state.order->id;
     CanteenOrderRepository *orders = m_repositories.orders;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         QCoro::Task<> sending = (orders->*send)(orderId);
         co_await std::move(sending);
@@ -94,7 +94,7 @@ QCoro::Task<> PosNotifier::checkout()
     if (!m_state.order)
         co_return;
     const DishOrder order = *m_state.order;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->checkout(order.id);
         if (!guard.current())
@@ -126,7 +126,7 @@ QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
 QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
 {
     bool voided = false;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->voidOrder(orderId);
         if (!guard.current())
@@ -144,7 +144,7 @@ QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
 {
     bool reopened = false;
     const std::optional<qint64> shownBefore = m_state.order ? std::optional(m_state.order->id) : std::nullopt;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->returnToOrder(orderId);
         if (!guard.current())
@@ -177,7 +177,7 @@ void PosNotifier::closeOrder()
 
 QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());

@@ -104,7 +104,7 @@ QString recordText(qint64 payRecordId)
 // into an error, so its message is shown and the sheet still gets the success.
 template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
 {
-    const Context context(this);
+    const Run context(this);
     Answer answer = co_await std::move(request);
     if (!context.current() || !answer.isSuccess())
         co_return answer;
@@ -124,7 +124,7 @@ template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64
 // is caught by the callers, which then say what they know without it.
 QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
 {
-    const Context context(this);
+    const Run context(this);
     if (!m_state.order || m_state.order->id != orderId) {
         if (toast)
             _toast(*toast);
@@ -144,7 +144,7 @@ QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<
 
 QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText)
 {
-    const Context context(this);
+    const Run context(this);
     if (failure.delivery() == ApiException::Delivery::NotSent) {
         _toast(failure.message());
         co_return;
@@ -207,7 +207,7 @@ QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
         co_return;
     }
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     std::optional<ApiException> failure;
     try {
         co_await m_repositories.orders->pay(orderId, methodKey, amount);
@@ -233,7 +233,7 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
 {
     if (!m_state.order)
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
-    const Context context(this);
+    const Run context(this);
     const qint64 orderId = m_state.order->id;
     // Noted before it is sent: a desk that stops before the answer still knows to ask.
     const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
@@ -293,7 +293,7 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
 {
     if (!m_state.order)
         co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
-    const Context context(this);
+    const Run context(this);
     const qint64 orderId = m_state.order->id;
     ScanPayResult answer;
     try {
@@ -312,7 +312,7 @@ QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payR
 {
     if (!m_state.order)
         co_return std::nullopt;
-    const Context context(this);
+    const Run context(this);
     const qint64 orderId = m_state.order->id;
     std::optional<ApiException> failure;
     ScanPayResult answer;
@@ -358,7 +358,7 @@ QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double
     const qint64 orderId = m_state.order->id;
     std::optional<WechatScanPay> started;
     std::optional<ApiException> failure;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         started = co_await m_repositories.orders->startWechatScanPay(orderId, amount);
     } catch (const ApiException &e) {
@@ -385,7 +385,7 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosNotifier::readWechatScanPay(q
 {
     if (!m_state.order)
         co_return std::nullopt;
-    const Context context(this);
+    const Run context(this);
     const qint64 orderId = m_state.order->id;
     WechatScanPayStatus answer;
     try {
@@ -405,7 +405,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::checkPendingPayments()
     if (!m_state.order || !m_repositories.session)
         co_return check;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QList<PendingPayment> pending;
     try {
         pending = co_await m_repositories.session->pendingPayments();
@@ -531,7 +531,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
 
 QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<bool> request = doneOf(m_repositories.orders->deletePayRecord(payRecordId));
     const std::function<QString(const bool &)> text = [](const bool &) { return QStringLiteral("已撤销该笔收款"); };
     QCoro::Task<std::optional<bool>> writing = _moneyWrite(guard, orderId, std::move(request), kUnknownRevoke, text);
@@ -544,7 +544,7 @@ QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, s
     if (!m_state.order)
         co_return false;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<> request = m_repositories.orders->setOrderDiscount(orderId, type, value);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
@@ -558,7 +558,7 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
     if (!m_state.order)
         co_return false;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<> request = m_repositories.orders->setRoundOff(orderId, mode);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.roundOffMode
@@ -568,7 +568,7 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
     co_return co_await _orderSetting(guard, orderId, std::move(request), said);
 }
 
-QCoro::Task<bool> PosNotifier::_orderSetting(const Guard &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
+QCoro::Task<bool> PosNotifier::_orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
 {
     bool applied = false;
     try {
@@ -588,7 +588,7 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
         _toast(QStringLiteral("退款金额需大于 0"));
         co_return std::nullopt;
     }
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     QCoro::Task<RefundResult> request = m_repositories.settlement->refund(orderId, amount);
     const std::function<QString(const RefundResult &)> text = [](const RefundResult &refunded) {
         return refundToast(refunded);
@@ -599,7 +599,7 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> PosNotifier::_moneyWrite(const Guard &guard, qint64 orderId, QCoro::Task<T> request,
+QCoro::Task<std::optional<T>> PosNotifier::_moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
                                                        QString unknownText, std::function<QString(const T &)> doneText)
 {
     std::optional<T> answer;

@@ -1,6 +1,5 @@
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
-#include "state/pos_notifier_sheet_load.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_settlement_repository.h"
@@ -17,12 +16,12 @@ const QString kUnknownClose = QStringLiteral("没收到交班结果，正在重�
 QCoro::Task<> PosNotifier::loadShift()
 {
     // A failed read keeps the shift shown before.
-    co_await _sheetLoad<CurrentShift>(
-        m_repositories.settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
-        [](PosState &s, std::optional<CurrentShift> shift) {
+    co_await _read<CurrentShift>(
+        Run(this).context(), m_repositories.settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
+        [](PosState &s, const ReadAnswer<CurrentShift> &shift) {
             s.loadingShift = false;
-            if (shift)
-                s.shiftInfo = std::move(shift);
+            if (shift.value)
+                s.shiftInfo = shift.value;
         });
 }
 
@@ -35,7 +34,7 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
         co_return false;
     }
     bool opened = false;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.settlement->openShift(openingCash, notes);
         opened = true;
@@ -61,7 +60,7 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
                                                                  double countedCash)
 {
     std::optional<CurrentShift> closed;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         CurrentShift answer = co_await m_repositories.settlement->closeShift(shiftId, countedCash, notes);
         closed = answer;
@@ -86,7 +85,7 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
 
 QCoro::Task<bool> PosNotifier::readShiftAgain()
 {
-    const Context context(this);
+    const Run context(this);
     CurrentShift shift;
     try {
         shift = co_await m_repositories.settlement->currentShift();
@@ -122,16 +121,16 @@ QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
     // on until the latest read has ended.
     const RequestTicket read = m_reportReads.next();
     const Change begin = [](PosState &s) { s.loadingReport = true; };
-    const std::function<void(PosState &, std::optional<DailyReport>)> end = [read](PosState &s,
-                                                                                   std::optional<DailyReport> report) {
-        if (!read.current())
-            return;
-        s.loadingReport = false;
-        if (report) {
-            s.reportDate = report->date;
-            s.dailyReport = std::move(report);
-        }
-    };
+    const std::function<void(PosState &, const ReadAnswer<DailyReport> &)> end =
+        [read](PosState &s, const ReadAnswer<DailyReport> &report) {
+            if (!read.current())
+                return;
+            s.loadingReport = false;
+            if (report.value) {
+                s.reportDate = report.value->date;
+                s.dailyReport = report.value;
+            }
+        };
     QCoro::Task<DailyReport> report = m_repositories.settlement->dailyReport(date);
-    co_await _sheetLoad<DailyReport>(std::move(report), begin, end);
+    co_await _read<DailyReport>(Run(this).context(), std::move(report), begin, end);
 }

@@ -16,7 +16,7 @@ const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店
 
 QCoro::Task<> PosNotifier::refreshTables()
 {
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         const std::optional<qint64> categoryId = m_state.tableCategoryId;
         QList<DiningTable> tables = co_await m_repositories.catalog->tables(categoryId);
@@ -38,7 +38,7 @@ QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
 {
     const bool listedFree = table.isFree();
     TableProbe probe;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         std::optional<DishOrder> active = co_await m_repositories.catalog->activeOrderOfTable(table.id);
         if (!guard.current())
@@ -79,7 +79,7 @@ void PosNotifier::adoptTableOrder(const DishOrder &order)
 QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
 {
     // Guarded, but its back-end errors are its outcomes.
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     std::optional<int> code;
     std::optional<QString> message;
     try {
@@ -114,7 +114,7 @@ QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peop
 QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
 {
     // Guarded, but it words its back-end errors itself.
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     std::optional<DishOrder> opened;
     std::optional<QString> failure;
     try {
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
 QCoro::Task<bool> PosNotifier::startRoomService(QString remark, RoomOption room)
 {
     bool started = false;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         RoomServiceResult result = co_await m_repositories.features->createRoomServiceOrder(room.id, remark);
         if (!guard.current())
@@ -163,7 +163,7 @@ QCoro::Task<> PosNotifier::switchTable(DiningTable target)
     if (!m_state.order)
         co_return;
     const qint64 orderId = m_state.order->id;
-    const Guard guard(this);
+    const Run guard(this, &PosState::busy);
     try {
         co_await m_repositories.orders->switchTable(orderId, target.id);
         if (!guard.current())

@@ -8,8 +8,6 @@
 #include "data/repositories/seckill_event_repository.h"
 #include "state/repositories.h"
 
-#include <QPointer>
-
 namespace {
 
 // A new event runs for a week unless the cashier picks another end.
@@ -55,25 +53,10 @@ QDateTime SeckillManageNotifier::_now() const
     return (m_clock ? m_clock : appClock())->now();
 }
 
-namespace {
-
-// The events of a list answer; entries that are not objects are passed over.
-QCoro::Task<QList<SeckillEvent>> eventsOf(QCoro::Task<ApiList> read)
-{
-    const ApiList list = co_await std::move(read);
-    QList<SeckillEvent> events;
-    for (const QJsonValue &entry : list.data)
-        if (entry.isObject())
-            events.append(SeckillEvent::fromJson(entry.toObject()));
-    co_return events;
-}
-
-} // namespace
-
 QCoro::Task<> SeckillManageNotifier::load()
 {
     return _readInto(m_loadSerial.next(), &SeckillManageState::loading, &SeckillManageState::events,
-                     eventsOf(m_events->events()));
+                     m_events->events());
 }
 
 QCoro::Task<> SeckillManageNotifier::openEditor(std::optional<SeckillEvent> event)
@@ -140,13 +123,12 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
         co_return false;
     }
 
-    const QPointer<SeckillManageNotifier> self(this);
     const qint64 dishId = *s.dishId;
     const QDateTime start = *s.startTime;
     const QDateTime end = *s.endTime;
     const std::optional<qint64> editingId = s.editingId;
-    ++m_submitDepth;
-    _update([](SeckillManageState &st) { st.submitting = true; });
+    // Submits overlap: `submitting` stays on until the last has ended, however it ended.
+    Run run(this, &SeckillManageState::submitting);
     std::optional<QString> failure;
     try {
         if (!editingId) {
@@ -161,30 +143,18 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
             changes.endTime = end;
             co_await m_events->update(*editingId, changes);
         }
-        if (self)
+        if (run.alive())
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
-    } catch (...) {
-        if (self && --m_submitDepth == 0)
-            _update([](SeckillManageState &st) { st.submitting = false; });
-        throw;
     }
-    if (!self)
+    if (!run.alive())
         co_return false;
-    const bool last = --m_submitDepth == 0;
     if (failure) {
-        _update(
-            [&](SeckillManageState &st) {
-                if (last)
-                    st.submitting = false;
-            },
-            failure);
+        run.release({}, failure);
         co_return false;
     }
-    _update([&](SeckillManageState &st) {
-        if (last)
-            st.submitting = false;
+    run.release([](SeckillManageState &st) {
         st.editing = false;
         st.editingId = std::nullopt;
     });
@@ -193,10 +163,8 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
 
 QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
 {
-    const QPointer<SeckillManageNotifier> self(this);
     const bool wasDisabled = event.isDisabled();
-    ++m_submitDepth;
-    _update([](SeckillManageState &s) { s.submitting = true; });
+    Run run(this, &SeckillManageState::submitting);
     std::optional<QString> failure;
     try {
         if (wasDisabled) {
@@ -206,25 +174,14 @@ QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
         } else {
             co_await m_events->disable(event.id);
         }
-        if (self)
+        if (run.alive())
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
-    } catch (...) {
-        if (self && --m_submitDepth == 0)
-            _update([](SeckillManageState &s) { s.submitting = false; });
-        throw;
     }
-    if (!self)
+    if (!run.alive())
         co_return;
-    const bool last = --m_submitDepth == 0;
-    const QString text = failure ? *failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用");
-    _update(
-        [&](SeckillManageState &s) {
-            if (last)
-                s.submitting = false;
-        },
-        text);
+    run.release({}, failure ? *failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用"));
 }
 
 SeckillManageNotifier *seckillManageProvider()

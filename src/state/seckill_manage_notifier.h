@@ -90,8 +90,6 @@ private:
     Clock *m_clock;
     RequestSerial m_loadSerial;
     RequestSerial m_dishSerial;
-    // Counts saves and status changes in flight; `submitting` is on while any runs.
-    int m_submitDepth = 0;
 };
 
 // Registry entry: one holder per signed-in session, over the repository entries.

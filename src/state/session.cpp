@@ -67,7 +67,7 @@ SessionState SessionState::signedOut()
 }
 
 SessionNotifier::SessionNotifier(ApiClient *api, SessionStore *session, Registry *registry, QObject *parent)
-    : QObject(parent)
+    : StateHolder(SessionState(), parent)
     , m_api(api ? api : ApiClient::instance())
     , m_store(session ? session : SessionStore::instance())
     , m_registry(registry ? registry : &Registry::instance())
@@ -89,16 +89,16 @@ QCoro::Task<> SessionNotifier::_expire()
     if (!m_state.admin || m_signingOut)
         co_return;
     qCWarning(lcSession) << "the back-end no longer accepts the session; signing out";
-    ++m_session;
-    const Turn turn = _turn();
+    _moveOn();
+    const Run turn(this);
     try {
         co_await m_store->clear();
     } catch (...) {
         // The token is gone from memory; the sign-in page shows either way.
     }
-    if (!turn)
+    if (!turn.current())
         co_return;
-    _update([](SessionState &s) {
+    _revise([](SessionState &s) {
         s = SessionState::signedOut();
         s.notice = sessionLostNotice();
     });
@@ -125,28 +125,18 @@ QVariantList SessionNotifier::canteenShopsValue() const
     return toVariantList(m_state.canteenShops());
 }
 
-void SessionNotifier::_update(const std::function<void(SessionState &)> &change)
-{
-    SessionState next = m_state;
-    change(next);
-    if (next == m_state)
-        return;
-    m_state = std::move(next);
-    emit stateChanged();
-}
-
 QCoro::Task<> SessionNotifier::bootstrap()
 {
-    const Turn turn = _turn();
+    const Run turn(this);
     std::optional<AdminSession> profile;
     bool failed = false;
     bool forget = false;
     try {
         co_await m_store->load();
-        if (!turn)
+        if (!turn.current())
             co_return;
         if (!m_store->isLoggedIn()) {
-            _update([](SessionState &s) { s.ready = true; });
+            _revise([](SessionState &s) { s.ready = true; });
             co_return;
         }
         profile = co_await _fetchProfile(turn);
@@ -161,7 +151,7 @@ QCoro::Task<> SessionNotifier::bootstrap()
     }
 
     if (failed) {
-        if (!turn)
+        if (!turn.current())
             co_return;
         if (forget) {
             try {
@@ -169,14 +159,14 @@ QCoro::Task<> SessionNotifier::bootstrap()
             } catch (...) {
                 // The token is gone from memory; the page shows the sign-in either way.
             }
-            if (!turn)
+            if (!turn.current())
                 co_return;
         }
-        _update([](SessionState &s) { s = SessionState::signedOut(); });
+        _revise([](SessionState &s) { s = SessionState::signedOut(); });
         co_return;
     }
 
-    _update([&profile](SessionState &s) {
+    _revise([&profile](SessionState &s) {
         s = SessionState::signedOut();
         s.admin = *profile;
     });
@@ -185,8 +175,8 @@ QCoro::Task<> SessionNotifier::bootstrap()
 
 QCoro::Task<> SessionNotifier::login(QString username, QString password)
 {
-    const Turn turn = _turn();
-    _update([](SessionState &s) {
+    const Run turn(this);
+    _revise([](SessionState &s) {
         s.busy = true;
         s.notice.clear();
     });
@@ -198,47 +188,47 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
     try {
         AuthRepository auth(m_api, m_store);
         const QString token = co_await auth.login(username, password);
-        if (!turn)
+        if (!turn.current())
             co_return;
         tokenPending = true;
         co_await m_store->save(token);
-        if (!turn)
+        if (!turn.current())
             co_return;
         const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
         if (!profile)
             co_return;
         tokenPending = false;
-        _update([&profile](SessionState &s) {
+        _revise([&profile](SessionState &s) {
             s = SessionState::signedOut();
             s.admin = profile;
         });
         co_await _loadSwitchOptions(*profile, turn);
-        if (!turn)
+        if (!turn.current())
             co_return;
-        _update([](SessionState &s) { s.busy = false; });
+        _revise([](SessionState &s) { s.busy = false; });
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure)
         co_return;
 
-    if (tokenPending && turn) {
+    if (tokenPending && turn.current()) {
         try {
             co_await m_store->clear();
         } catch (...) {
             // The sign-in's own failure is what the page must show.
         }
     }
-    if (turn)
-        _update([](SessionState &s) { s.busy = false; });
+    if (turn.current())
+        _revise([](SessionState &s) { s.busy = false; });
     std::rethrow_exception(failure);
 }
 
 QCoro::Task<> SessionNotifier::logout()
 {
     // The session ends now: whatever of it still waits for the back-end stops at its next step.
-    ++m_session;
-    const Turn turn = _turn();
+    _moveOn();
+    const Run turn(this);
     m_signingOut = true;
     const auto done = qScopeGuard([self = QPointer<SessionNotifier>(this)] {
         if (self)
@@ -246,73 +236,73 @@ QCoro::Task<> SessionNotifier::logout()
     });
     AuthRepository auth(m_api, m_store);
     co_await auth.logout();
-    if (!turn)
+    if (!turn.current())
         co_return;
-    _update([](SessionState &s) { s = SessionState::signedOut(); });
+    _revise([](SessionState &s) { s = SessionState::signedOut(); });
     // After the store is cleared, so that the holders made for the next sign-in see only it.
     m_registry->endSession();
 }
 
 QCoro::Task<> SessionNotifier::switchShop(qint64 shopId)
 {
-    return _switch([shopId](ShopRepository &shops) { return shops.switchShop(shopId); }, _turn());
+    return _switch([shopId](ShopRepository &shops) { return shops.switchShop(shopId); }, Run(this));
 }
 
 QCoro::Task<> SessionNotifier::switchSubShop(std::optional<qint64> subShopId)
 {
-    return _switch([subShopId](ShopRepository &shops) { return shops.switchSubShop(subShopId); }, _turn());
+    return _switch([subShopId](ShopRepository &shops) { return shops.switchSubShop(subShopId); }, Run(this));
 }
 
-QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepository &)> request, Turn turn)
+QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run turn)
 {
-    _update([](SessionState &s) { s.busy = true; });
+    _revise([](SessionState &s) { s.busy = true; });
     ShopRepository shops(m_api);
     std::exception_ptr failure;
     try {
         co_await request(shops);
-        if (!turn)
+        if (!turn.current())
             co_return;
         co_await _refreshProfile(turn);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!turn)
+    if (!turn.current())
         co_return;
-    _update([](SessionState &s) { s.busy = false; });
+    _revise([](SessionState &s) { s.busy = false; });
     if (failure)
         std::rethrow_exception(failure);
 }
 
 QCoro::Task<> SessionNotifier::refreshProfile()
 {
-    return _refreshProfile(_turn());
+    return _refreshProfile(Run(this));
 }
 
-QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Turn turn)
+QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Run turn)
 {
     AdminSession profile = co_await readProfile(m_api, m_store);
-    if (!turn)
+    if (!turn.current())
         co_return std::nullopt;
     if (profile.currentShopId)
         co_await m_store->saveShopId(*profile.currentShopId);
-    if (!turn)
+    if (!turn.current())
         co_return std::nullopt;
     co_return profile;
 }
 
-QCoro::Task<> SessionNotifier::_refreshProfile(Turn turn)
+QCoro::Task<> SessionNotifier::_refreshProfile(Run turn)
 {
     const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
     if (!profile)
         co_return;
-    _update([&profile](SessionState &s) { s.admin = profile; });
+    _revise([&profile](SessionState &s) { s.admin = profile; });
     co_await _loadSwitchOptions(*profile, turn);
 }
 
-QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Turn turn)
+QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run turn)
 {
     co_await m_store->saveSubShopId(admin.currentSubShopId);
-    if (!turn)
+    if (!turn.current())
         co_return;
 
     ShopRepository repository(m_api);
@@ -322,35 +312,35 @@ QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Turn turn)
     } catch (const ApiException &) {
         // The switch offers nothing; signing in goes on.
     }
-    if (!turn)
+    if (!turn.current())
         co_return;
-    _update([&shops](SessionState &s) { s.shops = shops; });
+    _revise([&shops](SessionState &s) { s.shops = shops; });
 
     SubShopSelection selection;
     try {
         selection = co_await repository.subShops();
     } catch (const ApiException &) {
     }
-    if (!turn)
+    if (!turn.current())
         co_return;
-    _update([&selection](SessionState &s) { s.subShops = selection.subShops; });
+    _revise([&selection](SessionState &s) { s.subShops = selection.subShops; });
 
     // With two or more the workbench asks the cashier.
     if (!admin.currentSubShopId && selection.subShops.size() == 1)
         co_await _autoSelectOnlySubShop(selection.subShops.first().id, turn);
 }
 
-QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Turn turn)
+QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Run turn)
 {
     try {
         ShopRepository shops(m_api);
         co_await shops.switchSubShop(subShopId);
-        if (!turn)
+        if (!turn.current())
             co_return;
         const AdminSession profile = co_await readProfile(m_api, m_store);
-        if (!turn)
+        if (!turn.current())
             co_return;
-        _update([&profile](SessionState &s) { s.admin = profile; });
+        _revise([&profile](SessionState &s) { s.admin = profile; });
         co_await m_store->saveSubShopId(profile.currentSubShopId);
     } catch (const ApiException &) {
         // The cashier can still choose the sub-shop by hand.

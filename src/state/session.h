@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/admin_session.h"
+#include "state/state_holder.h"
 
 #include <QList>
 #include <QObject>
@@ -49,15 +50,16 @@ struct SessionState
 // sub-shop when the account has none chosen.
 //
 // Operations may overlap (a switch while an auto-selection still waits for the back-end); each
-// step changes only its own fields of the state as it is at that moment. Signing out ends the
-// session: every operation still waiting for the back-end stops at its next step without touching
-// the state or the store, and the registry drops the session's state holders so the next sign-in
+// step changes only its own fields of the state as it is at that moment, through _revise() (the
+// screens hear only of real changes). Signing out ends the session (the holder's context moves
+// on): every operation still waiting for the back-end stops at its next step without touching the
+// state or the store, and the registry drops the session's state holders so the next sign-in
 // starts them afresh.
 //
 // The screens bind to the properties below (all notify through stateChanged) and call the
 // operations from C++ view-models; the operations' failures reach the caller as thrown errors
 // (ApiException carries the message to show).
-class SessionNotifier : public QObject
+class SessionNotifier : public StateHolder<SessionState>
 {
     Q_OBJECT
     // The profile (an AdminSession) while signed in; undefined otherwise.
@@ -75,8 +77,6 @@ public:
     // The process-wide client, store and registry unless others are given (tests).
     explicit SessionNotifier(ApiClient *api = nullptr, SessionStore *session = nullptr, Registry *registry = nullptr,
                              QObject *parent = nullptr);
-
-    const SessionState &state() const { return m_state; }
 
     QVariant adminValue() const;
     bool signedIn() const { return m_state.admin.has_value(); }
@@ -113,29 +113,13 @@ public:
     // The sign-in page's line after the back-end voided the session.
     static QString sessionLostNotice();
 
-signals:
-    void stateChanged();
-
 private:
-    // Which session an operation belongs to: false once that session ended or the holder is gone.
-    struct Turn
-    {
-        QPointer<const SessionNotifier> self;
-        quint64 session = 0;
-        explicit operator bool() const { return self && self->m_session == session; }
-    };
-    Turn _turn() const { return Turn{this, m_session}; }
-
-    // The one writer of the state: applies change to the state as it is now and emits
-    // stateChanged once when something changed.
-    void _update(const std::function<void(SessionState &)> &change);
-
-    QCoro::Task<> _switch(std::function<QCoro::Task<>(ShopRepository &)> request, Turn turn);
+    QCoro::Task<> _switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run turn);
     // Reads the profile and stores its shop id; none when the session ended meanwhile.
-    QCoro::Task<std::optional<AdminSession>> _fetchProfile(Turn turn);
-    QCoro::Task<> _refreshProfile(Turn turn);
-    QCoro::Task<> _loadSwitchOptions(AdminSession admin, Turn turn);
-    QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Turn turn);
+    QCoro::Task<std::optional<AdminSession>> _fetchProfile(Run turn);
+    QCoro::Task<> _refreshProfile(Run turn);
+    QCoro::Task<> _loadSwitchOptions(AdminSession admin, Run turn);
+    QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Run turn);
     // The back-end answered 401 to a request of this session: the session is void. Forgets the
     // stored session, shows the sign-in page with the notice and ends the session's holders.
     QCoro::Task<> _expire();
@@ -143,8 +127,6 @@ private:
     ApiClient *m_api;
     SessionStore *m_store;
     Registry *m_registry;
-    SessionState m_state;
-    quint64 m_session = 0;
     // A sign-out is telling the back-end; its own 401 voids nothing more.
     bool m_signingOut = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/api_exception.h"
 #include "state/paged_load.h"
 #include "state/request_serial.h"
 
@@ -10,9 +11,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The signals every state holder raises; the part of StateHolder that moc sees.
 class StateHolderSignals : public QObject
@@ -29,12 +32,24 @@ signals:
     void toastRaised(const QString &text);
 };
 
-// A holder's one value record and its one writer. State has a `std::optional<QString> toast`, the
-// one-shot message of the screen that owns the holder.
+// A state record with the one-shot message of the screen that owns the holder.
+template<typename State>
+concept StateWithToast = requires(State s)
+{
+    s.toast = std::optional<QString>();
+};
+
+// A holder's one value record and its one writer. Its State has a `std::optional<QString> toast`,
+// the one-shot message of the screen that owns the holder, unless the holder shows no messages.
+//
+// Every operation that waits notes a Run when it starts and asks it after each wait whether it
+// may still write (see Run). The holder's context is what the holder's answers belong to (the
+// signed-in session, the shop): _moveOn() ends it, and every run noted before writes nowhere.
 template<typename State> class StateHolder : public StateHolderSignals
 {
 public:
     using StateHolderSignals::StateHolderSignals;
+    using Change = std::function<void(State &)>;
 
     const State &state() const { return m_state; }
 
@@ -46,40 +61,106 @@ public:
         _update([](State &s) { s.toast = std::nullopt; });
     }
 
-protected:
-    using Change = std::function<void(State &)>;
-
-    // The record one action at a time works on (an order being accepted, a line being handed
-    // out), a local of the action's coroutine: set when made, cleared by release() or at the
-    // latest when it goes, unless the holder went first.
-    class Busy
+    // One operation of the holder, a local of the operation's coroutine (or a copy handed to a
+    // coroutine it starts). It notes the holder and its context when made, and says after each wait
+    // whether the operation may still write: alive() while the holder lives, current() while its
+    // context has not moved on either.
+    //
+    // It may also hold a busy part for as long as it lives, ended early by release():
+    // - a counted flag (the workbench's `busy`): on while any run holding it lives; runs nest and
+    //   overlap, and the flag goes off when the last one ends;
+    // - a mark (the record one action works on: an order being accepted, a line being handed out):
+    //   set to the record's id when made, cleared when released.
+    // Neither is touched once the holder is gone. A copy notes the same holder and context and
+    // holds no busy part; a move takes the busy part along.
+    //
+    // An operation that talks to the back-end catches ApiException and hands it to failed(), which
+    // makes its message the toast (unless the context moved on); other errors pass on, and the busy
+    // part ends on the way out.
+    class Run
     {
     public:
-        Busy(StateHolder *holder, std::optional<qint64> State::*field, qint64 id)
+        explicit Run(StateHolder *holder)
             : m_holder(holder)
-            , m_field(field)
+            , m_context(holder->m_context.latest())
         {
-            holder->_update([field, id](State &s) { s.*field = id; });
         }
-        ~Busy() { release(); }
-        Busy(const Busy &) = delete;
-        Busy &operator=(const Busy &) = delete;
-
-        void release()
+        Run(StateHolder *holder, bool State::*flag)
+            : Run(holder)
         {
-            if (!m_holder || m_released)
+            m_flag = flag;
+            if (holder->_depth(flag)++ == 0)
+                holder->_update([flag](State &s) { s.*flag = true; });
+        }
+        Run(StateHolder *holder, std::optional<qint64> State::*mark, qint64 id)
+            : Run(holder)
+        {
+            m_mark = mark;
+            holder->_update([mark, id](State &s) { s.*mark = id; });
+        }
+        Run(const Run &other)
+            : m_holder(other.m_holder)
+            , m_context(other.m_context)
+        {
+        }
+        Run(Run &&other) noexcept
+            : m_holder(other.m_holder)
+            , m_context(other.m_context)
+            , m_flag(std::exchange(other.m_flag, nullptr))
+            , m_mark(std::exchange(other.m_mark, nullptr))
+        {
+        }
+        Run &operator=(const Run &) = delete;
+        ~Run() { release(); }
+
+        // The holder still lives.
+        bool alive() const { return !m_holder.isNull(); }
+        // The holder still lives and its context has not moved on since the run was noted.
+        bool current() const { return alive() && m_context.current(); }
+        // The context noted, to number a read by (awaitRead).
+        const RequestTicket &context() const { return m_context; }
+
+        // The back-end's refusal (or a failure to reach it) becomes the toast while current.
+        void failed(const ApiException &error) const
+        {
+            if (current())
+                holder()->_update({}, error.message());
+        }
+
+        // Ends the busy part now; `also` (and the message) is written in the same step. With the
+        // holder gone, or the busy part ended already, nothing is written.
+        void release(const Change &also = {}, std::optional<QString> toast = std::nullopt)
+        {
+            StateHolder *owner = holder();
+            if (!owner || (!m_flag && !m_mark))
                 return;
-            m_released = true;
-            const auto field = m_field;
-            static_cast<StateHolder *>(m_holder.data())->_update([field](State &s) { s.*field = std::nullopt; });
+            const auto flag = std::exchange(m_flag, nullptr);
+            const auto mark = std::exchange(m_mark, nullptr);
+            const bool last = flag && --owner->_depth(flag) == 0;
+            if (!last && !mark && !also && !toast)
+                return;
+            owner->_update(
+                [&](State &s) {
+                    if (last)
+                        s.*flag = false;
+                    if (mark)
+                        s.*mark = std::nullopt;
+                    if (also)
+                        also(s);
+                },
+                std::move(toast));
         }
 
     private:
+        StateHolder *holder() const { return static_cast<StateHolder *>(m_holder.data()); }
+
         QPointer<StateHolderSignals> m_holder;
-        std::optional<qint64> State::*m_field;
-        bool m_released = false;
+        RequestTicket m_context;
+        bool State::*m_flag = nullptr;
+        std::optional<qint64> State::*m_mark = nullptr;
     };
 
+protected:
     explicit StateHolder(State initial, QObject *parent = nullptr)
         : StateHolderSignals(parent)
         , m_state(std::move(initial))
@@ -92,11 +173,45 @@ protected:
     {
         if (change)
             change(m_state);
-        if (toast)
-            m_state.toast = toast;
+        if constexpr (StateWithToast<State>) {
+            if (toast)
+                m_state.toast = toast;
+        }
         emit stateChanged();
         if (toast)
             emit toastRaised(*toast);
+    }
+
+    // The same for a holder whose screens are told only of real changes: emits nothing when the
+    // change left the state as it was.
+    void _revise(const Change &change) requires std::equality_comparable<State>
+    {
+        State next = m_state;
+        change(next);
+        if (next == m_state)
+            return;
+        m_state = std::move(next);
+        emit stateChanged();
+    }
+
+    // The context moves on (a sign-out, a switch of shop): every run noted before is no longer
+    // current, and its answers write nowhere.
+    void _moveOn() { m_context.drop(); }
+
+    // One read numbered by the ticket: begin is written when it starts; once it is answered, end
+    // writes the answer and a failure's message is the toast. An overtaken read (or one whose holder
+    // went) writes nothing; an error of another kind passes on once end has written.
+    template<typename T>
+    QCoro::Task<> _read(RequestTicket ticket, QCoro::Task<T> read, Change begin,
+                        std::function<void(State &, const ReadAnswer<T> &)> end)
+    {
+        _update(begin);
+        QCoro::Task<ReadAnswer<T>> waiting = awaitRead(std::move(ticket), std::move(read));
+        const ReadAnswer<T> answer = co_await std::move(waiting);
+        if (answer.dropped())
+            co_return;
+        _update([&](State &s) { end(s, answer); }, answer.toast());
+        answer.rethrow();
     }
 
     // One numbered read of one field, with its flag on while it runs. The latest read's answer
@@ -105,19 +220,13 @@ protected:
     template<typename T>
     QCoro::Task<> _readInto(RequestTicket ticket, bool State::*flag, T State::*field, QCoro::Task<T> read)
     {
-        _update([flag](State &s) { s.*flag = true; });
-        QCoro::Task<ReadAnswer<T>> waiting = awaitRead(std::move(ticket), std::move(read));
-        const ReadAnswer<T> answer = co_await std::move(waiting);
-        if (answer.dropped())
-            co_return;
-        _update(
-            [&](State &s) {
+        return _read<T>(
+            std::move(ticket), std::move(read), [flag](State &s) { s.*flag = true; },
+            [flag, field](State &s, const ReadAnswer<T> &answer) {
                 s.*flag = false;
                 if (!answer.broken())
                     s.*field = answer.value.value_or(T());
-            },
-            answer.toast());
-        answer.rethrow();
+            });
     }
 
     // One page of a paged list of the state read for the ticket (paged_load.h): page 1 replaces
@@ -136,4 +245,17 @@ protected:
     }
 
     State m_state;
+
+private:
+    // How many live runs hold the flag on.
+    int &_depth(bool State::*flag)
+    {
+        for (auto &[held, depth] : m_depths)
+            if (held == flag)
+                return depth;
+        return m_depths.emplace_back(flag, 0).second;
+    }
+
+    RequestSerial m_context;
+    std::vector<std::pair<bool State::*, int>> m_depths;
 };

@@ -6,8 +6,6 @@
 #include "data/repositories/canteen_repository.h"
 #include "state/repositories.h"
 
-#include <QPointer>
-
 namespace {
 
 const QString kTakeoutType = QStringLiteral("takeout");
@@ -47,9 +45,9 @@ TakeoutNotifier::TakeoutNotifier(CanteenRepository *catalog, CanteenOrderReposit
 
 QCoro::Task<> TakeoutNotifier::refresh()
 {
-    const QPointer<TakeoutNotifier> self(this);
+    const Run run(this);
     co_await _load(m_paging.first());
-    if (!self)
+    if (!run.alive())
         co_return;
     co_await refreshBadge();
 }
@@ -116,18 +114,16 @@ QCoro::Task<> TakeoutNotifier::_act(DishOrder order, Action action, QString done
 {
     if (m_state.busyOrderId)
         co_return;
-    const QPointer<TakeoutNotifier> self(this);
     // Cleared however the action ends.
-    const Busy busy(this, &TakeoutState::busyOrderId, order.id);
+    const Run busy(this, &TakeoutState::busyOrderId, order.id);
 
     try {
         co_await _send(action, order.id);
     } catch (const ApiException &e) {
-        if (self)
-            _update({}, e.message());
+        busy.failed(e);
         co_return;
     }
-    if (!self)
+    if (!busy.alive())
         co_return;
     _update({}, done);
     co_await refresh();

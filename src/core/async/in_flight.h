@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
-// Holds an owner's "one read is out" flag true for as long as it lives, and puts it back to false
-// when it goes, however the read ended (answer or exception), unless the owner went first. Kept in
-// a block around the wait of a single-flight loop:
+// Holds an owner's "a read is out" mark for as long as it lives, and takes it back when it goes,
+// however the read ended (answer or exception), unless the owner went first. Kept in a block around
+// the wait of a single-flight loop:
 //
 //   {
 //       const InFlight<Sheet> reading(this, &Sheet::m_queryInFlight);
@@ -13,6 +13,8 @@
 //   }
 //   if (!self)
 //       co_return;
+//
+// The mark is a flag (one read at a time) or a count (reads that overlap, out while it is above 0).
 template<typename Owner> class InFlight
 {
 public:
@@ -22,15 +24,26 @@ public:
     {
         owner->*flag = true;
     }
+    InFlight(Owner *owner, int Owner::*count)
+        : m_owner(owner)
+        , m_count(count)
+    {
+        ++(owner->*count);
+    }
     ~InFlight()
     {
-        if (m_owner)
+        if (!m_owner)
+            return;
+        if (m_flag)
             m_owner->*m_flag = false;
+        else
+            --(m_owner->*m_count);
     }
     InFlight(const InFlight &) = delete;
     InFlight &operator=(const InFlight &) = delete;
 
 private:
     QPointer<Owner> m_owner;
-    bool Owner::*m_flag;
+    bool Owner::*m_flag = nullptr;
+    int Owner::*m_count = nullptr;
 };

@@ -119,3 +119,9 @@ KdsItemOutcome KdsItemOutcome::fromJson(const QJsonObject &json)
 {
     return KdsItemOutcome{KdsItem::fromJson(json), JsonRead::toText(json.value(u"pickup_no")).trimmed()};
 }
+
+KdsOrderOutcome KdsOrderOutcome::fromJson(const QJsonObject &json)
+{
+    return KdsOrderOutcome{JsonRead::toOptionalText(json.value(u"picked_up_count")),
+                           JsonRead::toText(json.value(u"pickup_no")).trimmed()};
+}

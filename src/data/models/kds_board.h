@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 // One line of an order on the kitchen board, with the portions done so far.
 struct KdsItem
 {
@@ -133,6 +135,19 @@ public:
     static KdsItemOutcome fromJson(const QJsonObject &json);
 
     friend bool operator==(const KdsItemOutcome &, const KdsItemOutcome &) = default;
+};
+
+// The answer to handing a whole order out: how many portions went and the order's pickup number.
+struct KdsOrderOutcome
+{
+    // As the back-end counts them; none when it sent no count.
+    std::optional<QString> pickedUpCount;
+    // Trimmed; empty when none was sent.
+    QString pickupNo;
+
+    static KdsOrderOutcome fromJson(const QJsonObject &json);
+
+    friend bool operator==(const KdsOrderOutcome &, const KdsOrderOutcome &) = default;
 };
 
 Q_DECLARE_METATYPE(KdsItem)

@@ -276,10 +276,10 @@ QCoro::Task<KdsItemOutcome> CanteenOrderRepository::pickUpItem(qint64 itemId)
     co_return KdsItemOutcome::fromJson(requireObject(data, QStringLiteral("pickUpItem")));
 }
 
-QCoro::Task<QJsonObject> CanteenOrderRepository::pickUpOrder(qint64 orderId)
+QCoro::Task<KdsOrderOutcome> CanteenOrderRepository::pickUpOrder(qint64 orderId)
 {
     const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/pick_up")));
-    co_return objectOrEmpty(data, QStringLiteral("pickUpOrder"));
+    co_return KdsOrderOutcome::fromJson(objectOrEmpty(data, QStringLiteral("pickUpOrder")));
 }
 
 QCoro::Task<> CanteenOrderRepository::acceptOrder(qint64 orderId)

@@ -93,8 +93,8 @@ public:
     // One more portion of the line done, or the whole line handed out.
     QCoro::Task<KdsItemOutcome> incrementItem(qint64 itemId);
     QCoro::Task<KdsItemOutcome> pickUpItem(qint64 itemId);
-    // The "data" object, with "picked_up_count" and "pickup_no" (empty when there is none).
-    QCoro::Task<QJsonObject> pickUpOrder(qint64 orderId);
+    // The portions handed out and the pickup number; null data reads as neither.
+    QCoro::Task<KdsOrderOutcome> pickUpOrder(qint64 orderId);
     QCoro::Task<> acceptOrder(qint64 orderId);
     // The "data" object (empty when there is none).
     QCoro::Task<QJsonObject> callRider(qint64 orderId);

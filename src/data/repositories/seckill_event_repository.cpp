@@ -17,11 +17,12 @@ SeckillEventRepository::SeckillEventRepository(ApiClient *api, QObject *parent)
 {
 }
 
-QCoro::Task<ApiList> SeckillEventRepository::events()
+QCoro::Task<QList<SeckillEvent>> SeckillEventRepository::events()
 {
     ApiQuery query;
     query.add(QStringLiteral("page"), 1).add(QStringLiteral("size"), 50);
-    co_return co_await m_api->getList(canteenPath(kEvents), query);
+    const ApiList list = co_await m_api->getList(canteenPath(kEvents), query);
+    co_return records<SeckillEvent>(list.data);
 }
 
 QCoro::Task<SeckillEvent> SeckillEventRepository::create(qint64 dishId, double seckillPrice, qint64 stock,

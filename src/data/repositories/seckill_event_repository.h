@@ -36,8 +36,8 @@ public:
 
     ApiClient *api() const { return m_api; }
 
-    // The first 50 events as the list answer itself; the caller reads each entry.
-    QCoro::Task<ApiList> events();
+    // The first 50 events; entries that are not objects are passed over.
+    QCoro::Task<QList<SeckillEvent>> events();
     QCoro::Task<SeckillEvent> create(qint64 dishId, double seckillPrice, qint64 stock, qint64 perUserLimit,
                                      QDateTime startTime, QDateTime endTime);
     QCoro::Task<SeckillEvent> update(qint64 id, SeckillEventChanges changes);
