@@ -213,6 +213,60 @@ private slots:
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
+private:
+    // The chip bars: every table area whole in its column; a menu bar with more chips than it
+    // shows has an arrow beside the chips (no bar over or under them) that brings the last one
+    // into view.
+    void checkChipBars()
+    {
+        QQuickItem *areas = waitFor("tableChips");
+        QVERIFY(areas);
+        const QRectF areasRect = areas->mapRectToScene(areas->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        int chips = 0;
+        for (QQuickItem *chip : areas->childItems()) {
+            if (!chip->objectName().startsWith(QStringLiteral("table-category-chip-")))
+                continue;
+            ++chips;
+            QVERIFY2(areasRect.contains(chip->mapRectToScene(chip->boundingRect())), qPrintable(chip->objectName()));
+        }
+        QVERIFY(chips > 1);
+
+        QQuickItem *menu = waitFor("dishChips");
+        QVERIFY(menu);
+        for (QQuickItem *bar = menu->parentItem(); bar; bar = bar->parentItem()) {
+            if (bar->objectName() == QStringLiteral("dishPane"))
+                break;
+            for (QQuickItem *child : bar->childItems())
+                QVERIFY2(!child->inherits("QQuickScrollBar") || !child->isVisible(), "a scroll bar by the chips");
+        }
+        const QRectF menuRect = menu->mapRectToScene(menu->boundingRect());
+        const QList<DishCategory> categories = posProvider()->state().dishCategories;
+        QVERIFY(!categories.isEmpty());
+        const QString lastChip = QStringLiteral("dish-category-chip-%1").arg(categories.last().id);
+        if (menu->property("contentWidth").toReal() <= menu->width() + 1) {
+            QVERIFY(!item("dishChipsMore"));
+            return;
+        }
+        QQuickItem *more = waitFor("dishChipsMore");
+        QVERIFY(more && more->isVisible());
+        QVERIFY(!more->mapRectToScene(more->boundingRect()).intersects(menuRect));
+        for (int taps = 0; taps < 10 && more->isVisible(); ++taps) {
+            tap("dishChipsMore");
+            QTRY_VERIFY(!menu->property("moving").toBool());
+        }
+        QVERIFY(!more->isVisible());
+        QQuickItem *last = waitFor(lastChip);
+        QVERIFY(last);
+        const QRectF shown = menu->mapRectToScene(menu->boundingRect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVERIFY2(shown.contains(last->mapRectToScene(last->boundingRect())), qPrintable(lastChip));
+        QQuickItem *back = waitFor("dishChipsBack");
+        QVERIFY(back && back->isVisible());
+        tap("dishChipsBack");
+        QTRY_VERIFY(!menu->property("moving").toBool());
+    }
+
+private slots:
+
     // The workbench at the sizes counters have: every control inside the window and big enough
     // to tap, a set meal's buttons inside the pane, at least four lines shown at 1366 x 768 with
     // every feature button, and the list on the line just added.
@@ -244,6 +298,7 @@ private slots:
         PosNotifier *pos = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!pos->booting() && !pos->busy(), 20000);
         checkLayout();
+        checkChipBars();
         shoot("size-" + tag + "-empty");
 
         tap(QStringLiteral("table-card-%1").arg(table));
@@ -297,6 +352,16 @@ private slots:
         tap("confirmAccept");
         QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 20000);
         QTRY_VERIFY(!pos->busy());
+        // A member, a discount and a round-off: every row of the pane a busy order has.
+        QCoro::waitFor(pos->searchMembers(QStringLiteral("13800138001")));
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->state().members.isEmpty() && !pos->busy(), 20000);
+        QCoro::waitFor(pos->attachMember(pos->state().members.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(pos->state().order->member && !pos->busy(), 20000);
+        QVERIFY(QCoro::waitFor(pos->applyOrderDiscount(QStringLiteral("amount"), 2.0)));
+        QVERIFY(QCoro::waitFor(pos->applyRoundOff(QStringLiteral("jiao"))));
+        QTRY_VERIFY_WITH_TIMEOUT(pos->state().order->roundOffMode && !pos->busy(), 20000);
+        QTRY_VERIFY(item("attachMember") == nullptr || !item("attachMember")->isVisible());
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
         shoot("size-" + tag + "-long-order");
         checkLayout();
         // The set meal's buttons (reprint and return) lie inside the pane.
@@ -314,6 +379,21 @@ private slots:
             QVERIFY(first);
             QVERIFY2(lines->height() >= 4 * first->height(),
                      qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(lines->height()).arg(first->height())));
+        }
+        // A line's price (with its extra fee) and its status tag are read whole, clear of the
+        // line's amount; a narrow pane may put the tag under the name, never cut it.
+        for (const DishOrderItem &line : pos->state().order->dishOrderItems) {
+            QQuickItem *amount = item(QStringLiteral("line-amount-%1").arg(line.id));
+            QVERIFY(amount);
+            const QRectF amountRect = amount->mapRectToScene(amount->boundingRect());
+            for (const QString &name : {QStringLiteral("line-price-%1"), QStringLiteral("line-tag-%1")}) {
+                QQuickItem *text = item(name.arg(line.id));
+                if (!text || !text->isVisible())
+                    continue;
+                const QString what = name.arg(line.id);
+                QVERIFY2(!text->property("truncated").toBool(), qPrintable(what));
+                QVERIFY2(text->mapRectToScene(text->boundingRect()).right() <= amountRect.left(), qPrintable(what));
+            }
         }
 
         // After a part payment.

@@ -67,7 +67,9 @@ Item {
                     }
                     OrderPane {
                         Layout.fillHeight: true
-                        Layout.preferredWidth: 384
+                        // Wider where the menu keeps four columns of cards beside it, so that a
+                        // line's name, tag and price read whole.
+                        Layout.preferredWidth: parent.width >= 1280 ? 440 : 384
                         controller: pageController
                     }
                 }

@@ -93,23 +93,10 @@ Rectangle {
             }
         }
 
-        ListView {
-            objectName: "dishChips"
-            Layout.fillWidth: true
+        ChipBar {
             id: chipList
-            // Chips that do not fit scroll sideways, with the bar showing that there are more.
-            readonly property bool overflows: contentWidth > width + 1
-            implicitHeight: 40 + (overflows ? 10 : 0)
-            orientation: ListView.Horizontal
-            spacing: 6
-            clip: true
-            ScrollBar.horizontal: ScrollBar {
-                // Always on, shown while the chips overflow: a policy that went off and on again
-                // when the chips were made again (a new chip selected) faded the bar out after a
-                // pause, drawing frames on a screen at rest and hiding that there are more.
-                policy: ScrollBar.AlwaysOn
-                visible: chipList.overflows
-            }
+            listName: "dishChips"
+            Layout.fillWidth: true
             model: dishes.chips
             delegate: PaneChip {
                 required property var chipId

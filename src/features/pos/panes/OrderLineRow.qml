@@ -31,7 +31,7 @@ Item {
     required property int index
 
     objectName: "order-line-" + itemId
-    implicitHeight: content.implicitHeight + 16
+    implicitHeight: content.implicitHeight + 10
 
     readonly property color tagColor: AppTheme.toneColor(statusTone)
 
@@ -54,13 +54,42 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            AppLabel {
+            // The status tag follows the name, or goes under it where the pane is too narrow for
+            // both; the name gives way first and the tag is never cut.
+            Flow {
+                id: nameFlow
                 Layout.fillWidth: true
-                text: row.name
-                elide: Text.ElideRight
-                font.weight: Font.Bold
-                font.strikeout: row.cancelled
-                color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
+                spacing: 6
+                AppLabel {
+                    id: nameText
+                    width: Math.min(implicitWidth, nameFlow.width)
+                    text: row.name
+                    elide: Text.ElideRight
+                    font.weight: Font.Bold
+                    font.strikeout: row.cancelled
+                    color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
+                }
+                Item {
+                    visible: row.statusTag.length > 0
+                    width: tag.width
+                    height: nameText.height
+                    Rectangle {
+                        id: tag
+                        objectName: "line-tag-" + row.itemId
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: statusText.implicitWidth + 8
+                        height: 16
+                        radius: 3
+                        color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
+                        AppLabel {
+                            id: statusText
+                            anchors.centerIn: parent
+                            text: row.statusTag
+                            font.pixelSize: AppTheme.fontMicro
+                            color: row.tagColor
+                        }
+                    }
+                }
             }
             // Every text of the column gives way (elided or wrapped), so a long set meal never
             // pushes the line's buttons out of the pane.
@@ -83,36 +112,19 @@ Item {
                     color: AppTheme.onSurfaceVariant
                 }
             }
-            // The status tag follows the price: beside four 40 px buttons the name needs the
-            // column's whole width.
-            RowLayout {
+            // The price with its extra fee is read whole: it wraps rather than lose its end.
+            AppLabel {
+                objectName: "line-price-" + row.itemId
                 Layout.fillWidth: true
-                spacing: 6
-                AppLabel {
-                    Layout.fillWidth: true
-                    elide: Text.ElideRight
-                    text: row.priceLine
-                    font.pixelSize: AppTheme.fontCaption
-                    color: AppTheme.onSurfaceVariant
-                }
-                Rectangle {
-                    visible: row.statusTag.length > 0
-                    implicitWidth: statusText.implicitWidth + 8
-                    implicitHeight: 16
-                    radius: 3
-                    color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
-                    AppLabel {
-                        id: statusText
-                        anchors.centerIn: parent
-                        text: row.statusTag
-                        font.pixelSize: AppTheme.fontMicro
-                        color: row.tagColor
-                    }
-                }
+                wrapMode: Text.Wrap
+                text: row.priceLine
+                font.pixelSize: AppTheme.fontCaption
+                color: AppTheme.onSurfaceVariant
             }
         }
 
         AppLabel {
+            objectName: "line-amount-" + row.itemId
             // Narrower than the usual 78 px box, scaling down to fit: the name keeps some room
             // beside four 40 px high buttons in the 384 px pane.
             Layout.preferredWidth: 64

@@ -39,29 +39,67 @@ ColumnLayout {
 
     Rectangle {
         Layout.fillWidth: true
-        implicitHeight: header.implicitHeight + 20
+        implicitHeight: header.implicitHeight + 16
         color: AppTheme.primaryTint
 
         ColumnLayout {
             id: header
             anchors.fill: parent
-            anchors.margins: 10
+            anchors.margins: 8
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
             spacing: 6
 
+            // The table with the order's number and tags under it, beside its status: one row of
+            // the pane's height, so the lines keep theirs.
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                AppLabel {
-                    objectName: "orderTableLabel"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: view.order.tableLabel
-                    elide: Text.ElideRight
-                    font.pixelSize: AppTheme.fontTitle
-                    font.weight: Font.Bold
-                    color: AppTheme.onSurface
+                    spacing: 0
+                    AppLabel {
+                        objectName: "orderTableLabel"
+                        Layout.fillWidth: true
+                        text: view.order.tableLabel
+                        elide: Text.ElideRight
+                        font.pixelSize: AppTheme.fontTitle
+                        font.weight: Font.Bold
+                        color: AppTheme.onSurface
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        AppLabel {
+                            text: view.order.tradeNoText
+                            font.pixelSize: AppTheme.fontCaption
+                            color: AppTheme.onSurfaceVariant
+                            elide: Text.ElideRight
+                        }
+                        Repeater {
+                            model: view.order.tags
+                            Rectangle {
+                                id: tag
+                                required property var modelData
+                                width: tagLabel.implicitWidth + 10
+                                height: 18
+                                radius: 4
+                                readonly property color tone: AppTheme.toneColor(tag.modelData.tone)
+                                color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
+                                AppLabel {
+                                    id: tagLabel
+                                    anchors.centerIn: parent
+                                    text: tag.modelData.text
+                                    font.pixelSize: AppTheme.fontTiny
+                                    color: tag.tone
+                                }
+                            }
+                        }
+                    }
                 }
                 Rectangle {
                     objectName: "orderStatus"
+                    Layout.alignment: Qt.AlignTop
                     implicitWidth: statusLabel.implicitWidth + 14
                     implicitHeight: 22
                     radius: 11
@@ -77,6 +115,9 @@ ColumnLayout {
                 }
                 ToolButton {
                     objectName: "closeOrder"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 40
+                    implicitHeight: 40
                     enabled: view.order.closeEnabled
                     Accessible.name: "收起订单"
                     ToolTip.visible: hovered
@@ -87,35 +128,6 @@ ColumnLayout {
                         color: parent.enabled ? AppTheme.onSurfaceVariant : AppTheme.disabledContent
                     }
                     onClicked: view.controller.trigger("closeOrder")
-                }
-            }
-            Flow {
-                Layout.fillWidth: true
-                spacing: 6
-                AppLabel {
-                    text: view.order.tradeNoText
-                    font.pixelSize: AppTheme.fontCaption
-                    color: AppTheme.onSurfaceVariant
-                    elide: Text.ElideRight
-                }
-                Repeater {
-                    model: view.order.tags
-                    Rectangle {
-                        id: tag
-                        required property var modelData
-                        width: tagLabel.implicitWidth + 10
-                        height: 18
-                        radius: 4
-                        readonly property color tone: AppTheme.toneColor(tag.modelData.tone)
-                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.14)
-                        AppLabel {
-                            id: tagLabel
-                            anchors.centerIn: parent
-                            text: tag.modelData.text
-                            font.pixelSize: AppTheme.fontTiny
-                            color: tag.tone
-                        }
-                    }
                 }
             }
             RowLayout {
@@ -180,12 +192,13 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             visible: view.order.hasMember
-            implicitHeight: 48
+            implicitHeight: 44
             radius: AppTheme.radiusSmall
             color: AppTheme.primaryTint
             RowLayout {
                 anchors.fill: parent
-                anchors.margins: 8
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
                 AppIcon { name: "person"; size: 20; color: AppTheme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true

@@ -74,31 +74,23 @@ Rectangle {
             }
         }
 
-        ListView {
+        // The areas wrap onto a second row rather than scroll: a shop has a handful, and the narrow
+        // column shows every one whole.
+        Flow {
+            objectName: "tableChips"
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            id: chipList
-            // Chips that do not fit scroll sideways, with the bar showing that there are more.
-            readonly property bool overflows: contentWidth > width + 1
-            implicitHeight: 40 + (overflows ? 10 : 0)
-            orientation: ListView.Horizontal
             spacing: 6
-            clip: true
-            ScrollBar.horizontal: ScrollBar {
-                // Always on, shown while the chips overflow: a policy that went off and on again
-                // when the chips were made again (a new chip selected) faded the bar out after a
-                // pause, drawing frames on a screen at rest and hiding that there are more.
-                policy: ScrollBar.AlwaysOn
-                visible: chipList.overflows
-            }
-            model: tables.chips
-            delegate: PaneChip {
-                required property var modelData
-                objectName: "table-category-chip-" + (modelData.id === null ? "all" : modelData.id)
-                text: modelData.label
-                selected: modelData.selected
-                onClicked: tables.filter(modelData.id)
+            Repeater {
+                model: tables.chips
+                PaneChip {
+                    required property var modelData
+                    objectName: "table-category-chip-" + (modelData.id === null ? "all" : modelData.id)
+                    text: modelData.label
+                    selected: modelData.selected
+                    onClicked: tables.filter(modelData.id)
+                }
             }
         }
 
