@@ -240,10 +240,12 @@ private slots:
         checkControls();
         shoot("daily-report-today-" + suffix);
 
-        m_rig->backend.enqueue("GET", PosPaths::dailyReport, FakeAnswer::ok(dayJson("2026-12-14")).after(200));
+        // Held back until the progress has been seen, however busy the machine is.
+        m_rig->backend.enqueue("GET", PosPaths::dailyReport, FakeAnswer::ok(dayJson("2026-12-14")).heldBack());
         ViewTest::click(item("reportPrevDay"));
         QCOMPARE(textOf("reportDate"), "2026-12-14");
         QTRY_VERIFY(shown("reportProgress"));
+        m_rig->backend.releaseHeld();
         QTRY_VERIFY(!shown("reportProgress"));
         QCOMPARE(m_rig->backend.last().queryValue("date"), "2026-12-14");
         QTRY_VERIFY(item("reportNextDay")->isEnabled());
