@@ -21,6 +21,8 @@
 #include "manual_clock.h"
 #include "scripted_connectivity_source.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
+#include "state/pos_tables.h"
 #include "ui/dialog_service.h"
 
 #include <QJsonArray>
@@ -75,7 +77,7 @@ private:
         QCoro::waitFor(m_desk->orders.addItem(order.id, table.id, plain->id, {}, {}, order.lockVersion));
         QCoro::waitFor(m_desk->orders.confirm(order.id));
         order = QCoro::waitFor(m_desk->catalogue.order(order.id));
-        m_desk->pos->adoptTableOrder(order);
+        m_desk->pos->tables().adoptTableOrder(order);
         return order;
     }
     // The workbench of the desk, as a (re)started desk builds it over its session store.
@@ -129,7 +131,7 @@ private slots:
         const DishOrder order = freshOrder();
         QVERIFY(order.notPay > 1);
         spoil("POST", "/dish_order_pay_records", mode);
-        QCoro::waitFor(m_desk->pos->pay(QStringLiteral("cash"), 1));
+        QCoro::waitFor(m_desk->pos->payments().pay(QStringLiteral("cash"), 1));
         QCOMPARE(m_desk->pos->state().toast,
                  QStringLiteral("没收到收款结果，已重新读取订单，请看「已收」再决定是否重收"));
         QVERIFY(sameFen(m_desk->pos->state().order->paidAmount, 1));
@@ -167,15 +169,15 @@ private slots:
         m_desk->pos = std::make_unique<PosNotifier>(PosRepositories{
             &m_desk->catalogue, &m_desk->orders, &m_desk->settlement, &m_desk->features, nullptr, &restarted});
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->pos->state().booting && !m_desk->pos->busy(), 10000);
-        m_desk->pos->adoptTableOrder(order);
+        m_desk->pos->tables().adoptTableOrder(order);
 
-        const PendingPaymentCheck check = QCoro::waitFor(m_desk->pos->checkPendingPayments());
+        const PendingPaymentCheck check = QCoro::waitFor(m_desk->pos->payments().checkPendingPayments());
         QVERIFY(check.proceed);
         QVERIFY2(check.said.contains(customerPays ? "已到账" : "已取消，没有扣款"), qPrintable(check.said));
         const DishOrder now = *m_desk->pos->state().order;
         QVERIFY(sameFen(now.notPay, customerPays ? 0 : order.notPay));
         if (!customerPays)
-            QCoro::waitFor(m_desk->pos->pay(QStringLiteral("cash"), now.notPay));
+            QCoro::waitFor(m_desk->pos->payments().pay(QStringLiteral("cash"), now.notPay));
         const QList<DishOrderPayRecord> records = QCoro::waitFor(m_desk->orders.payRecords(order.id));
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0).online, customerPays);
@@ -217,7 +219,8 @@ private slots:
     void newQrCodeOnlyOnceTheOldOneIsKnownUnpaid()
     {
         const DishOrder order = freshOrder();
-        const std::optional<WechatScanPay> started = QCoro::waitFor(m_desk->pos->startWechatScanPay(order.notPay));
+        const std::optional<WechatScanPay> started =
+            QCoro::waitFor(m_desk->pos->payments().startWechatScanPay(order.notPay));
         QVERIFY(started);
         ManualClock clock;
         WechatQrSheetModel sheet(m_desk->pos.get(), *started, &clock);
@@ -272,7 +275,8 @@ private slots:
     void qrPayment()
     {
         const DishOrder order = freshOrder();
-        const std::optional<WechatScanPay> started = QCoro::waitFor(m_desk->pos->startWechatScanPay(order.notPay));
+        const std::optional<WechatScanPay> started =
+            QCoro::waitFor(m_desk->pos->payments().startWechatScanPay(order.notPay));
         QVERIFY(started);
         ManualClock clock;
         WechatQrSheetModel sheet(m_desk->pos.get(), *started, &clock);
@@ -293,7 +297,7 @@ private slots:
     {
         DishOrder order = freshOrder();
         const double total = order.notPay;
-        QCoro::waitFor(m_desk->pos->pay(QStringLiteral("cash"), 1));
+        QCoro::waitFor(m_desk->pos->payments().pay(QStringLiteral("cash"), 1));
         ManualClock clock;
         WechatScanSheetModel sheet(m_desk->pos.get(), m_desk->pos->state().order->notPay, &clock);
         QCoro::waitFor(sheet.submit(QStringLiteral("130000000000001234")));

@@ -4,6 +4,8 @@
 // the fake's request log.
 
 #include "pos_rig.h"
+#include "state/pos_members.h"
+#include "state/pos_rooms.h"
 
 #include "features/checkout/card_charge_sheet_model.h"
 #include "features/checkout/coupon_sheet_model.h"
@@ -113,7 +115,7 @@ std::unique_ptr<QObject> readySheet(ExtrasRig &rig, const QString &which)
     }
     if (which == QLatin1String("room")) {
         rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(31, "808")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         auto sheet = std::make_unique<RoomChargeSheetModel>(rig.pos.get(), current);
         sheet->select(31);
         sheet->setAmountText("1.00");
@@ -417,7 +419,7 @@ private slots:
     {
         ExtrasRig rig;
         rig.backend.enqueue("GET", kCardUsers, FakeAnswer::ok(holder({cardJson(1, "times")})));
-        finish(rig.pos->searchCards("13800138002"));
+        finish(rig.pos->members().searchCards("13800138002"));
         QVERIFY(rig.pos->state().cardResult);
         CardChargeSheetModel sheet(rig.pos.get(), *rig.pos->state().order);
         QAbstractItemModelTester tester(&sheet, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -545,7 +547,7 @@ private slots:
         QFETCH(QString, label);
         ExtrasRig rig(confirmedOrder({{"not_pay", owed}}));
         rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(31, "808")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         RoomChargeSheetModel sheet(rig.pos.get(), *rig.pos->state().order);
         if (pick)
             sheet.select(31);
@@ -607,19 +609,19 @@ private slots:
 
         rig.backend.enqueue("GET", kRooms,
                             FakeAnswer::ok(QJsonArray{roomJson(30, "605"), roomJson(32, "1203", "新客人")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         QCOMPARE(sheet->selected()->name, "新客人");
         QCOMPARE(sheet->data(sheet->index(1), RoomListModel::SelectedRole).toBool(), true);
 
         rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(30, "605")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         QVERIFY(!sheet->hasSelection());
         QCOMPARE(sheet->rowCount(), 1);
 
         // A failed read empties the list: nothing stays picked.
         sheet->select(30);
         rig.backend.enqueue("GET", kRooms, FakeAnswer::envelope(1, "酒店系统不可用"));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         QVERIFY(!sheet->hasSelection());
         QVERIFY(sheet->empty());
     }
@@ -628,7 +630,7 @@ private slots:
     {
         ExtrasRig rig;
         rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(31, "808")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         RoomChargeSheetModel sheet(rig.pos.get(), *rig.pos->state().order);
         QSignalSpy done(&sheet, &RoomChargeSheetModel::done);
         sheet.select(31);
@@ -670,7 +672,7 @@ private slots:
         QCOMPARE(sheet.confirmText(), "请先选房间");
         QVERIFY(!sheet.canConfirm());
         rig.backend.enqueue("GET", kRooms, FakeAnswer::ok(QJsonArray{roomJson(31, "808")}));
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         sheet.select(31);
         sheet.setRemarkText(remark);
         QCOMPARE(sheet.confirmText(), "开送餐单");

@@ -2,6 +2,7 @@
 // workbench against the fake back-end, and the one parser every typed amount goes through.
 
 #include "pos_rig.h"
+#include "state/pos_orders.h"
 
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(sheet.amountText(), "20.00");
 
         // With no current order the sheet goes on with the one it was opened for.
-        rig.pos->closeOrder();
+        rig.pos->orders().closeOrder();
         QCOMPARE(sheet.owedText(), "36.50");
     }
 

@@ -4,6 +4,7 @@
 
 #include "manual_clock.h"
 #include "pos_rig.h"
+#include "state/pos_orders.h"
 
 #include "core/registry/registry.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
@@ -476,7 +477,7 @@ private slots:
         ManualClock clock;
         WechatScanSheetModel sheet(rig.pos.get(), 50, &clock);
         startPaying(rig, sheet);
-        rig.pos->closeOrder();
+        rig.pos->orders().closeOrder();
         clock.advance(1500);
         QTRY_COMPARE(sheet.stage(), Stage::Failed);
         QVERIFY(!sheet.noCharge());

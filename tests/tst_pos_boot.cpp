@@ -1,4 +1,7 @@
 #include "pos_rig.h"
+#include "state/pos_lines.h"
+#include "state/pos_payments.h"
+#include "state/pos_tables.h"
 
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
@@ -97,7 +100,7 @@ private slots:
         PosRig rig;
         rig.started(QJsonArray{PosJson::table(3, "A1")});
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(4, "B1")}));
-        finish(rig.pos->filterTablesByCategory(8));
+        finish(rig.pos->tables().filterTablesByCategory(8));
         QCOMPARE(rig.backend.last().queryValue("dining_table_category_id"), QStringLiteral("8"));
 
         rig.backend.clear();
@@ -125,7 +128,7 @@ private slots:
         rig.started(QJsonArray{PosJson::table(3, "A1")});
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
-        finish(rig.pos->filterTablesByCategory(8));
+        finish(rig.pos->tables().filterTablesByCategory(8));
         rig.backend.clear();
         rig.queueBoot(QJsonArray{PosJson::table(5, "新店 1")});
         auto reload = rig.pos->reloadForContextChange();
@@ -172,8 +175,8 @@ private slots:
         rig.backend.enqueue("GET", orders, answer(orders, QJsonArray{PosJson::order(41)}));
         rig.backend.enqueue("GET", tables, answer(tables, QJsonArray{PosJson::table(4, "旧店 A2")}));
         QCoro::Task<> old = operation == "holds"    ? rig.pos->refreshHolds()
-                            : operation == "tables" ? rig.pos->refreshTables()
-                                                    : rig.pos->pay("cash", 12);
+                            : operation == "tables" ? rig.pos->tables().refreshTables()
+                                                    : rig.pos->payments().pay("cash", 12);
         QTRY_COMPARE_WITH_TIMEOUT(rig.backend.count(latePath == payRecords ? "POST" : "GET", latePath), 1, 5000);
 
         rig.backend.clear();
@@ -228,10 +231,10 @@ private slots:
         registry.put(QStringLiteral("posProvider"), Registry::Scope::Session, new PosNotifier(rig.repositories()));
         QPointer<PosNotifier> old = posProvider();
         QTRY_VERIFY_WITH_TIMEOUT(!old->state().booting, 5000);
-        old->adoptTableOrder(DishOrder::fromJson(PosJson::order(40)));
-        old->searchDishes(QStringLiteral("鸡"));
+        old->tables().adoptTableOrder(DishOrder::fromJson(PosJson::order(40)));
+        old->lines().searchDishes(QStringLiteral("鸡"));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(3, "旧店 A1")}).after(200));
-        launchTask(old->refreshTables());
+        launchTask(old->tables().refreshTables());
         QTRY_COMPARE(rig.backend.count("GET", tables), 2);
 
         registry.endSession();

@@ -1,4 +1,5 @@
 #include "pos_rig.h"
+#include "state/pos_lines.h"
 
 using namespace PosPaths;
 
@@ -56,7 +57,7 @@ private slots:
         QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
         BusyTrace busy(rig.pos.get());
 
-        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
+        finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders", "GET /dining_tables", "GET /dish_orders",
                                          "POST /dish_order_items", "GET /dish_orders/50"}));
         QCOMPARE(busy.values, QList<bool>({false, true, false}));
@@ -123,7 +124,8 @@ private slots:
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("POST", items, add);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}})));
-        finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {11, 12}, {ComboSelection{3, {21, 22}}}));
+        finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {11, 12},
+                                        {ComboSelection{3, {21, 22}}}));
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.pos->state().order ? rig.pos->state().order->id : 0, orderAfter);
@@ -187,7 +189,7 @@ private slots:
         rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
         rig.backend.enqueue("POST", items, FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
-        finish(rig.pos->changeQuantity(DishOrderItem::fromJson(item), change));
+        finish(rig.pos->lines().changeQuantity(DishOrderItem::fromJson(item), change));
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         for (const FakeRequest &r : rig.backend.requests()) {
@@ -212,7 +214,7 @@ private slots:
         rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
         rig.backend.enqueue("POST", items, FakeAnswer::envelope(1, "菜品已下架"));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
-        finish(rig.pos->changeQuantity(DishOrderItem::fromJson(line(70, 3)), -1));
+        finish(rig.pos->lines().changeQuantity(DishOrderItem::fromJson(line(70, 3)), -1));
         QCOMPARE(rig.log(),
                  QStringList({"DELETE /dish_order_items/70", "POST /dish_order_items", "GET /dish_orders/40"}));
         QCOMPARE(rig.pos->state().toast,
@@ -253,10 +255,10 @@ private slots:
         const DishOrderItem item = DishOrderItem::fromJson(line(70, 1));
         auto run = [&] {
             if (action == "remove")
-                return rig.pos->removeItem(item);
+                return rig.pos->lines().removeItem(item);
             if (action == "cancel")
-                return rig.pos->cancelItem(item);
-            return rig.pos->reprintKitchenItem(item);
+                return rig.pos->lines().cancelItem(item);
+            return rig.pos->lines().reprintKitchenItem(item);
         };
         if (action != "reprint") {
             finish(run()); // no current order: nothing
@@ -289,11 +291,11 @@ private slots:
         const QString path = dishes + QStringLiteral("/7/toggle_sold_out");
         rig.backend.enqueue("POST", path, FakeAnswer::ok(QJsonObject{{"sold_out", true}}));
         rig.backend.enqueue("POST", path, FakeAnswer::ok(QJsonObject{{"sold_out", false}}));
-        finish(rig.pos->toggleSoldOut(dish));
+        finish(rig.pos->lines().toggleSoldOut(dish));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已沽清"));
         QVERIFY(rig.pos->state().dishes.at(0).soldOut);
         QVERIFY(!rig.pos->state().dishes.at(1).soldOut);
-        finish(rig.pos->toggleSoldOut(dish));
+        finish(rig.pos->lines().toggleSoldOut(dish));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("「宫保鸡丁」已取消沽清"));
         QVERIFY(!rig.pos->state().dishes.at(0).soldOut);
         QCOMPARE(rig.backend.requests().size(), 2);
@@ -303,8 +305,8 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        rig.pos->searchDishes(QStringLiteral(" 鸡 "));
-        rig.pos->filterDishesByCategory(4);
+        rig.pos->lines().searchDishes(QStringLiteral(" 鸡 "));
+        rig.pos->lines().filterDishesByCategory(4);
         QCOMPARE(rig.pos->state().dishKeyword, QStringLiteral(" 鸡 "));
         QCOMPARE(rig.pos->state().dishCategoryId, 4);
         QCOMPARE(rig.backend.requests().size(), 0);

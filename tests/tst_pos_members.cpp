@@ -1,4 +1,6 @@
 #include "pos_rig.h"
+#include "state/pos_members.h"
+#include "state/pos_rooms.h"
 
 using namespace PosPaths;
 
@@ -42,12 +44,12 @@ RedemptionPreview voucher(const QString &orderType, bool needTable)
 QCoro::Task<bool> orderWrite(PosNotifier *pos, QString action)
 {
     if (action == "card")
-        co_return co_await pos->chargeCard(std::nullopt, card(), "13800000000");
+        co_return co_await pos->members().chargeCard(std::nullopt, card(), "13800000000");
     if (action == "coupon")
-        co_return co_await pos->redeemCoupon(3);
+        co_return co_await pos->members().redeemCoupon(3);
     if (action == "points")
-        co_return (co_await pos->deductPoints(100)).has_value();
-    co_return co_await pos->roomCharge(room(), 20);
+        co_return (co_await pos->members().deductPoints(100)).has_value();
+    co_return co_await pos->rooms().roomCharge(room(), 20);
 }
 
 } // namespace
@@ -77,10 +79,10 @@ private slots:
         rig.started();
         auto run = [&] {
             if (loader == "members")
-                return rig.pos->searchMembers(" 阿明 ");
+                return rig.pos->members().searchMembers(" 阿明 ");
             if (loader == "templates")
-                return rig.pos->loadCouponTemplates();
-            return rig.pos->refreshRooms();
+                return rig.pos->members().loadCouponTemplates();
+            return rig.pos->rooms().refreshRooms();
         };
         auto flag = [&] {
             const PosState &s = rig.pos->state();
@@ -120,9 +122,9 @@ private slots:
         QJsonObject other{{"id", 502}, {"nick_name", "小王"}};
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{kMember}).after(250));
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{other}));
-        auto older = rig.pos->searchMembers("阿");
+        auto older = rig.pos->members().searchMembers("阿");
         QVERIFY(rig.backend.waitForRequests(1));
-        auto newer = rig.pos->searchMembers("小王");
+        auto newer = rig.pos->members().searchMembers("小王");
         QVERIFY(rig.backend.waitForRequests(2));
         finish(std::move(newer));
         QVERIFY(!rig.pos->state().searchingMembers);
@@ -136,9 +138,9 @@ private slots:
         // A newer search that fails empties the list even when an older one answers after it.
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{kMember}).after(250));
         rig.backend.enqueue("GET", path, FakeAnswer::envelope(1, "查询失败"));
-        auto slow = rig.pos->searchMembers("阿");
+        auto slow = rig.pos->members().searchMembers("阿");
         QVERIFY(rig.backend.waitForRequests(3));
-        finish(rig.pos->searchMembers("x"));
+        finish(rig.pos->members().searchMembers("x"));
         finish(std::move(slow));
         QCOMPARE(rig.pos->state().members.size(), 0);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("查询失败"));
@@ -164,16 +166,16 @@ private slots:
         PosRig rig;
         rig.started();
         const CanteenMember member = CanteenMember::fromJson(kMember);
-        finish(rig.pos->attachMember(member));
+        finish(rig.pos->members().attachMember(member));
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.backend.enqueue("GET", base + "/user_weixins", FakeAnswer::ok(QJsonArray{kMember}));
-        finish(rig.pos->searchMembers("阿明"));
+        finish(rig.pos->members().searchMembers("阿明"));
         rig.backend.clear();
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/attach_member"), FakeAnswer::ok(answer));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"member", kMember}})));
-        finish(rig.pos->attachMember(member));
+        finish(rig.pos->members().attachMember(member));
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/attach_member", "GET /dish_orders/40"}));
         QCOMPARE(rig.pos->state().toast, toast);
         QVERIFY(rig.pos->state().members.isEmpty());
@@ -187,7 +189,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"member", kMember}}));
         rig.backend.enqueue("POST", order(40, "/detach_member"), FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40)));
-        finish(rig.pos->detachMember());
+        finish(rig.pos->members().detachMember());
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已摘除会员"));
         QVERIFY(!rig.pos->state().order->member);
     }
@@ -200,7 +202,7 @@ private slots:
             "GET", base + "/dish_orders/search_card_users",
             FakeAnswer::ok(QJsonObject{{"user_name", "阿明"}, {"cards", QJsonArray{QJsonObject{{"id", 8}}}}})
                 .after(60));
-        auto running = rig.pos->searchCards(" 13800000000 ");
+        auto running = rig.pos->members().searchCards(" 13800000000 ");
         QVERIFY(rig.pos->state().queryingCards);
         finish(std::move(running));
         QVERIFY(!rig.pos->state().queryingCards);
@@ -208,13 +210,13 @@ private slots:
         QCOMPARE(rig.pos->state().cardResult->cards.size(), 1);
 
         // Blanks: refused, nothing sent, the earlier result kept.
-        finish(rig.pos->searchCards("   "));
+        finish(rig.pos->members().searchCards("   "));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("请输入会员手机号"));
         QCOMPARE(rig.backend.requests().size(), 1);
         QVERIFY(rig.pos->state().cardResult);
 
         rig.backend.enqueue("GET", base + "/dish_orders/search_card_users", FakeAnswer::envelope(1, "未找到会员"));
-        finish(rig.pos->searchCards("139"));
+        finish(rig.pos->members().searchCards("139"));
         QVERIFY(!rig.pos->state().cardResult);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("未找到会员"));
     }
@@ -228,8 +230,8 @@ private slots:
         const QString path = base + "/dish_orders/search_card_users";
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "旧"}}).after(150));
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "新"}}).after(20));
-        auto first = rig.pos->searchCards("13800000001");
-        auto second = rig.pos->searchCards("13800000002");
+        auto first = rig.pos->members().searchCards("13800000001");
+        auto second = rig.pos->members().searchCards("13800000002");
         finish(std::move(second));
         QCOMPARE(rig.pos->state().cardResult->userName, "新");
         finish(std::move(first));
@@ -237,8 +239,8 @@ private slots:
         QVERIFY(!rig.pos->state().queryingCards);
 
         rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonObject{{"user_name", "迟到"}}).after(60));
-        auto late = rig.pos->searchCards("13800000003");
-        rig.pos->clearCardResult();
+        auto late = rig.pos->members().searchCards("13800000003");
+        rig.pos->members().clearCardResult();
         QVERIFY(!rig.pos->state().queryingCards);
         finish(std::move(late));
         QVERIFY(!rig.pos->state().cardResult);
@@ -278,25 +280,25 @@ private slots:
         if (!current.isEmpty())
             rig.adopt(current);
         if (action == "card")
-            QVERIFY(!finish(rig.pos->chargeCard(std::nullopt, card(), "138")));
+            QVERIFY(!finish(rig.pos->members().chargeCard(std::nullopt, card(), "138")));
         else if (action == "coupon")
-            QVERIFY(!finish(rig.pos->redeemCoupon(3)));
+            QVERIFY(!finish(rig.pos->members().redeemCoupon(3)));
         else if (action == "verify")
-            QVERIFY(!finish(rig.pos->verifyCoupon("C1")));
+            QVERIFY(!finish(rig.pos->members().verifyCoupon("C1")));
         else if (action == "verify-blank")
-            QVERIFY(!finish(rig.pos->verifyCoupon("  ")));
+            QVERIFY(!finish(rig.pos->members().verifyCoupon("  ")));
         else if (action == "points")
-            QVERIFY(!finish(rig.pos->deductPoints(100)));
+            QVERIFY(!finish(rig.pos->members().deductPoints(100)));
         else if (action == "room")
-            QVERIFY(!finish(rig.pos->roomCharge(room(), 20)));
+            QVERIFY(!finish(rig.pos->rooms().roomCharge(room(), 20)));
         else if (action == "room-zero")
-            QVERIFY(!finish(rig.pos->roomCharge(room(), 0.001)));
+            QVERIFY(!finish(rig.pos->rooms().roomCharge(room(), 0.001)));
         else if (action == "grant")
-            QVERIFY(!finish(rig.pos->batchSendCoupon(3, {})));
+            QVERIFY(!finish(rig.pos->members().batchSendCoupon(3, {})));
         else if (action == "lookup")
-            QVERIFY(!finish(rig.pos->lookupVoucher(" ", "internal")));
+            QVERIFY(!finish(rig.pos->rooms().lookupVoucher(" ", "internal")));
         else
-            QVERIFY(!finish(rig.pos->redeemVoucher(voucher("DishOrder", true), std::nullopt)));
+            QVERIFY(!finish(rig.pos->rooms().redeemVoucher(voucher("DishOrder", true), std::nullopt)));
         QCOMPARE(rig.pos->state().toast, toast);
         QCOMPARE(rig.backend.requests().size(), 0);
         QVERIFY(!rig.pos->state().busy);
@@ -356,7 +358,7 @@ private slots:
         rig.started();
         rig.adopt(confirmed());
         rig.backend.enqueue("POST", order(40, "/card_charge"), FakeAnswer::envelope(1, "余额不足"));
-        QVERIFY(!finish(rig.pos->chargeCard(15.0, card(), "138")));
+        QVERIFY(!finish(rig.pos->members().chargeCard(15.0, card(), "138")));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("余额不足"));
         QCOMPARE(rig.log().size(), 1);
         QCOMPARE(rig.backend.requests().at(0).json().value("amount").toDouble(), 15.0);
@@ -413,7 +415,7 @@ private slots:
         rig.backend.enqueue("POST", base + "/redemption_records", FakeAnswer::drop());
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(77)}));
-        QVERIFY(!finish(rig.pos->redeemVoucher(voucher("DishOrder", false), std::nullopt)));
+        QVERIFY(!finish(rig.pos->rooms().redeemVoucher(voucher("DishOrder", false), std::nullopt)));
         QCOMPARE(rig.log().mid(rig.log().size() - 2), QStringList({"GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast,
                  QStringLiteral("没收到券码核销结果，可能已生成订单：请到「历史订单」里核对，不要直接重新核销"));
@@ -428,7 +430,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"not_pay", 48}}));
         rig.backend.enqueue("POST", base + "/coupons/verify",
                             FakeAnswer::ok(QJsonObject{{"coupon_id", 3}, {"name", "满40减5"}}));
-        const auto preview = finish(rig.pos->verifyCoupon(" C1 "));
+        const auto preview = finish(rig.pos->members().verifyCoupon(" C1 "));
         QVERIFY(preview);
         QCOMPARE(preview->couponId, 3);
         QCOMPARE(rig.backend.last().json().value("coupon_code").toString(), "C1");
@@ -454,7 +456,7 @@ private slots:
         rig.backend.enqueue("POST", base + "/coupon_templates/3/batch_send",
                             FakeAnswer::ok(QJsonObject{{"msg", words}}));
         rig.backend.enqueue("GET", base + "/coupon_templates", FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 3}}}));
-        const auto text = finish(rig.pos->batchSendCoupon(3, {501, 502}));
+        const auto text = finish(rig.pos->members().batchSendCoupon(3, {501, 502}));
         QCOMPARE(text, toast);
         QCOMPARE(rig.pos->state().toast, toast);
         QCOMPARE(rig.log(), QStringList({"POST /coupon_templates/3/batch_send", "GET /coupon_templates"}));
@@ -494,7 +496,7 @@ private slots:
         rig.backend.enqueue("GET", order(77), FakeAnswer::ok(PosJson::order(77)));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        QVERIFY(finish(rig.pos->redeemVoucher(voucher(orderType, true), 3)));
+        QVERIFY(finish(rig.pos->rooms().redeemVoucher(voucher(orderType, true), 3)));
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().order->id, current);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("券码已核销，生成订单 39.00 元"));
@@ -513,7 +515,7 @@ private slots:
                             FakeAnswer::ok(QJsonObject{{"voucher_code", "MT123"},
                                                        {"template", QJsonObject{{"id", 6}}},
                                                        {"preview", QJsonObject{{"order_type", "DishOrder"}}}}));
-        const auto preview = finish(rig.pos->lookupVoucher(" MT123 ", "meituan"));
+        const auto preview = finish(rig.pos->rooms().lookupVoucher(" MT123 ", "meituan"));
         QVERIFY(preview);
         QCOMPARE(preview->templateId, 6);
         QCOMPARE(rig.backend.last().json().value("voucher_code").toString(), "MT123");

@@ -1,4 +1,7 @@
 #include "pos_rig.h"
+#include "state/pos_lines.h"
+#include "state/pos_orders.h"
+#include "state/pos_tables.h"
 
 #include <limits>
 
@@ -29,14 +32,14 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        finish(rig.pos->updateOrderInfo(3, QString()));
+        finish(rig.pos->orders().updateOrderInfo(3, QString()));
         QCOMPARE(rig.backend.requests().size(), 0); // no current order
 
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("PUT", order(40), answer.after(50));
         rig.backend.enqueue("GET", order(40),
                             FakeAnswer::ok(PosJson::order(40, {{"people_count", 6}, {"lock_version", 9}})));
-        auto running = rig.pos->updateOrderInfo(6, QString());
+        auto running = rig.pos->orders().updateOrderInfo(6, QString());
         QVERIFY(rig.pos->state().busy);
         finish(std::move(running));
         QVERIFY(!rig.pos->state().busy);
@@ -72,10 +75,10 @@ private slots:
         rig.started();
         auto run = [&] {
             if (action == "confirm")
-                return rig.pos->confirmOrder();
+                return rig.pos->orders().confirmOrder();
             if (action == "print")
-                return rig.pos->printOrder();
-            return rig.pos->printLabel();
+                return rig.pos->orders().printOrder();
+            return rig.pos->orders().printLabel();
         };
         finish(run());
         QCOMPARE(rig.backend.requests().size(), 0);
@@ -115,7 +118,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/checkout"), FakeAnswer::ok());
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}).after(150));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->checkout();
+        auto running = rig.pos->orders().checkout();
         QTRY_COMPARE(rig.backend.count("GET", tables), 1);
         QCOMPARE(rig.pos->state().toast, toast);
         QVERIFY(rig.pos->state().order);
@@ -132,7 +135,7 @@ private slots:
         rig.started();
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/checkout"), FakeAnswer::envelope(1, "还有未付金额"));
-        finish(rig.pos->checkout());
+        finish(rig.pos->orders().checkout());
         QCOMPARE(rig.pos->state().order->id, 40);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("还有未付金额"));
         QCOMPARE(rig.log().size(), 1);
@@ -165,17 +168,17 @@ private slots:
         rig.queueBoot({}, {}, {}, FakeAnswer::ok(QJsonObject{{"pos_auto_checkout", autoCheckout}}));
         rig.start();
         rig.backend.clear();
-        finish(rig.pos->autoCheckoutIfSettled());
+        finish(rig.pos->orders().autoCheckoutIfSettled());
         QCOMPARE(rig.backend.requests().size(), 0); // no order
 
         DishOrder current = DishOrder::fromJson(PosJson::order(40));
         current.notPay = notPay;
         current.chargeToRoom = chargeToRoom;
-        rig.pos->adoptTableOrder(current);
+        rig.pos->tables().adoptTableOrder(current);
         rig.backend.enqueue("POST", order(40, "/checkout"), FakeAnswer::ok());
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        finish(rig.pos->autoCheckoutIfSettled());
+        finish(rig.pos->orders().autoCheckoutIfSettled());
         QCOMPARE(rig.backend.count("POST", order(40, "/checkout")), checksOut ? 1 : 0);
         QCOMPARE(!rig.pos->state().order, checksOut);
     }
@@ -188,7 +191,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/cancel"), FakeAnswer::ok());
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}).after(150));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->voidOrder(40);
+        auto running = rig.pos->orders().voidOrder(40);
         QTRY_COMPARE(rig.backend.count("GET", tables), 1);
         QVERIFY(!rig.pos->state().order); // empties before the tables are in
         QCOMPARE(rig.pos->state().toast, QStringLiteral("订单已作废，菜品已退回"));
@@ -198,7 +201,7 @@ private slots:
         rig.adopt(PosJson::order(41));
         rig.backend.clear();
         rig.backend.enqueue("POST", order(41, "/cancel"), FakeAnswer::envelope(1, "已有收款，不能作废"));
-        QVERIFY(!finish(rig.pos->voidOrder(41)));
+        QVERIFY(!finish(rig.pos->orders().voidOrder(41)));
         QCOMPARE(rig.pos->state().order->id, 41);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已有收款，不能作废"));
         QCOMPARE(rig.log().size(), 1);
@@ -224,7 +227,7 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}})));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        QVERIFY(finish(rig.pos->returnToOrder(40)));
+        QVERIFY(finish(rig.pos->orders().returnToOrder(40)));
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/return_to_order", "GET /dish_orders/40",
                                          "GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已撤回结账，可修改收款后重新结账"));
@@ -234,7 +237,7 @@ private slots:
 
         rig.backend.clear();
         rig.backend.enqueue("POST", order(40, "/return_to_order"), FakeAnswer::envelope(1, "订单已关闭"));
-        QVERIFY(!finish(rig.pos->returnToOrder(40)));
+        QVERIFY(!finish(rig.pos->orders().returnToOrder(40)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("订单已关闭"));
         QCOMPARE(rig.log().size(), 1);
     }
@@ -269,13 +272,13 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", found}})));
         const DishOrderItem line = DishOrderItem::fromJson(QJsonObject{{"id", 70}, {"dish_id", 7}, {"quantity", 1}});
         if (action == "add")
-            finish(rig.pos->addDish(Dish::fromJson(PosJson::dish(7, "米饭"))));
+            finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "米饭"))));
         else if (action == "confirm")
-            finish(rig.pos->confirmOrder());
+            finish(rig.pos->orders().confirmOrder());
         else if (action == "remove")
-            finish(rig.pos->removeItem(line));
+            finish(rig.pos->lines().removeItem(line));
         else
-            finish(rig.pos->updateOrderInfo(2, QString()));
+            finish(rig.pos->orders().updateOrderInfo(2, QString()));
         QCOMPARE(rig.log().size(), 2);
         QCOMPARE(rig.log().at(1), QStringLiteral("GET /dish_orders/40"));
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
@@ -289,13 +292,13 @@ private slots:
         PosRig rig;
         rig.started();
         rig.adopt(PosJson::order(40));
-        rig.pos->closeOrder();
+        rig.pos->orders().closeOrder();
         QVERIFY(!rig.pos->state().order);
         QCOMPARE(rig.backend.requests().size(), 0);
 
         const DishOrder hold = DishOrder::fromJson(PosJson::order(40));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"dining_table_name", "A2"}})));
-        finish(rig.pos->pickUpHold(hold));
+        finish(rig.pos->orders().pickUpHold(hold));
         QCOMPARE(rig.log(), QStringList{"GET /dish_orders/40"});
         QCOMPARE(rig.pos->state().order->diningTableName, QStringLiteral("A2"));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已取单「A2」"));
@@ -309,8 +312,8 @@ private slots:
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/print_order_page"), FakeAnswer::ok().after(200));
         rig.backend.enqueue("POST", order(40, "/print_order_page"), FakeAnswer::ok().after(50));
-        auto first = rig.pos->printOrder();
-        auto second = rig.pos->printLabel();
+        auto first = rig.pos->orders().printOrder();
+        auto second = rig.pos->orders().printLabel();
         QTRY_COMPARE(rig.backend.requests().size(), 2);
         QTRY_COMPARE(rig.pos->state().toast, QStringLiteral("已发送标签打印"));
         QVERIFY(rig.pos->state().busy);

@@ -1,4 +1,6 @@
 #include "pos_rig.h"
+#include "state/pos_orders.h"
+#include "state/pos_payments.h"
 
 #include <QDateTime>
 
@@ -20,10 +22,10 @@ QJsonObject scanAnswer(const QString &status, qint64 recordId = 77)
 QCoro::Task<bool> writeOnOrder40(PosNotifier *pos, QString action)
 {
     if (action == "refund")
-        co_return (co_await pos->refundOrder(40, 8)).has_value();
+        co_return (co_await pos->payments().refundOrder(40, 8)).has_value();
     if (action == "revoke")
-        co_return co_await pos->deletePayRecord(40, 9);
-    co_return co_await pos->returnToOrder(40);
+        co_return co_await pos->payments().deletePayRecord(40, 9);
+    co_return co_await pos->orders().returnToOrder(40);
 }
 
 } // namespace
@@ -70,7 +72,7 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        finish(rig.pos->pay("cash", 12));
+        finish(rig.pos->payments().pay("cash", 12));
         QCOMPARE(rig.backend.requests().size(), 0); // no current order: silent
         QVERIFY(!rig.pos->state().toast);
 
@@ -79,7 +81,7 @@ private slots:
         rig.backend.enqueue("GET", order(40),
                             FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}, {"lock_version", 8}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(41)}));
-        auto running = rig.pos->pay("cash", 12);
+        auto running = rig.pos->payments().pay("cash", 12);
         QCOMPARE(rig.pos->state().busy, !log.isEmpty());
         finish(std::move(running));
         QVERIFY(!rig.pos->state().busy);
@@ -107,7 +109,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", payRecords, FakeAnswer::raw(200, ""));
         rig.backend.enqueue("GET", order(40), FakeAnswer::raw(200, ""));
-        finish(rig.pos->pay("cash", 1));
+        finish(rig.pos->payments().pay("cash", 1));
         QCOMPARE(rig.pos->state().toast,
                  QStringLiteral("没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收"));
         QVERIFY(!rig.pos->state().busy);
@@ -161,7 +163,7 @@ private slots:
         QFETCH(bool, unknown);
         PosRig rig;
         rig.started();
-        const ScanPayAttempt none = finish(rig.pos->scanPay("134567890123456789", 20));
+        const ScanPayAttempt none = finish(rig.pos->payments().scanPay("134567890123456789", 20));
         QCOMPARE(none.error.value_or(QString()), "当前没有选中的订单");
         QVERIFY(!none.outcomeUnknown); // nothing was sent
         QCOMPARE(rig.backend.requests().size(), 0);
@@ -170,7 +172,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/scan_pay"), answer.after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->scanPay("134567890123456789", 20);
+        auto running = rig.pos->payments().scanPay("134567890123456789", 20);
         QVERIFY(!rig.pos->state().busy);
         const ScanPayAttempt attempt = finish(std::move(running));
         QCOMPARE(rig.log(), log);
@@ -197,7 +199,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
         rig.backend.enqueue("GET", order(40), FakeAnswer::envelope(1, "订单读取失败"));
-        const ScanPayAttempt attempt = finish(rig.pos->scanPay("134567890123456789", 20));
+        const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
         QVERIFY(attempt.result);
         QVERIFY(attempt.result->isSuccess());
         QCOMPARE(rig.pos->state().toast, QStringLiteral("订单读取失败"));
@@ -235,7 +237,7 @@ private slots:
         rig.backend.enqueue("GET", order(40, "/scan_pay/status"), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        const ScanPayResult result = finish(rig.pos->queryScanPay(77));
+        const ScanPayResult result = finish(rig.pos->payments().queryScanPay(77));
         QCOMPARE(result.payRecordStatus, status);
         QCOMPARE(result.message, message);
         QCOMPARE(rig.log(), log);
@@ -248,12 +250,12 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        QVERIFY(!finish(rig.pos->cancelScanPay(77)));
+        QVERIFY(!finish(rig.pos->payments().cancelScanPay(77)));
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("closed")));
-        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        const auto cancelled = finish(rig.pos->payments().cancelScanPay(77));
         QVERIFY(cancelled);
         QCOMPARE(cancelled->payRecordStatus, "closed");
         QCOMPARE(rig.backend.last().json().value("pay_record_id").toInt(), 77);
@@ -261,7 +263,7 @@ private slots:
         QVERIFY(!rig.pos->state().toast);
 
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::envelope(1, "支付已完成，无法撤销"));
-        QVERIFY(!finish(rig.pos->cancelScanPay(77)));
+        QVERIFY(!finish(rig.pos->payments().cancelScanPay(77)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("支付已完成，无法撤销"));
     }
 
@@ -292,7 +294,7 @@ private slots:
         QCoro::waitFor(rig.session.rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 1}));
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}})));
-        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        const auto cancelled = finish(rig.pos->payments().cancelScanPay(77));
         QCOMPARE(cancelled.has_value(), done);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.log().contains("GET /dish_orders/40"), !done);
@@ -398,7 +400,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), cancel);
         rig.backend.enqueue("GET", order(40), orderRead);
 
-        const PendingPaymentCheck check = finish(rig.pos->checkPendingPayments());
+        const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
         QCOMPARE(rig.log(), log);
         QCOMPARE(check.proceed ? "yes" : check.askFirst ? "ask" : "no", proceed);
         QCOMPARE(check.said, said);
@@ -415,7 +417,7 @@ private slots:
         // Nothing noted for the order: nothing asked.
         rig.backend.clear();
         rig.adopt(PosJson::order(42, {{"status", "confirmed"}}));
-        const PendingPaymentCheck quiet = finish(rig.pos->checkPendingPayments());
+        const PendingPaymentCheck quiet = finish(rig.pos->payments().checkPendingPayments());
         QVERIFY(quiet.proceed && quiet.said.isEmpty());
         QCOMPARE(rig.backend.requests().size(), 0);
     }
@@ -430,7 +432,7 @@ private slots:
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("success")));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        const auto cancelled = finish(rig.pos->cancelScanPay(77));
+        const auto cancelled = finish(rig.pos->payments().cancelScanPay(77));
         QVERIFY(cancelled && cancelled->isSuccess());
         QCOMPARE(rig.log(),
                  (QStringList{"POST /dish_orders/40/scan_pay/cancel", "GET /dish_orders/40", "GET /dish_orders"}));
@@ -441,11 +443,11 @@ private slots:
     {
         PosRig rig;
         rig.started();
-        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QVERIFY(!finish(rig.pos->payments().startWechatScanPay(30)));
         QVERIFY(!rig.pos->state().toast);
 
         rig.adopt(PosJson::order(40, {{"status", "cancel"}}));
-        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QVERIFY(!finish(rig.pos->payments().startWechatScanPay(30)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已取消的订单不能收款"));
         QCOMPARE(rig.backend.requests().size(), 0);
 
@@ -453,7 +455,7 @@ private slots:
         rig.backend.enqueue(
             "POST", order(40, "/wechat_pay"),
             FakeAnswer::ok(QJsonObject{{"pay_record_id", 91}, {"code_url", "weixin://wxpay/x"}}).after(60));
-        auto running = rig.pos->startWechatScanPay(30);
+        auto running = rig.pos->payments().startWechatScanPay(30);
         QVERIFY(rig.pos->state().busy);
         const auto started = finish(std::move(running));
         QVERIFY(!rig.pos->state().busy);
@@ -462,7 +464,7 @@ private slots:
         QVERIFY(rig.backend.last().body.contains("\"amount\":30.0"));
 
         rig.backend.enqueue("POST", order(40, "/wechat_pay"), FakeAnswer::envelope(1, "商户未开通"));
-        QVERIFY(!finish(rig.pos->startWechatScanPay(30)));
+        QVERIFY(!finish(rig.pos->payments().startWechatScanPay(30)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("商户未开通"));
     }
 
@@ -494,7 +496,7 @@ private slots:
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->queryWechatScanPay(91);
+        auto running = rig.pos->payments().queryWechatScanPay(91);
         QVERIFY(!rig.pos->state().busy);
         const WechatScanPayStatus result = finish(std::move(running));
         QCOMPARE(result.payRecordStatus, status);
@@ -525,14 +527,14 @@ private slots:
         rig.backend.enqueue("GET", order(40),
                             FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        QVERIFY(finish(rig.pos->deletePayRecord(orderId, 9)));
+        QVERIFY(finish(rig.pos->payments().deletePayRecord(orderId, 9)));
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已撤销该笔收款"));
         QCOMPARE(rig.pos->state().order->notPay, orderId == 40 ? 12.0 : 0.0);
 
         rig.backend.clear();
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::envelope(1, "该笔收款已结算"));
-        QVERIFY(!finish(rig.pos->deletePayRecord(orderId, 9)));
+        QVERIFY(!finish(rig.pos->payments().deletePayRecord(orderId, 9)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("该笔收款已结算"));
         QCOMPARE(rig.log().size(), orderId == 40 ? 2 : 1); // the current order is read again
     }
@@ -557,14 +559,14 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        QVERIFY(!finish(rig.pos->applyOrderDiscount(type, value)));
+        QVERIFY(!finish(rig.pos->payments().applyOrderDiscount(type, value)));
         QCOMPARE(rig.backend.requests().size(), 0);
         QVERIFY(!rig.pos->state().toast);
 
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/order_discount"), FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(reread));
-        QVERIFY(finish(rig.pos->applyOrderDiscount(type, value)));
+        QVERIFY(finish(rig.pos->payments().applyOrderDiscount(type, value)));
         // Neither the discount nor the round-off reads the held orders.
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/order_discount", "GET /dish_orders/40"}));
         QCOMPARE(rig.backend.requests().at(0).json().value("type").toString(), type.value_or(QString()));
@@ -589,19 +591,19 @@ private slots:
         QFETCH(QString, toast);
         PosRig rig;
         rig.started();
-        QVERIFY(!finish(rig.pos->applyRoundOff(mode)));
+        QVERIFY(!finish(rig.pos->payments().applyRoundOff(mode)));
         QCOMPARE(rig.backend.requests().size(), 0);
 
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/round_off"), FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(reread));
-        QVERIFY(finish(rig.pos->applyRoundOff(mode)));
+        QVERIFY(finish(rig.pos->payments().applyRoundOff(mode)));
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/round_off", "GET /dish_orders/40"}));
         QCOMPARE(rig.pos->state().toast, toast);
 
         rig.backend.clear();
         rig.backend.enqueue("POST", order(40, "/round_off"), FakeAnswer::envelope(1, "已结账不能抹零"));
-        QVERIFY(!finish(rig.pos->applyRoundOff(mode)));
+        QVERIFY(!finish(rig.pos->payments().applyRoundOff(mode)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已结账不能抹零"));
         QCOMPARE(rig.log().size(), 1);
     }
@@ -627,7 +629,7 @@ private slots:
     {
         QFETCH(QJsonObject, answer);
         QFETCH(QString, text);
-        QCOMPARE(PosNotifier::refundToast(RefundResult::fromJson(answer)), text);
+        QCOMPARE(PosPayments::refundToast(RefundResult::fromJson(answer)), text);
     }
 
     void refundOrder_data()
@@ -664,7 +666,7 @@ private slots:
                             FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->refundOrder(orderId, amount);
+        auto running = rig.pos->payments().refundOrder(orderId, amount);
         QCOMPARE(rig.pos->state().busy, !log.isEmpty());
         const auto result = finish(std::move(running));
         QCOMPARE(result.has_value(), !log.isEmpty());
@@ -714,7 +716,7 @@ private slots:
         rig.started();
         rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
         rig.backend.enqueue("POST", order(40, "/refund"), FakeAnswer::envelope(1, "退款金额超过已收"));
-        QVERIFY(!finish(rig.pos->refundOrder(40, 500)));
+        QVERIFY(!finish(rig.pos->payments().refundOrder(40, 500)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("退款金额超过已收"));
         QCOMPARE(rig.log(), (QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40"}));
         QVERIFY(!rig.pos->state().busy);

@@ -1,4 +1,5 @@
 #include "pos_rig.h"
+#include "state/pos_shift.h"
 
 #include <limits>
 
@@ -25,7 +26,7 @@ private slots:
         PosRig rig;
         rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()).after(60));
-        auto running = rig.pos->loadShift();
+        auto running = rig.pos->shift().loadShift();
         QVERIFY(rig.pos->state().loadingShift);
         QVERIFY(!rig.pos->state().busy);
         finish(std::move(running));
@@ -35,7 +36,7 @@ private slots:
         QVERIFY(!rig.pos->state().toast);
 
         rig.backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "无权查看班次"));
-        finish(rig.pos->loadShift());
+        finish(rig.pos->shift().loadShift());
         QVERIFY(!rig.pos->state().loadingShift);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("无权查看班次"));
         QCOMPARE(rig.pos->state().shiftInfo->shift->id, 12);
@@ -67,7 +68,7 @@ private slots:
         rig.backend.enqueue("POST", shiftRecords,
                             FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}).after(60));
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
-        auto running = rig.pos->openShift(QStringLiteral("  早班 "), cash);
+        auto running = rig.pos->shift().openShift(QStringLiteral("  早班 "), cash);
         QCOMPARE(rig.pos->state().busy, opened);
         QCOMPARE(finish(std::move(running)), opened);
         QVERIFY(!rig.pos->state().busy);
@@ -88,13 +89,13 @@ private slots:
         rig.started();
         rig.backend.enqueue("POST", shiftRecords, FakeAnswer::ok(QJsonObject{{"shift", QJsonObject{{"id", 12}}}}));
         rig.backend.enqueue("GET", currentShift, FakeAnswer::envelope(1, "班次读取失败"));
-        QVERIFY(finish(rig.pos->openShift(std::nullopt, 100)));
+        QVERIFY(finish(rig.pos->shift().openShift(std::nullopt, 100)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("班次读取失败"));
         QVERIFY(!rig.pos->state().shiftInfo);
 
         rig.backend.clear();
         rig.backend.enqueue("POST", shiftRecords, FakeAnswer::envelope(1, "已有进行中的班次"));
-        QVERIFY(!finish(rig.pos->openShift(std::nullopt, 100)));
+        QVERIFY(!finish(rig.pos->shift().openShift(std::nullopt, 100)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("已有进行中的班次"));
         QCOMPARE(rig.log(), QStringList{"POST /shift_records"});
     }
@@ -118,11 +119,11 @@ private slots:
         PosRig rig;
         rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
-        finish(rig.pos->loadShift());
+        finish(rig.pos->shift().loadShift());
         rig.backend.clear();
 
         rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::ok(answer).after(60));
-        auto running = rig.pos->closeShift(QStringLiteral("交接"), 12, 496.5);
+        auto running = rig.pos->shift().closeShift(QStringLiteral("交接"), 12, 496.5);
         QVERIFY(rig.pos->state().busy);
         const auto closed = finish(std::move(running));
         QVERIFY(!rig.pos->state().busy);
@@ -142,9 +143,9 @@ private slots:
         PosRig rig;
         rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
-        finish(rig.pos->loadShift());
+        finish(rig.pos->shift().loadShift());
         rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::envelope(1, "班次已交接"));
-        QVERIFY(!finish(rig.pos->closeShift(std::nullopt, 12, 0)));
+        QVERIFY(!finish(rig.pos->shift().closeShift(std::nullopt, 12, 0)));
         QCOMPARE(rig.pos->state().toast, QStringLiteral("班次已交接"));
         QVERIFY(rig.pos->state().shiftInfo->hasActiveShift);
     }
@@ -157,7 +158,7 @@ private slots:
             "GET", dailyReport,
             FakeAnswer::ok(QJsonObject{{"date", "2026-12-15"}, {"summary", QJsonObject{{"order_count", 9}}}})
                 .after(60));
-        auto running = rig.pos->loadDailyReport();
+        auto running = rig.pos->shift().loadDailyReport();
         QVERIFY(rig.pos->state().loadingReport);
         QVERIFY(!rig.pos->state().busy);
         finish(std::move(running));
@@ -168,7 +169,7 @@ private slots:
         QCOMPARE(rig.pos->state().dailyReport->summary.orderCount, 9);
 
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::envelope(1, "报表生成中"));
-        finish(rig.pos->loadDailyReport(QStringLiteral("2026-12-01")));
+        finish(rig.pos->shift().loadDailyReport(QStringLiteral("2026-12-01")));
         QCOMPARE(rig.backend.last().queryValue("date"), "2026-12-01");
         QVERIFY(!rig.pos->state().loadingReport);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("报表生成中"));
@@ -188,8 +189,8 @@ private slots:
         };
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-14", 14)).after(300));
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-13", 13)).after(20));
-        auto first = rig.pos->loadDailyReport(QStringLiteral("2026-12-14"));
-        auto second = rig.pos->loadDailyReport(QStringLiteral("2026-12-13"));
+        auto first = rig.pos->shift().loadDailyReport(QStringLiteral("2026-12-14"));
+        auto second = rig.pos->shift().loadDailyReport(QStringLiteral("2026-12-13"));
         QTRY_COMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-13"));
         QVERIFY(!rig.pos->state().loadingReport);
         finish(std::move(second));
@@ -199,8 +200,8 @@ private slots:
 
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-12", 12)).after(20));
         rig.backend.enqueue("GET", dailyReport, FakeAnswer::ok(day("2026-12-11", 11)).after(300));
-        auto third = rig.pos->loadDailyReport(QStringLiteral("2026-12-12"));
-        auto fourth = rig.pos->loadDailyReport(QStringLiteral("2026-12-11"));
+        auto third = rig.pos->shift().loadDailyReport(QStringLiteral("2026-12-12"));
+        auto fourth = rig.pos->shift().loadDailyReport(QStringLiteral("2026-12-11"));
         finish(std::move(third));
         QVERIFY(rig.pos->state().loadingReport);
         QCOMPARE(rig.pos->state().reportDate, QStringLiteral("2026-12-13"));

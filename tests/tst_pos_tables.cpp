@@ -1,4 +1,5 @@
 #include "pos_rig.h"
+#include "state/pos_tables.h"
 
 using namespace PosPaths;
 
@@ -54,7 +55,7 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"people_count", 4}})));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(reloaded));
         DiningTable tapped = DiningTable::fromJson(PosJson::table(3, "A1", status));
-        const TableProbe probe = finish(rig.pos->probeTable(tapped));
+        const TableProbe probe = finish(rig.pos->tables().probeTable(tapped));
 
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.backend.requests().at(0).queryValue("status"), QStringLiteral("pending,confirmed,checkouted"));
@@ -108,7 +109,7 @@ private slots:
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
         const DiningTable table = DiningTable::fromJson(PosJson::table(3, "A1", "enable", 7));
-        auto running = rig.pos->openTable(table, 4, QStringLiteral("靠窗"), forceNew);
+        auto running = rig.pos->tables().openTable(table, 4, QStringLiteral("靠窗"), forceNew);
         QVERIFY(rig.pos->state().busy);
         const OpenTableOutcome got = finish(std::move(running));
 
@@ -155,7 +156,7 @@ private slots:
         rig.backend.enqueue("POST", orders, answer.after(50));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->openPickup(QStringLiteral("  少辣 "));
+        auto running = rig.pos->tables().openPickup(QStringLiteral("  少辣 "));
         QVERIFY(rig.pos->state().busy);
         const std::optional<DishOrder> order = finish(std::move(running));
         QVERIFY(!rig.pos->state().busy);
@@ -189,7 +190,7 @@ private slots:
         RoomOption room;
         room.id = 5;
         room.roomNumber = QStringLiteral("808");
-        QCOMPARE(finish(rig.pos->startRoomService(QStringLiteral("送到门口"), room)), started);
+        QCOMPARE(finish(rig.pos->tables().startRoomService(QStringLiteral("送到门口"), room)), started);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.pos->state().order.has_value(), started);
         QCOMPARE(rig.log(),
@@ -203,7 +204,7 @@ private slots:
         PosRig rig;
         rig.started();
         const DiningTable target = DiningTable::fromJson(PosJson::table(9, "B2"));
-        finish(rig.pos->switchTable(target));
+        finish(rig.pos->tables().switchTable(target));
         QCOMPARE(rig.backend.requests().size(), 0); // no current order: nothing sent
 
         rig.adopt(PosJson::order(40));
@@ -211,7 +212,7 @@ private slots:
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"dining_table_name", "B2"}})));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        finish(rig.pos->switchTable(target));
+        finish(rig.pos->tables().switchTable(target));
         QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/switch_table", "GET /dish_orders/40",
                                          "GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.backend.requests().at(0).json().value("new_table_id").toInt(), 9);

@@ -22,6 +22,7 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 #include "features/checkout/wechat_scan_sheet_model.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -280,7 +281,7 @@ private slots:
 
         // The checked-out order is taken up again (as the order history would hand it over) and
         // 10.00 of it goes back to the customer's WeChat.
-        pos()->adoptTableOrder(paidByQr);
+        pos()->tables().adoptTableOrder(paidByQr);
         tap("paneButton-refund");
         QQuickItem *amount = waitFor("refundAmount");
         QVERIFY(amount);

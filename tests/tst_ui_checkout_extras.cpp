@@ -7,6 +7,7 @@
 
 #include "manual_clock.h"
 #include "pos_rig.h"
+#include "state/pos_orders.h"
 #include "view_test.h"
 
 #include "core/registry/registry.h"
@@ -359,7 +360,7 @@ private slots:
 
     void voucherSheet()
     {
-        m_rig->pos->closeOrder();
+        m_rig->pos->orders().closeOrder();
         auto running = voucher();
         QVERIFY(item("voucherCode"));
         QVERIFY(item("voucherNote"));
@@ -466,7 +467,7 @@ private slots:
         }
         m_result.reset();
         {
-            m_rig->pos->closeOrder();
+            m_rig->pos->orders().closeOrder();
             auto running = voucher();
             QVERIFY(item("voucherCode"));
             auto *model = openModel<VoucherSheetModel>();
@@ -494,7 +495,7 @@ private slots:
 
     void roomServiceSheet()
     {
-        m_rig->pos->closeOrder();
+        m_rig->pos->orders().closeOrder();
         m_rig->backend.enqueue("GET", kRooms, FakeAnswer::ok(rooms()));
         auto running = roomService();
         QTRY_VERIFY(shown("room_31"));

@@ -18,7 +18,9 @@
 #include "core/storage/session_store.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
 #include "ui/snack_bar_service.h"
 
 #include <QFile>
@@ -118,7 +120,7 @@ private:
     {
         settled();
         quiet();
-        pos()->closeOrder();
+        pos()->orders().closeOrder();
         tap(QStringLiteral("table-card-%1").arg(tableId));
         tap("tableOrderConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(pos()->state().order && !pos()->busy(), kStepMs);
@@ -204,10 +206,10 @@ private slots:
     void points()
     {
         openOrderOnTable(104);
-        pos()->searchMembers(kMemberPhone);
+        pos()->members().searchMembers(kMemberPhone);
         QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().members.isEmpty(), kStepMs);
         const CanteenMember member = pos()->state().members.first();
-        QCoro::waitFor(pos()->attachMember(member));
+        QCoro::waitFor(pos()->members().attachMember(member));
         QVERIFY(pos()->state().order->member);
         const double owed = pos()->state().order->notPay;
         QVERIFY(owed > 1);

@@ -10,7 +10,9 @@
 
 #include "data/models/dish_order.h"
 #include "features/pos/panes/dish_pane_model.h"
+#include "state/pos_lines.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -159,7 +161,7 @@ private slots:
         QFETCH(int, linesBefore);
         openWorkbench(40, 10);
         PosNotifier *pos = posProvider();
-        pos->adoptTableOrder(DishOrder::fromJson(orderWith(linesBefore)));
+        pos->tables().adoptTableOrder(DishOrder::fromJson(orderWith(linesBefore)));
         QTRY_COMPARE(lineCount(), linesBefore);
         m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}));
         m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(linesBefore + 1)));
@@ -217,14 +219,14 @@ private slots:
         };
 
         PosNotifier *pos = posProvider();
-        pos->searchDishes(QStringLiteral("菜品1"));
+        pos->lines().searchDishes(QStringLiteral("菜品1"));
         QTRY_VERIFY(item(QStringLiteral("dish-card-100")));
         QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         QVERIFY(!item(QStringLiteral("dish-card-2")));
         QVERIFY(sameCards());
 
-        pos->searchDishes(QString());
+        pos->lines().searchDishes(QString());
         QTRY_VERIFY(item(QStringLiteral("dish-card-2")));
         QTRY_VERIFY(!dishPane()->aheadPending());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
@@ -285,10 +287,10 @@ private slots:
         QCOMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
 
         // A search to a few dishes and back.
-        pos->searchDishes(QStringLiteral("菜品299"));
+        pos->lines().searchDishes(QStringLiteral("菜品299"));
         QTRY_VERIFY(item(QStringLiteral("dish-card-2990")));
         QCOMPARE(textOf(QStringLiteral("dishCount")), QStringLiteral("11 个菜品"));
-        pos->searchDishes(QString());
+        pos->lines().searchDishes(QString());
         QTRY_COMPARE(textOf(QStringLiteral("dishCount")), QStringLiteral("3000 个菜品"));
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         QTest::qWait(300);

@@ -28,6 +28,9 @@
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
+#include "state/pos_payments.h"
+#include "state/pos_tables.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
@@ -464,11 +467,11 @@ private slots:
             return;
         const qint64 orderId = pos()->state().order->id;
         // Paid in full and checked out, then taken up again as the order history hands it over.
-        QCoro::waitFor(pos()->pay(QStringLiteral("cash"), 2));
-        QCoro::waitFor(pos()->checkout());
+        QCoro::waitFor(pos()->payments().pay(QStringLiteral("cash"), 2));
+        QCoro::waitFor(pos()->orders().checkout());
         const DishOrder paid = QCoro::waitFor(backEnd.catalogue.order(orderId));
         QVERIFY2(paid.canRefund(), qPrintable(paid.status));
-        pos()->adoptTableOrder(paid);
+        pos()->tables().adoptTableOrder(paid);
         SnackBarService::instance()->hide();
         backEnd.spoil("POST", "/refund", "drop");
         const qsizetype mark = noticeMark();

@@ -17,7 +17,10 @@
 #include "data/models/dish_combo.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "state/pos_lines.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/app_theme.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -332,7 +335,7 @@ private slots:
         QQuickItem *lines = waitFor("orderLines");
         int added = 0;
         for (const qint64 id : {1002, 1004, 1006, 1007, 1008}) {
-            QCoro::waitFor(pos->addDish(dish(id)));
+            QCoro::waitFor(pos->lines().addDish(dish(id)));
             ++added;
             QTRY_COMPARE_WITH_TIMEOUT(lineCount(), added, 20000);
             QTRY_VERIFY(!pos->busy());
@@ -344,7 +347,7 @@ private slots:
             QTRY_VERIFY2(shown.contains(row->mapRectToScene(row->boundingRect())), qPrintable(QString::number(newest)));
         }
         const QList<ComboSelection> picks{{4012, {1015}}, {4013, {1009}}, {4014, {1023}}};
-        QCoro::waitFor(pos->addDish(dish(1061), {}, picks));
+        QCoro::waitFor(pos->lines().addDish(dish(1061), {}, picks));
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(), 6, 20000);
         QTRY_VERIFY(!pos->busy());
         shoot("size-" + tag + "-pending-order");
@@ -353,12 +356,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pos->state().order->status, QStringLiteral("confirmed"), 20000);
         QTRY_VERIFY(!pos->busy());
         // A member, a discount and a round-off: every row of the pane a busy order has.
-        QCoro::waitFor(pos->searchMembers(QStringLiteral("13800138001")));
+        QCoro::waitFor(pos->members().searchMembers(QStringLiteral("13800138001")));
         QTRY_VERIFY_WITH_TIMEOUT(!pos->state().members.isEmpty() && !pos->busy(), 20000);
-        QCoro::waitFor(pos->attachMember(pos->state().members.first()));
+        QCoro::waitFor(pos->members().attachMember(pos->state().members.first()));
         QTRY_VERIFY_WITH_TIMEOUT(pos->state().order->member && !pos->busy(), 20000);
-        QVERIFY(QCoro::waitFor(pos->applyOrderDiscount(QStringLiteral("amount"), 2.0)));
-        QVERIFY(QCoro::waitFor(pos->applyRoundOff(QStringLiteral("jiao"))));
+        QVERIFY(QCoro::waitFor(pos->payments().applyOrderDiscount(QStringLiteral("amount"), 2.0)));
+        QVERIFY(QCoro::waitFor(pos->payments().applyRoundOff(QStringLiteral("jiao"))));
         QTRY_VERIFY_WITH_TIMEOUT(pos->state().order->roundOffMode && !pos->busy(), 20000);
         QTRY_VERIFY(item("attachMember") == nullptr || !item("attachMember")->isVisible());
         (void)QQuickTest::qWaitForPolish(window(), 3000);

@@ -3,6 +3,7 @@
 
 #include "account_paths.h"
 #include "pos_rig.h"
+#include "state/pos_tables.h"
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
@@ -674,8 +675,8 @@ private slots:
         rig.begin();
         rig.backend.enqueue("GET", PosPaths::tables, FakeAnswer::envelope(1, "桌台读取失败"));
         rig.backend.enqueue("GET", PosPaths::tables, FakeAnswer::envelope(1, "桌台读取失败"));
-        finish(rig.pos->refreshTables());
-        finish(rig.pos->refreshTables());
+        finish(rig.pos->tables().refreshTables());
+        finish(rig.pos->tables().refreshTables());
         QCOMPARE(rig.snackBar.history(), (QStringList{"桌台读取失败", "桌台读取失败"}));
         QVERIFY(!rig.pos->state().toast);
     }

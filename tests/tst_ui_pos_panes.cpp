@@ -4,6 +4,10 @@
 
 #include "pos_rig.h"
 #include "row_signal_log.h"
+#include "state/pos_lines.h"
+#include "state/pos_members.h"
+#include "state/pos_rooms.h"
+#include "state/pos_tables.h"
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
@@ -463,7 +467,7 @@ private slots:
         rig.backend.enqueue(
             "GET", PosPaths::tables,
             FakeAnswer::ok(QJsonArray{PosJson::table(4, "A2"), PosJson::table(5, "A3"), PosJson::table(6, "A4")}));
-        finish(rig.pos->refreshTables());
+        finish(rig.pos->tables().refreshTables());
         QCOMPARE(log.entries, (QStringList{"remove 0-0", "insert 2-2",
                                            "change 1-1 fillColor,borderColor,textColor,secondLine,peopleIcon"}));
         QCOMPARE(pane.cards()->data(pane.cards()->index(2), TableCardsModel::NameRole).toString(), "A4");
@@ -660,7 +664,7 @@ private slots:
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}));
         rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
-        finish(rig.pos->addDish(rig.pos->state().dishes.first()));
+        finish(rig.pos->lines().addDish(rig.pos->state().dishes.first()));
         QCOMPARE(rig.backend.count("POST", PosPaths::items), 1);
         QCOMPARE(busy.count(), 2);
         QVERIFY(!pane.busy());
@@ -671,9 +675,9 @@ private slots:
         pane.setViewWidth(594);
         QCOMPARE(rowsText(pane.rows()->rows()),
                  (QStringList{"h1 分类1 3", "c1:0 1,2,3 last", "h2 分类2 2", "c2:0 4,5 last"}));
-        rig.pos->searchDishes(QStringLiteral("菜4"));
+        rig.pos->lines().searchDishes(QStringLiteral("菜4"));
         QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 1", "c2:0 4 last"}));
-        rig.pos->searchDishes(QString());
+        rig.pos->lines().searchDishes(QString());
         // Scrolled past the first group (and the part made ahead): its rows go.
         pane.setViewport(pane.layout().at(2).top + 330, 10);
         QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 2", "c2:0 4,5 last"}));
@@ -792,7 +796,7 @@ private slots:
                 at.insert(row.key, row.top);
         QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
         QCOMPARE(pane.scrollTargetOf(99), -1.0);
-        rig.pos->filterDishesByCategory(2);
+        rig.pos->lines().filterDishesByCategory(2);
         pane.setViewport(at.value(from) + shift, height);
         pane.syncHighlight();
         QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
@@ -823,12 +827,12 @@ private slots:
         RowSignalLog log(pane.groups());
         QCOMPARE(pane.groups()->rowCount(), 2);
 
-        rig.pos->searchDishes(QStringLiteral("饭"));
+        rig.pos->lines().searchDishes(QStringLiteral("饭"));
         QCOMPARE(log.entries, (QStringList{"remove 1-1", "change 0-0 count,cards"}));
         QCOMPARE(pane.groups()->data(pane.groups()->index(0), DishGroupsModel::CountRole).toInt(), 1);
 
         log.entries.clear();
-        rig.pos->searchDishes(QString());
+        rig.pos->lines().searchDishes(QString());
         QCOMPARE(log.entries, (QStringList{"insert 1-1", "change 0-0 count,cards"}));
         QCOMPARE(pane.groups()->data(pane.groups()->index(1), DishGroupsModel::NameRole).toString(), "汤羹");
     }
@@ -844,14 +848,14 @@ private slots:
         QAbstractItemModelTester tester(pane.chips(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(pane.chips()->rowCount(), 3);
         RowSignalLog log(pane.chips());
-        rig.pos->filterDishesByCategory(2);
-        rig.pos->filterDishesByCategory(3);
+        rig.pos->lines().filterDishesByCategory(2);
+        rig.pos->lines().filterDishesByCategory(3);
         QCOMPARE(log.entries, (QStringList{"change 1-1 chipSelected", "change 1-2 chipSelected"}));
         QVERIFY(pane.chips()->data(pane.chips()->index(2), DishChipsModel::ChipSelectedRole).toBool());
 
         log.entries.clear();
-        rig.pos->searchDishes(QStringLiteral("菜1"));
-        rig.pos->searchDishes(QString());
+        rig.pos->lines().searchDishes(QStringLiteral("菜1"));
+        rig.pos->lines().searchDishes(QString());
         QCOMPARE(log.entries, (QStringList{"remove 1-2", "insert 1-2"}));
         QCOMPARE(pane.chips()->data(pane.chips()->index(1), DishChipsModel::ChipLabelRole).toString(), "分类2");
     }
@@ -887,16 +891,16 @@ private slots:
         HeldProfileSource profile;
         DishPaneModel pane(rig.pos.get(), &profile, nullptr);
         QCOMPARE(pane.emptyText(), QStringLiteral("没有菜品"));
-        rig.pos->searchDishes(QStringLiteral("米"));
+        rig.pos->lines().searchDishes(QStringLiteral("米"));
         QSignalSpy reset(&pane, &DishPaneModel::fieldTextReset);
         rig.queueBoot({}, QJsonArray{PosJson::dish(1, "米饭", 1)});
         finish(rig.pos->boot());
         QCOMPARE(reset.count(), 1);
         QCOMPARE(reset.first().first().toString(), QStringLiteral("米"));
         QCOMPARE(pane.countText(), QStringLiteral("1 个菜品"));
-        rig.pos->searchDishes(QStringLiteral("  "));
+        rig.pos->lines().searchDishes(QStringLiteral("  "));
         QCOMPARE(pane.emptyText(), QStringLiteral("没有菜品"));
-        rig.pos->searchDishes(QStringLiteral("面"));
+        rig.pos->lines().searchDishes(QStringLiteral("面"));
         QCOMPARE(pane.emptyText(), QStringLiteral("没有匹配的菜品"));
         QVERIFY(pane.empty());
     }
@@ -919,15 +923,15 @@ private slots:
 
         rig.backend.setDefaultAnswer(
             FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 5}, {"name", "阿明"}, {"phone", "13800138001"}}}));
-        finish(rig.pos->searchMembers(QStringLiteral("阿明")));
+        finish(rig.pos->members().searchMembers(QStringLiteral("阿明")));
         QCOMPARE(rig.pos->state().members.size(), 1);
-        finish(rig.pos->refreshRooms());
+        finish(rig.pos->rooms().refreshRooms());
         QCOMPARE(dishesChanged.count(), 0);
         QCOMPARE(cardsChanged.count() + cardsInserted.count() + cardsReset.count(), 0);
         QCOMPARE(tablesChanged.count(), 0);
 
         // What they draw still reaches them.
-        rig.pos->searchDishes(QStringLiteral("米"));
+        rig.pos->lines().searchDishes(QStringLiteral("米"));
         QCOMPARE(dishesChanged.count(), 1);
         QCOMPARE(dishes.countText(), QStringLiteral("1 个菜品"));
     }

@@ -2,6 +2,7 @@
 // workbench against the fake back-end, what was sent read from its request log.
 
 #include "pos_rig.h"
+#include "state/pos_orders.h"
 
 #include "core/registry/registry.h"
 #include "core/storage/session_store.h"
@@ -371,7 +372,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(rig.writes(), QStringList{});
 
-        rig.pos->closeOrder();
+        rig.pos->orders().closeOrder();
         rig.page->trigger(key);
         QTest::qWait(50);
         QCOMPARE(rig.script.requests().size(), 1);
@@ -396,7 +397,7 @@ private slots:
         QFETCH(QStringList, reads);
         PaymentRig rig;
         rig.begin(true, 12);
-        rig.pos->closeOrder();
+        rig.pos->orders().closeOrder();
         rig.script.answerNone(sheet);
         rig.page->trigger(key);
         QTRY_COMPARE(rig.script.requestedTypes(), QStringList{sheet});

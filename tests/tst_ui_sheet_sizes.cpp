@@ -57,6 +57,8 @@
 #include "state/kds_notifier.h"
 #include "state/point_records_notifier.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
+#include "state/pos_tables.h"
 #include "state/seckill_manage_notifier.h"
 #include "state/session.h"
 #include "state/takeout_notifier.h"
@@ -369,13 +371,13 @@ private slots:
             if (held.diningTableId == kBusyTable)
                 orderId = held.id;
         QVERIFY(orderId);
-        pos->adoptTableOrder(QCoro::waitFor(m_app->catalog->order(*orderId)));
-        QCoro::waitFor(pos->pay(QStringLiteral("cash"), 10.0));
+        pos->tables().adoptTableOrder(QCoro::waitFor(m_app->catalog->order(*orderId)));
+        QCoro::waitFor(pos->payments().pay(QStringLiteral("cash"), 10.0));
         QTRY_VERIFY_WITH_TIMEOUT(!pos->busy(), kStepMs);
         QVERIFY(pos->state().order);
         m_order = *pos->state().order;
         QVERIFY(m_order.notPay > 0);
-        m_qrPay = QCoro::waitFor(pos->startWechatScanPay(m_order.notPay));
+        m_qrPay = QCoro::waitFor(pos->payments().startWechatScanPay(m_order.notPay));
         QVERIFY(m_qrPay);
         SnackBarService::instance()->hide();
         QVERIFY(m_warnings.take().isEmpty());

@@ -7,6 +7,13 @@
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "state/pos_lines.h"
+#include "state/pos_members.h"
+#include "state/pos_orders.h"
+#include "state/pos_payments.h"
+#include "state/pos_rooms.h"
+#include "state/pos_shift.h"
+#include "state/pos_tables.h"
 #include "state/repositories.h"
 
 #include <QTimer>
@@ -26,108 +33,25 @@ constexpr int kDishesPage = 1000;
 PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
     : StateHolder(PosState::initial(), parent)
     , m_repositories(repositories)
+    , m_tables(std::make_unique<PosTables>(*this))
+    , m_lines(std::make_unique<PosLines>(*this))
+    , m_orders(std::make_unique<PosOrders>(*this))
+    , m_payments(std::make_unique<PosPayments>(*this))
+    , m_members(std::make_unique<PosMembers>(*this))
+    , m_rooms(std::make_unique<PosRooms>(*this))
+    , m_shift(std::make_unique<PosShift>(*this))
 {
     QTimer::singleShot(0, this, [this] { launchTask(boot(), QStringLiteral("workbench start-up load")); });
 }
 
 PosNotifier::~PosNotifier() = default;
 
-QCoro::Task<DishOrder> PosNotifier::_readOrder(qint64 orderId)
-{
-    return m_repositories.catalog->order(orderId);
-}
-
-QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
-{
-    const ToastOf toastOf = [toast](const DishOrder &) { return toast; };
-    return _showOrderAgain(orderId, toastOf);
-}
-
-QCoro::Task<bool> PosNotifier::_showOrderAgain(qint64 orderId, ToastOf toastOf)
-{
-    const Run context(this);
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.current())
-        co_return false;
-    const std::optional<QString> toast = toastOf(fresh);
-    _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
-    co_return true;
-}
-
-QCoro::Task<> PosNotifier::_rereadIfCurrent(qint64 orderId)
-{
-    if (!m_state.order || m_state.order->id != orderId)
-        co_return;
-    const Run context(this);
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.current())
-        co_return;
-    // Only when it is still the current order after the read.
-    _update([&](PosState &s) {
-        if (s.order && s.order->id == orderId)
-            s.order = std::move(fresh);
-    });
-}
-
-namespace {
-
-// Why an order that was open here is no longer: none while it is still open.
-std::optional<QString> closedElsewhere(const DishOrder &fresh)
-{
-    if (fresh.canEditDishes())
-        return std::nullopt;
-    if (fresh.isCheckouted() || fresh.isCompleted())
-        return QStringLiteral("这张单已在别处结账，已从收银台移开");
-    if (fresh.isCancelled())
-        return QStringLiteral("这张单已在别处作废，已从收银台移开");
-    if (fresh.isClosedStatus())
-        return QStringLiteral("这张单已在别处") + fresh.statusZh() + QStringLiteral("，已从收银台移开");
-    return std::nullopt;
-}
-
-} // namespace
-
-QCoro::Task<> PosNotifier::_afterRefusal(qint64 orderId, ApiException refusal)
-{
-    const Run context(this);
-    const bool wasOpenHere = m_state.order && m_state.order->id == orderId && m_state.order->canEditDishes();
-    if (refusal.delivery() != ApiException::Delivery::Refused || !wasOpenHere) {
-        _toast(refusal.message());
-        co_return;
-    }
-    std::optional<DishOrder> fresh;
-    try {
-        fresh = co_await _readOrder(orderId);
-    } catch (const ApiException &) {
-        // The refusal is what the cashier needs to read; the order stays as shown.
-    }
-    if (!context.current())
-        co_return;
-    const std::optional<QString> gone = fresh ? closedElsewhere(*fresh) : std::nullopt;
-    QString text = refusal.message();
-    if (gone) {
-        if (!text.isEmpty() && !QStringLiteral("。！？").contains(text.back()))
-            text += QStringLiteral("。");
-        text += *gone;
-    }
-    _update(
-        [&](PosState &s) {
-            if (!fresh || !s.order || s.order->id != orderId)
-                return;
-            if (gone)
-                s.order = std::nullopt;
-            else
-                s.order = std::move(*fresh);
-        },
-        text);
-}
-
 QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
 {
     const Run context(this);
     std::optional<DishOrder> fresh;
     try {
-        fresh = co_await _readOrder(orderId);
+        fresh = co_await m_repositories.catalog->order(orderId);
     } catch (const ApiException &) {
         co_return std::nullopt;
     }
@@ -214,9 +138,8 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 {
     // Searches and reads asked for in the previous shop write nowhere either.
     _moveOn();
-    m_memberSearches.drop();
-    m_cardSearches.drop();
-    m_reportReads.drop();
+    m_members->_dropReads();
+    m_shift->_dropReads();
     // Anything running keeps counting in `busy` until it ends.
     _update([](PosState &s) {
         const bool busy = s.busy;
@@ -238,15 +161,6 @@ QCoro::Task<> PosNotifier::refreshHolds()
     } catch (const ApiException &e) {
         guard.failed(e);
     }
-}
-
-QCoro::Task<> PosNotifier::_syncAfterWrite()
-{
-    const Run context(this);
-    co_await refreshTables();
-    if (!context.current())
-        co_return;
-    co_await refreshHolds();
 }
 
 PosNotifier *posProvider()

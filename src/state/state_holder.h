@@ -3,8 +3,8 @@
 #include "core/api/api_exception.h"
 #include "state/paged_load.h"
 #include "state/request_serial.h"
+#include "state/state_holder_signals.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -16,21 +16,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-// The signals every state holder raises; the part of StateHolder that moc sees.
-class StateHolderSignals : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-signals:
-    // The state was changed; read state().
-    void stateChanged();
-    // A new message was committed to the state (the same text twice raises twice); the screen
-    // shows it once and calls clearToast().
-    void toastRaised(const QString &text);
-};
 
 // A state record with the one-shot message of the screen that owns the holder.
 template<typename State>

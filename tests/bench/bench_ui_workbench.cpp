@@ -14,6 +14,8 @@
 #include "view_test.h"
 
 #include "core/async/launch.h"
+#include "state/pos_lines.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 
 #include <QAbstractItemModel>
@@ -189,7 +191,7 @@ QuietChange memberSearch(AppHarness &app, QQuickWindow *window)
     });
 
     timer.start();
-    launchTask(pos->searchMembers(QStringLiteral("138")), QStringLiteral("member search"));
+    launchTask(pos->members().searchMembers(QStringLiteral("138")), QStringLiteral("member search"));
     r.call = timer.nsecsElapsed() / 1e6;
     const bool written = waitOn(pos, &PosNotifier::stateChanged,
                                 [&] { return !pos->state().searchingMembers && !pos->state().members.isEmpty(); });
@@ -255,14 +257,14 @@ WorkbenchRound workbenchRound(const Catalogue &c, bool quietChange)
 
     QElapsedTimer search;
     search.start();
-    posProvider()->searchDishes(QStringLiteral("菜品12"));
+    posProvider()->lines().searchDishes(QStringLiteral("菜品12"));
     const double keystroke = nextFrame(window, search);
     // The list goes on building the delegates beyond the visible ones; let it end before the
     // window goes.
     QTest::qWait(300);
     QuietChange quiet;
     if (quietChange) {
-        posProvider()->searchDishes(QString());
+        posProvider()->lines().searchDishes(QString());
         settleDishCards(window);
         quiet = memberSearch(app, window);
         QTest::qWait(300);

@@ -5,6 +5,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 
 #include "repository_rig.h"
 #include "task_wait.h"
@@ -131,7 +132,7 @@ struct PosRig : RepositoryRig
     }
     void waitBooted() { QTRY_VERIFY_WITH_TIMEOUT(!pos->state().booting && !pos->state().busy, 5000); }
     // Makes an order current as a table tap would.
-    void adopt(const QJsonObject &order) { pos->adoptTableOrder(DishOrder::fromJson(order)); }
+    void adopt(const QJsonObject &order) { pos->tables().adoptTableOrder(DishOrder::fromJson(order)); }
 
     // Requests of the log as "METHOD path" lines, in order.
     QStringList log() const

@@ -5,6 +5,7 @@
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -28,7 +29,7 @@ CardChargeSheetModel::CardChargeSheetModel(PosNotifier *pos, DishOrder order, QO
     if (pos) {
         connect(pos, &PosNotifier::stateChanged, this, &CardChargeSheetModel::_sync);
         // An earlier search's cards are not this sheet's.
-        pos->clearCardResult();
+        pos->members().clearCardResult();
     }
     _sync();
 }
@@ -75,7 +76,7 @@ void CardChargeSheetModel::setPhoneText(const QString &text)
     // The cards shown belong to the phone that found them.
     if (m_pos && (m_pos->state().cardResult || searching()) && text.trimmed() != m_searchedPhone) {
         ++m_search;
-        m_pos->clearCardResult();
+        m_pos->members().clearCardResult();
     }
     emit changed();
 }
@@ -160,7 +161,7 @@ QCoro::Task<> CardChargeSheetModel::lookUp()
     _sync();
     const QString phone = m_phoneText;
     m_searchedPhone = phone.trimmed();
-    co_await pos->searchCards(phone);
+    co_await pos->members().searchCards(phone);
     if (!self || !pos || serial != m_search)
         co_return;
     const auto &result = pos->state().cardResult;
@@ -186,7 +187,7 @@ QCoro::Task<> CardChargeSheetModel::send()
     const QString phone = m_searchedPhone;
     m_sentAmount = amount;
     m_figures->sending(pos);
-    QCoro::Task<bool> write = pos->chargeCard(amount, card, phone);
+    QCoro::Task<bool> write = pos->members().chargeCard(amount, card, phone);
     co_await SheetWrite::run(this, &CardChargeSheetModel::m_submitting, std::move(write), pos.data());
 }
 
@@ -215,7 +216,7 @@ QCoro::Task<> CardChargeSheetModel::recheck()
     if (!pos || phone.isEmpty())
         co_return;
     ++m_search;
-    co_await pos->searchCards(phone);
+    co_await pos->members().searchCards(phone);
     if (self && picked)
         select(*picked);
 }

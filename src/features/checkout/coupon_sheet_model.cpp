@@ -4,6 +4,7 @@
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -100,7 +101,7 @@ QCoro::Task<> CouponSheetModel::check()
     m_preview.reset();
     emit changed();
     const QString code = m_codeText;
-    std::optional<CouponPreview> answer = co_await pos->verifyCoupon(code);
+    std::optional<CouponPreview> answer = co_await pos->members().verifyCoupon(code);
     if (!self || serial != m_check)
         co_return;
     m_preview = std::move(answer);
@@ -114,7 +115,7 @@ QCoro::Task<> CouponSheetModel::submit()
     QPointer<PosNotifier> pos = m_pos;
     const qint64 couponId = m_preview->couponId;
     m_figures->sending(pos);
-    QCoro::Task<bool> write = pos->redeemCoupon(couponId);
+    QCoro::Task<bool> write = pos->members().redeemCoupon(couponId);
     co_await SheetWrite::run(this, &CouponSheetModel::m_submitting, std::move(write), pos.data());
 }
 

@@ -6,6 +6,7 @@
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/dialog_service.h"
 
 #include <cmath>
@@ -162,7 +163,7 @@ QCoro::Task<> OrderDiscountSheetModel::submit()
     // The rate goes out as a percentage: 8.8 折 is 88.
     const std::optional<QString> type = m_amountMode ? QStringLiteral("amount") : QStringLiteral("percent");
     const std::optional<double> sent = m_amountMode ? v : std::round(v * 10);
-    const bool applied = co_await m_pos->applyOrderDiscount(type, sent);
+    const bool applied = co_await m_pos->payments().applyOrderDiscount(type, sent);
     if (self && applied)
         emit done();
 }
@@ -172,7 +173,7 @@ QCoro::Task<> OrderDiscountSheetModel::remove()
     if (!m_pos)
         co_return;
     QPointer<OrderDiscountSheetModel> self(this);
-    const bool removed = co_await m_pos->applyOrderDiscount();
+    const bool removed = co_await m_pos->payments().applyOrderDiscount();
     if (self && removed)
         emit done();
 }

@@ -7,6 +7,7 @@
 #include "data/models/json_read.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "state/repositories.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
@@ -131,7 +132,7 @@ QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
     _rowsChanged();
     bool revoked = false;
     try {
-        revoked = co_await m_pos->deletePayRecord(m_orderId, record.id);
+        revoked = co_await m_pos->payments().deletePayRecord(m_orderId, record.id);
     } catch (...) {
         revoked = false;
     }

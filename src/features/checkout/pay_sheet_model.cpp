@@ -4,6 +4,7 @@
 #include "core/utils/typed_amount.h"
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
 
@@ -233,7 +234,7 @@ QCoro::Task<> PaySheetModel::roundOff(std::optional<QString> mode)
     emit changed();
     bool applied = false;
     try {
-        applied = co_await pos->applyRoundOff(mode);
+        applied = co_await pos->payments().applyRoundOff(mode);
     } catch (...) {
         if (self) {
             --m_roundOffsRunning;

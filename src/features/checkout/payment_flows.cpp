@@ -10,6 +10,8 @@
 
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
+#include "state/pos_payments.h"
 
 #include <QHash>
 
@@ -53,7 +55,7 @@ QCoro::Task<> PaymentFlows::_pay()
         co_return;
     // An earlier WeChat payment of this order whose outcome the desk never learnt (a restart, a
     // lost answer) is asked after first, so the same money is not taken twice.
-    const PendingPaymentCheck pending = co_await pos->checkPendingPayments();
+    const PendingPaymentCheck pending = co_await pos->payments().checkPendingPayments();
     if (!_still(self) || !pos || !pos->state().order)
         co_return;
     if (pending.askFirst) {
@@ -69,7 +71,7 @@ QCoro::Task<> PaymentFlows::_pay()
     // What was found may have settled the order (the customer paid the earlier payment after all):
     // there is nothing left to take, and the shop's automatic check-out follows as after a payment.
     if (!pending.said.isEmpty() && !PosAmounts::atLeastOneFen(pos->state().order->notPay)) {
-        co_await pos->autoCheckoutIfSettled();
+        co_await pos->orders().autoCheckoutIfSettled();
         co_return;
     }
     const DishOrder order = *pos->state().order;
@@ -80,10 +82,10 @@ QCoro::Task<> PaymentFlows::_pay()
     case WxPayMode::Scan: co_await _payByScan(input->amount); break;
     case WxPayMode::Qrcode: co_await _payByQrCode(input->amount); break;
     case WxPayMode::Manual:
-        co_await pos->pay(input->method, input->amount);
+        co_await pos->payments().pay(input->method, input->amount);
         // Whatever the payment's result: the order may be settled already.
         if (pos)
-            co_await pos->autoCheckoutIfSettled();
+            co_await pos->orders().autoCheckoutIfSettled();
         break;
     }
 }
@@ -95,7 +97,7 @@ QCoro::Task<> PaymentFlows::_payByScan(double amount)
         co_return;
     const WechatScanOutcome outcome = co_await showWechatScanSheet(pos, amount);
     if (outcome == WechatScanOutcome::Success && pos)
-        co_await pos->autoCheckoutIfSettled();
+        co_await pos->orders().autoCheckoutIfSettled();
 }
 
 QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
@@ -104,13 +106,13 @@ QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
     QPointer<PosNotifier> pos = this->pos();
     // Each "换一张码" starts a new payment for the same amount; the one it replaces is left as it is.
     while (_still(self) && pos) {
-        const std::optional<WechatScanPay> started = co_await pos->startWechatScanPay(amount);
+        const std::optional<WechatScanPay> started = co_await pos->payments().startWechatScanPay(amount);
         if (!started || !_still(self) || !pos)
             co_return;
         const WechatQrResult result = co_await showWechatQrSheet(pos, *started);
         if (result == WechatQrResult::Success) {
             if (pos)
-                co_await pos->autoCheckoutIfSettled();
+                co_await pos->orders().autoCheckoutIfSettled();
             co_return;
         }
         if (result != WechatQrResult::Refresh)

@@ -4,6 +4,7 @@
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -98,7 +99,7 @@ QCoro::Task<> PointsSheetModel::submit()
     QPointer<PosNotifier> pos = m_pos;
     const qint64 n = points();
     m_figures->sending(pos);
-    QCoro::Task<std::optional<PointsDeductionResult>> write = pos->deductPoints(n);
+    QCoro::Task<std::optional<PointsDeductionResult>> write = pos->members().deductPoints(n);
     co_await SheetWrite::run(this, &PointsSheetModel::m_submitting, std::move(write), pos.data());
 }
 

@@ -5,6 +5,7 @@
 #include "data/models/json_read.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -146,7 +147,7 @@ QCoro::Task<> RefundSheetModel::submit()
     QPointer<PosNotifier> pos = m_pos;
     m_sentAmount = amount;
     m_figures->sending(pos);
-    QCoro::Task<std::optional<RefundResult>> write = pos->refundOrder(order().id, amount);
+    QCoro::Task<std::optional<RefundResult>> write = pos->payments().refundOrder(order().id, amount);
     co_await SheetWrite::run(this, &RefundSheetModel::m_submitting, std::move(write), pos.data());
 }
 

@@ -6,6 +6,7 @@
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
+#include "state/pos_rooms.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
 
@@ -78,7 +79,7 @@ QCoro::Task<> RoomChargeSheetModel::send()
     const double amount = _amount();
     m_sentAmount = amount;
     m_figures->sending(workbench);
-    QCoro::Task<bool> write = workbench->roomCharge(room, amount);
+    QCoro::Task<bool> write = workbench->rooms().roomCharge(room, amount);
     co_await SheetWrite::run(this, &RoomChargeSheetModel::m_submitting, std::move(write), workbench);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/async/launch.h"
 #include "state/pos_notifier.h"
+#include "state/pos_rooms.h"
 
 #include <QStringList>
 
@@ -57,7 +58,7 @@ bool RoomListModel::busy() const
 void RoomListModel::refresh()
 {
     if (m_pos && canRefresh())
-        launchTask(m_pos->refreshRooms(), QStringLiteral("rooms"));
+        launchTask(m_pos->rooms().refreshRooms(), QStringLiteral("rooms"));
 }
 
 void RoomListModel::select(qint64 roomId)

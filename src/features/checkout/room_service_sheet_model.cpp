@@ -2,6 +2,7 @@
 
 #include "core/async/launch.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
 
@@ -30,7 +31,7 @@ QCoro::Task<> RoomServiceSheetModel::send()
     const RoomOption room = *selected();
     // As typed: the workbench sends it trimmed, and blanks only as no remark.
     const QString remark = m_remarkText;
-    QCoro::Task<bool> write = workbench->startRoomService(remark, room);
+    QCoro::Task<bool> write = workbench->tables().startRoomService(remark, room);
     co_await SheetWrite::run(this, &RoomServiceSheetModel::m_submitting, std::move(write));
 }
 

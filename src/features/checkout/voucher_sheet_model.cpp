@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
+#include "state/pos_rooms.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
 
@@ -126,7 +127,7 @@ QCoro::Task<> VoucherSheetModel::check()
     _sync();
     const QString code = m_codeText;
     const QString source = m_source;
-    std::optional<RedemptionPreview> answer = co_await pos->lookupVoucher(code, source);
+    std::optional<RedemptionPreview> answer = co_await pos->rooms().lookupVoucher(code, source);
     if (!self || serial != m_lookup)
         co_return;
     m_preview = std::move(answer);
@@ -140,7 +141,7 @@ QCoro::Task<> VoucherSheetModel::send()
     QPointer<PosNotifier> pos = m_pos;
     const RedemptionPreview preview = *m_preview;
     const std::optional<qint64> tableId = m_preview->needDiningTable ? m_tableId : std::nullopt;
-    QCoro::Task<bool> write = pos->redeemVoucher(preview, tableId);
+    QCoro::Task<bool> write = pos->rooms().redeemVoucher(preview, tableId);
     co_await SheetWrite::run(this, &VoucherSheetModel::m_submitting, std::move(write), pos.data());
 }
 

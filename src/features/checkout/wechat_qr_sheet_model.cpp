@@ -6,6 +6,7 @@
 #include "core/platform/clock.h"
 #include "data/models/json_read.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/dialog_service.h"
 
 #include <QImage>
@@ -160,7 +161,7 @@ QCoro::Task<> WechatQrSheetModel::poll()
     WechatScanPayStatus answer;
     {
         const InFlight<WechatQrSheetModel> reading(this, &WechatQrSheetModel::m_queryInFlight);
-        answer = co_await m_pos->queryWechatScanPay(m_pay.payRecordId);
+        answer = co_await m_pos->payments().queryWechatScanPay(m_pay.payRecordId);
     }
     if (!self)
         co_return;
@@ -179,7 +180,7 @@ QCoro::Task<> WechatQrSheetModel::refresh()
     emit changed();
     std::optional<WechatScanPayStatus> answer;
     try {
-        answer = co_await m_pos->readWechatScanPay(m_pay.payRecordId);
+        answer = co_await m_pos->payments().readWechatScanPay(m_pay.payRecordId);
     } catch (...) {
         if (self) {
             m_refreshing = false;

@@ -8,6 +8,7 @@
 #include "features/checkout/camera_scan_page_controller.h"
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
+#include "state/pos_payments.h"
 #include "ui/dialog_service.h"
 
 #include <QRegularExpression>
@@ -136,7 +137,7 @@ QCoro::Task<> WechatScanSheetModel::restartChecked()
     emit changed();
     PendingPaymentCheck check;
     try {
-        check = co_await m_pos->checkPendingPayments();
+        check = co_await m_pos->payments().checkPendingPayments();
     } catch (const std::exception &) {
         check = PendingPaymentCheck{false, false, QString()};
     }
@@ -236,7 +237,7 @@ QCoro::Task<> WechatScanSheetModel::submit(QString text)
 
     ScanPayAttempt attempt;
     try {
-        attempt = co_await m_pos->scanPay(code, m_amount);
+        attempt = co_await m_pos->payments().scanPay(code, m_amount);
     } catch (const std::exception &e) {
         attempt = ScanPayAttempt::failed(QString::fromUtf8(e.what()), true);
     }
@@ -291,7 +292,7 @@ QCoro::Task<> WechatScanSheetModel::poll()
     ScanPayResult answer;
     {
         const InFlight<WechatScanSheetModel> reading(this, &WechatScanSheetModel::m_queryInFlight);
-        answer = co_await m_pos->queryScanPay(recordId);
+        answer = co_await m_pos->payments().queryScanPay(recordId);
     }
     if (!self)
         co_return;
@@ -314,7 +315,7 @@ QCoro::Task<> WechatScanSheetModel::cancel(bool ranOut)
     emit changed();
     std::optional<ScanPayResult> answer;
     try {
-        answer = co_await m_pos->cancelScanPay(m_payRecordId);
+        answer = co_await m_pos->payments().cancelScanPay(m_payRecordId);
     } catch (const std::exception &) {
         answer.reset();
     }

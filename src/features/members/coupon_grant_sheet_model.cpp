@@ -2,6 +2,7 @@
 
 #include "core/async/launch.h"
 #include "features/members/member_picker_model.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 
@@ -98,7 +99,7 @@ void CouponGrantSheetModel::_syncRows()
 void CouponGrantSheetModel::opened()
 {
     if (m_pos)
-        launchTask(m_pos->loadCouponTemplates(), QStringLiteral("coupon templates"));
+        launchTask(m_pos->members().loadCouponTemplates(), QStringLiteral("coupon templates"));
 }
 
 void CouponGrantSheetModel::choose(int row)
@@ -154,7 +155,7 @@ QCoro::Task<> CouponGrantSheetModel::runSubmit()
     QList<qint64> ids;
     for (const CanteenMember &member : m_members)
         ids.append(member.id);
-    const std::optional<QString> text = co_await pos->batchSendCoupon(templateId, ids);
+    const std::optional<QString> text = co_await pos->members().batchSendCoupon(templateId, ids);
     if (text && self)
         emit closeRequested();
 }

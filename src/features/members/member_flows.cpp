@@ -2,6 +2,7 @@
 
 #include "features/members/member_hub_sheet_model.h"
 #include "features/members/member_picker_model.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 
 #include <QHash>
@@ -56,7 +57,7 @@ QCoro::Task<> MemberFlows::attachMember()
     const std::optional<CanteenMember> member = co_await showMemberPicker(workbench);
     if (!_still(self) || !workbench || !member)
         co_return;
-    co_await workbench->attachMember(*member);
+    co_await workbench->members().attachMember(*member);
 }
 
 QCoro::Task<> MemberFlows::detachMember()
@@ -70,5 +71,5 @@ QCoro::Task<> MemberFlows::detachMember()
     const bool yes = co_await _ask(title, message);
     if (!yes || !_still(self) || !workbench)
         co_return;
-    co_await workbench->detachMember();
+    co_await workbench->members().detachMember();
 }

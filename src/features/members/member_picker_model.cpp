@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
+#include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
 
@@ -114,7 +115,7 @@ void MemberPickerModel::searchNow()
 void MemberPickerModel::_search(const QString &text)
 {
     if (m_pos)
-        launchTask(m_pos->searchMembers(text), QStringLiteral("member search"));
+        launchTask(m_pos->members().searchMembers(text), QStringLiteral("member search"));
 }
 
 QVariant MemberPickerModel::choose(int row)

@@ -9,6 +9,7 @@
 #include "data/repositories/canteen_repository.h"
 #include "features/orders/order_rows.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
 #include "state/repositories.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
@@ -158,7 +159,7 @@ QCoro::Task<> HistoryDetailModel::takeBack()
     if (!self || !yes || !m_pos)
         co_return;
     QPointer<PosNotifier> pos = m_pos;
-    const bool reopened = co_await pos->returnToOrder(m_orderId);
+    const bool reopened = co_await pos->orders().returnToOrder(m_orderId);
     if (!self || !reopened)
         co_return;
     co_await load();

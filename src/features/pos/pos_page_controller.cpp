@@ -13,6 +13,7 @@
 #include "state/history_notifier.h"
 #include "state/kds_notifier.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 #include "state/takeout_notifier.h"
 #include "ui/snack_bar_service.h"
 
@@ -122,7 +123,7 @@ void PosPageController::resumed()
     if (!m_pos)
         return;
     // Both at once; nobody waits for them.
-    launchTask(m_pos->refreshTables(), QStringLiteral("workbench: resume tables"));
+    launchTask(m_pos->tables().refreshTables(), QStringLiteral("workbench: resume tables"));
     launchTask(m_pos->refreshHolds(), QStringLiteral("workbench: resume holds"));
 }
 

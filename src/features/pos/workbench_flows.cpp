@@ -8,7 +8,10 @@
 #include "features/pos/dialogs/using_table_dialog_model.h"
 #include "features/pos/sheets/combo_sheet_model.h"
 #include "features/pos/sheets/spec_sheet_model.h"
+#include "state/pos_lines.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
+#include "state/pos_tables.h"
 #include "state/session.h"
 #include "ui/snack_bar_service.h"
 
@@ -110,7 +113,7 @@ void WorkbenchFlows::changeQuantity(qint64 itemId, int change)
     const std::optional<DishOrderItem> item = _item(itemId);
     if (!item || pos()->busy() || (change != 1 && change != -1))
         return;
-    _launch(pos()->changeQuantity(*item, change), QStringLiteral("quantity"));
+    _launch(pos()->lines().changeQuantity(*item, change), QStringLiteral("quantity"));
 }
 
 void WorkbenchFlows::removeItem(qint64 itemId)
@@ -118,7 +121,7 @@ void WorkbenchFlows::removeItem(qint64 itemId)
     const std::optional<DishOrderItem> item = _item(itemId);
     if (!item || pos()->busy())
         return;
-    _launch(pos()->removeItem(*item), QStringLiteral("remove line"));
+    _launch(pos()->lines().removeItem(*item), QStringLiteral("remove line"));
 }
 
 void WorkbenchFlows::cancelItem(qint64 itemId)
@@ -134,7 +137,7 @@ void WorkbenchFlows::reprintKitchenItem(qint64 itemId)
     const std::optional<DishOrderItem> item = _item(itemId);
     if (!item)
         return;
-    _launch(pos()->reprintKitchenItem(*item), QStringLiteral("reprint line"));
+    _launch(pos()->lines().reprintKitchenItem(*item), QStringLiteral("reprint line"));
 }
 
 void WorkbenchFlows::networkRestored()
@@ -146,20 +149,20 @@ QCoro::Task<> WorkbenchFlows::_printOrder()
 {
     QPointer<PosNotifier> workbench = pos();
     if (workbench)
-        co_await workbench->printOrder();
+        co_await workbench->orders().printOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_printLabel()
 {
     QPointer<PosNotifier> workbench = pos();
     if (workbench)
-        co_await workbench->printLabel();
+        co_await workbench->orders().printLabel();
 }
 
 QCoro::Task<> WorkbenchFlows::_closeOrder()
 {
     if (pos())
-        pos()->closeOrder();
+        pos()->orders().closeOrder();
     co_return;
 }
 
@@ -175,7 +178,7 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
         _say(QStringLiteral("「%1」已停用").arg(table.name));
         co_return;
     }
-    const TableProbe probe = co_await pos->probeTable(table);
+    const TableProbe probe = co_await pos->tables().probeTable(table);
     if (!probe.ok || !_still(self) || !pos)
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
@@ -184,7 +187,7 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
     if (probe.activeOrder) {
         const bool recent = !probe.occupiedMinutes || *probe.occupiedMinutes < kAdoptQuietlyBelowMinutes;
         if (!probe.listedFree && recent) {
-            pos->adoptTableOrder(*probe.activeOrder);
+            pos->tables().adoptTableOrder(*probe.activeOrder);
             co_return;
         }
         const std::optional<UsingTableChoice::Value> choice =
@@ -192,7 +195,7 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
         if (!_still(self) || !pos || !choice)
             co_return;
         if (*choice == UsingTableChoice::continueExisting) {
-            pos->adoptTableOrder(*probe.activeOrder);
+            pos->tables().adoptTableOrder(*probe.activeOrder);
             co_return;
         }
         if (*choice != UsingTableChoice::createNew)
@@ -214,7 +217,8 @@ QCoro::Task<> WorkbenchFlows::_openTable(DiningTable target, bool forceNew)
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
     if (!input || !_still(self) || !workbench)
         co_return;
-    const OpenTableOutcome outcome = co_await workbench->openTable(target, input->peopleCount, input->remark, forceNew);
+    const OpenTableOutcome outcome =
+        co_await workbench->tables().openTable(target, input->peopleCount, input->remark, forceNew);
     if (outcome == OpenTableOutcome::tableOccupied && _still(self))
         co_await _resolveTableConflict(target);
 }
@@ -225,7 +229,7 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     QPointer<PosNotifier> pos = this->pos();
     if (!pos)
         co_return;
-    const TableProbe probe = co_await pos->probeTable(table);
+    const TableProbe probe = co_await pos->tables().probeTable(table);
     if (!_still(self) || !pos || !probe.ok || !probe.activeOrder)
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
@@ -234,7 +238,7 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     if (!_still(self) || !pos || !choice)
         co_return;
     if (*choice == UsingTableChoice::continueExisting) {
-        pos->adoptTableOrder(*probe.activeOrder);
+        pos->tables().adoptTableOrder(*probe.activeOrder);
         co_return;
     }
     if (*choice != UsingTableChoice::createNew)
@@ -247,7 +251,7 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
     if (!input || !_still(self) || !pos)
         co_return;
-    co_await pos->openTable(target, input->peopleCount, input->remark, true);
+    co_await pos->tables().openTable(target, input->peopleCount, input->remark, true);
 }
 
 QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
@@ -293,7 +297,7 @@ QCoro::Task<> WorkbenchFlows::_openPickup()
     const std::optional<TableOrderInput> input = co_await showPickupOrderDialog();
     if (!input || !_still(self) || !workbench)
         co_return;
-    co_await workbench->openPickup(input->remark);
+    co_await workbench->tables().openPickup(input->remark);
 }
 
 // ---- Dishes -------------------------------------------------------------------------------------
@@ -308,7 +312,7 @@ QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
         if (!picks || !run.goOn())
             co_return;
         const QList<qint64> noValues;
-        co_await run.pos->addDish(dish, noValues, *picks);
+        co_await run.pos->lines().addDish(dish, noValues, *picks);
         co_return;
     }
     // Only groups that still offer a value ask; a dish whose groups are all switched off is added
@@ -317,10 +321,10 @@ QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
         const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
         if (!values || !run.goOn())
             co_return;
-        co_await run.pos->addDish(dish, *values);
+        co_await run.pos->lines().addDish(dish, *values);
         co_return;
     }
-    co_await run.pos->addDish(dish);
+    co_await run.pos->lines().addDish(dish);
 }
 
 // ---- The current order --------------------------------------------------------------------------
@@ -336,7 +340,7 @@ QCoro::Task<> WorkbenchFlows::_confirm()
     const bool yes = co_await _ask(title, message);
     if (!yes || !run.goOn())
         co_return;
-    co_await run.pos->confirmOrder();
+    co_await run.pos->orders().confirmOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_editInfo()
@@ -348,7 +352,7 @@ QCoro::Task<> WorkbenchFlows::_editInfo()
     const std::optional<TableOrderInput> input = co_await showOrderInfoDialog(int(order.peopleCount), order.remark);
     if (!input || !run.goOn())
         co_return;
-    co_await run.pos->updateOrderInfo(input->peopleCount, input->remark);
+    co_await run.pos->orders().updateOrderInfo(input->peopleCount, input->remark);
 }
 
 QCoro::Task<> WorkbenchFlows::_switchTable()
@@ -361,7 +365,7 @@ QCoro::Task<> WorkbenchFlows::_switchTable()
         co_await showSwitchTableDialog(order.diningTableId, run.pos->state().tables);
     if (!target || !run.goOn())
         co_return;
-    co_await run.pos->switchTable(*target);
+    co_await run.pos->tables().switchTable(*target);
 }
 
 QCoro::Task<> WorkbenchFlows::_voidOrder()
@@ -380,7 +384,7 @@ QCoro::Task<> WorkbenchFlows::_voidOrder()
     const bool yes = co_await _ask(title, message, options);
     if (!yes || !run.goOn())
         co_return;
-    co_await run.pos->voidOrder(order.id);
+    co_await run.pos->orders().voidOrder(order.id);
 }
 
 QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
@@ -391,7 +395,7 @@ QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
     const bool yes = co_await _ask(title, message);
     if (!yes || !run.goOn())
         co_return;
-    co_await run.pos->cancelItem(item);
+    co_await run.pos->lines().cancelItem(item);
 }
 
 QCoro::Task<> WorkbenchFlows::_checkout()
@@ -418,7 +422,7 @@ QCoro::Task<> WorkbenchFlows::_checkout()
     const bool yes = co_await _ask(title, message);
     if (!yes || !run.goOn())
         co_return;
-    co_await run.pos->checkout();
+    co_await run.pos->orders().checkout();
 }
 
 // ---- Whole page ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "data/models/json_read.h"
 #include "features/reports/settlement_summary_rows.h"
 #include "state/pos_notifier.h"
+#include "state/pos_shift.h"
 #include "ui/dialog_service.h"
 
 #include <cmath>
@@ -186,7 +187,7 @@ QCoro::Task<> DailyReportSheetModel::_load(std::optional<QString> date)
     if (!pos)
         co_return;
     ++m_reading;
-    co_await pos->loadDailyReport(std::move(date));
+    co_await pos->shift().loadDailyReport(std::move(date));
     if (!self)
         co_return;
     --m_reading;

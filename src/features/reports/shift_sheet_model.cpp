@@ -5,6 +5,7 @@
 #include "data/models/json_read.h"
 #include "features/reports/settlement_summary_rows.h"
 #include "state/pos_notifier.h"
+#include "state/pos_shift.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
 #include "ui/sheet_write.h"
@@ -300,7 +301,7 @@ std::optional<QString> ShiftSheetModel::_notesOrNull() const
 void ShiftSheetModel::start()
 {
     if (m_pos)
-        launchTask(m_pos->loadShift(), QStringLiteral("shift sheet: read the shift"));
+        launchTask(m_pos->shift().loadShift(), QStringLiteral("shift sheet: read the shift"));
 }
 
 void ShiftSheetModel::confirm()
@@ -331,7 +332,7 @@ QCoro::Task<> ShiftSheetModel::_open()
     m_lost = LostAnswer(QStringLiteral("开班"), kShiftsShown);
     _changed();
     const quint64 unanswered = pos->unansweredWrites();
-    const bool opened = co_await pos->openShift(_notesOrNull(), *cash);
+    const bool opened = co_await pos->shift().openShift(_notesOrNull(), *cash);
     if (!self)
         co_return;
     if (!opened && pos)
@@ -375,7 +376,7 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
     }
     m_lost = LostAnswer(QStringLiteral("交班"), kShiftsShown);
     const quint64 unanswered = pos->unansweredWrites();
-    const std::optional<CurrentShift> answer = co_await pos->closeShift(_notesOrNull(), shift.id, *cash);
+    const std::optional<CurrentShift> answer = co_await pos->shift().closeShift(_notesOrNull(), shift.id, *cash);
     if (!self)
         co_return;
     if (answer)
@@ -402,7 +403,7 @@ QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
     }
     bool read = false;
     if (pos)
-        read = co_await pos->readShiftAgain();
+        read = co_await pos->shift().readShiftAgain();
     if (!self || !pos)
         co_return;
     if (!unanswered)
@@ -431,7 +432,7 @@ QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
     // report lists it.
     m_lost.clear();
     CurrentShift closed;
-    const std::optional<ShiftRecord> record = co_await pos->closedShift(closedId);
+    const std::optional<ShiftRecord> record = co_await pos->shift().closedShift(closedId);
     if (!self)
         co_return;
     QString found;

@@ -12,7 +12,9 @@
 #include "speed_probe.h"
 
 #include "data/models/dish_order.h"
+#include "state/pos_lines.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -87,16 +89,16 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    pos->searchDishes(kKeyword);
+    pos->lines().searchDishes(kKeyword);
     report("search", frameWhere(window, timer, [] { return true; }));
     runFor(300);
     timer.start();
-    pos->searchDishes(QString());
+    pos->lines().searchDishes(QString());
     report("clear", frameWhere(window, timer, [] { return true; }));
     runFor(800);
 
     // Taps on the first dishes of the first group, each adding a line to the current order.
-    pos->adoptTableOrder(DishOrder::fromJson(order(0)));
+    pos->tables().adoptTableOrder(DishOrder::fromJson(order(0)));
     runFor(800);
     QQuickItem *lines = nullptr;
     for (int k = 0; k < 3; ++k) {

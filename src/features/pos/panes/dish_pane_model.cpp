@@ -5,6 +5,7 @@
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
 #include "core/utils/number_text.h"
+#include "state/pos_lines.h"
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
 #include "ui/snack_bar_service.h"
@@ -499,7 +500,7 @@ std::optional<Dish> DishPaneModel::_dish(qint64 dishId) const
 void DishPaneModel::search(const QString &text)
 {
     if (m_pos)
-        m_pos->searchDishes(text);
+        m_pos->lines().searchDishes(text);
 }
 
 void DishPaneModel::tap(qint64 dishId)
@@ -540,7 +541,7 @@ QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
     const bool yes = co_await showConfirmDialog(title, message, options);
     if (!yes || !self || !m_pos)
         co_return;
-    co_await m_pos->toggleSoldOut(dish);
+    co_await m_pos->lines().toggleSoldOut(dish);
 }
 
 void DishPaneModel::syncHighlight()
@@ -556,11 +557,11 @@ void DishPaneModel::syncHighlight()
         return;
     const std::optional<qint64> id = m_groups.groups().at(target).categoryId;
     if (id != m_pos->state().dishCategoryId)
-        m_pos->filterDishesByCategory(id);
+        m_pos->lines().filterDishesByCategory(id);
 }
 
 void DishPaneModel::selectCategory(const QVariant &categoryId)
 {
     if (m_pos && categoryId.isValid() && !categoryId.isNull())
-        m_pos->filterDishesByCategory(categoryId.toLongLong());
+        m_pos->lines().filterDishesByCategory(categoryId.toLongLong());
 }

@@ -2,6 +2,7 @@
 
 #include "core/async/launch.h"
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void TablePaneModel::setCollapsed(bool collapsed)
 void TablePaneModel::refresh()
 {
     if (m_pos)
-        launchTask(m_pos->refreshTables(), QStringLiteral("table pane refresh"));
+        launchTask(m_pos->tables().refreshTables(), QStringLiteral("table pane refresh"));
 }
 
 void TablePaneModel::filter(const QVariant &categoryId)
@@ -177,5 +178,5 @@ void TablePaneModel::filter(const QVariant &categoryId)
         return;
     const std::optional<qint64> id =
         categoryId.isValid() && !categoryId.isNull() ? std::optional<qint64>(categoryId.toLongLong()) : std::nullopt;
-    launchTask(m_pos->filterTablesByCategory(id), QStringLiteral("table category"));
+    launchTask(m_pos->tables().filterTablesByCategory(id), QStringLiteral("table category"));
 }

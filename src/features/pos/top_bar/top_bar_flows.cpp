@@ -3,6 +3,7 @@
 #include "core/api/api_exception.h"
 #include "holds_box_model.h"
 #include "state/pos_notifier.h"
+#include "state/pos_orders.h"
 #include "state/session.h"
 #include "switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
@@ -63,7 +64,7 @@ QCoro::Task<> TopBarFlows::openHolds()
     const std::optional<DishOrder> order = co_await showHoldsSheet(workbench);
     if (!order || !_still(self) || !workbench)
         co_return;
-    _launch(workbench->pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
+    _launch(workbench->orders().pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
 }
 
 QCoro::Task<> TopBarFlows::switchContext()

@@ -1,3 +1,5 @@
+#include "state/pos_orders.h"
+
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
 
@@ -5,17 +7,22 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 
-QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
+PosOrders::PosOrders(PosNotifier &pos)
+    : PosArea(pos)
 {
-    if (!m_state.order)
+}
+
+QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
+{
+    if (!_state().order)
         co_return;
-    const DishOrder order = *m_state.order;
-    const Run guard(this, &PosState::busy);
+    const DishOrder order = *_state().order;
+    const Run guard = _busyRun();
     try {
         bool stale = false;
         std::optional<ApiException> refusal;
         try {
-            co_await m_repositories.orders->updateOrder(order.id, peopleCount, remark, order.lockVersion);
+            co_await _repositories().orders->updateOrder(order.id, peopleCount, remark, order.lockVersion);
         } catch (const ApiException &e) {
             stale = e.code() == kStaleLockVersion;
             if (!stale)
@@ -35,16 +42,16 @@ QCoro::Task<> PosNotifier::updateOrderInfo(int peopleCount, QString remark)
     }
 }
 
-QCoro::Task<> PosNotifier::confirmOrder()
+QCoro::Task<> PosOrders::confirmOrder()
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
-            co_await m_repositories.orders->confirm(orderId);
+            co_await _repositories().orders->confirm(orderId);
         } catch (const ApiException &e) {
             refusal = e;
         }
@@ -56,29 +63,29 @@ QCoro::Task<> PosNotifier::confirmOrder()
         }
         const QString text = QStringLiteral("已下单，后厨开始制作");
         if (co_await _showOrderAgain(orderId, text))
-            co_await refreshHolds();
+            co_await _refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
 }
 
-QCoro::Task<> PosNotifier::printOrder()
+QCoro::Task<> PosOrders::printOrder()
 {
     co_await _print(&CanteenOrderRepository::printOrder, QStringLiteral("已发送打印"));
 }
 
-QCoro::Task<> PosNotifier::printLabel()
+QCoro::Task<> PosOrders::printLabel()
 {
     co_await _print(&CanteenOrderRepository::printLabel, QStringLiteral("已发送标签打印"));
 }
 
-QCoro::Task<> PosNotifier::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done)
+QCoro::Task<> PosOrders::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qint64), QString done)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const qint64 orderId = m_state.order->id;
-    CanteenOrderRepository *orders = m_repositories.orders;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    CanteenOrderRepository *orders = _repositories().orders;
+    const Run guard = _busyRun();
     try {
         QCoro::Task<> sending = (orders->*send)(orderId);
         co_await std::move(sending);
@@ -89,14 +96,14 @@ QCoro::Task<> PosNotifier::_print(QCoro::Task<> (CanteenOrderRepository::*send)(
     }
 }
 
-QCoro::Task<> PosNotifier::checkout()
+QCoro::Task<> PosOrders::checkout()
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const DishOrder order = *m_state.order;
-    const Run guard(this, &PosState::busy);
+    const DishOrder order = *_state().order;
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.orders->checkout(order.id);
+        co_await _repositories().orders->checkout(order.id);
         if (!guard.current())
             co_return;
         const QString label = order.tableLabel();
@@ -112,23 +119,23 @@ QCoro::Task<> PosNotifier::checkout()
     }
 }
 
-QCoro::Task<> PosNotifier::autoCheckoutIfSettled()
+QCoro::Task<> PosOrders::autoCheckoutIfSettled()
 {
-    if (!m_state.order || !m_state.features.posAutoCheckout)
+    if (!_state().order || !_state().features.posAutoCheckout)
         co_return;
-    const DishOrder &order = *m_state.order;
+    const DishOrder &order = *_state().order;
     // Owed in fen: a residue such as 1e-12 or a figure that is not a number is settled.
     if (PosAmounts::atLeastOneFen(order.notPay) && !order.chargeToRoom)
         co_return;
     co_await checkout();
 }
 
-QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
+QCoro::Task<bool> PosOrders::voidOrder(qint64 orderId)
 {
     bool voided = false;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.orders->voidOrder(orderId);
+        co_await _repositories().orders->voidOrder(orderId);
         if (!guard.current())
             co_return voided;
         voided = true;
@@ -140,13 +147,13 @@ QCoro::Task<bool> PosNotifier::voidOrder(qint64 orderId)
     co_return voided;
 }
 
-QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
+QCoro::Task<bool> PosOrders::returnToOrder(qint64 orderId)
 {
     bool reopened = false;
-    const std::optional<qint64> shownBefore = m_state.order ? std::optional(m_state.order->id) : std::nullopt;
-    const Run guard(this, &PosState::busy);
+    const std::optional<qint64> shownBefore = _state().order ? std::optional(_state().order->id) : std::nullopt;
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.orders->returnToOrder(orderId);
+        co_await _repositories().orders->returnToOrder(orderId);
         if (!guard.current())
             co_return reopened;
         reopened = true;
@@ -170,14 +177,14 @@ QCoro::Task<bool> PosNotifier::returnToOrder(qint64 orderId)
     co_return reopened;
 }
 
-void PosNotifier::closeOrder()
+void PosOrders::closeOrder()
 {
     _update([](PosState &s) { s.order = std::nullopt; });
 }
 
-QCoro::Task<> PosNotifier::pickUpHold(DishOrder hold)
+QCoro::Task<> PosOrders::pickUpHold(DishOrder hold)
 {
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
         const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());

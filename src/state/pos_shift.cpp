@@ -1,3 +1,5 @@
+#include "state/pos_shift.h"
+
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
 
@@ -13,11 +15,16 @@ const QString kUnknownClose = QStringLiteral("没收到交班结果，正在重�
 
 } // namespace
 
-QCoro::Task<> PosNotifier::loadShift()
+PosShift::PosShift(PosNotifier &pos)
+    : PosArea(pos)
+{
+}
+
+QCoro::Task<> PosShift::loadShift()
 {
     // A failed read keeps the shift shown before.
     co_await _read<CurrentShift>(
-        Run(this).context(), m_repositories.settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
+        _run().context(), _repositories().settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
         [](PosState &s, const ReadAnswer<CurrentShift> &shift) {
             s.loadingShift = false;
             if (shift.value)
@@ -25,7 +32,7 @@ QCoro::Task<> PosNotifier::loadShift()
         });
 }
 
-QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double openingCash)
+QCoro::Task<bool> PosShift::openShift(std::optional<QString> notes, double openingCash)
 {
     // Counted in fen: a float of zero is allowed, anything below is not (nor a figure that is
     // not a number).
@@ -34,13 +41,13 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
         co_return false;
     }
     bool opened = false;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.settlement->openShift(openingCash, notes);
+        co_await _repositories().settlement->openShift(openingCash, notes);
         opened = true;
         if (!guard.current())
             co_return opened;
-        CurrentShift shift = co_await m_repositories.settlement->currentShift();
+        CurrentShift shift = co_await _repositories().settlement->currentShift();
         if (!guard.current())
             co_return opened;
         _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
@@ -56,13 +63,13 @@ QCoro::Task<bool> PosNotifier::openShift(std::optional<QString> notes, double op
     co_return opened;
 }
 
-QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<QString> notes, qint64 shiftId,
-                                                                 double countedCash)
+QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QString> notes, qint64 shiftId,
+                                                              double countedCash)
 {
     std::optional<CurrentShift> closed;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        CurrentShift answer = co_await m_repositories.settlement->closeShift(shiftId, countedCash, notes);
+        CurrentShift answer = co_await _repositories().settlement->closeShift(shiftId, countedCash, notes);
         closed = answer;
         if (!guard.current())
             co_return closed;
@@ -83,12 +90,12 @@ QCoro::Task<std::optional<CurrentShift>> PosNotifier::closeShift(std::optional<Q
     co_return closed;
 }
 
-QCoro::Task<bool> PosNotifier::readShiftAgain()
+QCoro::Task<bool> PosShift::readShiftAgain()
 {
-    const Run context(this);
+    const Run context = _run();
     CurrentShift shift;
     try {
-        shift = co_await m_repositories.settlement->currentShift();
+        shift = co_await _repositories().settlement->currentShift();
     } catch (const ApiException &) {
         co_return false;
     }
@@ -98,12 +105,12 @@ QCoro::Task<bool> PosNotifier::readShiftAgain()
     co_return true;
 }
 
-QCoro::Task<std::optional<ShiftRecord>> PosNotifier::closedShift(qint64 shiftId)
+QCoro::Task<std::optional<ShiftRecord>> PosShift::closedShift(qint64 shiftId)
 {
     DailyReport report;
     try {
         const std::optional<QString> today;
-        QCoro::Task<DailyReport> reading = m_repositories.settlement->dailyReport(today);
+        QCoro::Task<DailyReport> reading = _repositories().settlement->dailyReport(today);
         report = co_await std::move(reading);
     } catch (const ApiException &) {
         co_return std::nullopt;
@@ -114,7 +121,7 @@ QCoro::Task<std::optional<ShiftRecord>> PosNotifier::closedShift(qint64 shiftId)
     co_return std::nullopt;
 }
 
-QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
+QCoro::Task<> PosShift::loadDailyReport(std::optional<QString> date)
 {
     // A failed read keeps the earlier day's report on screen. The cashier may step on before a
     // day's answer came: an answer to any but the latest read changes nothing, and the flag stays
@@ -131,6 +138,6 @@ QCoro::Task<> PosNotifier::loadDailyReport(std::optional<QString> date)
                 s.dailyReport = report.value;
             }
         };
-    QCoro::Task<DailyReport> report = m_repositories.settlement->dailyReport(date);
-    co_await _read<DailyReport>(Run(this).context(), std::move(report), begin, end);
+    QCoro::Task<DailyReport> report = _repositories().settlement->dailyReport(date);
+    co_await _read<DailyReport>(_run().context(), std::move(report), begin, end);
 }

@@ -1,34 +1,42 @@
+#include "state/pos_lines.h"
+
 #include "state/pos_notifier.h"
+#include "state/pos_tables.h"
 
 #include "core/api/api_exception.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 
-QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, QList<ComboSelection> comboSelections)
+PosLines::PosLines(PosNotifier &pos)
+    : PosArea(pos)
 {
-    if (const std::optional<QString> reason = m_state.addDishBlockedReason()) {
+}
+
+QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QList<ComboSelection> comboSelections)
+{
+    if (const std::optional<QString> reason = _state().addDishBlockedReason()) {
         _toast(*reason);
         co_return;
     }
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
 
-    const bool openedHere = !m_state.order;
+    const bool openedHere = !_state().order;
     if (openedHere) {
-        const std::optional<DishOrder> opened = co_await openPickup();
+        const std::optional<DishOrder> opened = co_await _pos().tables().openPickup();
         if (!guard.current() || !opened)
             co_return;
     }
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const DishOrder order = *m_state.order;
+    const DishOrder order = *_state().order;
 
     try {
         std::optional<ApiException> failure;
         bool stale = false;
         try {
-            co_await m_repositories.orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
-                                                    comboSelections, order.lockVersion, 1);
+            co_await _repositories().orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
+                                                     comboSelections, order.lockVersion, 1);
         } catch (const ApiException &e) {
             stale = e.code() == kStaleLockVersion;
             failure = e;
@@ -59,12 +67,12 @@ QCoro::Task<> PosNotifier::addDish(Dish dish, QList<qint64> attributeValueIds, Q
     }
 }
 
-QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
+QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
 {
-    if (!m_state.order || !m_state.order->canEditDishes())
+    if (!_state().order || !_state().order->canEditDishes())
         co_return;
     if (item.attributeValueIds.isEmpty()) {
-        for (const Dish &dish : m_state.dishes) {
+        for (const Dish &dish : _state().dishes) {
             if (dish.id != item.dishId)
                 continue;
             if (!dish.specGroups().isEmpty()) {
@@ -79,10 +87,10 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
         co_return;
     }
 
-    const DishOrder order = *m_state.order;
+    const DishOrder order = *_state().order;
     const qint64 remaining = item.quantity + change;
-    CanteenOrderRepository *orders = m_repositories.orders;
-    const Run guard(this, &PosState::busy);
+    CanteenOrderRepository *orders = _repositories().orders;
+    const Run guard = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
@@ -141,16 +149,16 @@ QCoro::Task<> PosNotifier::changeQuantity(DishOrderItem item, int change)
     }
 }
 
-QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
+QCoro::Task<> PosLines::removeItem(DishOrderItem item)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
-            co_await m_repositories.orders->removeItem(item.id);
+            co_await _repositories().orders->removeItem(item.id);
         } catch (const ApiException &e) {
             refusal = e;
         }
@@ -167,19 +175,19 @@ QCoro::Task<> PosNotifier::removeItem(DishOrderItem item)
     }
 }
 
-QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
+QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const DishOrder order = *m_state.order;
-    const Run guard(this, &PosState::busy);
+    const DishOrder order = *_state().order;
+    const Run guard = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
             if (order.isCheckouted())
-                co_await m_repositories.orders->returnItem(item.id);
+                co_await _repositories().orders->returnItem(item.id);
             else
-                co_await m_repositories.orders->cancelItem(item.id);
+                co_await _repositories().orders->cancelItem(item.id);
         } catch (const ApiException &e) {
             refusal = e;
         }
@@ -196,11 +204,11 @@ QCoro::Task<> PosNotifier::cancelItem(DishOrderItem item)
     }
 }
 
-QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
+QCoro::Task<> PosLines::reprintKitchenItem(DishOrderItem item)
 {
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.orders->reprintKitchenItem(item.id);
+        co_await _repositories().orders->reprintKitchenItem(item.id);
         if (guard.current())
             _toast(QStringLiteral("已补打「%1」厨单").arg(item.dishName));
     } catch (const ApiException &e) {
@@ -208,11 +216,11 @@ QCoro::Task<> PosNotifier::reprintKitchenItem(DishOrderItem item)
     }
 }
 
-QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
+QCoro::Task<> PosLines::toggleSoldOut(Dish dish)
 {
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        const bool soldOut = co_await m_repositories.orders->toggleDishSoldOut(dish.id);
+        const bool soldOut = co_await _repositories().orders->toggleDishSoldOut(dish.id);
         if (!guard.current())
             co_return;
         const QString text =
@@ -231,12 +239,12 @@ QCoro::Task<> PosNotifier::toggleSoldOut(Dish dish)
     }
 }
 
-void PosNotifier::searchDishes(const QString &text)
+void PosLines::searchDishes(const QString &text)
 {
     _update([&](PosState &s) { s.dishKeyword = text; });
 }
 
-void PosNotifier::filterDishesByCategory(std::optional<qint64> categoryId)
+void PosLines::filterDishesByCategory(std::optional<qint64> categoryId)
 {
     _update([&](PosState &s) { s.dishCategoryId = categoryId; });
 }

@@ -1,3 +1,5 @@
+#include "state/pos_payments.h"
+
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
 
@@ -100,18 +102,23 @@ QString recordText(qint64 payRecordId)
 
 } // namespace
 
+PosPayments::PosPayments(PosNotifier &pos)
+    : PosArea(pos)
+{
+}
+
 // The money is in once the answer says so: a failed re-read must not turn the payment's answer
 // into an error, so its message is shown and the sheet still gets the success.
-template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
+template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
 {
-    const Run context(this);
+    const Run context = _run();
     Answer answer = co_await std::move(request);
     if (!context.current() || !answer.isSuccess())
         co_return answer;
     std::optional<QString> failure;
     try {
         if (co_await _showOrderAgain(orderId))
-            co_await refreshHolds();
+            co_await _refreshHolds();
     } catch (const ApiException &e) {
         failure = e.message();
     }
@@ -122,10 +129,10 @@ template<typename Answer> QCoro::Task<Answer> PosNotifier::_paymentAnswer(qint64
 
 // After a failed or unknown write the re-read is the second thing: its own failure (of any kind)
 // is caught by the callers, which then say what they know without it.
-QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
+QCoro::Task<bool> PosPayments::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
 {
-    const Run context(this);
-    if (!m_state.order || m_state.order->id != orderId) {
+    const Run context = _run();
+    if (!_state().order || _state().order->id != orderId) {
         if (toast)
             _toast(*toast);
         co_return true;
@@ -142,9 +149,9 @@ QCoro::Task<bool> PosNotifier::_rereadWithMessage(qint64 orderId, std::optional<
     co_return true;
 }
 
-QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText)
+QCoro::Task<> PosPayments::_afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText)
 {
-    const Run context(this);
+    const Run context = _run();
     if (failure.delivery() == ApiException::Delivery::NotSent) {
         _toast(failure.message());
         co_return;
@@ -165,9 +172,9 @@ QCoro::Task<> PosNotifier::_afterFailedWrite(qint64 orderId, ApiException failur
         _toast(unknown ? kUnknownPayNoOrder : failure.message());
 }
 
-QCoro::Task<> PosNotifier::_rememberPayment(PendingPayment payment)
+QCoro::Task<> PosPayments::_rememberPayment(PendingPayment payment)
 {
-    SessionStore *store = m_repositories.session;
+    SessionStore *store = _repositories().session;
     if (!store)
         co_return;
     try {
@@ -177,7 +184,7 @@ QCoro::Task<> PosNotifier::_rememberPayment(PendingPayment payment)
     }
 }
 
-QCoro::Task<> PosNotifier::_noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what)
+QCoro::Task<> PosPayments::_noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what)
 {
     const PayStatus known = payStatusOf(status);
     if (known == PayStatus::Paid || known == PayStatus::NoCharge)
@@ -186,9 +193,9 @@ QCoro::Task<> PosNotifier::_noteStatus(qint64 orderId, qint64 payRecordId, QStri
         logUnknownStatus(what, orderId, payRecordId, status);
 }
 
-QCoro::Task<> PosNotifier::_forgetPayment(qint64 orderId, qint64 payRecordId)
+QCoro::Task<> PosPayments::_forgetPayment(qint64 orderId, qint64 payRecordId)
 {
-    SessionStore *store = m_repositories.session;
+    SessionStore *store = _repositories().session;
     if (!store)
         co_return;
     try {
@@ -198,19 +205,19 @@ QCoro::Task<> PosNotifier::_forgetPayment(qint64 orderId, qint64 payRecordId)
     }
 }
 
-QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
+QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    if (const auto refusal = payRefusal(*m_state.order)) {
+    if (const auto refusal = payRefusal(*_state().order)) {
         _toast(*refusal);
         co_return;
     }
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
     std::optional<ApiException> failure;
     try {
-        co_await m_repositories.orders->pay(orderId, methodKey, amount);
+        co_await _repositories().orders->pay(orderId, methodKey, amount);
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -223,18 +230,18 @@ QCoro::Task<> PosNotifier::pay(QString methodKey, double amount)
     try {
         const QString text = QStringLiteral("收款 %1 元成功").arg(yuanText(amount));
         if (co_await _showOrderAgain(orderId, text))
-            co_await refreshHolds();
+            co_await _refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
 }
 
-QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount)
+QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
-    const Run context(this);
-    const qint64 orderId = m_state.order->id;
+    const Run context = _run();
+    const qint64 orderId = _state().order->id;
     // Noted before it is sent: a desk that stops before the answer still knows to ask.
     const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
     co_await _rememberPayment(unanswered);
@@ -247,7 +254,7 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
     ScanPayResult answer;
     std::optional<ApiException> failure;
     try {
-        answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPay(orderId, authCode, amount));
+        answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -289,15 +296,15 @@ QCoro::Task<ScanPayAttempt> PosNotifier::scanPay(QString authCode, double amount
     co_return ScanPayAttempt::answered(answer);
 }
 
-QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
+QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
-    const Run context(this);
-    const qint64 orderId = m_state.order->id;
+    const Run context = _run();
+    const qint64 orderId = _state().order->id;
     ScanPayResult answer;
     try {
-        answer = co_await _paymentAnswer(orderId, m_repositories.orders->scanPayStatus(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         // The sheet keeps asking; a failed poll shows nothing.
         co_return scanPayStatusOnly(QStringLiteral("pending"));
@@ -308,16 +315,16 @@ QCoro::Task<ScanPayResult> PosNotifier::queryScanPay(qint64 payRecordId)
     co_return answer;
 }
 
-QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payRecordId)
+QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payRecordId)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return std::nullopt;
-    const Run context(this);
-    const qint64 orderId = m_state.order->id;
+    const Run context = _run();
+    const qint64 orderId = _state().order->id;
     std::optional<ApiException> failure;
     ScanPayResult answer;
     try {
-        answer = co_await _paymentAnswer(orderId, m_repositories.orders->cancelScanPay(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, _repositories().orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -347,20 +354,20 @@ QCoro::Task<std::optional<ScanPayResult>> PosNotifier::cancelScanPay(qint64 payR
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double amount)
+QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double amount)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return std::nullopt;
-    if (const auto refusal = payRefusal(*m_state.order)) {
+    if (const auto refusal = payRefusal(*_state().order)) {
         _toast(*refusal);
         co_return std::nullopt;
     }
-    const qint64 orderId = m_state.order->id;
+    const qint64 orderId = _state().order->id;
     std::optional<WechatScanPay> started;
     std::optional<ApiException> failure;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        started = co_await m_repositories.orders->startWechatScanPay(orderId, amount);
+        started = co_await _repositories().orders->startWechatScanPay(orderId, amount);
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -373,23 +380,23 @@ QCoro::Task<std::optional<WechatScanPay>> PosNotifier::startWechatScanPay(double
     co_return started;
 }
 
-QCoro::Task<WechatScanPayStatus> PosNotifier::queryWechatScanPay(qint64 payRecordId)
+QCoro::Task<WechatScanPayStatus> PosPayments::queryWechatScanPay(qint64 payRecordId)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return wechatStatusOnly(QStringLiteral("not_found"));
     const std::optional<WechatScanPayStatus> answer = co_await readWechatScanPay(payRecordId);
     co_return answer.value_or(wechatStatusOnly(QStringLiteral("pending")));
 }
 
-QCoro::Task<std::optional<WechatScanPayStatus>> PosNotifier::readWechatScanPay(qint64 payRecordId)
+QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(qint64 payRecordId)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return std::nullopt;
-    const Run context(this);
-    const qint64 orderId = m_state.order->id;
+    const Run context = _run();
+    const qint64 orderId = _state().order->id;
     WechatScanPayStatus answer;
     try {
-        answer = co_await _paymentAnswer(orderId, m_repositories.orders->wechatScanPayStatus(orderId, payRecordId));
+        answer = co_await _paymentAnswer(orderId, _repositories().orders->wechatScanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         co_return std::nullopt;
     }
@@ -399,16 +406,16 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosNotifier::readWechatScanPay(q
     co_return answer;
 }
 
-QCoro::Task<PendingPaymentCheck> PosNotifier::checkPendingPayments()
+QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
 {
     PendingPaymentCheck check;
-    if (!m_state.order || !m_repositories.session)
+    if (!_state().order || !_repositories().session)
         co_return check;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
     QList<PendingPayment> pending;
     try {
-        pending = co_await m_repositories.session->pendingPayments();
+        pending = co_await _repositories().session->pendingPayments();
     } catch (const SecureStoreError &e) {
         qCWarning(lcPayments) << "could not read the payment notes:" << e.what();
         co_return check;
@@ -437,7 +444,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::checkPendingPayments()
     co_return check;
 }
 
-QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment payment)
+QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment payment)
 {
     const qint64 orderId = payment.orderId;
     const qint64 id = payment.payRecordId;
@@ -465,10 +472,10 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
     std::optional<ApiException> failure;
     try {
         if (qr) {
-            const WechatScanPayStatus answer = co_await m_repositories.orders->wechatScanPayStatus(orderId, id);
+            const WechatScanPayStatus answer = co_await _repositories().orders->wechatScanPayStatus(orderId, id);
             status = answer.payRecordStatus;
         } else {
-            const ScanPayResult answer = co_await m_repositories.orders->scanPayStatus(orderId, id);
+            const ScanPayResult answer = co_await _repositories().orders->scanPayStatus(orderId, id);
             status = answer.payRecordStatus;
         }
     } catch (const ApiException &e) {
@@ -477,7 +484,7 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
     // A scanner-gun payment still waiting for the customer is called off before another is taken.
     if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
         try {
-            const ScanPayResult answer = co_await m_repositories.orders->cancelScanPay(orderId, id);
+            const ScanPayResult answer = co_await _repositories().orders->cancelScanPay(orderId, id);
             status = answer.payRecordStatus;
             if (payStatusOf(status) == PayStatus::NoCharge) {
                 co_await _forgetPayment(orderId, id);
@@ -529,23 +536,23 @@ QCoro::Task<PendingPaymentCheck> PosNotifier::_settlePending(PendingPayment paym
     co_return PendingPaymentCheck{false, false, cannotTell};
 }
 
-QCoro::Task<bool> PosNotifier::deletePayRecord(qint64 orderId, qint64 payRecordId)
+QCoro::Task<bool> PosPayments::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
-    const Run guard(this, &PosState::busy);
-    QCoro::Task<bool> request = doneOf(m_repositories.orders->deletePayRecord(payRecordId));
+    const Run guard = _busyRun();
+    QCoro::Task<bool> request = doneOf(_repositories().orders->deletePayRecord(payRecordId));
     const std::function<QString(const bool &)> text = [](const bool &) { return QStringLiteral("已撤销该笔收款"); };
     QCoro::Task<std::optional<bool>> writing = _moneyWrite(guard, orderId, std::move(request), kUnknownRevoke, text);
     const std::optional<bool> revoked = co_await std::move(writing);
     co_return revoked.has_value();
 }
 
-QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
+QCoro::Task<bool> PosPayments::applyOrderDiscount(std::optional<QString> type, std::optional<double> value)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return false;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
-    QCoro::Task<> request = m_repositories.orders->setOrderDiscount(orderId, type, value);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
+    QCoro::Task<> request = _repositories().orders->setOrderDiscount(orderId, type, value);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
                                        : QStringLiteral("已取消整单折扣");
@@ -553,13 +560,13 @@ QCoro::Task<bool> PosNotifier::applyOrderDiscount(std::optional<QString> type, s
     co_return co_await _orderSetting(guard, orderId, std::move(request), said);
 }
 
-QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
+QCoro::Task<bool> PosPayments::applyRoundOff(std::optional<QString> mode)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return false;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
-    QCoro::Task<> request = m_repositories.orders->setRoundOff(orderId, mode);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
+    QCoro::Task<> request = _repositories().orders->setRoundOff(orderId, mode);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.roundOffMode
                    ? QStringLiteral("已抹零 ¥%1，应收 ¥%2").arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
@@ -568,7 +575,7 @@ QCoro::Task<bool> PosNotifier::applyRoundOff(std::optional<QString> mode)
     co_return co_await _orderSetting(guard, orderId, std::move(request), said);
 }
 
-QCoro::Task<bool> PosNotifier::_orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
+QCoro::Task<bool> PosPayments::_orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
 {
     bool applied = false;
     try {
@@ -582,14 +589,14 @@ QCoro::Task<bool> PosNotifier::_orderSetting(const Run &guard, qint64 orderId, Q
     co_return applied;
 }
 
-QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId, double amount)
+QCoro::Task<std::optional<RefundResult>> PosPayments::refundOrder(qint64 orderId, double amount)
 {
     if (!PosAmounts::enteredAmountOk(amount)) {
         _toast(QStringLiteral("退款金额需大于 0"));
         co_return std::nullopt;
     }
-    const Run guard(this, &PosState::busy);
-    QCoro::Task<RefundResult> request = m_repositories.settlement->refund(orderId, amount);
+    const Run guard = _busyRun();
+    QCoro::Task<RefundResult> request = _repositories().settlement->refund(orderId, amount);
     const std::function<QString(const RefundResult &)> text = [](const RefundResult &refunded) {
         return refundToast(refunded);
     };
@@ -599,7 +606,7 @@ QCoro::Task<std::optional<RefundResult>> PosNotifier::refundOrder(qint64 orderId
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> PosNotifier::_moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
+QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
                                                        QString unknownText, std::function<QString(const T &)> doneText)
 {
     std::optional<T> answer;
@@ -620,14 +627,14 @@ QCoro::Task<std::optional<T>> PosNotifier::_moneyWrite(const Run &guard, qint64 
         if (!guard.current())
             co_return answer;
         _toast(doneText(*answer));
-        co_await refreshHolds();
+        co_await _refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
     co_return answer;
 }
 
-QString PosNotifier::refundToast(const RefundResult &result)
+QString PosPayments::refundToast(const RefundResult &result)
 {
     const QString head = QStringLiteral("已退款 %1 元").arg(yuanText(result.refundAmount));
     QStringList notes;

@@ -1,3 +1,5 @@
+#include "state/pos_tables.h"
+
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
@@ -14,12 +16,17 @@ const QString kPickupHint = QStringLiteral("：请管理员在商家后台「店
 
 } // namespace
 
-QCoro::Task<> PosNotifier::refreshTables()
+PosTables::PosTables(PosNotifier &pos)
+    : PosArea(pos)
 {
-    const Run guard(this, &PosState::busy);
+}
+
+QCoro::Task<> PosTables::refreshTables()
+{
+    const Run guard = _busyRun();
     try {
-        const std::optional<qint64> categoryId = m_state.tableCategoryId;
-        QList<DiningTable> tables = co_await m_repositories.catalog->tables(categoryId);
+        const std::optional<qint64> categoryId = _state().tableCategoryId;
+        QList<DiningTable> tables = co_await _repositories().catalog->tables(categoryId);
         if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.tables = std::move(tables); });
@@ -28,19 +35,19 @@ QCoro::Task<> PosNotifier::refreshTables()
     }
 }
 
-QCoro::Task<> PosNotifier::filterTablesByCategory(std::optional<qint64> categoryId)
+QCoro::Task<> PosTables::filterTablesByCategory(std::optional<qint64> categoryId)
 {
     _update([&](PosState &s) { s.tableCategoryId = categoryId; });
     co_await refreshTables();
 }
 
-QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
+QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
 {
     const bool listedFree = table.isFree();
     TableProbe probe;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        std::optional<DishOrder> active = co_await m_repositories.catalog->activeOrderOfTable(table.id);
+        std::optional<DishOrder> active = co_await _repositories().catalog->activeOrderOfTable(table.id);
         if (!guard.current())
             co_return probe;
         if (active) {
@@ -58,7 +65,7 @@ QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
     if (!guard.current())
         co_return probe;
     probe.listedFree = listedFree && probe.activeOrder.has_value();
-    for (const DiningTable &row : m_state.tables) {
+    for (const DiningTable &row : _state().tables) {
         if (row.id == table.id) {
             probe.freshTable = row;
             probe.occupiedMinutes = row.occupiedMinutes;
@@ -68,7 +75,7 @@ QCoro::Task<TableProbe> PosNotifier::probeTable(DiningTable table)
     co_return probe;
 }
 
-void PosNotifier::adoptTableOrder(const DishOrder &order)
+void PosTables::adoptTableOrder(const DishOrder &order)
 {
     _update([&](PosState &s) {
         s.order = order;
@@ -76,15 +83,15 @@ void PosNotifier::adoptTableOrder(const DishOrder &order)
     });
 }
 
-QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
+QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
 {
     // Guarded, but its back-end errors are its outcomes.
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     std::optional<int> code;
     std::optional<QString> message;
     try {
         DishOrder opened =
-            co_await m_repositories.orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
+            co_await _repositories().orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
         if (!guard.current())
             co_return OpenTableOutcome::failed;
         _update([&](PosState &s) { s.order = opened; }, QStringLiteral("「%1」已开台").arg(table.name));
@@ -111,14 +118,14 @@ QCoro::Task<OpenTableOutcome> PosNotifier::openTable(DiningTable table, int peop
     co_return OpenTableOutcome::failed;
 }
 
-QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
+QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
 {
     // Guarded, but it words its back-end errors itself.
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     std::optional<DishOrder> opened;
     std::optional<QString> failure;
     try {
-        opened = co_await m_repositories.orders->openPickup(remark);
+        opened = co_await _repositories().orders->openPickup(remark);
     } catch (const ApiException &e) {
         failure = e.message();
     }
@@ -139,33 +146,33 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::openPickup(QString remark)
     co_return opened;
 }
 
-QCoro::Task<bool> PosNotifier::startRoomService(QString remark, RoomOption room)
+QCoro::Task<bool> PosTables::startRoomService(QString remark, RoomOption room)
 {
     bool started = false;
-    const Run guard(this, &PosState::busy);
+    const Run guard = _busyRun();
     try {
-        RoomServiceResult result = co_await m_repositories.features->createRoomServiceOrder(room.id, remark);
+        RoomServiceResult result = co_await _repositories().features->createRoomServiceOrder(room.id, remark);
         if (!guard.current())
             co_return started;
         started = true;
         const QString text = result.reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
                                            : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
         _update([&](PosState &s) { s.order = result.order; }, text);
-        co_await refreshHolds();
+        co_await _refreshHolds();
     } catch (const ApiException &e) {
         guard.failed(e);
     }
     co_return started;
 }
 
-QCoro::Task<> PosNotifier::switchTable(DiningTable target)
+QCoro::Task<> PosTables::switchTable(DiningTable target)
 {
-    if (!m_state.order)
+    if (!_state().order)
         co_return;
-    const qint64 orderId = m_state.order->id;
-    const Run guard(this, &PosState::busy);
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
     try {
-        co_await m_repositories.orders->switchTable(orderId, target.id);
+        co_await _repositories().orders->switchTable(orderId, target.id);
         if (!guard.current())
             co_return;
         const QString text = QStringLiteral("已换到「%1」").arg(target.name);

@@ -1,0 +1,130 @@
+#include "state/pos_rooms.h"
+#include "state/pos_amounts.h"
+
+#include "state/pos_notifier.h"
+
+#include "core/api/api_exception.h"
+#include "data/repositories/canteen_feature_repository.h"
+#include "data/repositories/canteen_order_repository.h"
+
+#include <QJsonValue>
+
+using JsonRead::twoDecimals;
+using PosAmounts::answerYuan;
+
+namespace {
+
+const QString kNoOrder = QStringLiteral("请先选择桌台开台");
+const QString kUnknownRoom = QStringLiteral("没收到挂账结果，已重新读取订单，请看「待收」再决定是否重新挂账");
+const QString kUnknownVoucher =
+    QStringLiteral("没收到券码核销结果，可能已生成订单：请到「历史订单」里核对，不要直接重新核销");
+
+} // namespace
+
+// ---- Room bookings --------------------------------------------------------------------------
+
+PosRooms::PosRooms(PosNotifier &pos)
+    : PosArea(pos)
+{
+}
+
+QCoro::Task<> PosRooms::refreshRooms()
+{
+    co_await _read<QList<RoomOption>>(
+        _run().context(), _repositories().features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
+        [](PosState &s, const ReadAnswer<QList<RoomOption>> &found) {
+            s.loadingRooms = false;
+            s.rooms = found.value.value_or(QList<RoomOption>());
+        });
+}
+
+// ---- Vouchers and room charges -----------------------------------------------------------------
+
+QCoro::Task<std::optional<RedemptionPreview>> PosRooms::lookupVoucher(QString code, QString source)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        _toast(QStringLiteral("请输入券码"));
+        co_return std::nullopt;
+    }
+    std::optional<RedemptionPreview> preview;
+    const Run guard = _busyRun();
+    try {
+        preview = co_await _repositories().features->lookupVoucher(trimmed, source);
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
+    co_return preview;
+}
+
+QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::optional<qint64> tableId)
+{
+    if (preview.needDiningTable && !tableId) {
+        _toast(QStringLiteral("该券码需指定堂食桌台"));
+        co_return false;
+    }
+    bool redeemed = false;
+    const Run guard = _busyRun();
+    QJsonObject answer;
+    std::optional<ApiException> failure;
+    try {
+        answer = co_await _repositories().features->redeemVoucher(preview.voucherCode, preview.templateId,
+                                                                  preview.source, tableId);
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+    if (!guard.current())
+        co_return !failure;
+    if (failure) {
+        if (!failure->outcomeUnknown()) {
+            guard.failed(*failure);
+            co_return false;
+        }
+        // The order it makes may exist now: the order history lists it, whatever its status; the
+        // tables are read again for a dine-in one.
+        _unanswered();
+        _toast(kUnknownVoucher);
+        co_await _syncAfterWrite();
+        co_return false;
+    }
+    try {
+        redeemed = true;
+        if (!guard.current())
+            co_return redeemed;
+        // Only a whole number names an order: a fraction or a figure beyond the id range names none.
+        const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
+        const bool created = preview.createsOrder() && createdId.has_value();
+        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
+        if (!created) {
+            _toast(text);
+            co_return redeemed;
+        }
+        if (co_await _showOrderAgain(*createdId, text))
+            co_await _syncAfterWrite();
+    } catch (const ApiException &e) {
+        guard.failed(e);
+    }
+    co_return redeemed;
+}
+
+QCoro::Task<bool> PosRooms::roomCharge(RoomOption room, double amount)
+{
+    if (!_state().order) {
+        _toast(kNoOrder);
+        co_return false;
+    }
+    // Counted in fen; a figure that is not a number is no amount.
+    if (!PosAmounts::enteredAmountOk(amount)) {
+        _toast(QStringLiteral("挂账金额需大于 0"));
+        co_return false;
+    }
+    const qint64 orderId = _state().order->id;
+    const Run guard = _busyRun();
+    QCoro::Task<QJsonObject> request = _repositories().features->roomCharge(orderId, room.id, amount);
+    const std::function<QString(const QJsonObject &)> text = [room](const QJsonObject &answer) {
+        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
+    };
+    QCoro::Task<std::optional<QJsonObject>> charging = _charge(guard, orderId, std::move(request), kUnknownRoom, text);
+    const std::optional<QJsonObject> charged = co_await std::move(charging);
+    co_return charged.has_value();
+}
