@@ -242,10 +242,13 @@ private slots:
 
         // Held back until the progress has been seen, however busy the machine is.
         m_rig->backend.enqueue("GET", PosPaths::dailyReport, FakeAnswer::ok(dayJson("2026-12-14")).heldBack());
+        const int before = m_rig->backend.requests().size();
         ViewTest::click(item("reportPrevDay"));
         QCOMPARE(textOf("reportDate"), "2026-12-14");
         QTRY_VERIFY(shown("reportProgress"));
-        m_rig->backend.releaseHeld();
+        // The flag is on before the read reaches the back-end: released only once it has.
+        QVERIFY(m_rig->backend.waitForRequests(before + 1));
+        QCOMPARE(m_rig->backend.releaseHeld(), 1);
         QTRY_VERIFY(!shown("reportProgress"));
         QCOMPARE(m_rig->backend.last().queryValue("date"), "2026-12-14");
         QTRY_VERIFY(item("reportNextDay")->isEnabled());
