@@ -553,7 +553,13 @@ private slots:
         };
         const QList<Row> rows{
             // The number searched differs by size: the history keeps its keyword when it closes.
-            {"history", "history", "historySearch", {}, "historySearch", "DO%1", {"expect keyword=DO%1", "expect loading=false"}},
+            {"history",
+             "history",
+             "historySearch",
+             {},
+             "historySearch",
+             "DO%1",
+             {"expect keyword=DO%1", "expect loading=false"}},
             {"voucher-again",
              "voucher-dineIn",
              "voucherCode",
