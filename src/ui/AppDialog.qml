@@ -53,10 +53,10 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(maxWidth, parent ? parent.width - 48 : maxWidth)
-    topPadding: 16
-    leftPadding: 24
-    rightPadding: 24
-    bottomPadding: 8
+    topPadding: AppTheme.spacingLarge
+    leftPadding: AppTheme.spacingXXLarge
+    rightPadding: AppTheme.spacingXXLarge
+    bottomPadding: AppTheme.spacingSmall
 
     background: Rectangle {
         radius: AppTheme.radiusExtraLarge
@@ -65,13 +65,13 @@ Dialog {
 
     header: RowLayout {
         visible: dialog.title.length > 0
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         AppIcon {
             id: headerIcon
             visible: dialog.iconName.length > 0
-            Layout.leftMargin: 24
-            Layout.topMargin: 24
+            Layout.leftMargin: AppTheme.spacingXXLarge
+            Layout.topMargin: AppTheme.spacingXXLarge
             name: dialog.iconName
             color: AppTheme.primary
             size: 26
@@ -81,8 +81,8 @@ Dialog {
             objectName: "dialogTitle"
             Layout.fillWidth: true
             Layout.leftMargin: headerIcon.visible ? 0 : 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 24
+            Layout.rightMargin: AppTheme.spacingXXLarge
+            Layout.topMargin: AppTheme.spacingXXLarge
             text: dialog.title
             wrapMode: Text.Wrap
             font.pixelSize: AppTheme.fontHeadlineSmall
@@ -123,10 +123,10 @@ Dialog {
         RowLayout {
             id: buttonRow
             anchors.top: parent.top
-            anchors.topMargin: 8
+            anchors.topMargin: AppTheme.spacingSmall
             anchors.right: parent.right
-            anchors.rightMargin: 24
-            spacing: 12
+            anchors.rightMargin: AppTheme.spacingXXLarge
+            spacing: AppTheme.spacingMedium
         }
     }
 }

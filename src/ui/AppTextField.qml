@@ -32,11 +32,11 @@ TextField {
     Accessible.name: label
     Accessible.description: enabled ? "" : "不可用"
 
-    implicitHeight: 56
+    implicitHeight: AppTheme.fieldHeight
     leftPadding: iconName.length > 0 ? 48 : 16
-    rightPadding: 16
-    topPadding: 16
-    bottomPadding: 16
+    rightPadding: AppTheme.spacingLarge
+    topPadding: AppTheme.spacingLarge
+    bottomPadding: AppTheme.spacingLarge
     font.pixelSize: AppTheme.fontSubtitle
     color: enabled ? AppTheme.onSurface : AppTheme.disabledContent
     selectionColor: AppTheme.primary
@@ -46,7 +46,7 @@ TextField {
 
     background: Rectangle {
         implicitWidth: 240
-        implicitHeight: 56
+        implicitHeight: AppTheme.fieldHeight
         radius: AppTheme.radiusMedium
         color: "transparent"
         border.width: field.activeFocus ? 2 : 1

@@ -6,8 +6,8 @@ import QtQuick
 // it: no layer, no offscreen buffer, no shader of its own. Fill it to the card and put it below:
 //
 //   background: Item {
-//       CardShadow { anchors.fill: parent; radius: 20 }
-//       Rectangle { anchors.fill: parent; radius: 20; color: "white" }
+//       CardShadow { anchors.fill: parent; radius: AppTheme.radiusLarge }
+//       Rectangle { anchors.fill: parent; radius: AppTheme.radiusLarge; color: "white" }
 //   }
 Item {
     id: shadow

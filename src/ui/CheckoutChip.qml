@@ -11,10 +11,10 @@ AbstractButton {
     property bool selected: false
     property bool checkedMark: false
 
-    implicitHeight: 40
+    implicitHeight: AppTheme.tapSize
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    leftPadding: 14
-    rightPadding: 14
+    leftPadding: AppTheme.spacingRoomy
+    rightPadding: AppTheme.spacingRoomy
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.description: enabled ? "" : "不可用"
@@ -28,7 +28,7 @@ AbstractButton {
     }
 
     contentItem: Row {
-        spacing: 4
+        spacing: AppTheme.spacingTiny
         AppLabel {
             visible: chip.checkedMark
             anchors.verticalCenter: parent.verticalCenter

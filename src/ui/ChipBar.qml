@@ -20,20 +20,20 @@ Item {
     // More chips than the bar shows.
     readonly property bool overflows: list.contentWidth > width + 1
 
-    implicitHeight: 40
+    implicitHeight: AppTheme.tapSize
 
     RowLayout {
         anchors.fill: parent
-        spacing: 2
+        spacing: AppTheme.spacingMicro
 
         ToolButton {
             objectName: list.objectName + "Back"
             visible: bar.overflows && !list.atXBeginning
             implicitWidth: 28
-            implicitHeight: 40
+            implicitHeight: AppTheme.tapSize
             padding: 0
             Accessible.name: "前面的" + bar.what
-            contentItem: AppIcon { name: "chevron_left"; size: 20; color: AppTheme.primary }
+            contentItem: AppIcon { name: "chevron_left"; size: AppTheme.iconLarge; color: AppTheme.primary }
             onClicked: list.page(-1)
         }
         ListView {
@@ -41,7 +41,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             orientation: ListView.Horizontal
-            spacing: 6
+            spacing: AppTheme.spacingXSmall
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
@@ -55,10 +55,10 @@ Item {
             objectName: list.objectName + "More"
             visible: bar.overflows && !list.atXEnd
             implicitWidth: 28
-            implicitHeight: 40
+            implicitHeight: AppTheme.tapSize
             padding: 0
             Accessible.name: "更多" + bar.what
-            contentItem: AppIcon { name: "chevron_right"; size: 20; color: AppTheme.primary }
+            contentItem: AppIcon { name: "chevron_right"; size: AppTheme.iconLarge; color: AppTheme.primary }
             onClicked: list.page(1)
         }
     }

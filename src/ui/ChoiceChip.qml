@@ -11,9 +11,9 @@ AbstractButton {
     property string note
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
-    implicitHeight: 40
-    leftPadding: 14
-    rightPadding: 14
+    implicitHeight: AppTheme.tapSize
+    leftPadding: AppTheme.spacingRoomy
+    rightPadding: AppTheme.spacingRoomy
     Accessible.role: Accessible.Button
     Accessible.name: note.length > 0 ? text + " " + note : text
     Accessible.checkable: true
@@ -22,7 +22,7 @@ AbstractButton {
     Accessible.onPressAction: chip.clicked()
 
     background: Rectangle {
-        radius: 20
+        radius: AppTheme.radiusLarge
         color: chip.selected ? AppTheme.primaryContainer
              : !chip.enabled ? AppTheme.surfaceVariant
              : chip.down ? AppTheme.surfaceVariant
@@ -32,7 +32,7 @@ AbstractButton {
     }
 
     contentItem: Row {
-        spacing: 4
+        spacing: AppTheme.spacingTiny
         AppLabel {
             anchors.verticalCenter: parent.verticalCenter
             text: chip.text

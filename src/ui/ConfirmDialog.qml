@@ -15,7 +15,7 @@ AppDialog {
     property string detail
 
     contentItem: Column {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         AppLabel {
             objectName: "confirmMessage"

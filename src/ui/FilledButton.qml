@@ -25,8 +25,8 @@ Button {
     Accessible.description: enabled ? "" : "不可用"
     topInset: 0
     bottomInset: 0
-    leftPadding: 20
-    rightPadding: 20
+    leftPadding: AppTheme.spacingXLarge
+    rightPadding: AppTheme.spacingXLarge
     font.pixelSize: AppTheme.fontSubtitle
     font.weight: Font.DemiBold
 

@@ -42,14 +42,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                spacing: 8
+                anchors.leftMargin: AppTheme.spacingLarge
+                anchors.rightMargin: AppTheme.spacingLarge
+                spacing: AppTheme.spacingSmall
 
                 AppIcon {
                     name: "wifi_off"
                     color: AppTheme.onPrimary
-                    size: 18
+                    size: AppTheme.iconMedium
                 }
                 AppLabel {
                     objectName: "offlineText"

@@ -15,8 +15,8 @@ Button {
 
     topInset: 0
     bottomInset: 0
-    leftPadding: 20
-    rightPadding: 20
+    leftPadding: AppTheme.spacingXLarge
+    rightPadding: AppTheme.spacingXLarge
     font.pixelSize: AppTheme.fontSubtitle
 
     contentItem: AppLabel {

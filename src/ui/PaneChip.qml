@@ -8,7 +8,7 @@ AbstractButton {
 
     property bool selected: false
 
-    implicitHeight: 40
+    implicitHeight: AppTheme.tapSize
     implicitWidth: contentItem.implicitWidth + 24
     Accessible.role: Accessible.Button
     Accessible.name: text + (selected ? "，已选中" : "")

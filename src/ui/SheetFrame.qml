@@ -133,7 +133,7 @@ Drawer {
             AppIcon {
                 visible: sheet.iconName.length > 0
                 name: sheet.iconName
-                size: 24
+                size: AppTheme.iconXXLarge
                 color: AppTheme.primary
             }
 
@@ -162,9 +162,9 @@ Drawer {
             objectName: "sheetBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.topMargin: 16
-            Layout.bottomMargin: 20
-            spacing: 12
+            Layout.topMargin: AppTheme.spacingLarge
+            Layout.bottomMargin: AppTheme.spacingXLarge
+            spacing: AppTheme.spacingMedium
         }
 
         // One share for cancel, two for confirm; either alone takes the whole row.
@@ -209,7 +209,7 @@ Drawer {
             id: footerColumn
             Layout.fillWidth: true
             Layout.topMargin: children.length > 0 ? 12 : 0
-            spacing: 6
+            spacing: AppTheme.spacingXSmall
         }
     }
 }

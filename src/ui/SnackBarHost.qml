@@ -43,10 +43,10 @@ Popup {
         objectName: "snackBarText"
         text: SnackBarService.text
         wrapMode: Text.Wrap
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 14
-        bottomPadding: 14
+        leftPadding: AppTheme.spacingLarge
+        rightPadding: AppTheme.spacingLarge
+        topPadding: AppTheme.spacingRoomy
+        bottomPadding: AppTheme.spacingRoomy
         font.pixelSize: AppTheme.fontBodyLarge
         color: AppTheme.onInverseSurface
     }

@@ -13,7 +13,7 @@ ToolButton {
     property color tone: AppTheme.primary
 
     implicitWidth: 36
-    implicitHeight: 40
+    implicitHeight: AppTheme.tapSize
     padding: 0
     enabled: spec.enabled === true
     hoverEnabled: true
@@ -27,7 +27,7 @@ ToolButton {
         AppIcon {
             anchors.centerIn: parent
             name: control.iconName
-            size: 18
+            size: AppTheme.iconMedium
             color: control.enabled ? control.tone : AppTheme.disabledContent
         }
     }

@@ -11,8 +11,8 @@ Rectangle {
 
     BusyIndicator {
         anchors.centerIn: parent
-        width: 56
-        height: 56
+        width: AppTheme.spinnerSize
+        height: AppTheme.spinnerSize
         running: true
         Material.accent: AppTheme.onPrimary
     }

@@ -49,6 +49,26 @@ class AppTheme : public QObject
     Q_PROPERTY(int radiusLarge READ radiusLarge CONSTANT)
     Q_PROPERTY(int radiusExtraLarge READ radiusExtraLarge CONSTANT)
     Q_PROPERTY(int controlHeight READ controlHeight CONSTANT)
+    Q_PROPERTY(int spacingMicro READ spacingMicro CONSTANT)
+    Q_PROPERTY(int spacingTiny READ spacingTiny CONSTANT)
+    Q_PROPERTY(int spacingXSmall READ spacingXSmall CONSTANT)
+    Q_PROPERTY(int spacingSmall READ spacingSmall CONSTANT)
+    Q_PROPERTY(int spacingCompact READ spacingCompact CONSTANT)
+    Q_PROPERTY(int spacingMedium READ spacingMedium CONSTANT)
+    Q_PROPERTY(int spacingRoomy READ spacingRoomy CONSTANT)
+    Q_PROPERTY(int spacingLarge READ spacingLarge CONSTANT)
+    Q_PROPERTY(int spacingXLarge READ spacingXLarge CONSTANT)
+    Q_PROPERTY(int spacingXXLarge READ spacingXXLarge CONSTANT)
+    Q_PROPERTY(int tapSize READ tapSize CONSTANT)
+    Q_PROPERTY(int tapSizeLarge READ tapSizeLarge CONSTANT)
+    Q_PROPERTY(int mainButtonHeight READ mainButtonHeight CONSTANT)
+    Q_PROPERTY(int fieldHeight READ fieldHeight CONSTANT)
+    Q_PROPERTY(int spinnerSize READ spinnerSize CONSTANT)
+    Q_PROPERTY(int iconSmall READ iconSmall CONSTANT)
+    Q_PROPERTY(int iconMedium READ iconMedium CONSTANT)
+    Q_PROPERTY(int iconLarge READ iconLarge CONSTANT)
+    Q_PROPERTY(int iconXLarge READ iconXLarge CONSTANT)
+    Q_PROPERTY(int iconXXLarge READ iconXXLarge CONSTANT)
     Q_PROPERTY(int fontFitMinimum READ fontFitMinimum CONSTANT)
     Q_PROPERTY(int fontMicro READ fontMicro CONSTANT)
     Q_PROPERTY(int fontTiny READ fontTiny CONSTANT)
@@ -129,6 +149,37 @@ public:
     static int radiusLarge() { return 20; }
     static int radiusExtraLarge() { return 28; }
     static int controlHeight() { return 50; }
+
+    // The spacing scale in logical pixels, smallest first: the gaps of rows and columns, margins
+    // and paddings.
+    static int spacingMicro() { return 2; }
+    static int spacingTiny() { return 4; }
+    static int spacingXSmall() { return 6; }
+    static int spacingSmall() { return 8; }
+    static int spacingCompact() { return 10; }
+    static int spacingMedium() { return 12; }
+    static int spacingRoomy() { return 14; }
+    static int spacingLarge() { return 16; }
+    static int spacingXLarge() { return 20; }
+    static int spacingXXLarge() { return 24; }
+
+    // The least side of a tapped control: its height, and a square button's width.
+    static int tapSize() { return 40; }
+    // Tiles, cells of a picker, rows that are tapped.
+    static int tapSizeLarge() { return 44; }
+    // The main buttons of dialogs and lists.
+    static int mainButtonHeight() { return 48; }
+    // A text field, and the buttons beside it and the tiles under it that match it.
+    static int fieldHeight() { return 56; }
+    // A spinner on its own: a page or a sheet waiting.
+    static int spinnerSize() { return 56; }
+
+    // Icon sizes, smallest first.
+    static int iconSmall() { return 16; }
+    static int iconMedium() { return 18; }
+    static int iconLarge() { return 20; }
+    static int iconXLarge() { return 22; }
+    static int iconXXLarge() { return 24; }
 
     // The type scale in logical pixels, smallest first.
     // The least a text fitted to its width shrinks to.

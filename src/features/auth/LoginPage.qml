@@ -15,7 +15,7 @@ Item {
 
     component BrandHeader: ColumnLayout {
         objectName: "brandHeader"
-        spacing: 14
+        spacing: AppTheme.spacingRoomy
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
@@ -47,7 +47,7 @@ Item {
         id: footer
         required property LoginPageController form
         objectName: "updateFooter"
-        spacing: 4
+        spacing: AppTheme.spacingTiny
 
         AppLabel {
             objectName: "versionLine"
@@ -72,13 +72,13 @@ Item {
             onClicked: footer.form.checkForUpdate()
 
             contentItem: Row {
-                spacing: 8
+                spacing: AppTheme.spacingSmall
 
                 AppIcon {
                     visible: !footer.form.checking
                     anchors.verticalCenter: parent.verticalCenter
                     name: "refresh"
-                    size: 18
+                    size: AppTheme.iconMedium
                     color: AppTheme.onPrimary
                 }
                 // Made only while a check runs.
@@ -142,7 +142,7 @@ Item {
             width: Math.min(440, page.width - 48)
             x: (page.width - width) / 2
             y: Math.max(24, (flick.height - implicitHeight) / 2)
-            spacing: 24
+            spacing: AppTheme.spacingXXLarge
 
             BrandHeader { Layout.fillWidth: true }
 

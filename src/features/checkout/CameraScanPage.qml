@@ -65,7 +65,7 @@ Popup {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: page.model ? page.model.hasError : false
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_off"; size: 56; color: AppTheme.onMedia }
         AppLabel {
             Layout.alignment: Qt.AlignHCenter
@@ -105,8 +105,8 @@ Popup {
         }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 8
-            anchors.rightMargin: 8
+            anchors.leftMargin: AppTheme.spacingSmall
+            anchors.rightMargin: AppTheme.spacingSmall
             ToolButton {
                 objectName: "cameraClose"
                 icon.color: AppTheme.onMedia
@@ -153,8 +153,8 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 24
-            spacing: 6
+            anchors.margins: AppTheme.spacingXXLarge
+            spacing: AppTheme.spacingXSmall
             Rectangle {
                 objectName: "cameraHint"
                 visible: page.model ? page.model.hint.length > 0 : false

@@ -33,7 +33,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         TextField {
             id: phoneField
             objectName: "cardPhone"
@@ -99,7 +99,7 @@ SheetFrame {
 
                 objectName: "card_" + row.cardId
                 width: ListView.view.width
-                implicitHeight: 56
+                implicitHeight: AppTheme.fieldHeight
                 text: row.title
                 Accessible.role: Accessible.Button
                 Accessible.name: row.title + " " + row.subtitle
@@ -119,11 +119,11 @@ SheetFrame {
                 }
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: AppTheme.spacingMedium
                     AppIcon {
-                        Layout.leftMargin: 12
+                        Layout.leftMargin: AppTheme.spacingMedium
                         name: row.balance ? "savings" : "ticket"
-                        size: 22
+                        size: AppTheme.iconXLarge
                         color: row.selected ? AppTheme.primary : AppTheme.outline
                     }
                     ColumnLayout {
@@ -175,7 +175,7 @@ SheetFrame {
         AppLabel {
             id: amountPrefix
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.spacingTiny
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
             font.pixelSize: AppTheme.fontTitle

@@ -32,7 +32,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         TextField {
             id: codeField
             objectName: "couponCode"
@@ -83,8 +83,8 @@ SheetFrame {
         ColumnLayout {
             id: previewColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingTiny
             AppLabel {
                 objectName: "couponName"
                 Layout.fillWidth: true

@@ -32,8 +32,8 @@ SheetFrame {
         ColumnLayout {
             id: baseColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingTiny
             RowLayout {
                 Layout.fillWidth: true
                 AppLabel { Layout.fillWidth: true; text: "打折基数"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onPrimaryContainer }
@@ -56,7 +56,7 @@ SheetFrame {
     }
 
     Row {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         CheckoutChip {
             objectName: "modeRate"
             text: "按折扣"
@@ -75,7 +75,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         AppLabel {
             visible: sheet.discount ? sheet.discount.amountMode : false
             text: "减 ¥"

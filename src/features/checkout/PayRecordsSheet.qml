@@ -18,7 +18,7 @@ AppDialog {
     ColumnLayout {
         implicitWidth: 420
         width: parent ? parent.width : 420
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         Item {
             visible: dialog.model ? dialog.model.loading : true
@@ -53,7 +53,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, 360)
             clip: true
-            spacing: 8
+            spacing: AppTheme.spacingSmall
             model: dialog.model
             delegate: Rectangle {
                 id: row
@@ -73,10 +73,10 @@ AppDialog {
                 RowLayout {
                     id: rowLayout
                     anchors.fill: parent
-                    anchors.margins: 10
+                    anchors.margins: AppTheme.spacingCompact
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingMicro
                         AppLabel {
                             text: row.amountLine
                             font.pixelSize: AppTheme.fontBodyLarge

@@ -44,7 +44,7 @@ SheetFrame {
         AppLabel {
             id: prefix
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.spacingTiny
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
             font.pixelSize: AppTheme.fontHeadlineLarge
@@ -63,7 +63,7 @@ SheetFrame {
 
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.pay ? sheet.pay.roundOffChips : []
             delegate: CheckoutChip {
@@ -85,7 +85,7 @@ SheetFrame {
 
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.pay ? sheet.pay.methods : []
             delegate: CheckoutChip {
@@ -111,8 +111,8 @@ SheetFrame {
         RowLayout {
             id: wxRow
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 12
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingMedium
             AppIcon {
                 name: sheet.pay ? sheet.pay.wxIcon : ""
                 size: 28
@@ -120,7 +120,7 @@ SheetFrame {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: AppTheme.spacingMicro
                 AppLabel {
                     objectName: "wxTitle"
                     text: sheet.pay ? sheet.pay.wxTitle : ""

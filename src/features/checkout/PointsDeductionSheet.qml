@@ -36,8 +36,8 @@ SheetFrame {
         ColumnLayout {
             id: memberColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingTiny
             AppLabel {
                 objectName: "pointsMember"
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         TextField {
             id: pointsField
             objectName: "pointsField"

@@ -45,7 +45,7 @@ SheetFrame {
         AppLabel {
             id: refundPrefix
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.spacingTiny
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
             font.pixelSize: AppTheme.fontHeadlineLarge
@@ -77,8 +77,8 @@ SheetFrame {
         ColumnLayout {
             id: splitColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 8
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingSmall
 
             AppLabel {
                 text: "退款去向"
@@ -90,7 +90,7 @@ SheetFrame {
                 Layout.fillWidth: true
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: AppTheme.spacingMicro
                     AppLabel { text: "微信原路退回"; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
                     AppLabel {
                         text: sheet.refund ? sheet.refund.wechatNote : ""
@@ -113,7 +113,7 @@ SheetFrame {
                 visible: sheet.refund ? sheet.refund.showOffline : false
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: AppTheme.spacingMicro
                     AppLabel { text: "需线下退给顾客"; font.pixelSize: AppTheme.fontBody; color: AppTheme.error }
                     AppLabel { text: "现金/手工记账的收款，系统退不回去"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.error }
                 }

@@ -54,7 +54,7 @@ SheetFrame {
         AppLabel {
             id: amountPrefix
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.spacingTiny
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
             font.pixelSize: AppTheme.fontHeadline

@@ -15,7 +15,7 @@ ColumnLayout {
     property string iconName: "hotel"
 
     Layout.fillWidth: true
-    spacing: 6
+    spacing: AppTheme.spacingXSmall
 
     RowLayout {
         Layout.fillWidth: true
@@ -80,7 +80,7 @@ ColumnLayout {
 
                 objectName: "room_" + row.roomId
                 width: ListView.view.width
-                implicitHeight: 56
+                implicitHeight: AppTheme.fieldHeight
                 text: row.title
                 Accessible.role: Accessible.Button
                 Accessible.name: row.subtitle.length > 0 ? row.title + " " + row.subtitle : row.title
@@ -100,11 +100,11 @@ ColumnLayout {
                 }
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: AppTheme.spacingMedium
                     AppIcon {
-                        Layout.leftMargin: 12
+                        Layout.leftMargin: AppTheme.spacingMedium
                         name: list.iconName
-                        size: 22
+                        size: AppTheme.iconXLarge
                         color: row.selected ? AppTheme.primary : AppTheme.outline
                     }
                     ColumnLayout {

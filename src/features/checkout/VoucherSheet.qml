@@ -31,7 +31,7 @@ SheetFrame {
     }
 
     Row {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.voucher ? sheet.voucher.sources : []
             delegate: CheckoutChip {
@@ -55,7 +55,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         TextField {
             id: codeField
             objectName: "voucherCode"
@@ -106,8 +106,8 @@ SheetFrame {
         ColumnLayout {
             id: previewColumn
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 4
+            anchors.margins: AppTheme.spacingMedium
+            spacing: AppTheme.spacingTiny
             AppLabel {
                 objectName: "voucherName"
                 Layout.fillWidth: true

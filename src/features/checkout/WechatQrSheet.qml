@@ -49,7 +49,7 @@ SheetFrame {
         Image {
             objectName: "qrImage"
             anchors.fill: parent
-            anchors.margins: 12
+            anchors.margins: AppTheme.spacingMedium
             visible: parent.kind === WechatQrSheetModel.Image
             source: visible && sheet.qr ? sheet.qr.imageSource : ""
             fillMode: Image.PreserveAspectFit
@@ -57,7 +57,7 @@ SheetFrame {
         }
         TextEdit {
             anchors.fill: parent
-            anchors.margins: 16
+            anchors.margins: AppTheme.spacingLarge
             visible: parent.kind === WechatQrSheetModel.Link
             readOnly: true
             selectByMouse: true
@@ -70,7 +70,7 @@ SheetFrame {
         }
         AppLabel {
             anchors.fill: parent
-            anchors.margins: 16
+            anchors.margins: AppTheme.spacingLarge
             visible: parent.kind === WechatQrSheetModel.Missing
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

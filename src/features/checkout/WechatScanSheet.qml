@@ -58,8 +58,8 @@ SheetFrame {
         ColumnLayout {
             id: waitingColumn
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: AppTheme.spacingLarge
+            spacing: AppTheme.spacingCompact
             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "scanner"; size: 40; color: AppTheme.primary }
             AppLabel {
                 Layout.alignment: Qt.AlignHCenter
@@ -104,12 +104,12 @@ SheetFrame {
     ColumnLayout {
         visible: sheet.stage === WechatScanSheetModel.Submitting
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.spacingMedium
         BusyIndicator {
             objectName: "scanSpinner"
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 56
-            implicitHeight: 56
+            implicitWidth: AppTheme.spinnerSize
+            implicitHeight: AppTheme.spinnerSize
             running: sheet.stage === WechatScanSheetModel.Submitting
         }
         AppLabel {
@@ -126,7 +126,7 @@ SheetFrame {
         objectName: "scanUserPaying"
         visible: sheet.stage === WechatScanSheetModel.UserPaying
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "hourglass"; size: 44; color: AppTheme.primary }
         AppLabel {
             Layout.alignment: Qt.AlignHCenter
@@ -156,7 +156,7 @@ SheetFrame {
     ColumnLayout {
         visible: sheet.stage === WechatScanSheetModel.Success
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "check_circle"; size: 48; color: AppTheme.primary }
         AppLabel {
             Layout.alignment: Qt.AlignHCenter
@@ -180,7 +180,7 @@ SheetFrame {
         objectName: "scanFailed"
         visible: sheet.stage === WechatScanSheetModel.Failed
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; size: 48; color: AppTheme.error }
         AppLabel {
             objectName: "scanMessage"

@@ -34,7 +34,7 @@ SheetFrame {
         property alias text: pillLabel.text
         implicitWidth: pillLabel.implicitWidth + 16
         implicitHeight: 24
-        radius: 12
+        radius: AppTheme.radiusMedium
         color: AppTheme.primaryContainer
         AppLabel {
             id: pillLabel
@@ -57,7 +57,7 @@ SheetFrame {
         signal tapped()
 
         implicitWidth: (primary ? filled.implicitWidth : outlined.implicitWidth)
-        implicitHeight: 40
+        implicitHeight: AppTheme.tapSize
 
         FilledButton {
             id: filled
@@ -93,7 +93,7 @@ SheetFrame {
         required property var row
         required property var orderId
         required property KdsSheetModel kds
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         Item {
             implicitWidth: 20
@@ -103,11 +103,11 @@ SheetFrame {
                 visible: line.row.handedOut
                 name: "check_circle"
                 color: AppTheme.positive
-                size: 20
+                size: AppTheme.iconLarge
             }
             Rectangle {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: AppTheme.spacingMicro
                 visible: !line.row.handedOut
                 radius: width / 2
                 color: "transparent"
@@ -160,11 +160,11 @@ SheetFrame {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.spacingMedium
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: AppTheme.spacingSmall
 
             Repeater {
                 model: sheet.kds ? sheet.kds.tabs : []
@@ -188,19 +188,19 @@ SheetFrame {
             AbstractButton {
                 id: voice
                 objectName: "kdsVoice"
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 implicitWidth: implicitContentWidth + 16
                 Accessible.role: Accessible.Button
                 Accessible.name: sheet.kds ? sheet.kds.voiceText : ""
                 Accessible.onPressAction: voice.clicked()
                 onClicked: sheet.kds.toggleVoice()
                 contentItem: Row {
-                    spacing: 4
-                    leftPadding: 8
+                    spacing: AppTheme.spacingTiny
+                    leftPadding: AppTheme.spacingSmall
                     AppIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: sheet.kds ? sheet.kds.voiceIcon : "volume_up"
-                        size: 18
+                        size: AppTheme.iconMedium
                         color: sheet.kds && sheet.kds.voiceOn ? AppTheme.primary : AppTheme.onSurfaceVariant
                     }
                     AppLabel {
@@ -238,7 +238,7 @@ SheetFrame {
             Layout.fillWidth: true
             Layout.preferredHeight: sheet.kds ? sheet.kds.listHeight : 260
             clip: true
-            spacing: 10
+            spacing: AppTheme.spacingCompact
             model: sheet.kds ? sheet.kds.orders : null
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
@@ -272,12 +272,12 @@ SheetFrame {
                 ColumnLayout {
                     id: cardColumn
                     anchors.fill: parent
-                    anchors.margins: 14
-                    spacing: 8
+                    anchors.margins: AppTheme.spacingRoomy
+                    spacing: AppTheme.spacingSmall
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingSmall
                         AppLabel {
                             objectName: "kdsNumber-" + card.orderId
                             visible: card.showNumber
@@ -289,7 +289,7 @@ SheetFrame {
                         AppLabel {
                             visible: card.showNumber
                             Layout.alignment: Qt.AlignBottom
-                            bottomPadding: 4
+                            bottomPadding: AppTheme.spacingTiny
                             text: "号"
                             font.pixelSize: AppTheme.fontSmall
                             color: AppTheme.onSurfaceVariant
@@ -331,11 +331,11 @@ SheetFrame {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingSmall
                         visible: card.done
                         AppIcon {
                             name: "check_circle"
-                            size: 18
+                            size: AppTheme.iconMedium
                             color: AppTheme.positive
                         }
                         AppLabel {
@@ -348,13 +348,13 @@ SheetFrame {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingSmall
                         visible: !card.done
                         Button {
                             id: expand
                             objectName: "kdsExpand-" + card.orderId
                             flat: true
-                            implicitHeight: 40
+                            implicitHeight: AppTheme.tapSize
                             text: card.expandText
                             Accessible.name: text
                             onClicked: sheet.kds.toggleExpanded(card.orderId)

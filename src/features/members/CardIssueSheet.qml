@@ -31,7 +31,7 @@ SheetFrame {
     // The member row: the phone field and "查会员", or the holder's chip.
     RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         visible: sheet.issue ? !sheet.issue.hasMember : true
         AppTextField {
             id: phone
@@ -46,7 +46,7 @@ SheetFrame {
         }
         FilledButton {
             objectName: "cardIssueQuery"
-            Layout.preferredHeight: 56
+            Layout.preferredHeight: AppTheme.fieldHeight
             text: sheet.issue ? sheet.issue.queryText : "查会员"
             enabled: sheet.issue ? sheet.issue.queryEnabled : false
             onClicked: sheet.issue.query()
@@ -83,7 +83,7 @@ SheetFrame {
         Layout.preferredHeight: 168
         visible: sheet.issue ? !sheet.issue.loadingCards && !sheet.issue.cardsEmpty : false
         clip: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         model: sheet.issue
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -97,8 +97,8 @@ SheetFrame {
 
             objectName: "cardTile_" + index
             width: ListView.view.width
-            implicitHeight: 56
-            padding: 10
+            implicitHeight: AppTheme.fieldHeight
+            padding: AppTheme.spacingCompact
             Accessible.role: Accessible.RadioButton
             Accessible.name: name + " " + subtitle
             Accessible.checked: picked
@@ -111,7 +111,7 @@ SheetFrame {
                 border.color: tile.picked ? AppTheme.primary : AppTheme.outlineVariant
             }
             contentItem: RowLayout {
-                spacing: 10
+                spacing: AppTheme.spacingCompact
                 // The tile's radio mark, drawn: the whole tile is the one control.
                 Rectangle {
                     Layout.preferredWidth: 20
@@ -131,7 +131,7 @@ SheetFrame {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: AppTheme.spacingMicro
                     AppLabel {
                         text: tile.name
                         font.pixelSize: AppTheme.fontBodyLarge
@@ -172,7 +172,7 @@ SheetFrame {
     // The code row.
     RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppTextField {
             objectName: "cardIssueCode"
             Layout.fillWidth: true
@@ -185,7 +185,7 @@ SheetFrame {
         OutlinedButton {
             objectName: "cardIssueSend"
             Layout.preferredWidth: Math.max(104, implicitWidth)
-            Layout.preferredHeight: 56
+            Layout.preferredHeight: AppTheme.fieldHeight
             text: sheet.issue ? sheet.issue.sendText : "发验证码"
             enabled: sheet.issue ? sheet.issue.sendEnabled : false
             onClicked: sheet.issue.send()

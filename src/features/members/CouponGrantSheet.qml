@@ -77,10 +77,10 @@ SheetFrame {
                     color: row.chosen ? AppTheme.primaryContainer : AppTheme.surface
                 }
                 contentItem: RowLayout {
-                    spacing: 10
+                    spacing: AppTheme.spacingCompact
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingMicro
                         AppLabel {
                             text: row.title
                             font.pixelSize: AppTheme.fontBodyLarge
@@ -124,7 +124,7 @@ SheetFrame {
         Button {
             objectName: "couponPickMembers"
             flat: true
-            implicitHeight: 44
+            implicitHeight: AppTheme.tapSizeLarge
             text: "选择会员"
             icon.source: ""
             enabled: sheet.grant ? !sheet.grant.busy : false
@@ -132,10 +132,10 @@ SheetFrame {
             Accessible.description: enabled ? "" : "不可用"
             onClicked: sheet.grant.pickMembers()
             contentItem: RowLayout {
-                spacing: 6
+                spacing: AppTheme.spacingXSmall
                 AppIcon {
                     name: "person_add"
-                    size: 20
+                    size: AppTheme.iconLarge
                     color: parent.parent.enabled ? AppTheme.primary : AppTheme.disabledContent
                 }
                 AppLabel {
@@ -154,7 +154,7 @@ SheetFrame {
     }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         visible: sheet.grant ? sheet.grant.memberChips.length > 0 : false
         Repeater {
             model: sheet.grant ? sheet.grant.memberChips : []

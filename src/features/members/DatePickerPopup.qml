@@ -58,7 +58,7 @@ Popup {
     // Takes the keyboard when it opens, so Esc puts it away and not the sheet beneath.
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    padding: 16
+    padding: AppTheme.spacingLarge
     background: Rectangle {
         radius: AppTheme.radiusLarge
         color: AppTheme.surface
@@ -69,13 +69,13 @@ Popup {
         focus: true
         Keys.onReturnPressed: picker.confirm()
         Keys.onEnterPressed: picker.confirm()
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         RowLayout {
             Layout.fillWidth: true
             ToolButton {
                 objectName: "datePickerPrevious"
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: AppTheme.tapSizeLarge
+                implicitHeight: AppTheme.tapSizeLarge
                 enabled: picker.year * 12 + picker.month > picker.from.getFullYear() * 12 + picker.from.getMonth()
                 Accessible.name: "上个月"
                 Accessible.description: enabled ? "" : "不可用"
@@ -93,8 +93,8 @@ Popup {
             }
             ToolButton {
                 objectName: "datePickerNext"
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: AppTheme.tapSizeLarge
+                implicitHeight: AppTheme.tapSizeLarge
                 enabled: picker.year * 12 + picker.month < picker.to.getFullYear() * 12 + picker.to.getMonth()
                 Accessible.name: "下个月"
                 Accessible.description: enabled ? "" : "不可用"
@@ -133,8 +133,8 @@ Popup {
                                                    && day.cell.date.getDate() === picker.selected.getDate()
 
                 objectName: "day_" + day.cell.year + "_" + (day.cell.month + 1) + "_" + day.cell.day
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: AppTheme.tapSizeLarge
+                implicitHeight: AppTheme.tapSizeLarge
                 enabled: selectable
                 opacity: day.cell.month === grid.month ? 1 : 0
                 Accessible.role: Accessible.Button
@@ -161,7 +161,7 @@ Popup {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 12
+            spacing: AppTheme.spacingMedium
             OutlinedButton {
                 objectName: "datePickerCancel"
                 text: "取消"

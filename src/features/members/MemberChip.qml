@@ -13,18 +13,18 @@ Rectangle {
     signal removed()
 
     implicitWidth: row.implicitWidth + 16
-    implicitHeight: 40
-    radius: 20
+    implicitHeight: AppTheme.tapSize
+    radius: AppTheme.radiusLarge
     color: AppTheme.primaryContainer
 
     RowLayout {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: AppTheme.spacingXSmall
         AppIcon {
             visible: chip.iconName.length > 0
             name: chip.iconName
-            size: 18
+            size: AppTheme.iconMedium
             color: AppTheme.onPrimaryContainer
         }
         AppLabel {
@@ -34,15 +34,15 @@ Rectangle {
         }
         ToolButton {
             objectName: chip.objectName + "Remove"
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
+            Layout.preferredWidth: AppTheme.tapSize
+            Layout.preferredHeight: AppTheme.tapSize
             enabled: chip.removable
             Accessible.name: "删除 " + chip.text
             Accessible.description: enabled ? "" : "不可用"
             onClicked: chip.removed()
             contentItem: AppIcon {
                 name: "close"
-                size: 18
+                size: AppTheme.iconMedium
                 color: parent.enabled ? AppTheme.onPrimaryContainer : AppTheme.disabledContent
             }
         }

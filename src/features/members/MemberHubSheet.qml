@@ -29,7 +29,7 @@ SheetFrame {
             Layout.fillWidth: true
             Layout.topMargin: index > 0 ? -4 : 0
             implicitHeight: 72
-            padding: 14
+            padding: AppTheme.spacingRoomy
             Accessible.role: Accessible.Button
             Accessible.name: modelData.title + " " + modelData.subtitle
             Accessible.onPressAction: tile.clicked()
@@ -41,10 +41,10 @@ SheetFrame {
                 border.color: AppTheme.outlineVariant
             }
             contentItem: RowLayout {
-                spacing: 14
+                spacing: AppTheme.spacingRoomy
                 Rectangle {
-                    Layout.preferredWidth: 44
-                    Layout.preferredHeight: 44
+                    Layout.preferredWidth: AppTheme.tapSizeLarge
+                    Layout.preferredHeight: AppTheme.tapSizeLarge
                     radius: 22
                     color: AppTheme.primaryContainer
                     AppIcon {
@@ -55,7 +55,7 @@ SheetFrame {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: AppTheme.spacingMicro
                     AppLabel {
                         text: tile.modelData.title
                         font.pixelSize: AppTheme.fontSubtitle

@@ -20,12 +20,12 @@ AppDialog {
     onClosed: dialog.model.close()
 
     header: RowLayout {
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppLabel {
             objectName: "dialogTitle"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.topMargin: 24
+            Layout.leftMargin: AppTheme.spacingXXLarge
+            Layout.topMargin: AppTheme.spacingXXLarge
             text: dialog.model ? dialog.model.title : ""
             font.pixelSize: AppTheme.fontHeadlineSmall
             font.weight: Font.Bold
@@ -33,8 +33,8 @@ AppDialog {
         }
         AppLabel {
             objectName: "memberPickerCount"
-            Layout.rightMargin: 24
-            Layout.topMargin: 24
+            Layout.rightMargin: AppTheme.spacingXXLarge
+            Layout.topMargin: AppTheme.spacingXXLarge
             text: dialog.model ? dialog.model.selectedText : ""
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.primary
@@ -44,7 +44,7 @@ AppDialog {
     ColumnLayout {
         implicitWidth: 460
         width: parent ? parent.width : 460
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         MemberSearchField {
             id: search

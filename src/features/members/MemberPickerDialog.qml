@@ -22,7 +22,7 @@ AppDialog {
     ColumnLayout {
         implicitWidth: 460
         width: parent ? parent.width : 460
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         MemberSearchField {
             id: search

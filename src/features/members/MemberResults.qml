@@ -54,7 +54,7 @@ Item {
             objectName: "memberRow_" + index
             width: ListView.view.width
             height: 64
-            padding: 8
+            padding: AppTheme.spacingSmall
             Accessible.role: results.multi ? Accessible.CheckBox : Accessible.Button
             Accessible.name: row.spoken
             Accessible.checkable: results.multi
@@ -63,7 +63,7 @@ Item {
             onClicked: results.tapped(index)
 
             contentItem: RowLayout {
-                spacing: 12
+                spacing: AppTheme.spacingMedium
                 CheckBox {
                     objectName: "memberCheck_" + row.index
                     visible: results.multi
@@ -75,9 +75,9 @@ Item {
                 }
                 Rectangle {
                     visible: !results.multi
-                    Layout.preferredWidth: 40
-                    Layout.preferredHeight: 40
-                    radius: 20
+                    Layout.preferredWidth: AppTheme.tapSize
+                    Layout.preferredHeight: AppTheme.tapSize
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.primaryContainer
                     AppLabel {
                         anchors.centerIn: parent
@@ -89,7 +89,7 @@ Item {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: AppTheme.spacingMicro
                     AppLabel {
                         Layout.fillWidth: true
                         text: row.title

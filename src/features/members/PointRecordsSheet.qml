@@ -31,13 +31,13 @@ SheetFrame {
             objectName: "pointsPickMember"
             visible: sheet.records ? !sheet.records.hasMember : true
             flat: true
-            implicitHeight: 44
+            implicitHeight: AppTheme.tapSizeLarge
             text: "选择会员"
             Accessible.name: text
             onClicked: sheet.records.pickMember()
             contentItem: Row {
-                spacing: 6
-                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "person_search"; size: 20; color: AppTheme.primary }
+                spacing: AppTheme.spacingXSmall
+                AppIcon { anchors.verticalCenter: parent.verticalCenter; name: "person_search"; size: AppTheme.iconLarge; color: AppTheme.primary }
                 AppLabel { anchors.verticalCenter: parent.verticalCenter; text: "选择会员"; font.pixelSize: AppTheme.fontBodyLarge; color: AppTheme.primary }
             }
         }
@@ -53,9 +53,9 @@ SheetFrame {
     ListView {
         objectName: "pointsFilters"
         Layout.fillWidth: true
-        Layout.preferredHeight: 40
+        Layout.preferredHeight: AppTheme.tapSize
         orientation: ListView.Horizontal
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         clip: true
         model: sheet.records ? sheet.records.filterLabels : []
         delegate: ChoiceChip {
@@ -112,13 +112,13 @@ SheetFrame {
 
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 4
-                    anchors.rightMargin: 4
-                    spacing: 12
+                    anchors.leftMargin: AppTheme.spacingTiny
+                    anchors.rightMargin: AppTheme.spacingTiny
+                    spacing: AppTheme.spacingMedium
                     Rectangle {
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
-                        radius: 20
+                        Layout.preferredWidth: AppTheme.tapSize
+                        Layout.preferredHeight: AppTheme.tapSize
+                        radius: AppTheme.radiusLarge
                         color: AppTheme.primaryContainer
                         AppLabel {
                             anchors.centerIn: parent

@@ -70,7 +70,7 @@ SheetFrame {
             anchors.fill: parent
             visible: sheet.seckill ? !sheet.seckill.loading && !sheet.seckill.empty : false
             clip: true
-            spacing: 8
+            spacing: AppTheme.spacingSmall
             model: sheet.seckill
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
@@ -85,9 +85,7 @@ SheetFrame {
                 required property string statusTone
                 required property string toggleText
 
-                readonly property color toneColor: statusTone === "teal" ? AppTheme.primary
-                                                 : statusTone === "grey" ? AppTheme.onSurfaceVariant
-                                                 : AppTheme.error
+                readonly property color toneColor: AppTheme.toneColor(statusTone)
 
                 objectName: "seckillEvent_" + index
                 width: ListView.view.width
@@ -99,13 +97,13 @@ SheetFrame {
                 RowLayout {
                     id: tileRow
                     anchors.fill: parent
-                    anchors.margins: 10
-                    spacing: 8
+                    anchors.margins: AppTheme.spacingCompact
+                    spacing: AppTheme.spacingSmall
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingMicro
                         RowLayout {
-                            spacing: 8
+                            spacing: AppTheme.spacingSmall
                             AppLabel {
                                 Layout.maximumWidth: tileRow.width - 260
                                 text: tile.dishName
@@ -146,8 +144,8 @@ SheetFrame {
                     }
                     ToolButton {
                         objectName: "seckillEdit_" + tile.index
-                        implicitWidth: 44
-                        implicitHeight: 44
+                        implicitWidth: AppTheme.tapSizeLarge
+                        implicitHeight: AppTheme.tapSizeLarge
                         // Not once the list gives way to the editor under the pointer.
                         ToolTip.visible: hovered && visible
                         ToolTip.text: "编辑"
@@ -158,7 +156,7 @@ SheetFrame {
                     Button {
                         objectName: "seckillToggle_" + tile.index
                         flat: true
-                        implicitHeight: 44
+                        implicitHeight: AppTheme.tapSizeLarge
                         text: tile.toggleText
                         Accessible.name: text + " " + tile.dishName
                         onClicked: sheet.seckill.toggle(tile.index)
@@ -181,7 +179,7 @@ SheetFrame {
         ColumnLayout {
             id: editor
             width: parent.width
-            spacing: 12
+            spacing: AppTheme.spacingMedium
 
             Item {
                 Layout.fillWidth: true
@@ -205,7 +203,7 @@ SheetFrame {
                 Layout.preferredHeight: 96
                 visible: sheet.seckill ? !sheet.seckill.loadingDishes && !sheet.seckill.dishesEmpty : false
                 orientation: ListView.Horizontal
-                spacing: 10
+                spacing: AppTheme.spacingCompact
                 clip: true
                 model: sheet.seckill ? sheet.seckill.dishes : null
                 boundsBehavior: Flickable.StopAtBounds
@@ -220,7 +218,7 @@ SheetFrame {
                     objectName: "seckillDish_" + index
                     width: 132
                     height: 96
-                    padding: 10
+                    padding: AppTheme.spacingCompact
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: name + " " + priceText
                     Accessible.checked: picked
@@ -233,7 +231,7 @@ SheetFrame {
                         border.color: chip.picked ? AppTheme.primary : AppTheme.outlineVariant
                     }
                     contentItem: ColumnLayout {
-                        spacing: 4
+                        spacing: AppTheme.spacingTiny
                         AppLabel {
                             Layout.fillWidth: true
                             text: chip.name
@@ -256,7 +254,7 @@ SheetFrame {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: AppTheme.spacingCompact
                 AppTextField {
                     objectName: "seckillPrice"
                     Layout.fillWidth: true
@@ -285,7 +283,7 @@ SheetFrame {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: AppTheme.spacingCompact
                 Repeater {
                     model: 2
                     delegate: OutlinedButton {
@@ -293,15 +291,15 @@ SheetFrame {
                         required property int index
                         objectName: index === 0 ? "seckillStartTime" : "seckillEndTime"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 48
+                        Layout.preferredHeight: AppTheme.mainButtonHeight
                         text: sheet.seckill ? (index === 0 ? sheet.seckill.startButtonText : sheet.seckill.endButtonText) : ""
                         onClicked: sheet.pickTime(index === 0)
                         contentItem: Row {
-                            spacing: 8
+                            spacing: AppTheme.spacingSmall
                             AppIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "schedule"
-                                size: 20
+                                size: AppTheme.iconLarge
                                 color: AppTheme.primary
                             }
                             AppLabel {

@@ -30,7 +30,7 @@ Popup {
     // Takes the keyboard when it opens, so Esc puts it away and not the sheet beneath.
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    padding: 16
+    padding: AppTheme.spacingLarge
     background: Rectangle {
         radius: AppTheme.radiusLarge
         color: AppTheme.surface
@@ -41,7 +41,7 @@ Popup {
         focus: true
         Keys.onReturnPressed: picker.confirm()
         Keys.onEnterPressed: picker.confirm()
-        spacing: 12
+        spacing: AppTheme.spacingMedium
         AppLabel {
             text: "选择时间"
             font.pixelSize: AppTheme.fontSubtitle
@@ -50,7 +50,7 @@ Popup {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: AppTheme.spacingSmall
             Tumbler {
                 id: hours
                 objectName: "timePickerHours"
@@ -95,7 +95,7 @@ Popup {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 12
+            spacing: AppTheme.spacingMedium
             OutlinedButton {
                 objectName: "timePickerCancel"
                 text: "取消"

@@ -32,7 +32,7 @@ AppDialog {
 
     ColumnLayout {
         width: parent ? parent.width : implicitWidth
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         AppLabel {
             objectName: "rangeText"
@@ -47,7 +47,7 @@ AppDialog {
             Button {
                 objectName: "rangePrevious"
                 flat: true
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 text: "上个月"
                 enabled: dialog.model.canPrevious
                 Material.foreground: AppTheme.primary
@@ -67,7 +67,7 @@ AppDialog {
             Button {
                 objectName: "rangeNext"
                 flat: true
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 text: "下个月"
                 enabled: dialog.model.canNext
                 Material.foreground: AppTheme.primary
@@ -118,7 +118,7 @@ AppDialog {
                 // A day of the months around keeps its place in the grid (an item that is not
                 // visible gives its place to the next): each day stays under its weekday.
                 opacity: inMonth ? 1 : 0
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 enabled: dayState !== DateRangePickerModel.Unavailable
                 text: cell.day
                 Accessible.role: Accessible.Button

@@ -65,7 +65,7 @@ AppDialog {
             ColumnLayout {
                 id: body
                 width: scroller.width
-                spacing: 6
+                spacing: AppTheme.spacingXSmall
 
                 AppLabel {
                     objectName: "historyDetailHead"
@@ -87,7 +87,7 @@ AppDialog {
                         required property var modelData
                         readonly property color tone: modelData.cancelled ? AppTheme.outline : AppTheme.onSurface
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingSmall
                         AppLabel {
                             objectName: "historyDetailLine-" + line.modelData.lineId
                             Layout.fillWidth: true
@@ -142,7 +142,7 @@ AppDialog {
                 }
                 AppLabel {
                     visible: dialog.model.payRecords.length > 0
-                    Layout.topMargin: 6
+                    Layout.topMargin: AppTheme.spacingXSmall
                     text: "收款记录"
                     font.pixelSize: AppTheme.fontSmall
                     font.weight: Font.Bold

@@ -29,7 +29,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.history ? sheet.history.statuses : []
             delegate: ChoiceChip {
@@ -45,7 +45,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.history ? sheet.history.ranges : []
             delegate: ChoiceChip {
@@ -61,7 +61,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.spacingMedium
         AppTextField {
             id: searchField
             objectName: "historySearch"
@@ -76,7 +76,7 @@ SheetFrame {
         }
         FilledButton {
             objectName: "historySearchButton"
-            Layout.preferredHeight: 48
+            Layout.preferredHeight: AppTheme.mainButtonHeight
             text: "查询"
             onClicked: sheet.history.search(searchField.text)
         }
@@ -108,7 +108,7 @@ SheetFrame {
     ColumnLayout {
         visible: sheet.history ? !sheet.history.loading && !sheet.history.blank : false
         Layout.fillWidth: true
-        spacing: 4
+        spacing: AppTheme.spacingTiny
 
         ListView {
             id: list
@@ -131,15 +131,15 @@ SheetFrame {
 
                 objectName: "historyRow-" + tradeNo
                 width: ListView.view.width - 12
-                topPadding: 8
-                bottomPadding: 8
+                topPadding: AppTheme.spacingSmall
+                bottomPadding: AppTheme.spacingSmall
                 Accessible.role: Accessible.Button
                 Accessible.name: status + " " + title + " " + subtitle
                 Accessible.onPressAction: row.clicked()
                 onClicked: sheet.history.openDetail(row.orderId)
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: AppTheme.spacingMedium
                     Rectangle {
                         Layout.preferredWidth: 64
                         Layout.preferredHeight: 26
@@ -155,7 +155,7 @@ SheetFrame {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingMicro
                         AppLabel {
                             Layout.fillWidth: true
                             text: row.title
@@ -173,7 +173,7 @@ SheetFrame {
                     }
                     AppIcon {
                         name: "chevron_right"
-                        size: 20
+                        size: AppTheme.iconLarge
                         color: AppTheme.outline
                     }
                 }
@@ -197,7 +197,7 @@ SheetFrame {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 40
+            Layout.preferredHeight: AppTheme.tapSize
             AppLabel {
                 objectName: "historyFooter"
                 Layout.fillWidth: true
@@ -210,7 +210,7 @@ SheetFrame {
                 visible: sheet.history ? sheet.history.hasMore : false
                 enabled: sheet.history ? !sheet.history.loadingMore : false
                 flat: true
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 text: "加载更多"
                 Material.foreground: AppTheme.primary
                 Accessible.name: text

@@ -34,7 +34,7 @@ SheetFrame {
         property bool highlighted: false
         implicitWidth: pillLabel.implicitWidth + 16
         implicitHeight: 24
-        radius: 12
+        radius: AppTheme.radiusMedium
         color: highlighted ? AppTheme.primaryContainer : AppTheme.surfaceVariant
         AppLabel {
             id: pillLabel
@@ -48,7 +48,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: sheet.takeout ? sheet.takeout.filters : []
             delegate: ChoiceChip {
@@ -92,7 +92,7 @@ SheetFrame {
         Layout.fillWidth: true
         Layout.preferredHeight: 360
         clip: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         model: sheet.takeout ? sheet.takeout.cards : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -125,12 +125,12 @@ SheetFrame {
             ColumnLayout {
                 id: cardColumn
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 6
+                anchors.margins: AppTheme.spacingMedium
+                spacing: AppTheme.spacingXSmall
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: AppTheme.spacingSmall
                     StatusPill {
                         text: card.status
                         highlighted: card.statusHighlighted
@@ -158,10 +158,10 @@ SheetFrame {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 4
+                    spacing: AppTheme.spacingTiny
                     AppIcon {
                         name: "location_on"
-                        size: 16
+                        size: AppTheme.iconSmall
                         color: AppTheme.outline
                     }
                     AppLabel {
@@ -192,7 +192,7 @@ SheetFrame {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: AppTheme.spacingSmall
                     AppLabel {
                         objectName: "takeoutDelivery-" + card.orderId
                         Layout.fillWidth: true
@@ -204,7 +204,7 @@ SheetFrame {
                     Button {
                         objectName: "takeoutDetail-" + card.orderId
                         flat: true
-                        implicitHeight: 40
+                        implicitHeight: AppTheme.tapSize
                         text: "明细"
                         Material.foreground: AppTheme.primary
                         Accessible.name: text
@@ -213,7 +213,7 @@ SheetFrame {
                     OutlinedButton {
                         objectName: "takeoutAccept-" + card.orderId
                         visible: card.canAccept
-                        implicitHeight: 40
+                        implicitHeight: AppTheme.tapSize
                         // While the card's action is sent: a spinner in place of the label.
                         text: card.busy ? "" : "接单"
                         enabled: !card.busy
@@ -230,7 +230,7 @@ SheetFrame {
                     FilledButton {
                         objectName: "takeoutRider-" + card.orderId
                         visible: card.canCallRider
-                        implicitHeight: 40
+                        implicitHeight: AppTheme.tapSize
                         text: "呼叫骑手"
                         busy: card.busy
                         onClicked: sheet.takeout.callRider(card.orderId)
@@ -250,7 +250,7 @@ SheetFrame {
     RowLayout {
         visible: sheet.takeout ? !sheet.takeout.loading && !sheet.takeout.blank : false
         Layout.fillWidth: true
-        Layout.preferredHeight: 40
+        Layout.preferredHeight: AppTheme.tapSize
         AppLabel {
             objectName: "takeoutFooter"
             Layout.fillWidth: true
@@ -263,7 +263,7 @@ SheetFrame {
             visible: sheet.takeout ? sheet.takeout.hasMore : false
             enabled: sheet.takeout ? !sheet.takeout.loadingMore : false
             flat: true
-            implicitHeight: 40
+            implicitHeight: AppTheme.tapSize
             text: "加载更多"
             Material.foreground: AppTheme.primary
             Accessible.name: text

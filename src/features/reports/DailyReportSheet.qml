@@ -24,7 +24,7 @@ SheetFrame {
         required property string tone
 
         Layout.fillWidth: true
-        spacing: 12
+        spacing: AppTheme.spacingMedium
 
         AppLabel {
             Layout.fillWidth: true
@@ -49,7 +49,7 @@ SheetFrame {
 
     component SectionTitle: AppLabel {
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: AppTheme.spacingMedium
         font.pixelSize: AppTheme.fontSmall
         font.weight: Font.Bold
         color: AppTheme.onSurfaceVariant
@@ -62,15 +62,15 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         // The day buttons' tips stand beside them, on the date row: over neither the title above
         // nor the figures below.
         ToolButton {
             id: prevDay
             objectName: "reportPrevDay"
-            implicitWidth: 48
-            implicitHeight: 48
+            implicitWidth: AppTheme.mainButtonHeight
+            implicitHeight: AppTheme.mainButtonHeight
             contentItem: AppIcon { name: "chevron_left"; color: AppTheme.primary }
             AppToolTip {
                 objectName: "reportPrevDayTip"
@@ -95,8 +95,8 @@ SheetFrame {
         ToolButton {
             id: nextDay
             objectName: "reportNextDay"
-            implicitWidth: 48
-            implicitHeight: 48
+            implicitWidth: AppTheme.mainButtonHeight
+            implicitHeight: AppTheme.mainButtonHeight
             enabled: sheet.report ? sheet.report.canStepForward : false
             contentItem: AppIcon {
                 name: "chevron_right"
@@ -153,14 +153,14 @@ SheetFrame {
         ColumnLayout {
             id: bodyColumn
             width: scroller.availableWidth
-            spacing: 6
+            spacing: AppTheme.spacingXSmall
 
             AppLabel {
                 objectName: "reportEmpty"
                 visible: sheet.report ? !sheet.report.hasReport : false
                 Layout.fillWidth: true
-                Layout.topMargin: 24
-                Layout.bottomMargin: 24
+                Layout.topMargin: AppTheme.spacingXXLarge
+                Layout.bottomMargin: AppTheme.spacingXXLarge
                 horizontalAlignment: Text.AlignHCenter
                 text: "暂无数据"
                 font.pixelSize: AppTheme.fontBody

@@ -11,7 +11,7 @@ ColumnLayout {
 
     property SummaryRowsModel rows
 
-    spacing: 6
+    spacing: AppTheme.spacingXSmall
 
     Repeater {
         model: view.rows
@@ -29,7 +29,7 @@ ColumnLayout {
             objectName: "summaryRow-" + index
             Layout.fillWidth: true
             Layout.topMargin: row.heading && row.index > 0 ? 12 : 0
-            spacing: 12
+            spacing: AppTheme.spacingMedium
 
             AppLabel {
                 objectName: "summaryLabel"

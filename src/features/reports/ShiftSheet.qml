@@ -86,14 +86,14 @@ SheetFrame {
         ColumnLayout {
             id: summaryColumn
             width: summaryScroll.availableWidth
-            spacing: 6
+            spacing: AppTheme.spacingXSmall
 
             AppLabel {
                 objectName: "shiftSummaryPlaceholder"
                 visible: text.length > 0
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.bottomMargin: 12
+                Layout.topMargin: AppTheme.spacingMedium
+                Layout.bottomMargin: AppTheme.spacingMedium
                 horizontalAlignment: Text.AlignHCenter
                 text: sheet.shift ? sheet.shift.summaryPlaceholder : ""
                 font.pixelSize: AppTheme.fontBody
@@ -113,7 +113,7 @@ SheetFrame {
         objectName: "shiftExpected"
         visible: sheet.view === ShiftSheetModel.Close && text.length > 0
         Layout.fillWidth: true
-        Layout.topMargin: 4
+        Layout.topMargin: AppTheme.spacingTiny
         text: sheet.shift ? sheet.shift.expectedLine : ""
         font.pixelSize: AppTheme.fontSubtitle
         font.weight: Font.Bold
@@ -147,7 +147,7 @@ SheetFrame {
         AppLabel {
             id: cashPrefix
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: AppTheme.spacingTiny
             anchors.verticalCenter: parent.verticalCenter
             text: "¥ "
             font.pixelSize: AppTheme.fontHeadlineLarge

@@ -15,7 +15,7 @@ AppDialog {
 
     closePolicy: model && model.canClose ? Popup.CloseOnEscape : Popup.NoAutoClose
     maxWidth: 480
-    topPadding: 12
+    topPadding: AppTheme.spacingMedium
     title: model ? model.title : ""
     iconName: "system_update"
     buttonsShown: model && model.buttons.length > 0
@@ -28,7 +28,7 @@ AppDialog {
     }
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         AppLabel {
             objectName: "updateVersionLine"
@@ -40,7 +40,7 @@ AppDialog {
         }
 
         AppLabel {
-            Layout.topMargin: 4
+            Layout.topMargin: AppTheme.spacingTiny
             visible: dialog.model && dialog.model.changelog.length > 0
             text: "更新内容"
             font.pixelSize: AppTheme.fontBodyLarge
@@ -70,8 +70,8 @@ AppDialog {
 
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            spacing: 6
+            Layout.topMargin: AppTheme.spacingXSmall
+            spacing: AppTheme.spacingXSmall
             visible: dialog.model && dialog.model.stage === UpdateDialogModel.Downloading
 
             ProgressBar {
@@ -93,8 +93,8 @@ AppDialog {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            spacing: 10
+            Layout.topMargin: AppTheme.spacingXSmall
+            spacing: AppTheme.spacingCompact
             visible: dialog.model && dialog.model.statusText.length > 0
 
             BusyIndicator {
@@ -119,7 +119,7 @@ AppDialog {
         AppLabel {
             objectName: "updateErrorText"
             Layout.fillWidth: true
-            Layout.topMargin: 6
+            Layout.topMargin: AppTheme.spacingXSmall
             visible: text.length > 0
             text: dialog.model ? dialog.model.errorText : ""
             wrapMode: Text.Wrap

@@ -27,19 +27,19 @@ AppDialog {
 
         objectName: "hold-" + orderId
         implicitHeight: 68
-        leftPadding: 4
-        rightPadding: 4
+        leftPadding: AppTheme.spacingTiny
+        rightPadding: AppTheme.spacingTiny
         text: title
         Accessible.role: Accessible.Button
         Accessible.name: title + "，" + subtitle
         Accessible.onPressAction: row.clicked()
 
         contentItem: RowLayout {
-            spacing: 12
+            spacing: AppTheme.spacingMedium
 
             Rectangle {
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: AppTheme.tapSizeLarge
+                implicitHeight: AppTheme.tapSizeLarge
                 radius: 10
                 color: AppTheme.primaryContainer
                 AppLabel {
@@ -80,7 +80,7 @@ AppDialog {
             }
             AppIcon {
                 name: "chevron_right"
-                size: 22
+                size: AppTheme.iconXLarge
                 color: AppTheme.outline
             }
         }
@@ -95,12 +95,12 @@ AppDialog {
     }
 
     header: RowLayout {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         AppLabel {
             objectName: "dialogTitle"
-            Layout.leftMargin: 24
-            Layout.topMargin: 20
+            Layout.leftMargin: AppTheme.spacingXXLarge
+            Layout.topMargin: AppTheme.spacingXLarge
             text: dialog.title
             font.pixelSize: AppTheme.fontHeadlineSmall
             font.weight: Font.Bold
@@ -108,7 +108,7 @@ AppDialog {
         }
         AppLabel {
             objectName: "holdsCount"
-            Layout.topMargin: 20
+            Layout.topMargin: AppTheme.spacingXLarge
             Layout.fillWidth: true
             text: dialog.model.countText
             font.pixelSize: AppTheme.fontBody
@@ -116,13 +116,13 @@ AppDialog {
         }
         ToolButton {
             objectName: "holdsRefresh"
-            Layout.rightMargin: 12
-            Layout.topMargin: 12
+            Layout.rightMargin: AppTheme.spacingMedium
+            Layout.topMargin: AppTheme.spacingMedium
             ToolTip.text: "刷新"
             ToolTip.visible: hovered
             Accessible.role: Accessible.Button
             Accessible.name: "刷新"
-            contentItem: AppIcon { name: "refresh"; size: 22; color: AppTheme.primary }
+            contentItem: AppIcon { name: "refresh"; size: AppTheme.iconXLarge; color: AppTheme.primary }
             onClicked: dialog.model.refresh()
         }
     }

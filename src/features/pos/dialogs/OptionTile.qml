@@ -6,7 +6,7 @@ import CanteenDesk
 ItemDelegate {
     id: option
 
-    implicitHeight: 44
+    implicitHeight: AppTheme.tapSizeLarge
     Accessible.name: text
 
     contentItem: AppLabel {

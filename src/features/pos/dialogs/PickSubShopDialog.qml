@@ -17,7 +17,7 @@ AppDialog {
     maxWidth: 468
 
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         AppLabel {
             Layout.fillWidth: true
             text: "本店有多个门店，先定下这单属于哪个门店再开单：库存按门店扣、小票也按门店送厨房。"
@@ -46,7 +46,7 @@ AppDialog {
 
             ColumnLayout {
                 width: parent ? parent.width : 0
-                spacing: 8
+                spacing: AppTheme.spacingSmall
                 Repeater {
                     model: dialog.subShops
                     OptionTile {

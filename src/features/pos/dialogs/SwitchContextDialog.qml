@@ -26,7 +26,7 @@ AppDialog {
     component ContextOption: AbstractButton {
         id: tile
         property bool selected: false
-        implicitHeight: 48
+        implicitHeight: AppTheme.mainButtonHeight
         Accessible.role: Accessible.Button
         Accessible.name: selected ? text + "，当前" : text
         Accessible.onPressAction: tile.clicked()
@@ -37,10 +37,10 @@ AppDialog {
             border.color: tile.selected ? AppTheme.primary : AppTheme.outlineVariant
         }
         contentItem: RowLayout {
-            spacing: 8
+            spacing: AppTheme.spacingSmall
             AppLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: 14
+                Layout.leftMargin: AppTheme.spacingRoomy
                 text: tile.text
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -50,7 +50,7 @@ AppDialog {
             }
             AppLabel {
                 objectName: "optionCheck"
-                Layout.rightMargin: 14
+                Layout.rightMargin: AppTheme.spacingRoomy
                 visible: tile.selected
                 text: "✓"
                 font.pixelSize: AppTheme.fontSubtitle
@@ -72,7 +72,7 @@ AppDialog {
 
         ColumnLayout {
             width: parent ? parent.width : 0
-            spacing: 8
+            spacing: AppTheme.spacingSmall
 
             ContextHeading {
                 objectName: "shopsHeading"

@@ -18,12 +18,12 @@ AppDialog {
     component StepButton: RoundButton {
         id: step
         property string iconName
-        implicitWidth: 40
-        implicitHeight: 40
-        radius: 8
+        implicitWidth: AppTheme.tapSize
+        implicitHeight: AppTheme.tapSize
+        radius: AppTheme.radiusSmall
         flat: true
-        contentItem: AppIcon { name: step.iconName; size: 20; color: AppTheme.primary }
-        background: Rectangle { radius: 8; border.width: 1; border.color: AppTheme.outlineVariant }
+        contentItem: AppIcon { name: step.iconName; size: AppTheme.iconLarge; color: AppTheme.primary }
+        background: Rectangle { radius: AppTheme.radiusSmall; border.width: 1; border.color: AppTheme.outlineVariant }
     }
 
     title: dialog.model.title
@@ -31,7 +31,7 @@ AppDialog {
     onDigitTyped: digit => dialog.model.typeDigit(digit)
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         AppLabel {
             visible: dialog.model.peopleShown
@@ -41,7 +41,7 @@ AppDialog {
         }
         RowLayout {
             visible: dialog.model.peopleShown
-            spacing: 12
+            spacing: AppTheme.spacingMedium
             StepButton {
                 objectName: "peopleMinus"
                 iconName: "remove"
@@ -107,7 +107,7 @@ AppDialog {
             objectName: "tableOrderConfirm"
             text: dialog.model.confirmText
             implicitWidth: Math.max(96, implicitContentWidth + leftPadding + rightPadding)
-            implicitHeight: 44
+            implicitHeight: AppTheme.tapSizeLarge
             onClicked: dialog.answer(dialog.model.answer(dialog.remarkText))
         }
     ]

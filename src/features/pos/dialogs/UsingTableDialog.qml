@@ -17,7 +17,7 @@ AppDialog {
     buttonsShown: false
 
     contentItem: ColumnLayout {
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         AppLabel {
             objectName: "usingLead"
@@ -48,7 +48,7 @@ AppDialog {
                 Accessible.name: "复制单号"
                 ToolTip.visible: hovered
                 ToolTip.text: "复制单号"
-                contentItem: AppIcon { name: "content_copy"; size: 16; color: AppTheme.primary }
+                contentItem: AppIcon { name: "content_copy"; size: AppTheme.iconSmall; color: AppTheme.primary }
                 onClicked: {
                     dialog.model.copyTradeNo()
                     if (dialog.visible)
@@ -81,7 +81,7 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
         AppLabel {
-            Layout.topMargin: 6
+            Layout.topMargin: AppTheme.spacingXSmall
             text: "请选择接下来的操作："
             font.pixelSize: AppTheme.fontBody
             color: AppTheme.onSurface
@@ -89,14 +89,14 @@ AppDialog {
         FilledButton {
             objectName: "usingContinue"
             Layout.fillWidth: true
-            implicitHeight: 48
+            implicitHeight: AppTheme.mainButtonHeight
             text: dialog.model.continueText
             onClicked: dialog.answer(dialog.model.continueChoice)
         }
         OutlinedButton {
             objectName: "usingCreate"
             Layout.fillWidth: true
-            implicitHeight: 48
+            implicitHeight: AppTheme.mainButtonHeight
             text: dialog.model.createText
             onClicked: dialog.answer(dialog.model.createChoice)
         }
@@ -111,7 +111,7 @@ AppDialog {
         Button {
             objectName: "usingCancel"
             Layout.fillWidth: true
-            implicitHeight: 48
+            implicitHeight: AppTheme.mainButtonHeight
             flat: true
             text: "取消"
             font.pixelSize: AppTheme.fontSubtitle

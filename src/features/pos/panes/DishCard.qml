@@ -30,8 +30,8 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 10
-        spacing: 4
+        anchors.margins: AppTheme.spacingCompact
+        spacing: AppTheme.spacingTiny
 
         AppLabel {
             Layout.fillWidth: true
@@ -44,7 +44,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Row {
-            spacing: 4
+            spacing: AppTheme.spacingTiny
             visible: (root.card.tags || []).length > 0
             Repeater {
                 model: root.card.tags || []
@@ -68,7 +68,7 @@ Rectangle {
         Item { Layout.fillHeight: true }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: AppTheme.spacingTiny
             AppLabel {
                 visible: (root.card.originalPrice || "").length > 0
                 text: root.card.originalPrice || ""
@@ -86,9 +86,9 @@ Rectangle {
             Rectangle {
                 width: 24
                 height: 24
-                radius: 12
+                radius: AppTheme.radiusMedium
                 color: AppTheme.primary
-                AppIcon { anchors.centerIn: parent; name: "add"; size: 16; color: AppTheme.onPrimary }
+                AppIcon { anchors.centerIn: parent; name: "add"; size: AppTheme.iconSmall; color: AppTheme.onPrimary }
             }
         }
     }

@@ -28,12 +28,12 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 8
+        anchors.margins: AppTheme.spacingMedium
+        spacing: AppTheme.spacingSmall
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: AppTheme.spacingSmall
             AppLabel {
                 text: "点菜"
                 font.pixelSize: AppTheme.fontTitleSmall
@@ -51,7 +51,7 @@ Rectangle {
                 id: searchField
                 objectName: "dishSearch"
                 Layout.preferredWidth: 220
-                Layout.preferredHeight: 40
+                Layout.preferredHeight: AppTheme.tapSize
                 placeholderText: "搜索菜品名"
                 Accessible.name: "搜索菜品名"
                 font.pixelSize: AppTheme.fontBody
@@ -64,7 +64,7 @@ Rectangle {
                 EnterKey.type: Qt.EnterKeySearch
                 onAccepted: dishes.search(text)
                 background: Rectangle {
-                    radius: 20
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.surface
                     border.width: searchField.activeFocus ? 2 : 1
                     border.color: searchField.activeFocus ? AppTheme.primary : AppTheme.outlineVariant
@@ -72,7 +72,7 @@ Rectangle {
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
                         name: "search"
-                        size: 18
+                        size: AppTheme.iconMedium
                         color: AppTheme.onSurfaceVariant
                     }
                 }
@@ -84,7 +84,7 @@ Rectangle {
                     height: 34
                     visible: searchField.text.length > 0
                     Accessible.name: "清除搜索"
-                    contentItem: AppIcon { name: "close"; size: 16; color: AppTheme.onSurfaceVariant }
+                    contentItem: AppIcon { name: "close"; size: AppTheme.iconSmall; color: AppTheme.onSurfaceVariant }
                     onClicked: {
                         searchField.text = ""
                         dishes.search("")
@@ -208,7 +208,7 @@ Rectangle {
 
                         Row {
                             visible: row.header
-                            spacing: 8
+                            spacing: AppTheme.spacingSmall
                             AppLabel {
                                 id: groupName
                                 objectName: "dish-group-title-" + row.name
@@ -227,7 +227,7 @@ Rectangle {
 
                         Row {
                             visible: !row.header
-                            spacing: 12
+                            spacing: AppTheme.spacingMedium
                             // By position: a card keeps its item when what it shows changes,
                             // and a slot keeps the items of its widest row.
                             Repeater {

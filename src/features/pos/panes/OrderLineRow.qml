@@ -47,19 +47,19 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 10
-        anchors.rightMargin: 8
-        spacing: 8
+        anchors.leftMargin: AppTheme.spacingCompact
+        anchors.rightMargin: AppTheme.spacingSmall
+        spacing: AppTheme.spacingSmall
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: AppTheme.spacingMicro
             // The status tag follows the name, or goes under it where the pane is too narrow for
             // both; the name gives way first and the tag is never cut.
             Flow {
                 id: nameFlow
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: AppTheme.spacingXSmall
                 AppLabel {
                     id: nameText
                     width: Math.min(implicitWidth, nameFlow.width)
@@ -140,7 +140,7 @@ Item {
         // The stepper is one unit, "−", the quantity and "+" close together.
         RowLayout {
             visible: row.stepperShown
-            spacing: 2
+            spacing: AppTheme.spacingMicro
             SquareButton {
                 objectName: "line-minus-" + row.itemId
                 spec: row.minus
@@ -192,7 +192,7 @@ Item {
         Item {
             visible: row.trailing === "" || (row.trailing === "reprint" && !row.returnShown)
             implicitWidth: 36
-            implicitHeight: 40
+            implicitHeight: AppTheme.tapSize
         }
     }
 }

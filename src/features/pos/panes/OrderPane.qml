@@ -28,7 +28,7 @@ Rectangle {
     component FeatureRow: Flow {
         id: row
         property var buttons: []
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         visible: buttons.length > 0
         // By position, not by value: a button keeps its item (and a press on it) when its
         // description changes, instead of being made again.
@@ -48,7 +48,7 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 48
         visible: !order.hasOrder
-        spacing: 10
+        spacing: AppTheme.spacingCompact
 
         AppIcon {
             Layout.alignment: Qt.AlignHCenter

@@ -22,8 +22,8 @@ ColumnLayout {
         id: grid
         property var buttons: []
         columns: Math.max(1, Math.min(5, buttons.length))
-        columnSpacing: 8
-        rowSpacing: 8
+        columnSpacing: AppTheme.spacingSmall
+        rowSpacing: AppTheme.spacingSmall
         visible: buttons.length > 0
         Repeater {
             model: grid.buttons.length
@@ -45,16 +45,16 @@ ColumnLayout {
         ColumnLayout {
             id: header
             anchors.fill: parent
-            anchors.margins: 8
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
-            spacing: 6
+            anchors.margins: AppTheme.spacingSmall
+            anchors.leftMargin: AppTheme.spacingCompact
+            anchors.rightMargin: AppTheme.spacingCompact
+            spacing: AppTheme.spacingXSmall
 
             // The table with the order's number and tags under it, beside its status: one row of
             // the pane's height, so the lines keep theirs.
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.spacingSmall
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
@@ -69,7 +69,7 @@ ColumnLayout {
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: AppTheme.spacingXSmall
                         AppLabel {
                             text: view.order.tradeNoText
                             font.pixelSize: AppTheme.fontCaption
@@ -116,15 +116,15 @@ ColumnLayout {
                 ToolButton {
                     objectName: "closeOrder"
                     Layout.alignment: Qt.AlignTop
-                    implicitWidth: 40
-                    implicitHeight: 40
+                    implicitWidth: AppTheme.tapSize
+                    implicitHeight: AppTheme.tapSize
                     enabled: view.order.closeEnabled
                     Accessible.name: "收起订单"
                     ToolTip.visible: hovered
                     ToolTip.text: "收起订单"
                     contentItem: AppIcon {
                         name: "close"
-                        size: 20
+                        size: AppTheme.iconLarge
                         color: parent.enabled ? AppTheme.onSurfaceVariant : AppTheme.disabledContent
                     }
                     onClicked: view.controller.trigger("closeOrder")
@@ -132,7 +132,7 @@ ColumnLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 6
+                spacing: AppTheme.spacingXSmall
                 Repeater {
                     model: view.order.headerButtons.length
                     PaneActionButton {
@@ -150,12 +150,12 @@ ColumnLayout {
     ItemDelegate {
         objectName: "orderMeta"
         Layout.fillWidth: true
-        implicitHeight: 40
+        implicitHeight: AppTheme.tapSize
         Accessible.name: view.order.peopleText + "，" + view.order.remarkText
         onClicked: view.controller.trigger("editInfo")
         contentItem: RowLayout {
-            spacing: 6
-            AppIcon { name: "person"; size: 16; color: AppTheme.onSurfaceVariant }
+            spacing: AppTheme.spacingXSmall
+            AppIcon { name: "person"; size: AppTheme.iconSmall; color: AppTheme.onSurfaceVariant }
             AppLabel { text: view.order.peopleText; font.pixelSize: AppTheme.fontBody; color: AppTheme.onSurface }
             Item { implicitWidth: 8 }
             AppLabel {
@@ -165,15 +165,15 @@ ColumnLayout {
                 font.pixelSize: AppTheme.fontBody
                 color: view.order.remarkEmpty ? AppTheme.outline : AppTheme.onSurface
             }
-            AppIcon { name: "edit"; size: 16; color: AppTheme.onSurfaceVariant }
+            AppIcon { name: "edit"; size: AppTheme.iconSmall; color: AppTheme.onSurfaceVariant }
         }
     }
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 10
-        Layout.rightMargin: 10
-        spacing: 4
+        Layout.leftMargin: AppTheme.spacingCompact
+        Layout.rightMargin: AppTheme.spacingCompact
+        spacing: AppTheme.spacingTiny
         PaneActionButton {
             objectName: "attachMember"
             Layout.fillWidth: true
@@ -192,14 +192,14 @@ ColumnLayout {
         Rectangle {
             Layout.fillWidth: true
             visible: view.order.hasMember
-            implicitHeight: 44
+            implicitHeight: AppTheme.tapSizeLarge
             radius: AppTheme.radiusSmall
             color: AppTheme.primaryTint
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                AppIcon { name: "person"; size: 20; color: AppTheme.primary }
+                anchors.leftMargin: AppTheme.spacingSmall
+                anchors.rightMargin: AppTheme.spacingSmall
+                AppIcon { name: "person"; size: AppTheme.iconLarge; color: AppTheme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
@@ -218,7 +218,7 @@ ColumnLayout {
         }
     }
 
-    Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: AppTheme.outlineVariant }
+    Rectangle { Layout.fillWidth: true; Layout.topMargin: AppTheme.spacingXSmall; implicitHeight: 1; color: AppTheme.outlineVariant }
 
     Item {
         Layout.fillWidth: true
@@ -266,8 +266,8 @@ ColumnLayout {
 
     ColumnLayout {
         Layout.fillWidth: true
-        Layout.margins: 10
-        spacing: 2
+        Layout.margins: AppTheme.spacingCompact
+        spacing: AppTheme.spacingMicro
         Repeater {
             model: view.order.totals
             RowLayout {
@@ -292,22 +292,22 @@ ColumnLayout {
 
     FeatureGrid {
         Layout.fillWidth: true
-        Layout.leftMargin: 10
-        Layout.rightMargin: 10
+        Layout.leftMargin: AppTheme.spacingCompact
+        Layout.rightMargin: AppTheme.spacingCompact
         buttons: view.order.featureButtons
     }
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.margins: 10
-        spacing: 8
+        Layout.margins: AppTheme.spacingCompact
+        spacing: AppTheme.spacingSmall
         Repeater {
             model: view.order.bottomButtons.length
             PaneActionButton {
                 required property int index
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                implicitHeight: 48
+                implicitHeight: AppTheme.mainButtonHeight
                 font.pixelSize: AppTheme.fontBodyLarge
                 spec: view.order.bottomButtons[index] ?? ({})
                 onActivated: (key) => view.controller.trigger(key)

@@ -16,9 +16,9 @@ Button {
     enabled: spec.enabled === true
     topInset: 0
     bottomInset: 0
-    leftPadding: 8
-    rightPadding: 8
-    implicitHeight: 40
+    leftPadding: AppTheme.spacingSmall
+    rightPadding: AppTheme.spacingSmall
+    implicitHeight: AppTheme.tapSize
     font.pixelSize: AppTheme.fontSmall
     hoverEnabled: true
 
@@ -43,7 +43,7 @@ Button {
 
     background: Rectangle {
         implicitWidth: 64
-        implicitHeight: 40
+        implicitHeight: AppTheme.tapSize
         radius: AppTheme.radiusSmall
         color: !control.enabled ? AppTheme.surfaceVariant
              : control.spec.filled ? control.tone

@@ -34,14 +34,14 @@ Rectangle {
         anchors.fill: parent
         anchors.rightMargin: 1
         visible: !tables.collapsed
-        spacing: 8
+        spacing: AppTheme.spacingSmall
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 4
-            Layout.topMargin: 8
-            spacing: 6
+            Layout.leftMargin: AppTheme.spacingMedium
+            Layout.rightMargin: AppTheme.spacingTiny
+            Layout.topMargin: AppTheme.spacingSmall
+            spacing: AppTheme.spacingXSmall
 
             AppLabel {
                 text: "桌台"
@@ -61,7 +61,7 @@ Rectangle {
                 Accessible.name: "刷新桌台"
                 ToolTip.visible: hovered && visible
                 ToolTip.text: "刷新桌台"
-                contentItem: AppIcon { name: "refresh"; size: 20; color: AppTheme.primary }
+                contentItem: AppIcon { name: "refresh"; size: AppTheme.iconLarge; color: AppTheme.primary }
                 onClicked: tables.refresh()
             }
             ToolButton {
@@ -69,7 +69,7 @@ Rectangle {
                 Accessible.name: "收起桌台栏"
                 ToolTip.visible: hovered && visible
                 ToolTip.text: "收起桌台栏"
-                contentItem: AppIcon { name: "chevron_left"; size: 20; color: AppTheme.primary }
+                contentItem: AppIcon { name: "chevron_left"; size: AppTheme.iconLarge; color: AppTheme.primary }
                 onClicked: tables.collapsed = true
             }
         }
@@ -79,9 +79,9 @@ Rectangle {
         Flow {
             objectName: "tableChips"
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            spacing: 6
+            Layout.leftMargin: AppTheme.spacingMedium
+            Layout.rightMargin: AppTheme.spacingMedium
+            spacing: AppTheme.spacingXSmall
             Repeater {
                 model: tables.chips
                 PaneChip {
@@ -108,8 +108,8 @@ Rectangle {
             GridView {
                 id: grid
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 2
+                anchors.leftMargin: AppTheme.spacingMedium
+                anchors.rightMargin: AppTheme.spacingMicro
                 clip: true
                 visible: !tables.empty
                 readonly property real cardWidth: (width - 10 - 10) / 2
@@ -143,8 +143,8 @@ Rectangle {
 
                     Column {
                         anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 4
+                        anchors.margins: AppTheme.spacingCompact
+                        spacing: AppTheme.spacingTiny
                         AppLabel {
                             width: parent.width
                             text: card.name
@@ -157,7 +157,7 @@ Rectangle {
                         }
                         Row {
                             width: parent.width
-                            spacing: 4
+                            spacing: AppTheme.spacingTiny
                             opacity: 0.85
                             AppLabel {
                                 text: card.secondLine
@@ -186,9 +186,9 @@ Rectangle {
         Button {
             objectName: "pickupButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            implicitHeight: 44
+            Layout.leftMargin: AppTheme.spacingMedium
+            Layout.rightMargin: AppTheme.spacingMedium
+            implicitHeight: AppTheme.tapSizeLarge
             topInset: 0
             bottomInset: 0
             text: "外带 / 打包开单"
@@ -202,16 +202,16 @@ Rectangle {
 
         Flow {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 10
-            spacing: 10
+            Layout.leftMargin: AppTheme.spacingMedium
+            Layout.rightMargin: AppTheme.spacingMedium
+            Layout.bottomMargin: AppTheme.spacingCompact
+            spacing: AppTheme.spacingCompact
             Repeater {
                 model: tables.legend
                 Row {
                     id: swatch
                     required property var modelData
-                    spacing: 4
+                    spacing: AppTheme.spacingTiny
                     Rectangle {
                         width: 14
                         height: 14
@@ -235,16 +235,16 @@ Rectangle {
         anchors.fill: parent
         anchors.rightMargin: 1
         visible: tables.collapsed
-        spacing: 4
+        spacing: AppTheme.spacingTiny
 
         ToolButton {
             objectName: "expandTables"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 6
+            Layout.topMargin: AppTheme.spacingXSmall
             Accessible.name: "展开桌台栏"
             ToolTip.visible: hovered && visible
             ToolTip.text: "展开桌台栏"
-            contentItem: AppIcon { name: "chevron_right"; size: 20; color: AppTheme.primary }
+            contentItem: AppIcon { name: "chevron_right"; size: AppTheme.iconLarge; color: AppTheme.primary }
             onClicked: tables.collapsed = false
         }
         ToolButton {
@@ -256,7 +256,7 @@ Rectangle {
             ToolTip.text: "外带 / 打包开单"
             contentItem: AppIcon {
                 name: "storefront"
-                size: 20
+                size: AppTheme.iconLarge
                 color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
             }
             onClicked: pane.pickupRequested()

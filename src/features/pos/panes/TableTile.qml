@@ -18,7 +18,7 @@ Rectangle {
 
     AppLabel {
         anchors.fill: parent
-        anchors.margins: 6
+        anchors.margins: AppTheme.spacingXSmall
         text: tile.name
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -20,7 +20,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 10
+        spacing: AppTheme.spacingCompact
         AppLabel {
             objectName: "comboOriginal"
             visible: sheet.combo ? sheet.combo.showOriginal : false
@@ -55,7 +55,7 @@ SheetFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingSmall
         AppLabel {
             text: "合计"
             font.pixelSize: AppTheme.fontBodyLarge

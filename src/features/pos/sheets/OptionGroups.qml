@@ -27,7 +27,7 @@ ScrollView {
     ColumnLayout {
         id: column
         width: parent.width
-        spacing: 14
+        spacing: AppTheme.spacingRoomy
 
         Repeater {
             model: view.groups
@@ -35,9 +35,9 @@ ScrollView {
                 id: group
                 required property var modelData
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.spacingSmall
                 RowLayout {
-                    spacing: 8
+                    spacing: AppTheme.spacingSmall
                     AppLabel {
                         text: group.modelData.name
                         font.pixelSize: AppTheme.fontBodyLarge
@@ -54,7 +54,7 @@ ScrollView {
                 }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: AppTheme.spacingSmall
                     Repeater {
                         model: group.modelData.options
                         ChoiceChip {

@@ -63,10 +63,10 @@ Rectangle {
         property var entries: []
         readonly property bool menuOpen: menu.visible
 
-        implicitHeight: 40
+        implicitHeight: AppTheme.tapSize
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
-        leftPadding: 12
-        rightPadding: 12
+        leftPadding: AppTheme.spacingMedium
+        rightPadding: AppTheme.spacingMedium
         Accessible.role: Accessible.Button
         Accessible.name: badge > 0 ? text + " " + badge : text
         Accessible.onPressAction: button.clicked()
@@ -78,11 +78,11 @@ Rectangle {
             color: Qt.rgba(veil.r, veil.g, veil.b, button.menuOpen ? 0.30 : button.down ? 0.24 : button.hovered ? 0.18 : 0.10)
         }
         contentItem: RowLayout {
-            spacing: 6
+            spacing: AppTheme.spacingXSmall
             AppIcon {
                 visible: button.iconName.length > 0
                 name: button.iconName
-                size: 18
+                size: AppTheme.iconMedium
                 color: AppTheme.onPrimary
             }
             AppLabel {
@@ -114,7 +114,7 @@ Rectangle {
             objectName: button.objectName + "Menu"
             y: button.height + 8
             x: Math.min(0, button.width - width)
-            padding: 6
+            padding: AppTheme.spacingXSmall
             // A press on the button itself toggles through onClicked.
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             background: Rectangle {
@@ -131,16 +131,16 @@ Rectangle {
                         required property var modelData
                         objectName: "menuEntry-" + modelData.key
                         width: Math.max(176, implicitWidth)
-                        implicitHeight: 44
+                        implicitHeight: AppTheme.tapSizeLarge
                         text: modelData.label
                         Accessible.role: Accessible.MenuItem
                         Accessible.name: modelData.badge > 0 ? modelData.label + " " + modelData.badge : modelData.label
                         Accessible.onPressAction: entry.clicked()
                         contentItem: RowLayout {
-                            spacing: 10
+                            spacing: AppTheme.spacingCompact
                             AppIcon {
                                 name: entry.modelData.icon
-                                size: 20
+                                size: AppTheme.iconLarge
                                 color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurfaceVariant
                             }
                             AppLabel {
@@ -167,17 +167,17 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        spacing: 12
+        anchors.leftMargin: AppTheme.spacingLarge
+        anchors.rightMargin: AppTheme.spacingLarge
+        spacing: AppTheme.spacingMedium
 
         Rectangle {
             implicitWidth: 34
             implicitHeight: 34
-            radius: 8
+            radius: AppTheme.radiusSmall
             readonly property color veil: AppTheme.onPrimary
             color: Qt.rgba(veil.r, veil.g, veil.b, 0.18)
-            AppIcon { anchors.centerIn: parent; name: "storefront"; size: 20; color: AppTheme.onPrimary }
+            AppIcon { anchors.centerIn: parent; name: "storefront"; size: AppTheme.iconLarge; color: AppTheme.onPrimary }
         }
 
         ColumnLayout {
@@ -204,7 +204,7 @@ Rectangle {
                 enabled: bar.model.canSwitch && !bar.model.switching
                 text: bar.model.contextLabel
                 implicitWidth: implicitContentWidth
-                implicitHeight: 40
+                implicitHeight: AppTheme.tapSize
                 topPadding: 13
                 Accessible.role: bar.model.canSwitch ? Accessible.Button : Accessible.StaticText
                 Accessible.name: text
@@ -213,7 +213,7 @@ Rectangle {
                 onClicked: bar.model.activate("switchContext", bar)
 
                 contentItem: RowLayout {
-                    spacing: 4
+                    spacing: AppTheme.spacingTiny
                     AppLabel {
                         objectName: "contextLabel"
                         Layout.fillWidth: true
@@ -261,7 +261,7 @@ Rectangle {
             RowLayout {
                 id: actionRow
                 height: actions.height
-                spacing: 8
+                spacing: AppTheme.spacingSmall
 
                 BarButton {
                     objectName: "businessMenu"
