@@ -227,7 +227,7 @@ Rectangle {
 
                         Row {
                             visible: !row.header
-                            spacing: AppTheme.spacingMedium
+                            spacing: dishes.cardGap
                             // By position: a card keeps its item when what it shows changes,
                             // and a slot keeps the items of its widest row.
                             Repeater {

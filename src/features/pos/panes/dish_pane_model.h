@@ -193,6 +193,8 @@ class DishPaneModel : public QObject
     Q_PROPERTY(int columns READ columns NOTIFY geometryChanged)
     Q_PROPERTY(double cardWidth READ cardWidth NOTIFY geometryChanged)
     Q_PROPERTY(double cardHeight READ cardHeight NOTIFY geometryChanged)
+    // The gap between two cards of a row.
+    Q_PROPERTY(double cardGap READ cardGap CONSTANT)
     Q_PROPERTY(double contentHeight READ contentHeight NOTIFY geometryChanged)
     // The rows in view or near it (setViewport).
     Q_PROPERTY(DishRowsModel *rows READ rows CONSTANT)
@@ -231,6 +233,7 @@ public:
     int columns() const { return columnsFor(m_viewWidth); }
     double cardWidth() const;
     double cardHeight() const { return cardWidth() / 1.5; }
+    static double cardGap() { return DishRowsModel::kCardGap; }
     double contentHeight() const;
     bool busy() const { return m_busy; }
     QString countText() const;
