@@ -634,7 +634,7 @@ private slots:
         QFETCH(QStringList, keys);
         QStringList shown;
         for (const DishListRow &row :
-             DishRowsModel::within(DishRowsModel::layout(groupsOf({3, 2}), 2, 30, 100), top, bottom))
+             GridWindow::within(DishRowsModel::layout(groupsOf({3, 2}), 2, 30, 100), top, bottom))
             shown.append(row.key);
         QCOMPARE(shown, keys);
     }
@@ -719,6 +719,7 @@ private slots:
             r.header = r.key.startsWith(u'h');
             for (int i = 0; i < parts.value(1).toInt(); ++i)
                 r.cards.append(DishCard{});
+            r.itemCount = int(r.cards.size());
             return r;
         };
         QList<DishListRow> heldRows;
@@ -727,14 +728,14 @@ private slots:
             DishListRow r = row(slot.mid(mark + 1));
             r.slot = slot.left(mark);
             r.shown = slot.at(mark) == u'=';
-            r.cardSlots = int(r.cards.size());
+            r.itemSlots = int(r.cards.size());
             heldRows.append(r);
         }
         QList<DishListRow> wantedRows;
         for (const QString &text : wanted)
             wantedRows.append(row(text));
         QStringList out;
-        for (const DishListRow &r : DishRowsModel::intoSlots(heldRows, wantedRows))
+        for (const DishListRow &r : GridWindow::intoSlots(heldRows, wantedRows))
             out.append(r.slot + (r.shown ? u'=' : u'-') + r.key
                        + (r.header ? QString() : u'/' + QString::number(r.cards.size())));
         QCOMPARE(out, placed);
@@ -755,14 +756,13 @@ private slots:
         const double ahead = 320;
 
         pane.setViewport(0, height);
-        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(DishRowsModel::within(all, 0, height)));
+        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 0, height)));
         QCOMPARE(pane.rows()->rowCount(), 2);
-        QTRY_COMPARE(rowsText(pane.rows()->rows()), rowsText(DishRowsModel::within(all, -ahead, height + ahead)));
+        QTRY_COMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, -ahead, height + ahead)));
         QVERIFY(pane.rows()->rowCount() > 2);
 
         pane.setViewport(400, height);
-        QCOMPARE(rowsText(pane.rows()->rows()),
-                 rowsText(DishRowsModel::within(all, 400 - ahead, 400 + height + ahead)));
+        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 400 - ahead, 400 + height + ahead)));
     }
 
     // The chip the scroll selects, from the headers' places, and where a chip scrolls to.

@@ -4,7 +4,6 @@
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
-#include "core/utils/number_text.h"
 #include "state/pos_lines.h"
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"
@@ -17,8 +16,6 @@ namespace {
 
 // A header this close to the top of the list (or closer) counts as reached.
 constexpr double kReachedWithin = 8.0;
-// How long after a new layout the rows around the view are made (ms).
-constexpr int kAheadPause = 200;
 
 QString price(double amount)
 {
@@ -156,8 +153,8 @@ QString categoryKey(const std::optional<qint64> &id)
 
 DishRowsModel::DishRowsModel(QObject *parent)
     : KeyedListModel(parent)
-    , m_rows(this, &DishListRow::slot,
-             {{HeaderRole, "header", &DishListRow::header},
+    , m_rows(this, [](const DishListRow &row) { return row.slot; },
+             {{HeaderRole, "header", [](const DishListRow &row) { return row.header; }},
               {CategoryIdRole, "categoryId", &DishListRow::categoryId,
                [](const std::optional<qint64> &id) { return id ? QVariant(*id) : QVariant(); }},
               {NameRole, "name", &DishListRow::name},
@@ -171,119 +168,39 @@ DishRowsModel::DishRowsModel(QObject *parent)
                    return list;
                }},
               {CardCountRole, "cardCount", [](const DishListRow &row) { return int(row.cards.size()); }},
-              {LastOfGroupRole, "lastOfGroup", &DishListRow::lastOfGroup},
-              {RowTopRole, "rowTop", &DishListRow::top},
-              {RowHeightRole, "rowHeight", &DishListRow::height},
-              {ShownRole, "shown", &DishListRow::shown},
-              {CardSlotsRole, "cardSlots", &DishListRow::cardSlots}})
+              {LastOfGroupRole, "lastOfGroup", [](const DishListRow &row) { return row.lastOfGroup; }},
+              {RowTopRole, "rowTop", [](const DishListRow &row) { return row.top; }},
+              {RowHeightRole, "rowHeight", [](const DishListRow &row) { return row.height; }},
+              {ShownRole, "shown", [](const DishListRow &row) { return row.shown; }},
+              {CardSlotsRole, "cardSlots", [](const DishListRow &row) { return row.itemSlots; }}})
 {
 }
 
 QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
                                          double cardHeight)
 {
-    QList<DishListRow> rows;
-    if (columns <= 0)
-        return rows;
-    qsizetype count = groups.size();
+    QList<GridWindow::Group> keyed;
+    keyed.reserve(groups.size());
     for (const DishGroupsModel::Group &group : groups)
-        count += (group.cards.size() + columns - 1) / columns;
-    rows.reserve(count);
-    double top = 0;
-    for (const DishGroupsModel::Group &group : groups) {
-        const QString category = categoryKey(group.categoryId);
-        // The rows' keys are made once for every row of the catalogue: one allocation each.
-        const QString rowPrefix = u'c' + category + u':';
-        DishListRow header;
-        header.key = QStringLiteral("h") + category;
-        header.header = true;
-        header.categoryId = group.categoryId;
-        header.name = group.name;
-        header.count = int(group.cards.size());
-        header.top = top;
-        header.height = headerHeight;
-        top += headerHeight;
-        rows.append(std::move(header));
-        for (qsizetype first = 0, n = 0; first < group.cards.size(); first += columns, ++n) {
-            DishListRow row;
-            char digits[20];
-            char *const end = digits + sizeof digits;
-            const char *const at = writeDecimal(end, quint64(n));
-            row.key.reserve(rowPrefix.size() + (end - at));
-            row.key.append(rowPrefix).append(QLatin1StringView(at, end - at));
-            row.categoryId = group.categoryId;
-            row.cards = group.cards.mid(first, columns);
-            row.lastOfGroup = first + columns >= group.cards.size();
-            row.top = top;
-            row.height = cardHeight + (row.lastOfGroup ? kGroupGap : kRowGap);
-            top += row.height;
-            rows.append(std::move(row));
-        }
-    }
-    return rows;
-}
-
-QList<DishListRow> DishRowsModel::within(const QList<DishListRow> &all, double top, double bottom)
-{
-    // The first row that ends below top, then every row that starts above bottom.
-    const auto first = std::partition_point(all.cbegin(), all.cend(),
-                                            [top](const DishListRow &row) { return row.top + row.height <= top; });
+        keyed.append({categoryKey(group.categoryId), group.cards.size()});
+    const QList<GridRow> places =
+        GridWindow::layout(keyed, GridWindow::Metrics{columns, headerHeight, cardHeight, kRowGap, kGroupGap});
     QList<DishListRow> rows;
-    for (auto it = first; it != all.cend() && it->top < bottom; ++it)
-        rows.append(*it);
+    rows.reserve(places.size());
+    for (const GridRow &place : places) {
+        const DishGroupsModel::Group &group = groups.at(place.group);
+        DishListRow row;
+        static_cast<GridRow &>(row) = place;
+        row.categoryId = group.categoryId;
+        if (place.header) {
+            row.name = group.name;
+            row.count = int(group.cards.size());
+        } else {
+            row.cards = group.cards.mid(place.firstItem, place.itemCount);
+        }
+        rows.append(std::move(row));
+    }
     return rows;
-}
-
-QList<DishListRow> DishRowsModel::intoSlots(const QList<DishListRow> &held, const QList<DishListRow> &wanted)
-{
-    QList<DishListRow> out = held;
-    QList<bool> taken(out.size(), false);
-    QHash<QString, qsizetype> slotOf;
-    for (qsizetype i = 0; i < out.size(); ++i)
-        if (out.at(i).shown)
-            slotOf.insert(out.at(i).key, i);
-    const auto place = [&out, &taken](qsizetype at, const DishListRow &row) {
-        const QString slot = out.at(at).slot;
-        const int cardSlots = std::max(out.at(at).cardSlots, int(row.cards.size()));
-        out[at] = row;
-        out[at].slot = slot;
-        out[at].shown = true;
-        out[at].cardSlots = cardSlots;
-        taken[at] = true;
-    };
-    QList<qsizetype> others;
-    for (qsizetype w = 0; w < wanted.size(); ++w) {
-        const auto it = slotOf.constFind(wanted.at(w).key);
-        if (it != slotOf.cend() && !taken.at(*it))
-            place(*it, wanted.at(w));
-        else
-            others.append(w);
-    }
-    for (const qsizetype w : others) {
-        const DishListRow &row = wanted.at(w);
-        qsizetype free = -1;
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            if (taken.at(i) || out.at(i).header != row.header)
-                continue;
-            if (free < 0)
-                free = i;
-            if (out.at(i).cardSlots >= row.cards.size()) {
-                free = i;
-                break;
-            }
-        }
-        if (free < 0) {
-            free = out.size();
-            out.append(DishListRow{});
-            out.last().slot = QStringLiteral("s") + QString::number(free);
-            taken.append(false);
-        }
-        place(free, row);
-    }
-    for (qsizetype i = 0; i < out.size(); ++i)
-        if (!taken.at(i))
-            out[i].shown = false;
-    return out;
 }
 
 void DishRowsModel::setRows(QList<DishListRow> rows)
@@ -303,10 +220,8 @@ DishPaneModel::DishPaneModel(PosNotifier *pos, ProfileSource *profile, SnackBarS
     , m_pos(pos)
     , m_profile(profile)
     , m_snackBar(snackBar)
+    , m_viewport([this](double top, double bottom) { _show(top, bottom); })
 {
-    m_aheadLater.setSingleShot(true);
-    m_aheadLater.setInterval(kAheadPause);
-    connect(&m_aheadLater, &QTimer::timeout, this, [this] { _showViewport(); });
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &DishPaneModel::_sync);
         m_wasBooting = m_pos->booting();
@@ -407,33 +322,17 @@ void DishPaneModel::_relayout()
     m_layout = m_titleHeight > 0 ? DishRowsModel::layout(m_groups.groups(), columns(), headerHeight, cardHeight())
                                  : QList<DishListRow>();
     emit geometryChanged();
-    _showViewport(false);
-    m_aheadLater.start();
+    m_viewport.relayout();
 }
 
 void DishPaneModel::setViewport(double top, double height)
 {
-    const bool scrolled = !qFuzzyCompare(top + 1, m_viewTop + 1);
-    m_viewTop = top;
-    m_viewHeight = std::max(0.0, height);
-    if (scrolled) {
-        // A scroll finds the rows ahead of it ready.
-        m_aheadLater.stop();
-        _showViewport();
-    } else {
-        // A new height (the pane laid out, the window resized) is a new layout: the rows in
-        // view come first, those around them after the pause.
-        _showViewport(false);
-        m_aheadLater.start();
-    }
+    m_viewport.setViewport(top, height);
 }
 
-void DishPaneModel::_showViewport(bool withAhead)
+void DishPaneModel::_show(double top, double bottom)
 {
-    // Rows this far beyond the view are made ahead, so a slow scroll finds them ready.
-    const double ahead = withAhead ? std::max(320.0, m_viewHeight / 2) : 0.0;
-    m_rows.setRows(DishRowsModel::intoSlots(
-        m_rows.rows(), DishRowsModel::within(m_layout, m_viewTop - ahead, m_viewTop + m_viewHeight + ahead)));
+    m_rows.setRows(GridWindow::intoSlots(m_rows.rows(), GridWindow::within(m_layout, top, bottom)));
 }
 
 QString DishPaneModel::countText() const
@@ -483,7 +382,7 @@ double DishPaneModel::scrollTargetOf(const QVariant &categoryId) const
     const qint64 id = categoryId.toLongLong();
     for (const DishListRow &row : m_layout)
         if (row.header && row.categoryId == id)
-            return std::min(row.top, std::max(0.0, contentHeight() - m_viewHeight));
+            return std::min(row.top, std::max(0.0, contentHeight() - m_viewport.height()));
     return -1;
 }
 
@@ -546,13 +445,14 @@ QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
 
 void DishPaneModel::syncHighlight()
 {
-    if (!m_pos || m_layout.isEmpty() || m_viewHeight <= 0)
+    if (!m_pos || m_layout.isEmpty() || m_viewport.height() <= 0)
         return;
     QList<std::optional<double>> headerTops;
     for (const DishListRow &row : m_layout)
         if (row.header)
-            headerTops.append(row.top - m_viewTop);
-    const int target = chooseHighlightTarget(m_viewTop, std::max(0.0, contentHeight() - m_viewHeight), headerTops);
+            headerTops.append(row.top - m_viewport.top());
+    const int target =
+        chooseHighlightTarget(m_viewport.top(), std::max(0.0, contentHeight() - m_viewport.height()), headerTops);
     if (target < 0 || target >= m_groups.groups().size())
         return;
     const std::optional<qint64> id = m_groups.groups().at(target).categoryId;

@@ -2,12 +2,12 @@
 
 #include "data/models/admin_session.h"
 #include "data/models/dish.h"
+#include "ui/grid_window.h"
 #include "ui/keyed_list_model.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -102,37 +102,21 @@ private:
 };
 
 // One row of the dish list: a group's header, or the next cards of a group, as many as a row of
-// the pane holds, with its place in the list.
-struct DishListRow
+// the pane holds; its place in the list and its slot are the grid's (GridRow).
+struct DishListRow : GridRow
 {
-    // "h<category>" for a header, "c<category>:<n>" for the group's n-th row of cards ("-" for
-    // the group without a category).
-    QString key;
-    // The list model's own place for the row ("s<n>"), which a later row takes over (intoSlots);
-    // a slot no row takes is kept, not shown.
-    QString slot;
-    bool shown = true;
-    // The card items the slot keeps: the most cards it has held (those past cards hide).
-    int cardSlots = 0;
-    bool header = false;
     std::optional<qint64> categoryId;
     // The group's name and its number of dishes (a header).
     QString name;
     int count = 0;
     QList<DishCard> cards;
-    // The group's last row of cards, followed by the wider gap before the next group.
-    bool lastOfGroup = false;
-    // From the top of the list; the height holds the gap under the row.
-    double top = 0;
-    double height = 0;
     friend bool operator==(const DishListRow &, const DishListRow &) = default;
 };
 
-// The rows of the dish list that are in view or near it: the list makes only these, so its cost
-// follows what is shown, not the catalogue. The model's rows are slots: a row that stays keeps
-// its slot and its item (one whose cards changed changes in place); a row that comes into view,
-// with a scroll, a search or its clearing, takes over the slot of one that went, so its item and
-// cards are filled anew instead of made.
+// The rows of the dish list that are in view or near it, as GridWindow places them into slots: a
+// row that stays keeps its slot and its item (one whose cards changed changes in place); a row
+// that comes into view, with a scroll, a search or its clearing, takes over the slot of one that
+// went, so its item and cards are filled anew instead of made.
 class DishRowsModel : public KeyedListModel
 {
     Q_OBJECT
@@ -159,18 +143,11 @@ public:
     static constexpr double kGroupGap = 16;
     static constexpr double kCardGap = 12;
 
-    // The groups' rows in order: each header headerHeight high (its gap included), then the
-    // group's cards columns at a time in rows cardHeight high and the gap under them. None for 0
-    // columns.
+    // The groups' rows in order (GridWindow::layout): each header headerHeight high (its gap
+    // included), then the group's cards columns at a time in rows cardHeight high and the gap
+    // under them, each row with its group's name and cards. None for 0 columns.
     static QList<DishListRow> layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
                                      double cardHeight);
-    // The rows of all that reach into [top, bottom); all sorted by top.
-    static QList<DishListRow> within(const QList<DishListRow> &all, double top, double bottom);
-    // The rows wanted, placed into the slots held (the model's rows now): a row shown now keeps
-    // its slot; another takes a slot left free of its kind (a header's, or one of cards, first
-    // one with items for all its cards) and only then a new slot at the end. Slots left over
-    // stay, not shown, with what they held.
-    static QList<DishListRow> intoSlots(const QList<DishListRow> &held, const QList<DishListRow> &wanted);
 
     const QList<DishListRow> &rows() const { return m_rows.rows(); }
     void setRows(QList<DishListRow> rows);
@@ -250,7 +227,7 @@ public:
     // made, the others go; after a new height alone, the rows around it follow a moment later.
     Q_INVOKABLE void setViewport(double top, double height);
     // The rows around the view are still to follow (a moment after a new layout or height).
-    bool aheadPending() const { return m_aheadLater.isActive(); }
+    bool aheadPending() const { return m_viewport.aheadPending(); }
 
     // Submitting the field (its text as typed); the clear button sends "".
     Q_INVOKABLE void search(const QString &text);
@@ -276,8 +253,8 @@ signals:
 private:
     void _sync();
     void _relayout();
-    // The rows in view, and with withAhead those within a screen's part around it too.
-    void _showViewport(bool withAhead = true);
+    // The rows that reach into [top, bottom) shown, in the slots of the rows now.
+    void _show(double top, double bottom);
     QList<DishChip> _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
@@ -290,12 +267,8 @@ private:
     QList<DishListRow> m_layout;
     double m_viewWidth = 0;
     double m_titleHeight = 0;
-    double m_viewTop = 0;
-    double m_viewHeight = 0;
-    // After a new layout only the rows in view are made at once, for the frame that shows it;
-    // those around it follow once that frame is out (as Qt's own item views hold their buffer
-    // back).
-    QTimer m_aheadLater;
+    // The view's place and the part of the list made around it.
+    GridViewport m_viewport;
     bool m_busy = false;
     bool m_wasBooting = false;
     // What the cards were last made from: they are made again only when one of these changed, so
