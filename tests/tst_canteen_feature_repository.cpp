@@ -61,9 +61,18 @@ void TestCanteenFeatureRepository::operations_data()
                      QStringLiteral("none"));
     addRepositoryRow("verifyCoupon: a text as data is malformed", verify, post, verifyPath, FakeAnswer::ok("ok"), {},
                      verifyBody, QStringLiteral("ModelReadError"));
-    addRepositoryRow("redeemCoupon", mapOp<Repo>([](Repo &r) { return r.redeemCoupon(7, 31); }), post,
-                     kOrder + QStringLiteral("/redeem_coupon"), FakeAnswer::ok(QJsonObject{{"discount_amount", 5}}), {},
-                     R"({"coupon_id":31})", QStringLiteral(R"(map {"discount_amount":5})"));
+    const Op redeemCoupon{[](Repo &r) -> QCoro::Task<QString> {
+        co_return QStringLiteral("discount %1").arg((co_await r.redeemCoupon(7, 31)).discountAmount);
+    }};
+    addRepositoryRow("redeemCoupon", redeemCoupon, post, kOrder + QStringLiteral("/redeem_coupon"),
+                     FakeAnswer::ok(QJsonObject{{"discount_amount", 5}}), {}, R"({"coupon_id":31})",
+                     QStringLiteral("discount 5"));
+    addRepositoryRow("redeemCoupon: an amount as text", redeemCoupon, post, kOrder + QStringLiteral("/redeem_coupon"),
+                     FakeAnswer::ok(QJsonObject{{"discount_amount", "2.5"}}), {}, R"({"coupon_id":31})",
+                     QStringLiteral("discount 2.5"));
+    addRepositoryRow("redeemCoupon: a text that is no number counts as 0", redeemCoupon, post,
+                     kOrder + QStringLiteral("/redeem_coupon"), FakeAnswer::ok(QJsonObject{{"discount_amount", "-"}}),
+                     {}, R"({"coupon_id":31})", QStringLiteral("discount 0"));
     const Op templates{[](Repo &r) -> QCoro::Task<QString> {
         co_return QStringLiteral("templates ") + idsOf(co_await r.couponTemplates());
     }};
@@ -95,15 +104,18 @@ void TestCanteenFeatureRepository::operations_data()
     addRepositoryRow("searchCardUsers: null data is malformed", cardUsers, "GET", cardUsersPath, FakeAnswer::ok(),
                      "phone=138%200013", {}, QStringLiteral("ModelReadError"));
     const QString chargePath = kOrder + QStringLiteral("/card_charge");
-    addRepositoryRow("cardCharge: with an amount",
-                     mapOp<Repo>([](Repo &r) { return r.cardCharge(7, QStringLiteral("13800138000"), 5, 30); }), post,
-                     chargePath, FakeAnswer::ok(QJsonObject{{"not_pay", 0}}), {},
-                     R"({"phone":"13800138000","user_card_id":5,"amount":30.0})",
-                     QStringLiteral(R"(map {"not_pay":0})"));
-    addRepositoryRow("cardCharge: without an amount",
-                     mapOp<Repo>([](Repo &r) { return r.cardCharge(7, QStringLiteral("13800138000"), 5); }), post,
-                     chargePath, FakeAnswer::ok(), {}, R"({"phone":"13800138000","user_card_id":5})",
-                     QStringLiteral("map {}"));
+    const Op cardCharge{[](Repo &r) -> QCoro::Task<QString> {
+        co_return QStringLiteral("not pay %1")
+            .arg((co_await r.cardCharge(7, QStringLiteral("13800138000"), 5, 30)).notPay);
+    }};
+    const Op cardChargeWhole{[](Repo &r) -> QCoro::Task<QString> {
+        co_return QStringLiteral("not pay %1").arg((co_await r.cardCharge(7, QStringLiteral("13800138000"), 5)).notPay);
+    }};
+    addRepositoryRow("cardCharge: with an amount", cardCharge, post, chargePath,
+                     FakeAnswer::ok(QJsonObject{{"not_pay", 12.5}}), {},
+                     R"({"phone":"13800138000","user_card_id":5,"amount":30.0})", QStringLiteral("not pay 12.5"));
+    addRepositoryRow("cardCharge: without an amount, null data owes 0", cardChargeWhole, post, chargePath,
+                     FakeAnswer::ok(), {}, R"({"phone":"13800138000","user_card_id":5})", QStringLiteral("not pay 0"));
 
     const QString pointsPath = kBase + QStringLiteral("/dish_point_records");
     const Op memberPoints{[](Repo &r) -> QCoro::Task<QString> {
@@ -140,9 +152,12 @@ void TestCanteenFeatureRepository::operations_data()
                      QStringLiteral("rooms 301"));
     addRepositoryRow("searchRooms: an object as data gives none", rooms, "GET", roomsPath,
                      FakeAnswer::ok(QJsonObject{{"id", 301}}), {}, {}, QStringLiteral("rooms "));
-    addRepositoryRow("roomCharge", mapOp<Repo>([](Repo &r) { return r.roomCharge(7, 301, 88); }), post,
-                     kOrder + QStringLiteral("/room_charge"), FakeAnswer::ok(QJsonObject{{"amount", 88}}), {},
-                     R"({"booking_room_order_id":301,"amount":88.0})", QStringLiteral(R"(map {"amount":88})"));
+    const Op roomCharge{[](Repo &r) -> QCoro::Task<QString> {
+        co_return QStringLiteral("charged %1").arg((co_await r.roomCharge(7, 301, 88)).amount);
+    }};
+    addRepositoryRow("roomCharge", roomCharge, post, kOrder + QStringLiteral("/room_charge"),
+                     FakeAnswer::ok(QJsonObject{{"amount", 88}}), {}, R"({"booking_room_order_id":301,"amount":88.0})",
+                     QStringLiteral("charged 88"));
 
     const Op roomService{[](Repo &r) -> QCoro::Task<QString> {
         const RoomServiceResult result = co_await r.createRoomServiceOrder(301, QStringLiteral("  "));
@@ -181,17 +196,28 @@ void TestCanteenFeatureRepository::operations_data()
     addRepositoryRow("lookupVoucher: a list as data is malformed", lookup, post, lookupPath,
                      FakeAnswer::ok(QJsonArray{}), {}, lookupBody, QStringLiteral("ModelReadError"));
     const QString redeemPath = kBase + QStringLiteral("/redemption_records");
-    addRepositoryRow("redeemVoucher: with a table", mapOp<Repo>([](Repo &r) {
-                         return r.redeemVoucher(QStringLiteral("MT-001"), 4, QStringLiteral("meituan"), 5);
-                     }),
-                     post, redeemPath, FakeAnswer::ok(QJsonObject{{"order_id", 9}}), {},
-                     R"({"voucher_code":"MT-001","redemption_template_id":4,"source":"meituan","dining_table_id":5})",
-                     QStringLiteral(R"(map {"order_id":9})"));
-    addRepositoryRow(
-        "redeemVoucher: without a table, a text as data is malformed",
-        mapOp<Repo>([](Repo &r) { return r.redeemVoucher(QStringLiteral("A1"), 4, QStringLiteral("internal")); }), post,
-        redeemPath, FakeAnswer::ok("9"), {}, R"({"voucher_code":"A1","redemption_template_id":4,"source":"internal"})",
-        QStringLiteral("ModelReadError"));
+    const Op redeemAtTable{[](Repo &r) -> QCoro::Task<QString> {
+        const VoucherRedeemAnswer a =
+            co_await r.redeemVoucher(QStringLiteral("MT-001"), 4, QStringLiteral("meituan"), 5);
+        co_return QStringLiteral("order %1 total %2")
+            .arg(a.orderId ? QString::number(*a.orderId) : QStringLiteral("none"))
+            .arg(a.totalFee);
+    }};
+    const QByteArray atTableBody =
+        R"({"voucher_code":"MT-001","redemption_template_id":4,"source":"meituan","dining_table_id":5})";
+    addRepositoryRow("redeemVoucher: with a table", redeemAtTable, post, redeemPath,
+                     FakeAnswer::ok(QJsonObject{{"order_id", 9}, {"total_fee", "38.5"}}), {}, atTableBody,
+                     QStringLiteral("order 9 total 38.5"));
+    addRepositoryRow("redeemVoucher: only a whole number names an order", redeemAtTable, post, redeemPath,
+                     FakeAnswer::ok(QJsonObject{{"order_id", 9.5}}), {}, atTableBody,
+                     QStringLiteral("order none total 0"));
+    const Op redeemAnywhere{[](Repo &r) -> QCoro::Task<QString> {
+        co_await r.redeemVoucher(QStringLiteral("A1"), 4, QStringLiteral("internal"));
+        co_return QStringLiteral("redeemed");
+    }};
+    addRepositoryRow("redeemVoucher: without a table, a text as data is malformed", redeemAnywhere, post, redeemPath,
+                     FakeAnswer::ok("9"), {}, R"({"voucher_code":"A1","redemption_template_id":4,"source":"internal"})",
+                     QStringLiteral("ModelReadError"));
 }
 
 QTEST_GUILESS_MAIN(TestCanteenFeatureRepository)

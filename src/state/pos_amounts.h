@@ -4,7 +4,6 @@
 
 #include "data/models/json_read.h"
 
-#include <QJsonValue>
 #include <QString>
 
 #include <cmath>
@@ -28,14 +27,6 @@ inline bool belowZero(double yuan)
 inline bool enteredAmountOk(double yuan)
 {
     return std::isfinite(yuan) && atLeastOneFen(yuan);
-}
-
-// An amount as an answer map gives it, with two decimals: a number as it is, else the number its
-// text gives; a text that is no number (or not a finite one) counts as 0.
-inline QString answerYuan(const QJsonValue &value)
-{
-    const double amount = JsonRead::toMoney(value);
-    return JsonRead::twoDecimals(std::isfinite(amount) ? amount : 0.0);
 }
 
 } // namespace PosAmounts

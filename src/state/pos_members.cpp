@@ -7,10 +7,7 @@
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 
-#include <QJsonValue>
-
 using JsonRead::twoDecimals;
-using PosAmounts::answerYuan;
 
 namespace {
 
@@ -146,12 +143,13 @@ QCoro::Task<bool> PosMembers::chargeCard(std::optional<double> amount, UserCardO
     }
     const qint64 orderId = _state().order->id;
     const Run guard = _busyRun();
-    QCoro::Task<QJsonObject> request = _repositories().features->cardCharge(orderId, phone, card.id, amount);
-    const std::function<QString(const QJsonObject &)> text = [card](const QJsonObject &answer) {
-        return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, answerYuan(answer.value(u"not_pay")));
+    QCoro::Task<CardChargeAnswer> request = _repositories().features->cardCharge(orderId, phone, card.id, amount);
+    const std::function<QString(const CardChargeAnswer &)> text = [card](const CardChargeAnswer &answer) {
+        return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, twoDecimals(answer.notPay));
     };
-    QCoro::Task<std::optional<QJsonObject>> charging = _charge(guard, orderId, std::move(request), kUnknownCard, text);
-    const std::optional<QJsonObject> charged = co_await std::move(charging);
+    QCoro::Task<std::optional<CardChargeAnswer>> charging =
+        _charge(guard, orderId, std::move(request), kUnknownCard, text);
+    const std::optional<CardChargeAnswer> charged = co_await std::move(charging);
     co_return charged.has_value();
 }
 
@@ -189,13 +187,13 @@ QCoro::Task<bool> PosMembers::redeemCoupon(qint64 couponId)
     }
     const qint64 orderId = _state().order->id;
     const Run guard = _busyRun();
-    QCoro::Task<QJsonObject> request = _repositories().features->redeemCoupon(orderId, couponId);
-    const std::function<QString(const QJsonObject &)> text = [](const QJsonObject &answer) {
-        return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(answerYuan(answer.value(u"discount_amount")));
+    QCoro::Task<CouponRedeemAnswer> request = _repositories().features->redeemCoupon(orderId, couponId);
+    const std::function<QString(const CouponRedeemAnswer &)> text = [](const CouponRedeemAnswer &answer) {
+        return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(twoDecimals(answer.discountAmount));
     };
-    QCoro::Task<std::optional<QJsonObject>> charging =
+    QCoro::Task<std::optional<CouponRedeemAnswer>> charging =
         _charge(guard, orderId, std::move(request), kUnknownCoupon, text);
-    const std::optional<QJsonObject> redeemed = co_await std::move(charging);
+    const std::optional<CouponRedeemAnswer> redeemed = co_await std::move(charging);
     co_return redeemed.has_value();
 }
 

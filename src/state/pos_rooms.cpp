@@ -7,10 +7,7 @@
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
 
-#include <QJsonValue>
-
 using JsonRead::twoDecimals;
-using PosAmounts::answerYuan;
 
 namespace {
 
@@ -65,7 +62,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     }
     bool redeemed = false;
     const Run guard = _busyRun();
-    QJsonObject answer;
+    VoucherRedeemAnswer answer;
     std::optional<ApiException> failure;
     try {
         answer = co_await _repositories().features->redeemVoucher(preview.voucherCode, preview.templateId,
@@ -91,10 +88,9 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
         redeemed = true;
         if (!guard.current())
             co_return redeemed;
-        // Only a whole number names an order: a fraction or a figure beyond the id range names none.
-        const std::optional<qint64> createdId = JsonRead::jsonInteger(answer.value(u"order_id"));
+        const std::optional<qint64> createdId = answer.orderId;
         const bool created = preview.createsOrder() && createdId.has_value();
-        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(answerYuan(answer.value(u"total_fee")));
+        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(twoDecimals(answer.totalFee));
         if (!created) {
             _toast(text);
             co_return redeemed;
@@ -120,11 +116,12 @@ QCoro::Task<bool> PosRooms::roomCharge(RoomOption room, double amount)
     }
     const qint64 orderId = _state().order->id;
     const Run guard = _busyRun();
-    QCoro::Task<QJsonObject> request = _repositories().features->roomCharge(orderId, room.id, amount);
-    const std::function<QString(const QJsonObject &)> text = [room](const QJsonObject &answer) {
-        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, answerYuan(answer.value(u"amount")));
+    QCoro::Task<RoomChargeAnswer> request = _repositories().features->roomCharge(orderId, room.id, amount);
+    const std::function<QString(const RoomChargeAnswer &)> text = [room](const RoomChargeAnswer &answer) {
+        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, twoDecimals(answer.amount));
     };
-    QCoro::Task<std::optional<QJsonObject>> charging = _charge(guard, orderId, std::move(request), kUnknownRoom, text);
-    const std::optional<QJsonObject> charged = co_await std::move(charging);
+    QCoro::Task<std::optional<RoomChargeAnswer>> charging =
+        _charge(guard, orderId, std::move(request), kUnknownRoom, text);
+    const std::optional<RoomChargeAnswer> charged = co_await std::move(charging);
     co_return charged.has_value();
 }

@@ -30,12 +30,12 @@ QCoro::Task<std::optional<CouponPreview>> CanteenFeatureRepository::verifyCoupon
     co_return CouponPreview::fromJson(*object);
 }
 
-QCoro::Task<QJsonObject> CanteenFeatureRepository::redeemCoupon(qint64 orderId, qint64 couponId)
+QCoro::Task<CouponRedeemAnswer> CanteenFeatureRepository::redeemCoupon(qint64 orderId, qint64 couponId)
 {
     JsonBody body;
     body.set(QStringLiteral("coupon_id"), couponId);
     const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/redeem_coupon")), body);
-    co_return objectOrEmpty(data, QStringLiteral("redeemCoupon"));
+    co_return CouponRedeemAnswer::fromJson(objectOrEmpty(data, QStringLiteral("redeemCoupon")));
 }
 
 QCoro::Task<QList<CouponTemplate>> CanteenFeatureRepository::couponTemplates()
@@ -65,15 +65,15 @@ QCoro::Task<CardQueryResult> CanteenFeatureRepository::searchCardUsers(QString p
     co_return CardQueryResult::fromJson(requireObject(data, QStringLiteral("searchCardUsers")));
 }
 
-QCoro::Task<QJsonObject> CanteenFeatureRepository::cardCharge(qint64 orderId, QString phone, qint64 userCardId,
-                                                              std::optional<double> amount)
+QCoro::Task<CardChargeAnswer> CanteenFeatureRepository::cardCharge(qint64 orderId, QString phone, qint64 userCardId,
+                                                                   std::optional<double> amount)
 {
     JsonBody body;
     body.set(QStringLiteral("phone"), phone).set(QStringLiteral("user_card_id"), userCardId);
     if (amount)
         body.set(QStringLiteral("amount"), BodyValue::money(*amount));
     const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/card_charge")), body);
-    co_return objectOrEmpty(data, QStringLiteral("cardCharge"));
+    co_return CardChargeAnswer::fromJson(objectOrEmpty(data, QStringLiteral("cardCharge")));
 }
 
 QCoro::Task<PointRecordPage> CanteenFeatureRepository::dishPointRecords(std::optional<qint64> memberId,
@@ -106,13 +106,14 @@ QCoro::Task<QList<RoomOption>> CanteenFeatureRepository::searchRooms()
     co_return records<RoomOption>(data.toArray());
 }
 
-QCoro::Task<QJsonObject> CanteenFeatureRepository::roomCharge(qint64 orderId, qint64 bookingRoomOrderId, double amount)
+QCoro::Task<RoomChargeAnswer> CanteenFeatureRepository::roomCharge(qint64 orderId, qint64 bookingRoomOrderId,
+                                                                   double amount)
 {
     JsonBody body;
     body.set(QStringLiteral("booking_room_order_id"), bookingRoomOrderId)
         .set(QStringLiteral("amount"), BodyValue::money(amount));
     const QJsonValue data = co_await m_api->postData(orderPath(orderId, QStringLiteral("/room_charge")), body);
-    co_return objectOrEmpty(data, QStringLiteral("roomCharge"));
+    co_return RoomChargeAnswer::fromJson(objectOrEmpty(data, QStringLiteral("roomCharge")));
 }
 
 QCoro::Task<RoomServiceResult> CanteenFeatureRepository::createRoomServiceOrder(qint64 bookingRoomOrderId,
@@ -144,8 +145,8 @@ QCoro::Task<std::optional<RedemptionPreview>> CanteenFeatureRepository::lookupVo
     co_return RedemptionPreview::fromJson(*object);
 }
 
-QCoro::Task<QJsonObject> CanteenFeatureRepository::redeemVoucher(QString voucherCode, qint64 templateId, QString source,
-                                                                 std::optional<qint64> tableId)
+QCoro::Task<VoucherRedeemAnswer> CanteenFeatureRepository::redeemVoucher(QString voucherCode, qint64 templateId,
+                                                                         QString source, std::optional<qint64> tableId)
 {
     JsonBody body;
     body.set(QStringLiteral("voucher_code"), voucherCode)
@@ -154,5 +155,5 @@ QCoro::Task<QJsonObject> CanteenFeatureRepository::redeemVoucher(QString voucher
     if (tableId)
         body.set(QStringLiteral("dining_table_id"), *tableId);
     const QJsonValue data = co_await m_api->postData(canteenPath(QStringLiteral("/redemption_records")), body);
-    co_return objectOrEmpty(data, QStringLiteral("redeemVoucher"));
+    co_return VoucherRedeemAnswer::fromJson(objectOrEmpty(data, QStringLiteral("redeemVoucher")));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/canteen_member.h"
+#include "data/models/charge_answers.h"
 #include "data/models/payment_results.h"
 #include "data/models/point_record_page.h"
 #include "data/models/room_option.h"
@@ -35,17 +36,16 @@ public:
 
     // Coupons. verifyCoupon gives none when "data" is none.
     QCoro::Task<std::optional<CouponPreview>> verifyCoupon(QString couponCode, double orderAmount);
-    // The map holds "discount_amount".
-    QCoro::Task<QJsonObject> redeemCoupon(qint64 orderId, qint64 couponId);
+    QCoro::Task<CouponRedeemAnswer> redeemCoupon(qint64 orderId, qint64 couponId);
     QCoro::Task<QList<CouponTemplate>> couponTemplates();
     // The back-end's words on the grant ("" when it sends none).
     QCoro::Task<QString> batchSendCoupon(qint64 templateId, QList<qint64> memberIds);
 
     // Consumption cards. The phone goes out unchanged.
     QCoro::Task<CardQueryResult> searchCardUsers(QString phone);
-    // Charges a member's card for the order, the amount only when given; the map holds "not_pay".
-    QCoro::Task<QJsonObject> cardCharge(qint64 orderId, QString phone, qint64 userCardId,
-                                        std::optional<double> amount = std::nullopt);
+    // Charges a member's card for the order, the amount only when given.
+    QCoro::Task<CardChargeAnswer> cardCharge(qint64 orderId, QString phone, qint64 userCardId,
+                                             std::optional<double> amount = std::nullopt);
 
     // Member points: records of one member (none for all) and change type ("" for all types).
     QCoro::Task<PointRecordPage> dishPointRecords(std::optional<qint64> memberId, QString changeType, int page);
@@ -54,17 +54,15 @@ public:
 
     // Hotel rooms: the bookings an order can go to (empty unless "data" is a list).
     QCoro::Task<QList<RoomOption>> searchRooms();
-    // The map holds "amount".
-    QCoro::Task<QJsonObject> roomCharge(qint64 orderId, qint64 bookingRoomOrderId, double amount);
+    QCoro::Task<RoomChargeAnswer> roomCharge(qint64 orderId, qint64 bookingRoomOrderId, double amount);
     // Opens (or reuses) the room's room-service order; a blank remark is left out.
     QCoro::Task<RoomServiceResult> createRoomServiceOrder(qint64 bookingRoomOrderId, QString remark);
 
     // Vouchers of source "internal", "meituan" or "douyin". lookupVoucher gives none when "data"
     // is none.
     QCoro::Task<std::optional<RedemptionPreview>> lookupVoucher(QString voucherCode, QString source);
-    // The map holds "order_id" and "total_fee".
-    QCoro::Task<QJsonObject> redeemVoucher(QString voucherCode, qint64 templateId, QString source,
-                                           std::optional<qint64> tableId = std::nullopt);
+    QCoro::Task<VoucherRedeemAnswer> redeemVoucher(QString voucherCode, qint64 templateId, QString source,
+                                                   std::optional<qint64> tableId = std::nullopt);
 
 private:
     ApiClient *m_api;
