@@ -22,7 +22,8 @@ class QJSEngine;
 // Opens every dialog and sheet of the desk over the application window's overlay
 // (appNavigatorKey) and completes with the chosen value, or with none when the dialog was closed
 // any other way. The showXxx functions of the screens make the dialog's view-model and open it with
-// openSheet<Result>(type, model), which also reads the answer as Result.
+// openSheet<Result>(model), which opens the type the model's class declares with CANTEEN_SHEET
+// (ui/sheet_type.h) and reads the answer as Result.
 //
 // A dialog is a QML type whose root is a Popup (Dialog, Drawer, SheetFrame) with a property
 // `request` (DialogRequest) and, for a sheet, `model`: it calls request.finish(value) for a choice;
@@ -55,6 +56,14 @@ public:
     // does not convert to a Result.
     template<typename Result>
     QCoro::Task<std::optional<Result>> openSheet(QString type, QObject *model, QVariantMap properties = {});
+    // The same with the type the model's class declares (CANTEEN_SHEET, ui/sheet_type.h): what the
+    // showXxx functions call. The form above stays for a model that serves two types.
+    template<typename Result, typename Model>
+    requires requires { Model::kSheetType; }
+    QCoro::Task<std::optional<Result>> openSheet(Model *model, QVariantMap properties = {})
+    {
+        return openSheet<Result>(QString(Model::kSheetType), model, std::move(properties));
+    }
 
     // The module and the type name of a dialog type ("CanteenDesk.Kitchen/KdsSheet" gives
     // "CanteenDesk.Kitchen" and "KdsSheet"; "PaySheet" gives "CanteenDesk" and "PaySheet"); none

@@ -151,8 +151,7 @@ QCoro::Task<std::optional<QString>> showWechatCameraScan()
 {
     auto *model = new CameraScanPageController(new CameraPluginScanner);
     QPointer<CameraScanPageController> sheet(model);
-    const QString type = QStringLiteral("CameraScanPage");
-    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/checkout/barcode_scanner.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +26,7 @@ class CameraScanPageController : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showWechatCameraScan")
+    CANTEEN_SHEET("CameraScanPage")
     Q_PROPERTY(QRectF windowRect READ windowRect NOTIFY windowChanged)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)

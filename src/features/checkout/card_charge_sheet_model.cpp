@@ -245,6 +245,5 @@ QCoro::Task<std::optional<bool>> showCardChargeSheet(PosNotifier *pos, DishOrder
     auto *model = new CardChargeSheetModel(pos, std::move(order));
     QObject::connect(model, &CardChargeSheetModel::refused, SnackBarService::instance(),
                      [](const QString &text) { SnackBarService::instance()->show(text); });
-    const QString type = QStringLiteral("CardChargeSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -3,6 +3,7 @@
 #include "data/models/canteen_member.h"
 #include "data/models/dish_order.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,7 @@ class CardChargeSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCardChargeSheet")
+    CANTEEN_SHEET("CardChargeSheet")
     Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)

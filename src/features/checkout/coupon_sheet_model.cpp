@@ -136,6 +136,5 @@ QCoro::Task<> CouponSheetModel::recheck()
 QCoro::Task<std::optional<bool>> showCouponSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new CouponSheetModel(pos, std::move(order));
-    const QString type = QStringLiteral("CouponSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

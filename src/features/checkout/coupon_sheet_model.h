@@ -2,6 +2,7 @@
 
 #include "data/models/canteen_member.h"
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,7 @@ class CouponSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCouponSheet")
+    CANTEEN_SHEET("CouponSheet")
     Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)

@@ -181,6 +181,5 @@ QCoro::Task<> OrderDiscountSheetModel::remove()
 QCoro::Task<std::optional<bool>> showOrderDiscountSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new OrderDiscountSheetModel(pos, std::move(order));
-    const QString type = QStringLiteral("OrderDiscountSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@ class OrderDiscountSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showOrderDiscountSheet")
+    CANTEEN_SHEET("OrderDiscountSheet")
     Q_PROPERTY(bool amountMode READ amountMode WRITE setAmountMode NOTIFY changed)
     Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY changed)
     Q_PROPERTY(QString originNote READ originNote CONSTANT)

@@ -156,6 +156,5 @@ QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subt
     auto *model = new PayRecordsSheetModel(pos, orders ? orders : canteenOrderRepositoryProvider(), nullptr, orderId,
                                            std::move(subtitle));
     model->reload();
-    const QString type = QStringLiteral("PayRecordsSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -3,6 +3,7 @@
 #include "data/models/dish_order.h"
 #include "data/models/dish_order_item.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,6 +26,7 @@ class PayRecordsSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showPayRecordsSheet")
+    CANTEEN_SHEET("PayRecordsSheet")
     Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)

@@ -253,6 +253,5 @@ QCoro::Task<> PaySheetModel::roundOff(std::optional<QString> mode)
 QCoro::Task<std::optional<PayInput>> showPaySheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new PaySheetModel(pos, std::move(order));
-    const QString type = QStringLiteral("PaySheet");
-    co_return co_await DialogService::instance()->openSheet<PayInput>(type, model);
+    co_return co_await DialogService::instance()->openSheet<PayInput>(model);
 }

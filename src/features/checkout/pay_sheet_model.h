@@ -2,6 +2,7 @@
 
 #include "data/models/dish_order.h"
 #include "features/checkout/pay_input.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,7 @@ class PaySheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showPaySheet")
+    CANTEEN_SHEET("PaySheet")
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString owedText READ owedText NOTIFY changed)
     Q_PROPERTY(QString owedLine READ owedLine NOTIFY changed)

@@ -121,6 +121,5 @@ QCoro::Task<> PointsSheetModel::recheck()
 QCoro::Task<std::optional<bool>> showPointsDeductionSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new PointsSheetModel(pos, std::move(order));
-    const QString type = QStringLiteral("PointsDeductionSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

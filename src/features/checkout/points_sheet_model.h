@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,7 @@ class PointsSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showPointsDeductionSheet")
+    CANTEEN_SHEET("PointsDeductionSheet")
     Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString memberName READ memberName NOTIFY changed)
     Q_PROPERTY(QString availableText READ availableText NOTIFY changed)

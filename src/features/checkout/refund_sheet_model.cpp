@@ -171,6 +171,5 @@ QCoro::Task<> RefundSheetModel::recheck()
 QCoro::Task<> showRefundSheet(PosNotifier *pos, DishOrder order)
 {
     auto *model = new RefundSheetModel(pos, std::move(order));
-    const QString type = QStringLiteral("RefundSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

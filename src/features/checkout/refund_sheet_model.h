@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@ class RefundSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showRefundSheet")
+    CANTEEN_SHEET("RefundSheet")
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString limitNote READ limitNote NOTIFY changed)
     Q_PROPERTY(bool overLimit READ overLimit NOTIFY changed)

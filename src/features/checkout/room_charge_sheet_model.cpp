@@ -102,6 +102,5 @@ QCoro::Task<std::optional<bool>> showRoomChargeSheet(PosNotifier *pos, DishOrder
 {
     auto *model = new RoomChargeSheetModel(pos, std::move(order));
     model->refresh();
-    const QString type = QStringLiteral("RoomChargeSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -2,6 +2,7 @@
 
 #include "data/models/dish_order.h"
 #include "features/checkout/room_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +22,7 @@ class RoomChargeSheetModel : public RoomListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showRoomChargeSheet")
+    CANTEEN_SHEET("RoomChargeSheet")
     Q_PROPERTY(QString owedNote READ owedNote NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(bool overLimit READ overLimit NOTIFY changed)

@@ -39,6 +39,5 @@ QCoro::Task<std::optional<bool>> showRoomServiceSheet(PosNotifier *pos)
 {
     auto *model = new RoomServiceSheetModel(pos);
     model->refresh();
-    const QString type = QStringLiteral("RoomServiceSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

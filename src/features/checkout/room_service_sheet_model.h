@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/checkout/room_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +19,7 @@ class RoomServiceSheetModel : public RoomListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showRoomServiceSheet")
+    CANTEEN_SHEET("RoomServiceSheet")
     Q_PROPERTY(QString remarkText READ remarkText WRITE setRemarkText NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)

@@ -166,6 +166,5 @@ void VoucherSheetModel::_sync()
 QCoro::Task<std::optional<bool>> showVoucherSheet(PosNotifier *pos)
 {
     auto *model = new VoucherSheetModel(pos);
-    const QString type = QStringLiteral("VoucherSheet");
-    co_return co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_return co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -4,6 +4,7 @@
 #include "data/models/dining_table.h"
 #include "ui/keyed_list_model.h"
 #include "ui/lost_answer.h"
+#include "ui/sheet_type.h"
 
 #include <QPointer>
 #include <QString>
@@ -28,6 +29,7 @@ class VoucherSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showVoucherSheet")
+    CANTEEN_SHEET("VoucherSheet")
     Q_PROPERTY(QVariantList sources READ sources CONSTANT)
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY changed)

@@ -219,8 +219,7 @@ QCoro::Task<WechatQrResult> showWechatQrSheet(PosNotifier *pos, WechatScanPay pa
 {
     auto *model = new WechatQrSheetModel(pos, std::move(pay));
     QPointer<WechatQrSheetModel> sheet(model);
-    const QString type = QStringLiteral("WechatQrSheet");
-    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();

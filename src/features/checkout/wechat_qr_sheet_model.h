@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/payment_results.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,7 @@ class WechatQrSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showWechatQrSheet")
+    CANTEEN_SHEET("WechatQrSheet")
     Q_PROPERTY(Stage stage READ stage NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString headerIcon READ headerIcon NOTIFY changed)

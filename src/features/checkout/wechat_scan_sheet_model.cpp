@@ -351,8 +351,7 @@ QCoro::Task<WechatScanOutcome> showWechatScanSheet(PosNotifier *pos, double amou
 {
     auto *model = new WechatScanSheetModel(pos, amount);
     QPointer<WechatScanSheetModel> sheet(model);
-    const QString type = QStringLiteral("WechatScanSheet");
-    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(type, model);
+    const std::optional<QString> answer = co_await DialogService::instance()->openSheet<QString>(model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();

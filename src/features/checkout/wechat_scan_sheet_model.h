@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sheet_type.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,6 +37,7 @@ class WechatScanSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showWechatScanSheet")
+    CANTEEN_SHEET("WechatScanSheet")
     Q_PROPERTY(Stage stage READ stage NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText CONSTANT)

@@ -322,8 +322,7 @@ QCoro::Task<> showKdsSheet(KdsNotifier *kds, SessionNotifier *session)
                      [](const QString &text) { SnackBarService::instance()->show(text); });
     // The voice switch and the board are read once the sheet is on its way up.
     QTimer::singleShot(0, model, &KdsSheetModel::start);
-    const QString type = QStringLiteral("KdsSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
     // Its loop ends with the sheet, also where the model outlives it (a scripted answer).
     if (sheet)
         sheet->close();

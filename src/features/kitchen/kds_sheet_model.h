@@ -3,6 +3,7 @@
 #include "data/models/kds_board.h"
 #include "features/kitchen/kds_order_list.h"
 #include "state/kds_state.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,7 @@ class KdsSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showKdsSheet")
+    CANTEEN_SHEET("KdsSheet")
     Q_PROPERTY(QString title READ title CONSTANT)
     // The red text beside the title.
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed)

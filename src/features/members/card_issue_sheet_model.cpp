@@ -241,5 +241,5 @@ QCoro::Task<> CardIssueSheetModel::runSubmit()
 QCoro::Task<> showCardIssueSheet(CardIssueNotifier *holder)
 {
     auto *model = new CardIssueSheetModel(holder);
-    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("CardIssueSheet"), model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

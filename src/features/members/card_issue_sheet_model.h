@@ -2,6 +2,7 @@
 
 #include "state/card_issue_notifier.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@ class CardIssueSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCardIssueSheet")
+    CANTEEN_SHEET("CardIssueSheet")
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY fieldsChanged)
     Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY fieldsChanged)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY fieldsChanged)

@@ -163,7 +163,6 @@ QCoro::Task<> CouponGrantSheetModel::runSubmit()
 QCoro::Task<std::optional<bool>> showCouponGrantSheet(PosNotifier *pos)
 {
     auto *model = new CouponGrantSheetModel(pos);
-    const QString type = QStringLiteral("CouponGrantSheet");
-    const std::optional<bool> granted = co_await DialogService::instance()->openSheet<bool>(type, model);
+    const std::optional<bool> granted = co_await DialogService::instance()->openSheet<bool>(model);
     co_return granted;
 }

@@ -2,6 +2,7 @@
 
 #include "data/models/canteen_member.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,7 @@ class CouponGrantSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showCouponGrantSheet")
+    CANTEEN_SHEET("CouponGrantSheet")
     Q_PROPERTY(QString trailingText READ trailingText NOTIFY changed)
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)

@@ -62,5 +62,5 @@ QCoro::Task<> MemberHubSheetModel::runOpen(QString key)
 QCoro::Task<> showMemberHubSheet(PosNotifier *pos)
 {
     auto *model = new MemberHubSheetModel(pos);
-    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("MemberHubSheet"), model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

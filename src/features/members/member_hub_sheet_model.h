@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sheet_type.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +19,7 @@ class MemberHubSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showMemberHubSheet")
+    CANTEEN_SHEET("MemberHubSheet")
     // {key, icon, title, subtitle} in tile order.
     Q_PROPERTY(QVariantList tiles READ tiles CONSTANT)
 

@@ -145,5 +145,5 @@ void PointRecordsSheetModel::scrolled(qreal position, qreal extent)
 QCoro::Task<> showPointRecordsSheet(PointRecordsNotifier *holder, PosNotifier *pos)
 {
     auto *model = new PointRecordsSheetModel(holder, pos);
-    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("PointRecordsSheet"), model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -2,6 +2,7 @@
 
 #include "state/point_records_notifier.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@ class PointRecordsSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showPointRecordsSheet")
+    CANTEEN_SHEET("PointRecordsSheet")
     // "全店最近流水", or "张伟 · 2680 分".
     Q_PROPERTY(QString badge READ badge NOTIFY changed)
     Q_PROPERTY(bool hasMember READ hasMember NOTIFY changed)

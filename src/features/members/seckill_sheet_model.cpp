@@ -313,7 +313,7 @@ QCoro::Task<> showSeckillSheet(SeckillManageNotifier *holder)
 {
     const QPointer<SeckillManageNotifier> kept(holder);
     auto *model = new SeckillSheetModel(holder);
-    co_await DialogService::instance()->openSheet<bool>(QStringLiteral("SeckillSheet"), model);
+    co_await DialogService::instance()->openSheet<bool>(model);
     // The editor's texts went with the sheet: the next one opens on the list.
     if (kept)
         kept->closeEditor();

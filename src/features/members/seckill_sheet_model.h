@@ -2,6 +2,7 @@
 
 #include "state/seckill_manage_notifier.h"
 #include "ui/keyed_list_model.h"
+#include "ui/sheet_type.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -50,6 +51,7 @@ class SeckillSheetModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showSeckillSheet")
+    CANTEEN_SHEET("SeckillSheet")
     Q_PROPERTY(bool editing READ editing NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)

@@ -137,8 +137,7 @@ QCoro::Task<std::optional<PickedDays>> showDateRangePicker(QDateTime now)
     const QDate today = now.date();
     const QDate weekAgo = now.addSecs(-6 * 24 * 60 * 60).date();
     auto *model = new DateRangePickerModel(QDate(today.year() - 3, 1, 1), today, weekAgo, today);
-    const QString type = QStringLiteral("DateRangePicker");
-    const std::optional<QVariantMap> answer = co_await DialogService::instance()->openSheet<QVariantMap>(type, model);
+    const std::optional<QVariantMap> answer = co_await DialogService::instance()->openSheet<QVariantMap>(model);
     if (!answer)
         co_return std::nullopt;
     co_return DateRangePickerModel::daysOf(*answer);

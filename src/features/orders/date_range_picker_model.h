@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sheet_type.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -31,6 +33,7 @@ class DateRangePickerModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showDateRangePicker")
+    CANTEEN_SHEET("DateRangePicker")
     Q_PROPERTY(int year READ year NOTIFY changed)
     // 0 for January, as MonthGrid counts.
     Q_PROPERTY(int month READ month NOTIFY changed)

@@ -187,6 +187,5 @@ QCoro::Task<> showHistoryOrderDetail(qint64 orderId, PosNotifier *pos)
     QObject::connect(model, &HistoryDetailModel::snackRequested, SnackBarService::instance(),
                      [](const QString &text) { SnackBarService::instance()->show(text); });
     launchTask(model->load(), QStringLiteral("order detail read"));
-    const QString type = QStringLiteral("HistoryOrderDetail");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,7 @@ class HistoryDetailModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showHistoryOrderDetail")
+    CANTEEN_SHEET("HistoryOrderDetail")
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The first read runs; it never comes back on for a later read.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

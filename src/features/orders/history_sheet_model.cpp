@@ -159,8 +159,7 @@ QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos)
     QObject::connect(model, &HistorySheetModel::snackRequested, SnackBarService::instance(),
                      [](const QString &text) { SnackBarService::instance()->show(text); });
     QTimer::singleShot(0, model, &HistorySheetModel::start);
-    const QString type = QStringLiteral("HistorySheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
     if (sheet)
         sheet->close();
 }

@@ -5,6 +5,7 @@
 #include "features/orders/order_list_sheet_model.h"
 #include "features/orders/order_rows.h"
 #include "state/history_notifier.h"
+#include "ui/sheet_type.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,7 @@ class HistorySheetModel : public OrderListSheetModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showHistorySheet")
+    CANTEEN_SHEET("HistorySheet")
     Q_PROPERTY(QString title READ title CONSTANT)
     // "<total> 单"
     Q_PROPERTY(QString trailing READ trailing NOTIFY changed)

@@ -110,8 +110,7 @@ QCoro::Task<> showTakeoutSheet(TakeoutNotifier *takeout, PosNotifier *pos)
                      [](const QString &text) { SnackBarService::instance()->show(text); });
     // Page 1 is read once the sheet is on its way up.
     QTimer::singleShot(0, model, &TakeoutSheetModel::start);
-    const QString type = QStringLiteral("TakeoutSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
     if (sheet)
         sheet->close();
 }

@@ -2,6 +2,7 @@
 
 #include "features/orders/order_list_sheet_model.h"
 #include "features/orders/order_rows.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,7 @@ class TakeoutSheetModel : public OrderListSheetModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showTakeoutSheet")
+    CANTEEN_SHEET("TakeoutSheet")
     Q_PROPERTY(QString title READ title CONSTANT)
     // "<total> 单", or "<n> 单待发货" while paid orders wait to be shipped.
     Q_PROPERTY(QString trailing READ trailing NOTIFY changed)

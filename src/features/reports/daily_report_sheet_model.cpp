@@ -210,6 +210,5 @@ QCoro::Task<> showDailyReportSheet(PosNotifier *pos)
 {
     auto *model = new DailyReportSheetModel(pos);
     model->start();
-    const QString type = QStringLiteral("DailyReportSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

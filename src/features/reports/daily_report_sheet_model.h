@@ -2,6 +2,7 @@
 
 #include "data/models/settlement_summary.h"
 #include "features/reports/summary_rows_model.h"
+#include "ui/sheet_type.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -25,6 +26,7 @@ class DailyReportSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showDailyReportSheet")
+    CANTEEN_SHEET("DailyReportSheet")
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
     Q_PROPERTY(bool canStepForward READ canStepForward NOTIFY changed)
     Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY changed)

@@ -450,6 +450,5 @@ QCoro::Task<> showShiftSheet(PosNotifier *pos)
 {
     auto *model = new ShiftSheetModel(pos);
     model->start();
-    const QString type = QStringLiteral("ShiftSheet");
-    co_await DialogService::instance()->openSheet<bool>(type, model);
+    co_await DialogService::instance()->openSheet<bool>(model);
 }

@@ -3,6 +3,7 @@
 #include "data/models/settlement_summary.h"
 #include "features/reports/summary_rows_model.h"
 #include "ui/lost_answer.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,7 @@ class ShiftSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showShiftSheet")
+    CANTEEN_SHEET("ShiftSheet")
     Q_PROPERTY(View view READ view NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString trailing READ trailing NOTIFY changed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/update/update_info.h"
+#include "ui/sheet_type.h"
 
 #include <QList>
 #include <QObject>
@@ -33,6 +34,7 @@ class UpdateDialogModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the update prompt")
+    CANTEEN_SHEET("UpdateDialog")
     Q_PROPERTY(Stage stage READ stage NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString versionLine READ versionLine CONSTANT)

@@ -78,8 +78,7 @@ QCoro::Task<> UpdatePrompt::show(Registry &registry, UpdateInfo info, QString cu
     co_await DialogService::instance()->untilNoneOpen();
     QPointer<UpdateService> service = updateServiceProvider(registry);
     QPointer<UpdateDialogModel> model = new UpdateDialogModel(service, info, currentLabel);
-    const QString type = QStringLiteral("UpdateDialog");
-    const std::optional<int> answer = co_await DialogService::instance()->openSheet<int>(type, model.data());
+    const std::optional<int> answer = co_await DialogService::instance()->openSheet<int>(model.data());
     if (model) {
         model->close();
         model->deleteLater();

@@ -91,6 +91,5 @@ QCoro::Task<std::optional<DishOrder>> showHoldsSheet(PosNotifier *pos)
 {
     auto *model = new HoldsBoxModel;
     model->setWorkbench(pos);
-    const QString type = QStringLiteral("HoldsBox");
-    co_return co_await DialogService::instance()->openSheet<DishOrder>(type, model);
+    co_return co_await DialogService::instance()->openSheet<DishOrder>(model);
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "ui/dialog_request.h"
+#include "ui/sheet_type.h"
 class PosNotifier;
 
 // The rows of the held-orders box (HoldsBox.qml): the workbench's held orders in the back-end's
@@ -22,6 +23,7 @@ class HoldsBoxModel : public KeyedListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showHoldsSheet")
+    CANTEEN_SHEET("HoldsBox")
     // The workbench whose held orders are shown (a PosNotifier).
     Q_PROPERTY(QObject *workbench READ workbench NOTIFY workbenchChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)

@@ -112,6 +112,5 @@ QCoro::Task<std::optional<SwitchContextChoice>> showSwitchContextDialog(std::opt
 {
     auto *model = new SwitchContextDialogModel;
     model->setOptions(currentShopId, currentSubShopId, shops, subShops);
-    const QString type = QStringLiteral("SwitchContextDialog");
-    co_return co_await DialogService::instance()->openSheet<SwitchContextChoice>(type, model);
+    co_return co_await DialogService::instance()->openSheet<SwitchContextChoice>(model);
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "ui/dialog_request.h"
+#include "ui/sheet_type.h"
 
 // What the cashier chose in the shop and sub-shop switch: a shop (isShop, shopId) or a sub-shop
 // (subShopId).
@@ -35,6 +36,7 @@ class SwitchContextDialogModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showSwitchContextDialog")
+    CANTEEN_SHEET("SwitchContextDialog")
     // The ShopOption / SubShopOption values offered; the current ids (or undefined).
     Q_PROPERTY(QVariantList shops READ shopsValue NOTIFY changed)
     Q_PROPERTY(QVariantList subShops READ subShopsValue NOTIFY changed)

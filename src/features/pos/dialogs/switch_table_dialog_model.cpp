@@ -9,8 +9,7 @@ QCoro::Task<std::optional<DiningTable>> showSwitchTableDialog(std::optional<qint
 {
     auto *model = new SwitchTableDialogModel;
     model->setTables(tables, currentTableId);
-    const QString type = QStringLiteral("SwitchTableDialog");
-    const std::optional<qint64> chosen = co_await DialogService::instance()->openSheet<qint64>(type, model);
+    const std::optional<qint64> chosen = co_await DialogService::instance()->openSheet<qint64>(model);
     if (!chosen)
         co_return std::nullopt;
     // Only a table that was offered.

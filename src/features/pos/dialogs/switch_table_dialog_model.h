@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dining_table.h"
+#include "ui/sheet_type.h"
 
 #include <QList>
 #include <QObject>
@@ -20,6 +21,7 @@ class SwitchTableDialogModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showSwitchTableDialog")
+    CANTEEN_SHEET("SwitchTableDialog")
     Q_PROPERTY(QVariantList tables READ tablesValue NOTIFY changed)
     Q_PROPERTY(QVariant currentTableId READ currentTableIdValue NOTIFY changed)
     // {id, name} of each table offered.

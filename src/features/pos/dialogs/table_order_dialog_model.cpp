@@ -9,8 +9,7 @@ const QString kPeopleHint = QStringLiteral("请输入用餐人数");
 
 QCoro::Task<std::optional<TableOrderInput>> openTableOrderDialog(TableOrderDialogModel *model)
 {
-    const QString type = QStringLiteral("TableOrderDialog");
-    co_return co_await DialogService::instance()->openSheet<TableOrderInput>(type, model);
+    co_return co_await DialogService::instance()->openSheet<TableOrderInput>(model);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/dining_table.h"
+#include "ui/sheet_type.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -34,6 +35,7 @@ class TableOrderDialogModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showOpenTableDialog, showOrderInfoDialog and showPickupOrderDialog")
+    CANTEEN_SHEET("TableOrderDialog")
     Q_PROPERTY(Variant variant READ variant NOTIFY configChanged)
     // The table to open (open-table variant).
     Q_PROPERTY(QVariant table READ tableValue NOTIFY configChanged)

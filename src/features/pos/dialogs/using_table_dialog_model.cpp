@@ -14,8 +14,7 @@ QCoro::Task<std::optional<UsingTableChoice::Value>> showUsingTableDialog(std::op
     model->setOccupiedMinutes(occupiedMinutes);
     model->setOrder(order);
     model->setTable(table);
-    const QString type = QStringLiteral("UsingTableDialog");
-    const std::optional<int> value = co_await DialogService::instance()->openSheet<int>(type, model);
+    const std::optional<int> value = co_await DialogService::instance()->openSheet<int>(model);
     if (!value || *value < UsingTableChoice::createNew || *value > UsingTableChoice::cancel)
         co_return std::nullopt;
     co_return UsingTableChoice::Value(*value);

@@ -2,6 +2,7 @@
 
 #include "data/models/dining_table.h"
 #include "data/models/dish_order.h"
+#include "ui/sheet_type.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,7 @@ class UsingTableDialogModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showUsingTableDialog")
+    CANTEEN_SHEET("UsingTableDialog")
     // The minutes the order has stood untouched (none when unknown).
     Q_PROPERTY(QVariant occupiedMinutes READ occupiedMinutesValue NOTIFY changed)
     Q_PROPERTY(QVariant order READ orderValue NOTIFY changed)

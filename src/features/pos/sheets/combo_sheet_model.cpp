@@ -165,6 +165,5 @@ QCoro::Task<std::optional<QList<ComboSelection>>> showDishComboSheet(Dish dish)
 {
     auto *model = new ComboSheetModel;
     model->setDish(dish);
-    const QString type = QStringLiteral("ComboSheet");
-    co_return co_await DialogService::instance()->openSheet<QList<ComboSelection>>(type, model);
+    co_return co_await DialogService::instance()->openSheet<QList<ComboSelection>>(model);
 }

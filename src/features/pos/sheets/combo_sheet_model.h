@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "ui/dialog_request.h"
+#include "ui/sheet_type.h"
 
 // The set-meal sheet (ComboSheet.qml) over one set-meal draft: the choice groups with their rules
 // and chips, the price with surcharges, the saving against the parts bought alone, the red hint of
@@ -27,6 +28,7 @@ class ComboSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showDishComboSheet")
+    CANTEEN_SHEET("ComboSheet")
     // The set-meal Dish the sheet was opened for.
     Q_PROPERTY(QVariant dish READ dishValue NOTIFY dishChanged)
     Q_PROPERTY(QString name READ name NOTIFY dishChanged)

@@ -106,6 +106,5 @@ QCoro::Task<std::optional<QList<qint64>>> showDishSpecSheet(Dish dish)
 {
     auto *model = new SpecSheetModel;
     model->setDish(dish);
-    const QString type = QStringLiteral("SpecSheet");
-    co_return co_await DialogService::instance()->openSheet<QList<qint64>>(type, model);
+    co_return co_await DialogService::instance()->openSheet<QList<qint64>>(model);
 }

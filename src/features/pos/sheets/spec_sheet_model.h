@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ui/dialog_request.h"
+#include "ui/sheet_type.h"
 
 // The option sheet of a dish (SpecSheet.qml): one required single choice per option group, the
 // first value of each chosen from the start, and the price the chosen values make. Made by
@@ -25,6 +26,7 @@ class SpecSheetModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by showDishSpecSheet")
+    CANTEEN_SHEET("SpecSheet")
     // The Dish the sheet was opened for.
     Q_PROPERTY(QVariant dish READ dishValue NOTIFY dishChanged)
     Q_PROPERTY(QString name READ name NOTIFY dishChanged)
