@@ -354,7 +354,7 @@ private slots:
         if (leaveDuringSwitch)
             connect(&rig.signedIn.notifier, &SessionNotifier::stateChanged, this, [&rig] { rig.shown = false; });
 
-        auto out = startTask(rig.flows->switchContext());
+        auto out = startTask(rig.flows->run(QStringLiteral("switchContext")));
         QTRY_VERIFY_WITH_TIMEOUT(out->done, 5000);
         QVERIFY2(!out->error, qPrintable(out->errorText()));
         QTRY_VERIFY(!rig.pos->busy() && !rig.pos->booting());

@@ -585,7 +585,7 @@ private slots:
         rig.backend.enqueue("GET", board, FakeAnswer::ok(KdsJson::board(3, 8)));
         PosPageController page(nullptr, &rig.session.notifier, SnackBarService::instance(), &rig.kds);
         QSignalSpy badge(&page, &PosPageController::kdsTodoChanged);
-        QVERIFY(!waitForFailure(page.kitchen()->openKds()));
+        QVERIFY(!waitForFailure(page.kitchen()->run(QStringLiteral("kds"))));
         QCOMPARE(script.requestedTypes(), opened);
         QCOMPARE(rig.log(), log);
         if (opened.isEmpty()) {
@@ -637,7 +637,7 @@ private slots:
             // The page goes while the board is up.
             script.answerNone(QStringLiteral("KdsSheet"));
             QObject::connect(&script, &DialogScript::requested, &page, [&page, shown] { page.setShown(shown); });
-            QVERIFY(!waitForFailure(page.kitchen()->openKds()));
+            QVERIFY(!waitForFailure(page.kitchen()->run(QStringLiteral("kds"))));
         }
         QCOMPARE(rig.log().size(), reads);
         QCOMPARE(rig.kds.state().todoOrderCount, reads ? 5 : before.todoOrderCount);

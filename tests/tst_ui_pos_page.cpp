@@ -826,10 +826,7 @@ private slots:
         rig.script.answerNone("DailyReportSheet");
         rig.script.answerNone("ShiftSheet");
 
-        if (key == "dailyReport")
-            RUN(rig.page->reports()->openDailyReport());
-        else
-            RUN(rig.page->reports()->openShift());
+        RUN(rig.page->reports()->run(key));
         QCOMPARE(rig.script.requestedTypes(), opened);
         QCOMPARE(rig.said(), said);
         // The sheet's first read went out, and it ends before the next row begins.

@@ -9,40 +9,28 @@
 
 #include "state/pos_notifier.h"
 
-#include <QHash>
-
-namespace {
-
-using Flow = QCoro::Task<> (OrderFeatureFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &OrderFeatureFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("deductPoints"), &OrderFeatureFlows::_deductPoints},
-        {QStringLiteral("redeemCoupon"), &OrderFeatureFlows::_redeemCoupon},
-        {QStringLiteral("chargeCard"), &OrderFeatureFlows::_chargeCard},
-        {QStringLiteral("roomCharge"), &OrderFeatureFlows::_roomCharge},
-        {QStringLiteral("redeemVoucher"), &OrderFeatureFlows::_redeemVoucher},
-        {QStringLiteral("roomService"), &OrderFeatureFlows::_roomService},
+    static const QList<PageAction> table{
+        {QStringLiteral("deductPoints"), QStringLiteral("积分抵扣"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_deductPoints>},
+        {QStringLiteral("redeemCoupon"), QStringLiteral("优惠券"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_redeemCoupon>},
+        {QStringLiteral("chargeCard"), QStringLiteral("消费卡券"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_chargeCard>},
+        {QStringLiteral("roomCharge"), QStringLiteral("挂房账"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_roomCharge>},
+        {QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_redeemVoucher>},
+        {QStringLiteral("roomService"), QStringLiteral("送餐到房"), QString(), QString(),
+         PageActions::flow<&OrderFeatureFlows::_roomService>},
     };
-    return flows;
+    return table;
 }
-
-} // namespace
 
 OrderFeatureFlows::OrderFeatureFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("order features"), parent)
+    : PageFlows(context, QStringLiteral("order features"), actions(), parent)
 {
-}
-
-QStringList OrderFeatureFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool OrderFeatureFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 QCoro::Task<> OrderFeatureFlows::_deductPoints()

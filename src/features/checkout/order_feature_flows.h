@@ -12,8 +12,8 @@ class OrderFeatureFlows : public PageFlows
 public:
     explicit OrderFeatureFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     QCoro::Task<> _deductPoints();
     QCoro::Task<> _redeemCoupon();

@@ -13,38 +13,23 @@
 #include "state/pos_orders.h"
 #include "state/pos_payments.h"
 
-#include <QHash>
-
-namespace {
-
-using Flow = QCoro::Task<> (PaymentFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &PaymentFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("pay"), &PaymentFlows::_pay},
-        {QStringLiteral("payRecords"), &PaymentFlows::_payRecords},
-        {QStringLiteral("refund"), &PaymentFlows::_refund},
-        {QStringLiteral("orderDiscount"), &PaymentFlows::_orderDiscount},
+    static const QList<PageAction> table{
+        {QStringLiteral("pay"), QStringLiteral("收款"), QString(), QString(), PageActions::flow<&PaymentFlows::_pay>},
+        {QStringLiteral("payRecords"), QStringLiteral("收款记录"), QString(), QString(),
+         PageActions::flow<&PaymentFlows::_payRecords>},
+        {QStringLiteral("refund"), QStringLiteral("退款"), QString(), QString(),
+         PageActions::flow<&PaymentFlows::_refund>},
+        {QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), QString(), QString(),
+         PageActions::flow<&PaymentFlows::_orderDiscount>},
     };
-    return flows;
+    return table;
 }
-
-} // namespace
 
 PaymentFlows::PaymentFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("payments"), parent)
+    : PageFlows(context, QStringLiteral("payments"), actions(), parent)
 {
-}
-
-QStringList PaymentFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool PaymentFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 QCoro::Task<> PaymentFlows::_pay()

@@ -11,8 +11,8 @@ class PaymentFlows : public PageFlows
 public:
     explicit PaymentFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     // "收款": the pay sheet, then a manual payment, the scanner-gun sheet or the QR loop; after a
     // payment the workbench checks out by itself when the shop wants it and nothing is owed.

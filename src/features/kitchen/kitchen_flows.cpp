@@ -3,40 +3,23 @@
 #include "features/kitchen/kds_sheet_model.h"
 #include "state/kds_notifier.h"
 
-#include <QHash>
-
-namespace {
-
-using Flow = QCoro::Task<> (KitchenFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &KitchenFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("kds"), &KitchenFlows::openKds},
+    static const QList<PageAction> table{
+        {QStringLiteral("kds"), QStringLiteral("出餐看板"), QStringLiteral("soup_kitchen"),
+         QStringLiteral("dish_order.read"), PageActions::flow<&KitchenFlows::openKds>},
     };
-    return flows;
+    return table;
 }
 
-} // namespace
-
 KitchenFlows::KitchenFlows(PageFlowContext *context, KdsNotifier *kds, QObject *parent)
-    : PageFlows(context, QStringLiteral("kitchen"), parent)
+    : PageFlows(context, QStringLiteral("kitchen"), actions(), parent)
     , m_kds(kds)
 {
     if (m_kds) {
         connect(m_kds, &KdsNotifier::stateChanged, this, &KitchenFlows::_onKdsChanged);
         m_todoCount = int(m_kds->todoOrderCount());
     }
-}
-
-QStringList KitchenFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool KitchenFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 int KitchenFlows::todoCount() const
@@ -57,7 +40,7 @@ QCoro::Task<> KitchenFlows::openKds()
 {
     QPointer<PageFlows> self(this);
     QPointer<KdsNotifier> kds = m_kds;
-    if (!_can(QStringLiteral("dish_order.read")) || !kds)
+    if (!kds)
         co_return;
     co_await showKdsSheet(kds, session());
     if (!_still(self) || !kds)

@@ -17,14 +17,14 @@ public:
     // kds: the kitchen board's holder of the signed-in session (none: the board does not open).
     KitchenFlows(PageFlowContext *context, KdsNotifier *kds, QObject *parent = nullptr);
 
-    // "kds".
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     // The badge of "出餐看板".
     int todoCount() const;
 
-    // Needs "dish_order.read"; the refusal goes to the snack bar and the board stays shut.
+    // The board; its action asks for "dish_order.read" first, a refusal goes to the snack bar and
+    // the board stays shut.
     QCoro::Task<> openKds();
     // The board's badge; a failed read keeps the last counts, silently.
     QCoro::Task<> refreshBadges() override;

@@ -5,39 +5,24 @@
 #include "state/pos_members.h"
 #include "state/pos_notifier.h"
 
-#include <QHash>
-
 #include <optional>
 
-namespace {
-
-using Flow = QCoro::Task<> (MemberFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &MemberFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("memberHub"), &MemberFlows::openMemberHub},
-        {QStringLiteral("attachMember"), &MemberFlows::attachMember},
-        {QStringLiteral("detachMember"), &MemberFlows::detachMember},
+    static const QList<PageAction> table{
+        {QStringLiteral("memberHub"), QStringLiteral("会员"), QString(), QString(),
+         PageActions::flow<&MemberFlows::openMemberHub>},
+        {QStringLiteral("attachMember"), QStringLiteral("挂会员"), QString(), QString(),
+         PageActions::flow<&MemberFlows::attachMember>},
+        {QStringLiteral("detachMember"), QStringLiteral("摘除"), QString(), QString(),
+         PageActions::flow<&MemberFlows::detachMember>},
     };
-    return flows;
+    return table;
 }
-
-} // namespace
 
 MemberFlows::MemberFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("members"), parent)
+    : PageFlows(context, QStringLiteral("members"), actions(), parent)
 {
-}
-
-QStringList MemberFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool MemberFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 QCoro::Task<> MemberFlows::openMemberHub()

@@ -10,9 +10,8 @@ class MemberFlows : public PageFlows
 public:
     explicit MemberFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    // "memberHub", "attachMember", "detachMember".
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     QCoro::Task<> openMemberHub();
     // The single picker; the chosen member goes to the workbench, which needs a current order.

@@ -5,26 +5,21 @@
 #include "state/history_notifier.h"
 #include "state/takeout_notifier.h"
 
-#include <QHash>
 #include <QTimer>
 
-namespace {
-
-using Flow = QCoro::Task<> (OrdersFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &OrdersFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("takeout"), &OrdersFlows::openTakeout},
-        {QStringLiteral("history"), &OrdersFlows::openHistory},
+    static const QList<PageAction> table{
+        {QStringLiteral("takeout"), QStringLiteral("外卖单"), QStringLiteral("delivery_dining"), QString(),
+         PageActions::flow<&OrdersFlows::openTakeout>},
+        {QStringLiteral("history"), QStringLiteral("历史订单"), QStringLiteral("history"), QString(),
+         PageActions::flow<&OrdersFlows::openHistory>},
     };
-    return flows;
+    return table;
 }
 
-} // namespace
-
 OrdersFlows::OrdersFlows(PageFlowContext *context, TakeoutNotifier *takeout, HistoryNotifier *history, QObject *parent)
-    : PageFlows(context, QStringLiteral("orders"), parent)
+    : PageFlows(context, QStringLiteral("orders"), actions(), parent)
     , m_takeout(takeout)
     , m_history(history)
 {
@@ -34,16 +29,6 @@ OrdersFlows::OrdersFlows(PageFlowContext *context, TakeoutNotifier *takeout, His
         // The badge is read right after the page is made, without holding it up.
         QTimer::singleShot(0, this, [this] { _launch(refreshBadges(), QStringLiteral("takeout badge")); });
     }
-}
-
-QStringList OrdersFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool OrdersFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 int OrdersFlows::waitingCount() const

@@ -20,9 +20,8 @@ public:
     OrdersFlows(PageFlowContext *context, TakeoutNotifier *takeout, HistoryNotifier *history,
                 QObject *parent = nullptr);
 
-    // "takeout", "history".
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     // The badge of "外卖单".
     int waitingCount() const;

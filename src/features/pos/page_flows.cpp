@@ -4,13 +4,40 @@
 #include "state/pos_notifier.h"
 #include "state/session.h"
 
-PageFlows::PageFlows(PageFlowContext *context, QString area, QObject *parent)
+PageFlows::PageFlows(PageFlowContext *context, QString area, const QList<PageAction> &actions, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_area(std::move(area))
+    , m_actions(actions)
 {
     if (context)
         context->enroll(this);
+}
+
+QStringList PageFlows::keys() const
+{
+    QStringList keys;
+    for (const PageAction &action : m_actions)
+        keys.append(action.key);
+    return keys;
+}
+
+bool PageFlows::trigger(const QString &key)
+{
+    if (!PageActions::find(m_actions, key))
+        return false;
+    _launch(run(key), key);
+    return true;
+}
+
+QCoro::Task<> PageFlows::run(QString key)
+{
+    const PageAction *action = PageActions::find(m_actions, key);
+    if (!action || !action->flow)
+        co_return;
+    if (!action->permission.isEmpty() && !_can(action->permission))
+        co_return;
+    co_await action->flow(this);
 }
 
 QCoro::Task<> PageFlows::refreshBadges()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/pos/page_action.h"
 #include "features/pos/page_flow_context.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,19 +11,26 @@
 #include <QCoro/QCoroTask>
 
 // The flows of one area of the workbench page (the order's workbench actions, taking money, the top
-// bar's boxes, ...), over the page's shared context. The page controller hands every key of the
-// order pane and the top bar to the flows object that lists it; the flow runs as a task nobody
-// waits for. Tests call the flow coroutines directly and answer the dialogs with a script.
+// bar's boxes, ...), over the page's shared context. The area declares its actions in one table
+// (`PageAction`: key, title, icon, right, flow), handed to this base; the page controller hands every
+// key of the order pane and the top bar to the flows object that declares it, and the flow runs as a
+// task nobody waits for. Tests run an action with `run(key)`, or call the flow coroutines directly,
+// and answer the dialogs with a script.
 class PageFlows : public QObject
 {
     Q_OBJECT
 public:
-    PageFlows(PageFlowContext *context, QString area, QObject *parent = nullptr);
+    // actions: the area's table, which outlives the object (a function's static).
+    PageFlows(PageFlowContext *context, QString area, const QList<PageAction> &actions, QObject *parent = nullptr);
 
-    // The keys this area's flows answer to.
-    virtual QStringList keys() const = 0;
-    // Starts the flow behind key; false when the key belongs to another area.
-    virtual bool trigger(const QString &key) = 0;
+    // The actions this area declares, and their keys.
+    const QList<PageAction> &actions() const { return m_actions; }
+    QStringList keys() const;
+    // Starts the action of key as a task nobody waits for; false when the key belongs to another area.
+    bool trigger(const QString &key);
+    // The action of key, to its end: its right first (a refusal goes to the snack bar and nothing
+    // else happens), then its flow. Nothing for a key of another area.
+    QCoro::Task<> run(QString key);
     // Reads again the counts this area shows on the top bar (the page's refresh and the network's
     // return wait for each area's in turn). Nothing by default.
     virtual QCoro::Task<> refreshBadges();
@@ -42,18 +49,8 @@ protected:
     // Starts a task nobody waits for, under a name the log can tell apart.
     void _launch(QCoro::Task<> &&task, const QString &what);
 
-    // Looks the key up in an area's table of flows and starts it.
-    template<typename Flows>
-    bool _start(Flows *self, const QHash<QString, QCoro::Task<> (Flows::*)()> &flows, const QString &key)
-    {
-        const auto flow = flows.value(key);
-        if (!flow)
-            return false;
-        _launch((self->*flow)(), key);
-        return true;
-    }
-
 private:
     QPointer<PageFlowContext> m_context;
     QString m_area;
+    const QList<PageAction> &m_actions;
 };

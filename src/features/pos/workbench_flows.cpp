@@ -22,41 +22,40 @@ const QString kCreateOrder = QStringLiteral("dish_order.create");
 // Minutes a table's order may stand untouched before a tap asks instead of taking it over.
 constexpr qint64 kAdoptQuietlyBelowMinutes = 10;
 
-using Flow = QCoro::Task<> (WorkbenchFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
-{
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("confirm"), &WorkbenchFlows::_confirm},
-        {QStringLiteral("checkout"), &WorkbenchFlows::_checkout},
-        {QStringLiteral("editInfo"), &WorkbenchFlows::_editInfo},
-        {QStringLiteral("switchTable"), &WorkbenchFlows::_switchTable},
-        {QStringLiteral("voidOrder"), &WorkbenchFlows::_voidOrder},
-        {QStringLiteral("printOrder"), &WorkbenchFlows::_printOrder},
-        {QStringLiteral("printLabel"), &WorkbenchFlows::_printLabel},
-        {QStringLiteral("closeOrder"), &WorkbenchFlows::_closeOrder},
-        {QStringLiteral("pickup"), &WorkbenchFlows::_openPickup},
-        {QStringLiteral("refresh"), &WorkbenchFlows::_refreshAll},
-        {QStringLiteral("logout"), &WorkbenchFlows::_logout},
-    };
-    return flows;
-}
-
 } // namespace
 
+const QList<PageAction> &WorkbenchFlows::actions()
+{
+    static const QList<PageAction> table{
+        {QStringLiteral("confirm"), QStringLiteral("下单送厨"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_confirm>},
+        {QStringLiteral("checkout"), QStringLiteral("结账"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_checkout>},
+        {QStringLiteral("editInfo"), QStringLiteral("人数与备注"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_editInfo>},
+        {QStringLiteral("switchTable"), QStringLiteral("换台"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_switchTable>},
+        {QStringLiteral("voidOrder"), QStringLiteral("作废"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_voidOrder>},
+        {QStringLiteral("printOrder"), QStringLiteral("打印小票"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_printOrder>},
+        {QStringLiteral("printLabel"), QStringLiteral("打标签"), QString(), QString(),
+         PageActions::flow<&WorkbenchFlows::_printLabel>},
+        {QStringLiteral("closeOrder"), QStringLiteral("收起订单"), QStringLiteral("close"), QString(),
+         PageActions::flow<&WorkbenchFlows::_closeOrder>},
+        {QStringLiteral("pickup"), QStringLiteral("外带 / 打包开单"), QStringLiteral("storefront"), QString(),
+         PageActions::flow<&WorkbenchFlows::_openPickup>},
+        {QStringLiteral("refresh"), QStringLiteral("刷新"), QStringLiteral("refresh"), QString(),
+         PageActions::flow<&WorkbenchFlows::_refreshAll>},
+        {QStringLiteral("logout"), QStringLiteral("退出"), QStringLiteral("logout"), QString(),
+         PageActions::flow<&WorkbenchFlows::_logout>},
+    };
+    return table;
+}
+
 WorkbenchFlows::WorkbenchFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("workbench"), parent)
+    : PageFlows(context, QStringLiteral("workbench"), actions(), parent)
 {
-}
-
-QStringList WorkbenchFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool WorkbenchFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 // ---- Entry points -------------------------------------------------------------------------------
@@ -405,14 +404,14 @@ QCoro::Task<> WorkbenchFlows::_checkout()
         co_return;
     const DishOrder &order = *run.order;
     if (order.notPay > 0 && !order.chargeToRoom) {
-        _say(QStringLiteral("还有 ¥%1 未收，请先点「收款」").arg(Money::parse(order.notPay).yuan()));
+        _say(QStringLiteral("还有 ¥%1 未收，请先点「收款」").arg(Money::text(order.notPay)));
         co_return;
     }
     QString message = order.isPending() ? QStringLiteral("未下单的菜会一并下单送厨并打印，") : QString();
     const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
     if (over.cents() > 0)
         message += QStringLiteral("这一单已收 ¥%1，比应收 ¥%2 多收 ¥%3，请先退给顾客或核对收款记录。")
-                       .arg(Money::parse(order.paidAmount).yuan(), Money::parse(order.totalFee).yuan(), over.yuan());
+                       .arg(Money::text(order.paidAmount), Money::text(order.totalFee), over.yuan());
     if (order.needsDiningTable())
         message += QStringLiteral("确认结账并释放「%1」？").arg(order.tableLabel());
     else

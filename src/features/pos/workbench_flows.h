@@ -23,8 +23,8 @@ public:
 
     explicit WorkbenchFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     // A line's buttons, by the line's id in the current order. Nothing while the workbench is
     // busy: a second tap must not start a second write on the same order.

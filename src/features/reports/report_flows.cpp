@@ -4,42 +4,26 @@
 #include "features/reports/shift_sheet_model.h"
 #include "state/pos_notifier.h"
 
-#include <QHash>
-
-namespace {
-
-using Flow = QCoro::Task<> (ReportFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &ReportFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("dailyReport"), &ReportFlows::openDailyReport},
-        {QStringLiteral("shift"), &ReportFlows::openShift},
+    static const QList<PageAction> table{
+        {QStringLiteral("dailyReport"), QStringLiteral("日结"), QStringLiteral("assessment"),
+         QStringLiteral("report.read"), PageActions::flow<&ReportFlows::openDailyReport>},
+        {QStringLiteral("shift"), QStringLiteral("交班"), QStringLiteral("swap_horiz"),
+         QStringLiteral("canteen_shift.read"), PageActions::flow<&ReportFlows::openShift>},
     };
-    return flows;
+    return table;
 }
-
-} // namespace
 
 ReportFlows::ReportFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("reports"), parent)
+    : PageFlows(context, QStringLiteral("reports"), actions(), parent)
 {
-}
-
-QStringList ReportFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool ReportFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 QCoro::Task<> ReportFlows::openDailyReport()
 {
     QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !_can(QStringLiteral("report.read")))
+    if (!workbench)
         co_return;
     co_await showDailyReportSheet(workbench);
 }
@@ -47,7 +31,7 @@ QCoro::Task<> ReportFlows::openDailyReport()
 QCoro::Task<> ReportFlows::openShift()
 {
     QPointer<PosNotifier> workbench = pos();
-    if (!workbench || !_can(QStringLiteral("canteen_shift.read")))
+    if (!workbench)
         co_return;
     co_await showShiftSheet(workbench);
 }

@@ -10,12 +10,11 @@ class ReportFlows : public PageFlows
 public:
     explicit ReportFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    // "dailyReport", "shift".
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
-    // With "report.read": the daily report sheet.
+    // The daily report sheet (its action asks for "report.read" first).
     QCoro::Task<> openDailyReport();
-    // With "canteen_shift.read": the shift sheet.
+    // The shift sheet (its action asks for "canteen_shift.read" first).
     QCoro::Task<> openShift();
 };

@@ -8,39 +8,24 @@
 #include "switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <optional>
 
-namespace {
-
-using Flow = QCoro::Task<> (TopBarFlows::*)();
-
-const QHash<QString, Flow> &flowsByKey()
+const QList<PageAction> &TopBarFlows::actions()
 {
-    static const QHash<QString, Flow> flows{
-        {QStringLiteral("holds"), &TopBarFlows::openHolds},
-        {QStringLiteral("switchContext"), &TopBarFlows::switchContext},
+    static const QList<PageAction> table{
+        {QStringLiteral("holds"), QStringLiteral("挂单箱"), QStringLiteral("inventory"), QString(),
+         PageActions::flow<&TopBarFlows::openHolds>},
+        {QStringLiteral("switchContext"), QStringLiteral("切换门店"), QString(), QStringLiteral("sub_shop.switch"),
+         PageActions::flow<&TopBarFlows::switchContext>},
     };
-    return flows;
+    return table;
 }
-
-} // namespace
 
 TopBarFlows::TopBarFlows(PageFlowContext *context, QObject *parent)
-    : PageFlows(context, QStringLiteral("top bar"), parent)
+    : PageFlows(context, QStringLiteral("top bar"), actions(), parent)
 {
-}
-
-QStringList TopBarFlows::keys() const
-{
-    return flowsByKey().keys();
-}
-
-bool TopBarFlows::trigger(const QString &key)
-{
-    return _start(this, flowsByKey(), key);
 }
 
 QString TopBarFlows::contextName(const AdminSession &admin)
@@ -72,7 +57,7 @@ QCoro::Task<> TopBarFlows::switchContext()
     QPointer<PageFlows> self(this);
     QPointer<PosNotifier> workbench = pos();
     QPointer<SessionNotifier> holder = session();
-    if (!_can(QStringLiteral("sub_shop.switch")) || !holder)
+    if (!holder)
         co_return;
     const SessionState state = holder->state();
     if (!state.admin)

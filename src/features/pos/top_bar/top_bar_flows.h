@@ -12,14 +12,14 @@ class TopBarFlows : public PageFlows
 public:
     explicit TopBarFlows(PageFlowContext *context, QObject *parent = nullptr);
 
-    QStringList keys() const override;
-    bool trigger(const QString &key) override;
+    // The actions of this area: key, title, icon, right and flow.
+    static const QList<PageAction> &actions();
 
     // Re-reads the held orders, opens the box and picks up the order chosen there (started, not
     // awaited: the workbench says the outcome itself).
     QCoro::Task<> openHolds();
 
-    // Needs "sub_shop.switch". Opens the switch, switches shop or sub-shop on the back-end and
+    // "sub_shop.switch" is asked first (the action's right). Opens the switch, switches shop or sub-shop on the back-end and
     // starts the workbench over for it, then says "已切换到「…」". A back-end error of the switch
     // or of the profile read after it is shown as it is, and the workbench is not reloaded.
     QCoro::Task<> switchContext();

@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
 #include "core/window/fullscreen_controller.h"
+#include "features/pos/page_action.h"
 #include "features/update/update_prompt.h"
 #include "state/session.h"
 
@@ -20,6 +21,16 @@ QVariantMap entry(const QString &key, const QString &label, const QString &icon,
             {QStringLiteral("icon"), icon},
             {QStringLiteral("badge"), badge},
             {QStringLiteral("danger"), danger}};
+}
+
+// A menu entry for a page action, with the title and icon its area declares.
+QVariantMap actionEntry(const QString &key, int badge = 0, bool danger = false)
+{
+    const PageAction *action = PageActions::find(PageActions::all(), key);
+    Q_ASSERT_X(action, "TopBarModel", "a menu names a key no area declares");
+    if (!action)
+        return entry(key, key, QString(), badge, danger);
+    return entry(key, action->title, action->icon, badge, danger);
 }
 
 } // namespace
@@ -131,26 +142,24 @@ int TopBarModel::ordersBadge() const
 
 QVariantList TopBarModel::businessEntries() const
 {
-    return {entry(QStringLiteral("shift"), QStringLiteral("交班"), QStringLiteral("swap_horiz")),
-            entry(QStringLiteral("dailyReport"), QStringLiteral("日结"), QStringLiteral("assessment"))};
+    return {actionEntry(QStringLiteral("shift")), actionEntry(QStringLiteral("dailyReport"))};
 }
 
 QVariantList TopBarModel::orderEntries() const
 {
-    return {entry(QStringLiteral("takeout"), QStringLiteral("外卖单"), QStringLiteral("delivery_dining"), m_takeout),
-            entry(QStringLiteral("kds"), QStringLiteral("出餐看板"), QStringLiteral("soup_kitchen"), m_kds),
-            entry(QStringLiteral("holds"), QStringLiteral("挂单箱"), QStringLiteral("inventory"), m_holds),
-            entry(QStringLiteral("history"), QStringLiteral("历史订单"), QStringLiteral("history"))};
+    return {actionEntry(QStringLiteral("takeout"), m_takeout), actionEntry(QStringLiteral("kds"), m_kds),
+            actionEntry(QStringLiteral("holds"), m_holds), actionEntry(QStringLiteral("history"))};
 }
 
 QVariantList TopBarModel::moreEntries() const
 {
     const bool on = fullscreen();
-    return {entry(QStringLiteral("refresh"), QStringLiteral("刷新"), QStringLiteral("refresh")),
+    // 更新 and 全屏 are the bar's own (activate); the others are page actions.
+    return {actionEntry(QStringLiteral("refresh")),
             entry(QStringLiteral("update"), QStringLiteral("更新"), QStringLiteral("system_update")),
             entry(QStringLiteral("fullscreen"), on ? QStringLiteral("退出全屏") : QStringLiteral("全屏"),
                   on ? QStringLiteral("fullscreen_exit") : QStringLiteral("fullscreen")),
-            entry(QStringLiteral("logout"), QStringLiteral("退出"), QStringLiteral("logout"), 0, true)};
+            actionEntry(QStringLiteral("logout"), 0, true)};
 }
 
 bool TopBarModel::fullscreen() const
