@@ -4,8 +4,8 @@
 #include "pos_rig.h"
 #include "state/pos_orders.h"
 
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "features/checkout/pay_sheet_model.h"
 
 #include <QSignalSpy>
@@ -106,7 +106,7 @@ private slots:
         PosRig rig;
         start(rig, {}, owing(owed));
         PaySheetModel sheet(rig.pos.get(), *rig.pos->state().order);
-        QCOMPARE(sheet.amountText(), JsonRead::twoDecimals(owed));
+        QCOMPARE(sheet.amountText(), Money::text(owed));
         sheet.setAmountText(text);
         QCOMPARE(sheet.overLimit(), over);
         QCOMPARE(sheet.limitLine(), over ? QStringLiteral("收款金额不能超过待收金额") : QString());

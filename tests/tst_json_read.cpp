@@ -1,5 +1,7 @@
 #include "data/models/json_read.h"
 
+#include "core/utils/money.h"
+
 #include "json_fixture.h"
 
 #include <QTest>
@@ -218,7 +220,7 @@ private slots:
             }
         } else {
             QVERIFY(toMoney(value) >= 9.2e16);
-            QCOMPARE(twoDecimals(toMoney(value)), QStringLiteral("92000000000000000.00"));
+            QCOMPARE(Money::text(toMoney(value)), QStringLiteral("92000000000000000.00"));
         }
     }
 
@@ -446,36 +448,32 @@ private slots:
         QCOMPARE(JsonRead::roundMoney(amount), expected);
     }
 
-    void decimals_data()
+    // The money text (its own rows are Money's) without needless zeros after the point.
+    void trimDecimals_data()
     {
         QTest::addColumn<double>("amount");
-        QTest::addColumn<QString>("two");
         QTest::addColumn<QString>("trimmed");
-        QTest::newRow("0.125 half away from zero") << 0.125 << QStringLiteral("0.13") << QStringLiteral("0.13");
-        QTest::newRow("-0.125") << -0.125 << QStringLiteral("-0.13") << QStringLiteral("-0.13");
-        QTest::newRow("2.675: 267.5 fen on the product") << 2.675 << QStringLiteral("2.68") << QStringLiteral("2.68");
-        QTest::newRow("0.015 as the order pane's totals round it")
-            << 0.015 << QStringLiteral("0.02") << QStringLiteral("0.02");
-        QTest::newRow("not a number stays visible") << qQNaN() << QStringLiteral("nan") << QStringLiteral("nan");
-        QTest::newRow("8.5") << 8.5 << QStringLiteral("8.50") << QStringLiteral("8.5");
-        QTest::newRow("9") << 9.0 << QStringLiteral("9.00") << QStringLiteral("9");
-        QTest::newRow("10") << 10.0 << QStringLiteral("10.00") << QStringLiteral("10");
-        QTest::newRow("10.5") << 10.5 << QStringLiteral("10.50") << QStringLiteral("10.5");
-        QTest::newRow("12.30") << 12.30 << QStringLiteral("12.30") << QStringLiteral("12.3");
-        QTest::newRow("100") << 100.0 << QStringLiteral("100.00") << QStringLiteral("100");
-        QTest::newRow("0.05") << 0.05 << QStringLiteral("0.05") << QStringLiteral("0.05");
-        QTest::newRow("0") << 0.0 << QStringLiteral("0.00") << QStringLiteral("0");
-        QTest::newRow("tiny negative is not -0.00") << -0.001 << QStringLiteral("0.00") << QStringLiteral("0");
-        QTest::newRow("a total past what fen can hold is not 0.00")
-            << 1e17 << QStringLiteral("100000000000000000.00") << QStringLiteral("100000000000000000");
+        QTest::newRow("0.125 half away from zero") << 0.125 << QStringLiteral("0.13");
+        QTest::newRow("-0.125") << -0.125 << QStringLiteral("-0.13");
+        QTest::newRow("2.675: 267.5 fen on the product") << 2.675 << QStringLiteral("2.68");
+        QTest::newRow("0.015 as the order pane's totals round it") << 0.015 << QStringLiteral("0.02");
+        QTest::newRow("not a number stays visible") << qQNaN() << QStringLiteral("nan");
+        QTest::newRow("8.5") << 8.5 << QStringLiteral("8.5");
+        QTest::newRow("9") << 9.0 << QStringLiteral("9");
+        QTest::newRow("10") << 10.0 << QStringLiteral("10");
+        QTest::newRow("10.5") << 10.5 << QStringLiteral("10.5");
+        QTest::newRow("12.30") << 12.30 << QStringLiteral("12.3");
+        QTest::newRow("100") << 100.0 << QStringLiteral("100");
+        QTest::newRow("0.05") << 0.05 << QStringLiteral("0.05");
+        QTest::newRow("0") << 0.0 << QStringLiteral("0");
+        QTest::newRow("tiny negative is not -0.00") << -0.001 << QStringLiteral("0");
+        QTest::newRow("a total past what fen can hold is not 0.00") << 1e17 << QStringLiteral("100000000000000000");
     }
-    void decimals()
+    void trimDecimals()
     {
         QFETCH(double, amount);
-        QFETCH(QString, two);
         QFETCH(QString, trimmed);
-        QCOMPARE(twoDecimals(amount), two);
-        QCOMPARE(trimDecimals(amount), trimmed);
+        QCOMPARE(JsonRead::trimDecimals(amount), trimmed);
     }
 };
 

@@ -48,6 +48,37 @@ private slots:
         QCOMPARE(Money(cents).yuan(), text);
     }
 
+    // The desk's text for a yuan amount as the records hold it, every screen's and message's.
+    void textOfYuan_data()
+    {
+        QTest::addColumn<double>("yuan");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.125 half away from zero") << 0.125 << QStringLiteral("0.13");
+        QTest::newRow("-0.125") << -0.125 << QStringLiteral("-0.13");
+        QTest::newRow("2.675: 267.5 fen on the product") << 2.675 << QStringLiteral("2.68");
+        QTest::newRow("0.015 as the order pane's totals round it") << 0.015 << QStringLiteral("0.02");
+        QTest::newRow("not a number stays visible") << qQNaN() << QStringLiteral("nan");
+        QTest::newRow("8.5") << 8.5 << QStringLiteral("8.50");
+        QTest::newRow("9") << 9.0 << QStringLiteral("9.00");
+        QTest::newRow("10") << 10.0 << QStringLiteral("10.00");
+        QTest::newRow("10.5") << 10.5 << QStringLiteral("10.50");
+        QTest::newRow("12.30") << 12.30 << QStringLiteral("12.30");
+        QTest::newRow("100") << 100.0 << QStringLiteral("100.00");
+        QTest::newRow("0.05") << 0.05 << QStringLiteral("0.05");
+        QTest::newRow("0") << 0.0 << QStringLiteral("0.00");
+        QTest::newRow("tiny negative is not -0.00") << -0.001 << QStringLiteral("0.00");
+        QTest::newRow("a total past what fen can hold is not 0.00") << 1e17 << QStringLiteral("100000000000000000.00");
+        QTest::newRow("1.005: the product lies under the half") << 1.005 << QStringLiteral("1.00");
+        QTest::newRow("infinity stays visible") << std::numeric_limits<double>::infinity() << QStringLiteral("inf");
+    }
+    void textOfYuan()
+    {
+        QFETCH(double, yuan);
+        QFETCH(QString, text);
+        QCOMPARE(Money::text(yuan), text);
+        QCOMPARE(Money::markedText(yuan), QStringLiteral("¥") + text);
+    }
+
     // Counts typed by the cashier (stock, limits, uses of a card): whole and at least 0, or none.
     void typedCount_data()
     {

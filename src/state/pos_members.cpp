@@ -4,10 +4,9 @@
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
-
-using JsonRead::twoDecimals;
 
 namespace {
 
@@ -97,7 +96,7 @@ QCoro::Task<> PosMembers::attachMember(CanteenMember member)
             co_return;
         const QString text = answer.eligible
                                  ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
-                                       .arg(answer.memberName, answer.levelName, twoDecimals(answer.memberDiscountFee))
+                                       .arg(answer.memberName, answer.levelName, Money::text(answer.memberDiscountFee))
                                  : QStringLiteral("已挂「%1」，%2").arg(answer.memberName, answer.reason);
         DishOrder fresh = co_await _readOrder(orderId);
         if (!guard.current())
@@ -145,7 +144,7 @@ QCoro::Task<bool> PosMembers::chargeCard(std::optional<double> amount, UserCardO
     const Run guard = _busyRun();
     QCoro::Task<CardChargeAnswer> request = _repositories().features->cardCharge(orderId, phone, card.id, amount);
     const std::function<QString(const CardChargeAnswer &)> text = [card](const CardChargeAnswer &answer) {
-        return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, twoDecimals(answer.notPay));
+        return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, Money::text(answer.notPay));
     };
     QCoro::Task<std::optional<CardChargeAnswer>> charging =
         _charge(guard, orderId, std::move(request), kUnknownCard, text);
@@ -189,7 +188,7 @@ QCoro::Task<bool> PosMembers::redeemCoupon(qint64 couponId)
     const Run guard = _busyRun();
     QCoro::Task<CouponRedeemAnswer> request = _repositories().features->redeemCoupon(orderId, couponId);
     const std::function<QString(const CouponRedeemAnswer &)> text = [](const CouponRedeemAnswer &answer) {
-        return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(twoDecimals(answer.discountAmount));
+        return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(Money::text(answer.discountAmount));
     };
     QCoro::Task<std::optional<CouponRedeemAnswer>> charging =
         _charge(guard, orderId, std::move(request), kUnknownCoupon, text);
@@ -217,7 +216,7 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosMembers::deductPoints(qint6
     const std::function<QString(const PointsDeductionResult &)> text = [](const PointsDeductionResult &deducted) {
         return deducted.pointsDeducted != 0
                    ? QStringLiteral("已抵扣 %1 积分，本单待收 %2 元")
-                         .arg(QString::number(deducted.pointsDeducted), twoDecimals(deducted.notPay))
+                         .arg(QString::number(deducted.pointsDeducted), Money::text(deducted.notPay))
                    : QStringLiteral("已取消积分抵扣");
     };
     QCoro::Task<std::optional<PointsDeductionResult>> charging =

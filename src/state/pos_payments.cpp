@@ -6,6 +6,7 @@
 #include "core/api/api_exception.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/session_store.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
@@ -27,11 +28,6 @@ const QString kUnknownRefund = QStringLiteral("没收到退款结果，已重新
 const QString kUnknownScanStatus = QStringLiteral("服务端没有说明这笔收款的结果");
 // A QR code is payable for 300 s from its first poll; a minute more covers the sheet's start.
 constexpr qint64 kQrCodeLifeMs = 360'000;
-
-QString yuanText(double amount)
-{
-    return JsonRead::twoDecimals(amount);
-}
 
 // The order takes money in its present status; otherwise why not.
 std::optional<QString> payRefusal(const DishOrder &order)
@@ -228,7 +224,7 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
         co_return;
     }
     try {
-        const QString text = QStringLiteral("收款 %1 元成功").arg(yuanText(amount));
+        const QString text = QStringLiteral("收款 %1 元成功").arg(Money::text(amount));
         if (co_await _showOrderAgain(orderId, text))
             co_await _refreshHolds();
     } catch (const ApiException &e) {
@@ -554,7 +550,7 @@ QCoro::Task<bool> PosPayments::applyOrderDiscount(std::optional<QString> type, s
     const Run guard = _busyRun();
     QCoro::Task<> request = _repositories().orders->setOrderDiscount(orderId, type, value);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
-        return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + yuanText(fresh.totalFee)
+        return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + Money::text(fresh.totalFee)
                                        : QStringLiteral("已取消整单折扣");
     };
     co_return co_await _orderSetting(guard, orderId, std::move(request), said);
@@ -568,9 +564,9 @@ QCoro::Task<bool> PosPayments::applyRoundOff(std::optional<QString> mode)
     const Run guard = _busyRun();
     QCoro::Task<> request = _repositories().orders->setRoundOff(orderId, mode);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
-        return fresh.roundOffMode
-                   ? QStringLiteral("已抹零 ¥%1，应收 ¥%2").arg(yuanText(fresh.roundOffFee), yuanText(fresh.totalFee))
-                   : QStringLiteral("已取消抹零");
+        return fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
+                                        .arg(Money::text(fresh.roundOffFee), Money::text(fresh.totalFee))
+                                  : QStringLiteral("已取消抹零");
     };
     co_return co_await _orderSetting(guard, orderId, std::move(request), said);
 }
@@ -636,16 +632,16 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
 
 QString PosPayments::refundToast(const RefundResult &result)
 {
-    const QString head = QStringLiteral("已退款 %1 元").arg(yuanText(result.refundAmount));
+    const QString head = QStringLiteral("已退款 %1 元").arg(Money::text(result.refundAmount));
     QStringList notes;
     if (result.wxRefund > 0) {
         notes << (result.wxRefundDone()
-                      ? QStringLiteral("微信原路退回 %1 元").arg(yuanText(result.wxRefund))
-                      : QStringLiteral("微信退款已受理 %1 元，到账以微信为准").arg(yuanText(result.wxRefund)));
+                      ? QStringLiteral("微信原路退回 %1 元").arg(Money::text(result.wxRefund))
+                      : QStringLiteral("微信退款已受理 %1 元，到账以微信为准").arg(Money::text(result.wxRefund)));
     }
     if (result.offlineRefund > 0)
-        notes << QStringLiteral("需线下退给顾客 %1 元").arg(yuanText(result.offlineRefund));
-    const QString tail = QStringLiteral("待收 %1 元").arg(yuanText(result.notPay));
+        notes << QStringLiteral("需线下退给顾客 %1 元").arg(Money::text(result.offlineRefund));
+    const QString tail = QStringLiteral("待收 %1 元").arg(Money::text(result.notPay));
     if (notes.isEmpty())
         return head + QStringLiteral("，") + tail;
     return head + QStringLiteral("（") + notes.join(QStringLiteral("，")) + QStringLiteral("），") + tail;

@@ -4,10 +4,9 @@
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
-
-using JsonRead::twoDecimals;
 
 namespace {
 
@@ -90,7 +89,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
             co_return redeemed;
         const std::optional<qint64> createdId = answer.orderId;
         const bool created = preview.createsOrder() && createdId.has_value();
-        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(twoDecimals(answer.totalFee));
+        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(Money::text(answer.totalFee));
         if (!created) {
             _toast(text);
             co_return redeemed;
@@ -118,7 +117,7 @@ QCoro::Task<bool> PosRooms::roomCharge(RoomOption room, double amount)
     const Run guard = _busyRun();
     QCoro::Task<RoomChargeAnswer> request = _repositories().features->roomCharge(orderId, room.id, amount);
     const std::function<QString(const RoomChargeAnswer &)> text = [room](const RoomChargeAnswer &answer) {
-        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, twoDecimals(answer.amount));
+        return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, Money::text(answer.amount));
     };
     QCoro::Task<std::optional<RoomChargeAnswer>> charging =
         _charge(guard, orderId, std::move(request), kUnknownRoom, text);

@@ -4,6 +4,7 @@
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
         if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
             difference = *answer.summary->cashDifference;
         _update([](PosState &s) { s.shiftInfo = CurrentShift{}; },
-                QStringLiteral("交班成功，现金差异 %1 元").arg(JsonRead::twoDecimals(difference)));
+                QStringLiteral("交班成功，现金差异 %1 元").arg(Money::text(difference)));
     } catch (const ApiException &e) {
         if (e.outcomeUnknown()) {
             _unanswered();

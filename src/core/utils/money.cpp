@@ -5,14 +5,36 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// Whether yuan × 100 is a finite amount of fen that a qint64 holds. 2^63 is exactly representable;
+// anything at or beyond it does not fit. NaN fails the comparison too.
+bool fitsFen(double product)
+{
+    constexpr double limit = 9223372036854775808.0;
+    return std::abs(product) < limit;
+}
+
+} // namespace
+
 Money Money::parse(double yuan)
 {
     const double product = yuan * 100.0;
-    // 2^63 is exactly representable; anything at or beyond it does not fit a qint64.
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(product) || std::abs(product) >= limit)
+    if (!fitsFen(product))
         return Money();
     return Money(static_cast<qint64>(std::llround(product)));
+}
+
+QString Money::text(double yuan)
+{
+    if (!fitsFen(yuan * 100.0))
+        return QString::number(yuan, 'f', 2);
+    return parse(yuan).yuan();
+}
+
+QString Money::markedText(double yuan)
+{
+    return QStringLiteral("¥") + text(yuan);
 }
 
 QString Money::yuan() const

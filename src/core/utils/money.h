@@ -24,6 +24,16 @@ public:
     // cents / 100 with exactly two decimals: 1250 fen is "12.50", -300 fen is "-3.00".
     QString yuan() const;
 
+    // The desk's text for a yuan amount as the records hold it (a double): rounded to fen as parse
+    // does, then written as yuan() writes it (0.125 gives "0.13", 1.005 gives "1.00", 0.015 gives
+    // "0.02" as the order pane's totals round it, where formatting the binary value would show
+    // 0.01). An amount that is not finite or is past what fen can hold (2^63 fen) is written as it
+    // is ("nan", "inf", "100000000000000000.00") rather than passing for 0.00 as parse would make it.
+    static QString text(double yuan);
+    // The same text after the yuan mark: 12.5 gives "¥12.50"; a negative amount keeps its sign after
+    // the mark ("¥-3.00").
+    static QString markedText(double yuan);
+
     constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
     friend constexpr bool operator==(Money, Money) = default;
 

@@ -1,5 +1,6 @@
 #include "data/models/canteen_member.h"
 
+#include "core/utils/money.h"
 #include "data/models/json_read.h"
 
 #include <QStringList>
@@ -155,7 +156,7 @@ QString UserCardOption::remainingZh() const
     if (cardType == QLatin1String("duration"))
         return remaining > 0 ? QStringLiteral("未使用") : QStringLiteral("已使用");
     if (needsAmount())
-        return QStringLiteral("余额 ¥") + JsonRead::twoDecimals(bonus);
+        return QStringLiteral("余额 ¥") + Money::text(bonus);
     return QString();
 }
 
@@ -185,8 +186,7 @@ CouponPreview CouponPreview::fromJson(const QJsonObject &json)
 
 QString CouponPreview::summary() const
 {
-    return QStringLiteral("满 ¥") + JsonRead::twoDecimals(threshold) + QStringLiteral(" 减 ¥")
-           + JsonRead::twoDecimals(discount);
+    return QStringLiteral("满 ¥") + Money::text(threshold) + QStringLiteral(" 减 ¥") + Money::text(discount);
 }
 
 CouponTemplate CouponTemplate::fromJson(const QJsonObject &json)

@@ -287,20 +287,9 @@ double roundMoney(double amount)
     return std::round(amount * 100.0) / 100.0;
 }
 
-QString twoDecimals(double amount)
-{
-    // A broken amount, or one the desk computed past what fen can hold, stays visible as what it
-    // is rather than passing for 0.00.
-    if (!std::isfinite(amount) || beyondMoney(amount))
-        return QString::number(amount, 'f', 2);
-    // The one rounding every screen shows, the order pane's totals included: formatting the stored
-    // binary value instead would show 0.015 as 0.01 where the totals say 0.02.
-    return Money::parse(amount).yuan();
-}
-
 QString trimDecimals(double amount)
 {
-    QString text = twoDecimals(amount);
+    QString text = Money::text(amount);
     if (!text.contains(u'.'))
         return text;
     while (text.endsWith(u'0'))

@@ -112,13 +112,8 @@ QList<qint64> intList(const QJsonValue &value, const QString &field);
 // first, so 2.675 gives 2.68 and 1.005 gives 1.0.
 double roundMoney(double amount);
 
-// The amount written with exactly two decimals, rounded to fen as Money::parse does (halves away
-// from zero on yuan × 100: 0.125 gives "0.13", 0.015 gives "0.02", 1.005 gives "1.00"); an amount
-// that is not finite stays visible ("nan", "inf").
-QString twoDecimals(double amount);
-
-// The two-decimal text without needless zeros after the point: 8.5 gives "8.5", 9 gives "9",
-// 0.05 gives "0.05", 0 gives "0".
+// The money text (Money::text) without needless zeros after the point: 8.5 gives "8.5", 9 gives
+// "9", 0.05 gives "0.05", 0 gives "0".
 QString trimDecimals(double amount);
 
 } // namespace JsonRead

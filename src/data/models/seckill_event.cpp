@@ -1,5 +1,6 @@
 #include "data/models/seckill_event.h"
 
+#include "core/utils/money.h"
 #include "data/models/json_read.h"
 
 #include <QStringList>
@@ -47,7 +48,7 @@ QString SeckillEvent::_saleAmountText(double amount)
         // A whole amount without decimals; the sign of a negative zero is not shown.
         return amount == 0.0 ? QStringLiteral("0") : QString::number(amount, 'f', 0);
     }
-    return JsonRead::twoDecimals(amount);
+    return Money::text(amount);
 }
 
 QString SeckillEvent::displayStamp(const QDateTime &time)

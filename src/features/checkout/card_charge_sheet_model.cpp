@@ -1,8 +1,8 @@
 #include "features/checkout/card_charge_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_members.h"
@@ -55,7 +55,7 @@ QString CardChargeSheetModel::subtitleOf(const UserCardOption &card)
 
 QString CardChargeSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+    return QStringLiteral("待收 ¥") + Money::text(m_figures->order().notPay);
 }
 
 bool CardChargeSheetModel::canConfirm() const
@@ -130,7 +130,7 @@ void CardChargeSheetModel::select(qint64 cardId)
             continue;
         m_selected = card;
         if (card.needsAmount() && m_amountText.isEmpty())
-            m_amountText = JsonRead::twoDecimals(m_figures->order().notPay);
+            m_amountText = Money::text(m_figures->order().notPay);
         _sync();
         return;
     }

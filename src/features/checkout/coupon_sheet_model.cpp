@@ -1,7 +1,7 @@
 #include "features/checkout/coupon_sheet_model.h"
 
 #include "core/async/launch.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_members.h"
@@ -22,7 +22,7 @@ CouponSheetModel::CouponSheetModel(PosNotifier *pos, DishOrder order, QObject *p
 
 QString CouponSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+    return QStringLiteral("待收 ¥") + Money::text(m_figures->order().notPay);
 }
 
 bool CouponSheetModel::canConfirm() const
@@ -76,7 +76,7 @@ QString CouponSheetModel::confirmText() const
 {
     if (!m_preview)
         return QStringLiteral("请先校验");
-    return QStringLiteral("确认核销 -¥") + JsonRead::twoDecimals(m_preview->discount);
+    return QStringLiteral("确认核销 -¥") + Money::text(m_preview->discount);
 }
 
 void CouponSheetModel::verify()

@@ -4,21 +4,11 @@
 
 #include "core/async/launch.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
 #include "ui/dialog_service.h"
 
 #include <cmath>
-
-namespace {
-
-QString yuan(double amount)
-{
-    return JsonRead::twoDecimals(amount);
-}
-
-} // namespace
 
 QString OrderDiscountSheetModel::zheText(double rate)
 {
@@ -43,7 +33,7 @@ OrderDiscountSheetModel::OrderDiscountSheetModel(PosNotifier *pos, DishOrder ord
         m_valueText = zheText(stored / 10);
     } else if (m_order.orderDiscountType == QStringLiteral("amount") && stored > 0) {
         m_amountMode = true;
-        m_valueText = yuan(stored);
+        m_valueText = Money::text(stored);
     }
     if (pos)
         connect(pos, &PosNotifier::stateChanged, this, &OrderDiscountSheetModel::changed);
@@ -99,24 +89,24 @@ double OrderDiscountSheetModel::preview() const
 
 QString OrderDiscountSheetModel::originNote() const
 {
-    return QStringLiteral("折前 ¥") + yuan(m_order.originTotal());
+    return QStringLiteral("折前 ¥") + Money::text(m_order.originTotal());
 }
 
 QString OrderDiscountSheetModel::baseText() const
 {
-    return QStringLiteral("¥") + yuan(base());
+    return Money::markedText(base());
 }
 
 QString OrderDiscountSheetModel::memberLine() const
 {
     if (m_order.memberDiscountFee > 0)
-        return QStringLiteral("已扣会员优惠 ¥%1，整单折扣在会员价上再算").arg(yuan(m_order.memberDiscountFee));
+        return QStringLiteral("已扣会员优惠 ¥%1，整单折扣在会员价上再算").arg(Money::text(m_order.memberDiscountFee));
     return QStringLiteral("没有会员优惠，整单折扣按菜品合计算");
 }
 
 QString OrderDiscountSheetModel::previewText() const
 {
-    return QStringLiteral("¥") + yuan(preview());
+    return Money::markedText(preview());
 }
 
 QString OrderDiscountSheetModel::overpaidWarning() const
@@ -138,7 +128,7 @@ QString OrderDiscountSheetModel::confirmText() const
     if (!valid())
         return QStringLiteral("确认");
     if (m_amountMode)
-        return QStringLiteral("立减 ¥") + yuan(*value());
+        return QStringLiteral("立减 ¥") + Money::text(*value());
     return QStringLiteral("按 ") + zheText(*value()) + QStringLiteral(" 折收款");
 }
 

@@ -4,7 +4,7 @@
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
@@ -53,7 +53,7 @@ bool PayRecordsSheetModel::allowed() const
 QString PayRecordsSheetModel::amountLine(const DishOrderPayRecord &record)
 {
     // std::abs of -0.0 is 0.0: a negative zero shows as 0.00.
-    const QString amount = JsonRead::twoDecimals(std::abs(record.amount) + 0.0);
+    const QString amount = Money::text(std::abs(record.amount) + 0.0);
     return (record.amount < 0 ? QStringLiteral("-¥") : QStringLiteral("¥")) + amount + QStringLiteral(" · ")
            + record.methodZh();
 }
@@ -119,7 +119,7 @@ QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
     }
     QPointer<PayRecordsSheetModel> self(this);
     const QString message = QStringLiteral("将删除 ¥%1（%2）这笔收款记录，本单已收金额会相应减少。")
-                                .arg(JsonRead::twoDecimals(record.amount), record.methodZh());
+                                .arg(Money::text(record.amount), record.methodZh());
     ConfirmOptions options;
     options.confirmText = QStringLiteral("撤销");
     options.danger = true;
@@ -148,7 +148,7 @@ QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
 QString PayRecordsSheetModel::subtitleFor(const DishOrder &order)
 {
     const QString place = order.diningTableName.isEmpty() ? QStringLiteral("订单") : order.diningTableName;
-    return place + QStringLiteral(" · 已收 ¥") + JsonRead::twoDecimals(order.paidAmount);
+    return place + QStringLiteral(" · 已收 ¥") + Money::text(order.paidAmount);
 }
 
 QCoro::Task<> showPayRecordsSheet(PosNotifier *pos, qint64 orderId, QString subtitle, CanteenOrderRepository *orders)

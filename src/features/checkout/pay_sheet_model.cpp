@@ -1,8 +1,8 @@
 #include "features/checkout/pay_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
 #include "ui/dialog_service.h"
@@ -35,7 +35,7 @@ PaySheetModel::PaySheetModel(PosNotifier *pos, DishOrder opened, QObject *parent
     : QObject(parent)
     , m_pos(pos)
     , m_opened(std::move(opened))
-    , m_amountText(JsonRead::twoDecimals(m_opened.notPay))
+    , m_amountText(Money::text(m_opened.notPay))
     , m_wxMode(pos ? pos->state().features.posWxPayMode : WxPayMode::Qrcode)
 {
     const QString configured = pos ? pos->state().features.posDefaultPaymentMethod : QString();
@@ -62,7 +62,7 @@ void PaySheetModel::setAmountText(const QString &text)
 
 QString PaySheetModel::owedText() const
 {
-    return JsonRead::twoDecimals(order().notPay);
+    return Money::text(order().notPay);
 }
 
 bool PaySheetModel::overLimit() const
@@ -92,7 +92,7 @@ QString PaySheetModel::confirmText() const
         else if (m_wxMode == WxPayMode::Qrcode)
             label = QStringLiteral("生成收款码");
     }
-    return label + QStringLiteral(" ¥") + JsonRead::twoDecimals(TypedAmount::read(m_amountText).valueOrZero());
+    return label + QStringLiteral(" ¥") + Money::text(TypedAmount::read(m_amountText).valueOrZero());
 }
 
 void PaySheetModel::setMethod(const QString &key)
@@ -246,7 +246,7 @@ QCoro::Task<> PaySheetModel::roundOff(std::optional<QString> mode)
         co_return;
     --m_roundOffsRunning;
     if (applied && pos && pos->state().order)
-        m_amountText = JsonRead::twoDecimals(pos->state().order->notPay);
+        m_amountText = Money::text(pos->state().order->notPay);
     emit changed();
 }
 

@@ -1,7 +1,7 @@
 #include "features/checkout/points_sheet_model.h"
 
 #include "core/async/launch.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_members.h"
@@ -22,7 +22,7 @@ PointsSheetModel::PointsSheetModel(PosNotifier *pos, DishOrder order, QObject *p
 
 QString PointsSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+    return QStringLiteral("待收 ¥") + Money::text(m_figures->order().notPay);
 }
 
 QString PointsSheetModel::memberName() const

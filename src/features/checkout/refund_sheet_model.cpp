@@ -1,8 +1,8 @@
 #include "features/checkout/refund_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
@@ -14,21 +14,12 @@
 
 #include <algorithm>
 
-namespace {
-
-QString yuan(double amount)
-{
-    return JsonRead::twoDecimals(amount);
-}
-
-} // namespace
-
 RefundSheetModel::RefundSheetModel(PosNotifier *pos, DishOrder order, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
     , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("退款"),
                                       QStringLiteral("本单的「收款记录」或「历史订单」"), this))
-    , m_amountText(yuan(m_figures->order().paidAmount))
+    , m_amountText(Money::text(m_figures->order().paidAmount))
 {
     connect(m_figures, &SheetOrderFigures::changed, this, &RefundSheetModel::changed);
     if (pos)
@@ -58,7 +49,7 @@ double RefundSheetModel::_amount() const
 
 QString RefundSheetModel::limitNote() const
 {
-    return QStringLiteral("可退上限 ¥") + yuan(order().paidAmount);
+    return QStringLiteral("可退上限 ¥") + Money::text(order().paidAmount);
 }
 
 bool RefundSheetModel::overLimit() const
@@ -78,7 +69,7 @@ bool RefundSheetModel::canConfirm() const
 
 QString RefundSheetModel::confirmText() const
 {
-    return QStringLiteral("确认退款 ¥") + yuan(_amount());
+    return QStringLiteral("确认退款 ¥") + Money::text(_amount());
 }
 
 double RefundSheetModel::onlinePart() const
@@ -93,17 +84,17 @@ double RefundSheetModel::offlinePart() const
 
 QString RefundSheetModel::onlineText() const
 {
-    return QStringLiteral("¥") + yuan(onlinePart());
+    return Money::markedText(onlinePart());
 }
 
 QString RefundSheetModel::offlineText() const
 {
-    return QStringLiteral("¥") + yuan(offlinePart());
+    return Money::markedText(offlinePart());
 }
 
 QString RefundSheetModel::wechatNote() const
 {
-    return order().wechatRefundable > 0 ? QStringLiteral("本单微信可退 ¥") + yuan(order().wechatRefundable)
+    return order().wechatRefundable > 0 ? QStringLiteral("本单微信可退 ¥") + Money::text(order().wechatRefundable)
                                         : QStringLiteral("本单没有扫码支付，退不了微信");
 }
 
@@ -111,9 +102,9 @@ QString RefundSheetModel::splitSentence() const
 {
     QStringList parts;
     if (onlinePart() > 0)
-        parts << QStringLiteral("微信原路退回 ¥%1（退到顾客微信）").arg(yuan(onlinePart()));
+        parts << QStringLiteral("微信原路退回 ¥%1（退到顾客微信）").arg(Money::text(onlinePart()));
     if (offlinePart() > 0)
-        parts << QStringLiteral("线下退给顾客 ¥%1（需自己经手）").arg(yuan(offlinePart()));
+        parts << QStringLiteral("线下退给顾客 ¥%1（需自己经手）").arg(Money::text(offlinePart()));
     if (parts.isEmpty())
         return QString();
     return QStringLiteral("其中：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
@@ -121,7 +112,7 @@ QString RefundSheetModel::splitSentence() const
 
 void RefundSheetModel::fillPaid()
 {
-    setAmountText(yuan(order().paidAmount));
+    setAmountText(Money::text(order().paidAmount));
 }
 
 void RefundSheetModel::confirm()
@@ -136,7 +127,7 @@ QCoro::Task<> RefundSheetModel::submit()
         co_return;
     QPointer<RefundSheetModel> self(this);
     const double amount = _amount();
-    QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(order().id).arg(yuan(amount));
+    QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(order().id).arg(Money::text(amount));
     ConfirmOptions options;
     options.confirmText = QStringLiteral("确认退款");
     options.detail = splitSentence();
@@ -160,7 +151,7 @@ QCoro::Task<> RefundSheetModel::recheck()
         return LostAnswer::lowered(before.paidAmount, after.paidAmount, amount);
     };
     const SheetOrderFigures::Found found = [](const DishOrder &after) {
-        return QStringLiteral("，本单已收 ¥") + yuan(after.paidAmount);
+        return QStringLiteral("，本单已收 ¥") + Money::text(after.paidAmount);
     };
     QCoro::Task<bool> reading = m_figures->recheck(m_pos, refunded, found);
     const bool through = co_await std::move(reading);

@@ -1,8 +1,8 @@
 #include "features/checkout/room_charge_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "features/checkout/sheet_order.h"
 #include "features/checkout/sheet_order_figures.h"
 #include "state/pos_notifier.h"
@@ -14,14 +14,14 @@ RoomChargeSheetModel::RoomChargeSheetModel(PosNotifier *pos, DishOrder order, QO
     : RoomListModel(pos, parent)
     , m_figures(new SheetOrderFigures(std::move(order), QStringLiteral("挂账"),
                                       QStringLiteral("本单的「收款记录」或「历史订单」"), this))
-    , m_amountText(JsonRead::twoDecimals(m_figures->order().notPay))
+    , m_amountText(Money::text(m_figures->order().notPay))
 {
     connect(m_figures, &SheetOrderFigures::changed, this, &RoomChargeSheetModel::changed);
 }
 
 QString RoomChargeSheetModel::owedNote() const
 {
-    return QStringLiteral("待收 ¥") + JsonRead::twoDecimals(m_figures->order().notPay);
+    return QStringLiteral("待收 ¥") + Money::text(m_figures->order().notPay);
 }
 
 void RoomChargeSheetModel::setAmountText(const QString &text)
@@ -56,7 +56,7 @@ QString RoomChargeSheetModel::confirmText() const
 {
     if (!hasSelection())
         return QStringLiteral("请先选房间");
-    return QStringLiteral("确认挂账 ¥") + JsonRead::twoDecimals(_amount());
+    return QStringLiteral("确认挂账 ¥") + Money::text(_amount());
 }
 
 QString RoomChargeSheetModel::notice() const

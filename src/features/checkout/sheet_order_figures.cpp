@@ -1,6 +1,6 @@
 #include "features/checkout/sheet_order_figures.h"
 
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "state/pos_notifier.h"
 #include "ui/snack_bar_service.h"
 
@@ -51,5 +51,5 @@ QCoro::Task<bool> SheetOrderFigures::recheck(PosNotifier *pos, WentThrough wentT
 
 QString SheetOrderFigures::owedFound(const DishOrder &after)
 {
-    return QStringLiteral("，本单待收 ¥") + JsonRead::twoDecimals(after.notPay);
+    return QStringLiteral("，本单待收 ¥") + Money::text(after.notPay);
 }

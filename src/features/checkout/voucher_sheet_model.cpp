@@ -1,7 +1,7 @@
 #include "features/checkout/voucher_sheet_model.h"
 
 #include "core/async/launch.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "state/pos_notifier.h"
 #include "state/pos_rooms.h"
 #include "ui/dialog_service.h"
@@ -35,7 +35,7 @@ QVariantList VoucherSheetModel::sources()
 QString VoucherSheetModel::itemLine(const RedemptionItem &item)
 {
     return item.name + QStringLiteral(" × ") + QString::number(item.quantity) + QStringLiteral("  ¥")
-           + JsonRead::twoDecimals(item.price);
+           + Money::text(item.price);
 }
 
 void VoucherSheetModel::setSource(const QString &key)
@@ -72,7 +72,7 @@ QString VoucherSheetModel::previewName() const
 
 QString VoucherSheetModel::previewTotal() const
 {
-    return m_preview ? QStringLiteral("订单金额 ¥") + JsonRead::twoDecimals(m_preview->totalFee) : QString();
+    return m_preview ? QStringLiteral("订单金额 ¥") + Money::text(m_preview->totalFee) : QString();
 }
 
 QStringList VoucherSheetModel::itemLines() const

@@ -4,7 +4,7 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
 #include "ui/dialog_service.h"
@@ -60,7 +60,7 @@ QString WechatQrSheetModel::headerIcon() const
 
 QString WechatQrSheetModel::amountText() const
 {
-    return QStringLiteral("¥") + JsonRead::twoDecimals(m_pay.amount);
+    return Money::markedText(m_pay.amount);
 }
 
 WechatQrSheetModel::CodeKind WechatQrSheetModel::codeKind() const

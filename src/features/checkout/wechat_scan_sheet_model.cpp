@@ -4,7 +4,7 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "features/checkout/camera_scan_page_controller.h"
 #include "state/pos_amounts.h"
 #include "state/pos_notifier.h"
@@ -49,7 +49,7 @@ QString WechatScanSheetModel::title() const
 
 QString WechatScanSheetModel::amountText() const
 {
-    return QStringLiteral("¥") + JsonRead::twoDecimals(m_amount);
+    return Money::markedText(m_amount);
 }
 
 void WechatScanSheetModel::setCodeText(const QString &text)
@@ -168,7 +168,7 @@ QCoro::Task<> WechatScanSheetModel::restartChecked()
     }
     if (PosAmounts::atLeastOneFen(m_amount - left)) {
         _fail(QStringLiteral("订单只剩 ¥%1 待收，比这次要收的 ¥%2 少，请关闭后重新收款")
-                  .arg(JsonRead::twoDecimals(left), JsonRead::twoDecimals(m_amount)),
+                  .arg(Money::text(left), Money::text(m_amount)),
               false);
         co_return;
     }

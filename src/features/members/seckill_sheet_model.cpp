@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
@@ -24,8 +25,7 @@ SeckillDishListModel::SeckillDishListModel(QObject *parent)
     : KeyedListModel(parent)
     , m_rows(this, [](const Row &row) { return row.dish.id; },
              {{NameRole, "name", [](const Row &row) { return row.dish.name; }},
-              {PriceRole, "priceText",
-               [](const Row &row) { return QStringLiteral("¥") + QString::number(row.dish.salesPrice, 'f', 2); }},
+              {PriceRole, "priceText", [](const Row &row) { return Money::markedText(row.dish.salesPrice); }},
               {PickedRole, "picked", &Row::picked}})
 {
 }

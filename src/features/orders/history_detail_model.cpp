@@ -4,7 +4,7 @@
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "features/orders/order_rows.h"
@@ -22,7 +22,7 @@ namespace {
 QVariantMap sum(const QString &label, double value, bool emphasised = false)
 {
     return {{QStringLiteral("label"), label},
-            {QStringLiteral("value"), yuanMark(value)},
+            {QStringLiteral("value"), Money::markedText(value)},
             {QStringLiteral("emphasised"), emphasised}};
 }
 
@@ -63,7 +63,7 @@ QVariantList HistoryDetailModel::lines() const
         out.append(QVariantMap{{QStringLiteral("lineId"), item.id},
                                {QStringLiteral("name"), detailItemName(item)},
                                {QStringLiteral("quantity"), QStringLiteral("×%1").arg(item.quantity)},
-                               {QStringLiteral("amount"), yuanMark(item.amount())},
+                               {QStringLiteral("amount"), Money::markedText(item.amount())},
                                {QStringLiteral("cancelled"), item.isCancelled()}});
     return out;
 }
@@ -88,7 +88,7 @@ QStringList HistoryDetailModel::payRecords() const
     if (!m_order)
         return out;
     for (const DishOrderPayRecord &record : m_order->payRecords)
-        out << record.methodZh() + QStringLiteral(" ¥") + JsonRead::twoDecimals(record.amount);
+        out << record.methodZh() + QStringLiteral(" ¥") + Money::text(record.amount);
     return out;
 }
 

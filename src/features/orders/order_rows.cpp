@@ -1,6 +1,6 @@
 #include "features/orders/order_rows.h"
 
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 
 #include <QStringList>
 
@@ -12,11 +12,6 @@ bool highlighted(const DishOrder &order)
 }
 
 } // namespace
-
-QString yuanMark(double amount)
-{
-    return QStringLiteral("¥") + JsonRead::twoDecimals(amount);
-}
 
 QString orderTypeLabel(const QString &orderType)
 {
@@ -39,7 +34,7 @@ TakeoutCard TakeoutCard::of(const DishOrder &order, bool busy)
     card.statusHighlighted = highlighted(order);
     if (order.hasPickupNo())
         card.pickup = QStringLiteral("取餐号 ") + order.pickupNo;
-    card.amount = yuanMark(order.totalFee);
+    card.amount = Money::markedText(order.totalFee);
     card.customer = order.name.isEmpty() ? QStringLiteral("顾客") : order.name;
     if (!order.phone.isEmpty())
         card.customer += QStringLiteral(" · ") + order.phone;
@@ -82,7 +77,7 @@ HistoryRow HistoryRow::of(const DishOrder &order)
     row.subtitle = QStringLiteral("单号 %1 · %2 件 · 应收 %3 · 已收 %4")
                        .arg(order.tradeNo)
                        .arg(order.dishQuantity())
-                       .arg(yuanMark(order.totalFee), yuanMark(order.paidAmount));
+                       .arg(Money::markedText(order.totalFee), Money::markedText(order.paidAmount));
     return row;
 }
 
@@ -113,7 +108,7 @@ QString returnToOrderQuestion(const DishOrder &order)
 {
     return QStringLiteral(
                "订单将回到「已收款待结账」，可继续修改收款或重新结账。\n已收的 ¥%1 不会退回，今日营收口径也不变。")
-        .arg(JsonRead::twoDecimals(order.paidAmount));
+        .arg(Money::text(order.paidAmount));
 }
 
 TakeoutCardList::TakeoutCardList(QObject *parent)

@@ -58,8 +58,6 @@ struct HistoryRow
 
 // "堂食", "外卖", "外带", "送餐到房", or any other type as it is.
 QString orderTypeLabel(const QString &orderType);
-// "¥" and the amount with two decimals; a negative amount keeps its sign after "¥".
-QString yuanMark(double amount);
 
 // The order detail's head: "单号 …[ · 取餐号 …][ · table]", a line break, the creation time
 // and " · 备注 …" when there is a remark.

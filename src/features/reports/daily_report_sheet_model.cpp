@@ -3,7 +3,7 @@
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "features/reports/settlement_summary_rows.h"
 #include "state/pos_notifier.h"
 #include "state/pos_shift.h"
@@ -105,8 +105,8 @@ QString DailyReportSheetModel::orderTypeLabel(const QString &orderType)
 ReportRow DailyReportSheetModel::orderTypeRow(const OrderTypeAmount &entry)
 {
     return ReportRow{entry.orderType, orderTypeLabel(entry.orderType),
-                     QString::number(entry.orderCount) + QStringLiteral(" 单"),
-                     QStringLiteral("¥") + JsonRead::twoDecimals(entry.amount), QStringLiteral("plain")};
+                     QString::number(entry.orderCount) + QStringLiteral(" 单"), Money::markedText(entry.amount),
+                     QStringLiteral("plain")};
 }
 
 ReportRow DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
@@ -128,7 +128,7 @@ ReportRow DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
         row.tone = QStringLiteral("grey");
     } else {
         row.right = QStringLiteral("差异 ") + (d > 0 ? QLatin1Char('+') : QLatin1Char('-')) + QStringLiteral("¥")
-                    + JsonRead::twoDecimals(std::abs(d));
+                    + Money::text(std::abs(d));
         row.tone = d > 0 ? QStringLiteral("green") : QStringLiteral("red");
     }
     return row;

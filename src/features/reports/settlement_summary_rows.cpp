@@ -1,6 +1,6 @@
 #include "features/reports/settlement_summary_rows.h"
 
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 
 #include <QVariantMap>
 
@@ -8,15 +8,10 @@
 
 namespace {
 
-QString yuan(double amount)
-{
-    return QStringLiteral("¥") + JsonRead::twoDecimals(amount);
-}
-
 // A reduction or refund, written with a minus whatever sign the back-end gave it.
 QString minusYuan(double amount)
 {
-    return QStringLiteral("-¥") + JsonRead::twoDecimals(std::abs(amount));
+    return QStringLiteral("-¥") + Money::text(std::abs(amount));
 }
 
 // Zero only when it equals 0; a figure that is not a number is shown rather than hidden.
@@ -43,18 +38,19 @@ QList<SummaryRow> summaryRows(const SettlementSummary &s, bool showCash)
     const QString red = QStringLiteral("red");
     QList<SummaryRow> rows{
         row(QStringLiteral("订单数"), QString::number(s.orderCount) + QStringLiteral(" 单")),
-        row(QStringLiteral("营业额"), yuan(s.revenue)),
-        row(QStringLiteral("单均"), yuan(s.avgOrder)),
-        row(QStringLiteral("净收款"), yuan(s.receivedAmount), QStringLiteral("plain"), true),
+        row(QStringLiteral("营业额"), Money::markedText(s.revenue)),
+        row(QStringLiteral("单均"), Money::markedText(s.avgOrder)),
+        row(QStringLiteral("净收款"), Money::markedText(s.receivedAmount), QStringLiteral("plain"), true),
     };
     if (s.refundCount > 0)
         rows << row(QStringLiteral("退款"), minusYuan(s.refundAmount) + QStringLiteral("（%1 笔）").arg(s.refundCount),
                     red);
     if (s.roomChargeCount > 0)
         rows << row(QStringLiteral("挂房账"),
-                    yuan(s.roomChargeAmount) + QStringLiteral("（%1 单）").arg(s.roomChargeCount));
+                    Money::markedText(s.roomChargeAmount) + QStringLiteral("（%1 单）").arg(s.roomChargeCount));
     if (s.returnCount > 0)
-        rows << row(QStringLiteral("退菜"), yuan(s.returnAmount) + QStringLiteral("（%1 项）").arg(s.returnCount));
+        rows << row(QStringLiteral("退菜"),
+                    Money::markedText(s.returnAmount) + QStringLiteral("（%1 项）").arg(s.returnCount));
     if (nonZero(s.memberDiscountAmount))
         rows << row(QStringLiteral("会员优惠"), minusYuan(s.memberDiscountAmount));
     if (nonZero(s.manualDiscountAmount))
@@ -72,18 +68,18 @@ QList<SummaryRow> summaryRows(const SettlementSummary &s, bool showCash)
             if (pay.amount < 0)
                 rows << row(pay.label, minusYuan(pay.amount), red);
             else
-                rows << row(pay.label, yuan(pay.amount));
+                rows << row(pay.label, Money::markedText(pay.amount));
         }
     }
 
     if (showCash && s.cashExpected) {
         rows << heading(QStringLiteral("现金抽屉"));
-        rows << row(QStringLiteral("期初备用金"), yuan(s.openingCash.value_or(0.0)));
-        rows << row(QStringLiteral("应交现金"), yuan(*s.cashExpected));
+        rows << row(QStringLiteral("期初备用金"), Money::markedText(s.openingCash.value_or(0.0)));
+        rows << row(QStringLiteral("应交现金"), Money::markedText(*s.cashExpected));
         if (s.closingCash) {
-            rows << row(QStringLiteral("实点现金"), yuan(*s.closingCash));
+            rows << row(QStringLiteral("实点现金"), Money::markedText(*s.closingCash));
             const double d = s.cashDifference.value_or(0.0);
-            const QString value = yuan(std::abs(d));
+            const QString value = Money::markedText(std::abs(d));
             if (std::abs(d) < 0.005)
                 rows << row(QStringLiteral("现金差异（平）"), value, QStringLiteral("grey"), true);
             else if (d > 0)

@@ -1,8 +1,8 @@
 #include "features/reports/shift_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
-#include "data/models/json_read.h"
 #include "features/reports/settlement_summary_rows.h"
 #include "state/pos_notifier.h"
 #include "state/pos_shift.h"
@@ -66,8 +66,7 @@ QString ShiftSheetModel::differenceText(double d)
 {
     if (balanced(d))
         return QStringLiteral("现金持平 ¥0.00");
-    return (d > 0 ? QStringLiteral("多钱") : QStringLiteral("少钱")) + QStringLiteral(" ¥")
-           + JsonRead::twoDecimals(std::abs(d));
+    return (d > 0 ? QStringLiteral("多钱") : QStringLiteral("少钱")) + QStringLiteral(" ¥") + Money::text(std::abs(d));
 }
 
 QString ShiftSheetModel::differenceToneOf(double d)
@@ -80,7 +79,7 @@ QString ShiftSheetModel::differenceToneOf(double d)
 QString ShiftSheetModel::confirmDifferenceText(double d)
 {
     return QStringLiteral("实点比应交") + (d > 0 ? QStringLiteral("多") : QStringLiteral("少")) + QStringLiteral(" ¥")
-           + JsonRead::twoDecimals(std::abs(d)) + QStringLiteral("，确认交班？");
+           + Money::text(std::abs(d)) + QStringLiteral("，确认交班？");
 }
 
 const CurrentShift *ShiftSheetModel::_info() const
@@ -233,7 +232,7 @@ QString ShiftSheetModel::expectedLine() const
     const CurrentShift *info = _info();
     if (view() != View::Close || !info || !info->summary || !info->summary->cashExpected)
         return QString();
-    return QStringLiteral("应交现金 ¥") + JsonRead::twoDecimals(*info->summary->cashExpected);
+    return QStringLiteral("应交现金 ¥") + Money::text(*info->summary->cashExpected);
 }
 
 QString ShiftSheetModel::differenceLine() const
@@ -438,7 +437,7 @@ QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
     QString found;
     if (record) {
         closed.shift = record;
-        found = QStringLiteral("，现金差异 %1 元").arg(JsonRead::twoDecimals(record->cashDifference));
+        found = QStringLiteral("，现金差异 %1 元").arg(Money::text(record->cashDifference));
     }
     m_closed = closed;
     // Said in the closing view too: it stays up while the cashier reads it.

@@ -1,7 +1,7 @@
 #include "holds_box_model.h"
 
 #include "core/async/launch.h"
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -60,7 +60,7 @@ QString HoldsBoxModel::titleText(const DishOrder &order)
     return QStringLiteral("%1 · %2 件 · 应收 ¥%3")
         .arg(order.statusZh())
         .arg(order.dishQuantity())
-        .arg(JsonRead::twoDecimals(order.totalFee));
+        .arg(Money::text(order.totalFee));
 }
 
 QString HoldsBoxModel::subtitleText(const DishOrder &order)

@@ -61,7 +61,7 @@ QString UsingTableDialogModel::staleNote() const
 
 QString UsingTableDialogModel::summary() const
 {
-    QString text = m_order.statusZh() + QStringLiteral(" · ¥") + Money::parse(m_order.totalFee).yuan();
+    QString text = m_order.statusZh() + QStringLiteral(" · ¥") + Money::text(m_order.totalFee);
     const qint64 quantity = m_order.dishQuantity();
     if (quantity >= 1)
         text += QStringLiteral(" · %1 件").arg(quantity);

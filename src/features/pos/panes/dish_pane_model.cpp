@@ -17,11 +17,6 @@ namespace {
 // A header this close to the top of the list (or closer) counts as reached.
 constexpr double kReachedWithin = 8.0;
 
-QString price(double amount)
-{
-    return QStringLiteral("¥") + Money::parse(amount).yuan();
-}
-
 } // namespace
 
 QVariantMap DishCard::toMap() const
@@ -73,8 +68,8 @@ DishCard DishPaneModel::card(const Dish &dish, const std::optional<QString> &blo
     if (!dish.specGroups().isEmpty())
         card.tags.append({QStringLiteral("选规格"), true});
     if (dish.isCombo() && dish.comboOriginalPrice > dish.salesPrice)
-        card.originalPrice = price(dish.comboOriginalPrice);
-    card.price = price(dish.salesPrice);
+        card.originalPrice = Money::markedText(dish.comboOriginalPrice);
+    card.price = Money::markedText(dish.salesPrice);
     if (dish.isCombo() && dish.comboHasExtraPrice())
         card.priceSuffix = QStringLiteral("起");
     return card;

@@ -18,11 +18,6 @@ bool isOneOf(const QString &status, std::initializer_list<const char *> statuses
     return false;
 }
 
-QString twoDecimals(double amount)
-{
-    return Money::parse(amount).yuan();
-}
-
 PaneButton plainButton(const QString &key, const QString &text, bool enabled)
 {
     PaneButton button;
@@ -122,10 +117,10 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
         row.specText = item.specText();
         if (item.hasComboContents())
             row.comboLines = item.comboContentLines();
-        row.priceLine = QStringLiteral("¥%1 × %2").arg(twoDecimals(item.price)).arg(item.quantity);
+        row.priceLine = QStringLiteral("¥%1 × %2").arg(Money::text(item.price)).arg(item.quantity);
         if (item.comboExtraFee > 0)
-            row.priceLine += QStringLiteral(" · 含加价 ¥") + twoDecimals(item.comboExtraFee);
-        row.amountText = yuanText(item.amount());
+            row.priceLine += QStringLiteral(" · 含加价 ¥") + Money::text(item.comboExtraFee);
+        row.amountText = Money::markedText(item.amount());
 
         // A line's writes take no second tap while one runs on the order.
         if (editable && !row.cancelled) {
@@ -159,8 +154,8 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
 
 QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
 {
-    const auto deduction = [](double value) { return QStringLiteral("¥-") + twoDecimals(value); };
-    QList<TotalsLine> lines{{QStringLiteral("合计（折前）"), yuanText(order.originTotal())}};
+    const auto deduction = [](double value) { return QStringLiteral("¥-") + Money::text(value); };
+    QList<TotalsLine> lines{{QStringLiteral("合计（折前）"), Money::markedText(order.originTotal())}};
     if (order.memberDiscountFee > 0)
         lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, QStringLiteral("red")});
     if (order.orderDiscountType) {
@@ -177,17 +172,17 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
                                                                            : QStringLiteral("抹零（抹到角）");
         lines.append({label, deduction(order.roundOffFee), false, QStringLiteral("red")});
     }
-    lines.append({QStringLiteral("应收"), yuanText(order.totalFee), true});
-    lines.append({QStringLiteral("已收"), yuanText(order.paidAmount)});
+    lines.append({QStringLiteral("应收"), Money::markedText(order.totalFee), true});
+    lines.append({QStringLiteral("已收"), Money::markedText(order.paidAmount)});
     // A discount given after payment can leave more collected than is owed: said in red, never a
     // green ¥0.00 that reads as settled.
     const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
     if (over.cents() > 0) {
-        lines.append({QStringLiteral("待收"), yuanText(order.notPay), true});
+        lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true});
         lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, QStringLiteral("red")});
         return lines;
     }
-    lines.append({QStringLiteral("待收"), yuanText(order.notPay), true,
+    lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true,
                   order.notPay > 0 ? QStringLiteral("red") : QStringLiteral("green")});
     return lines;
 }
@@ -375,7 +370,7 @@ QString OrderPaneModel::memberLine() const
         return QString();
     if (m_order->member->levelName.isEmpty())
         return QStringLiteral("未开卡");
-    return m_order->member->levelName + QStringLiteral(" · 已优惠 ") + twoDecimals(m_order->memberDiscountFee)
+    return m_order->member->levelName + QStringLiteral(" · 已优惠 ") + Money::text(m_order->memberDiscountFee)
            + QStringLiteral(" 元");
 }
 

@@ -1,7 +1,6 @@
 #include "features/pos/panes/pane_support.h"
 
 #include "core/permission/permissions.h"
-#include "core/utils/money.h"
 
 QVariantMap PaneButton::toMap() const
 {
@@ -33,9 +32,4 @@ PaneButton gatedButton(const QString &key, const QString &text, bool flag, const
     button.enabled = flag && gate.allowed;
     button.tooltip = gate.allowed ? tooltip : gate.reason;
     return button;
-}
-
-QString yuanText(double amount)
-{
-    return QStringLiteral("¥") + Money::parse(amount).yuan();
 }

@@ -38,6 +38,3 @@ Gate gateOf(const std::optional<AdminSession> &profile, const QString &key);
 // key its tooltip is the refusal, else the tooltip given.
 PaneButton gatedButton(const QString &key, const QString &text, bool flag, const Gate &gate,
                        const QString &tooltip = QString());
-
-// "¥12.50": the amount rounded to fen, halves away from zero.
-QString yuanText(double amount);

@@ -1,6 +1,6 @@
 #include "combo_sheet_model.h"
 
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 
@@ -8,18 +8,13 @@
 
 namespace {
 
-QString yuan(double amount)
-{
-    return QStringLiteral("¥") + JsonRead::twoDecimals(amount);
-}
-
 QString chipText(const DishComboItem &item)
 {
     QString text = item.name;
     if (item.quantity >= 2)
         text += QStringLiteral(" ×%1").arg(item.quantity);
     if (item.extraPrice > 0)
-        text += QStringLiteral(" +") + yuan(item.extraPrice);
+        text += QStringLiteral(" +") + Money::markedText(item.extraPrice);
     return text;
 }
 
@@ -50,7 +45,7 @@ QString ComboSheetModel::name() const
 
 QString ComboSheetModel::priceText() const
 {
-    return m_draft ? yuan(m_draft->totalPrice()) : QString();
+    return m_draft ? Money::markedText(m_draft->totalPrice()) : QString();
 }
 
 bool ComboSheetModel::showOriginal() const
@@ -60,12 +55,12 @@ bool ComboSheetModel::showOriginal() const
 
 QString ComboSheetModel::originalText() const
 {
-    return showOriginal() ? QStringLiteral("单点 ") + yuan(m_draft->dish().comboOriginalPrice) : QString();
+    return showOriginal() ? QStringLiteral("单点 ") + Money::markedText(m_draft->dish().comboOriginalPrice) : QString();
 }
 
 QString ComboSheetModel::savedText() const
 {
-    return showOriginal() ? QStringLiteral("立省 ") + yuan(m_draft->savedAmount()) : QString();
+    return showOriginal() ? QStringLiteral("立省 ") + Money::markedText(m_draft->savedAmount()) : QString();
 }
 
 QVariantList ComboSheetModel::groups() const
@@ -108,14 +103,14 @@ QStringList ComboSheetModel::pickedKeys() const
 
 QString ComboSheetModel::totalText() const
 {
-    return m_draft ? yuan(m_draft->totalPrice()) : QString();
+    return m_draft ? Money::markedText(m_draft->totalPrice()) : QString();
 }
 
 QString ComboSheetModel::extraText() const
 {
     if (!m_draft || !(m_draft->extraFee() > 0))
         return QString();
-    return QStringLiteral("含加价 ") + yuan(m_draft->extraFee());
+    return QStringLiteral("含加价 ") + Money::markedText(m_draft->extraFee());
 }
 
 QString ComboSheetModel::hint() const

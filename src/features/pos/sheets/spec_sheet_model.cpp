@@ -1,6 +1,6 @@
 #include "spec_sheet_model.h"
 
-#include "data/models/json_read.h"
+#include "core/utils/money.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 
@@ -19,7 +19,7 @@ void SpecSheetModel::setDish(const Dish &dish)
 
 QString SpecSheetModel::priceText() const
 {
-    return QStringLiteral("¥") + JsonRead::twoDecimals(m_dish.salesPrice);
+    return Money::markedText(m_dish.salesPrice);
 }
 
 QVariantList SpecSheetModel::groups() const
@@ -30,7 +30,7 @@ QVariantList SpecSheetModel::groups() const
         for (const DishAttributeValue &value : group.selectableValues()) {
             QString text = value.name;
             if (value.price > 0)
-                text += QStringLiteral(" ¥") + JsonRead::twoDecimals(value.price);
+                text += QStringLiteral(" ¥") + Money::text(value.price);
             const QString key = QStringLiteral("%1-%2").arg(group.id).arg(value.id);
             values.append(QVariantMap{{QStringLiteral("id"), value.id},
                                       {QStringLiteral("key"), key},
@@ -78,7 +78,7 @@ double SpecSheetModel::subtotal() const
 
 QString SpecSheetModel::subtotalText() const
 {
-    return QStringLiteral("小计 ¥") + JsonRead::twoDecimals(subtotal());
+    return QStringLiteral("小计 ¥") + Money::text(subtotal());
 }
 
 void SpecSheetModel::choose(qint64 groupId, qint64 valueId)
