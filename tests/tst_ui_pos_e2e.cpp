@@ -231,8 +231,14 @@ private:
                 continue;
             ++chips;
             QVERIFY2(areasRect.contains(chip->mapRectToScene(chip->boundingRect())), qPrintable(chip->objectName()));
+            // Whole in the window and in the pane, its label too (户外, the last area, included).
+            const QString label = chip->property("text").toString();
+            QVERIFY2(ViewTest::shownWhole(chip), qPrintable(label));
+            const QStringList cut = ViewTest::cutTexts(chip);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
         }
         QVERIFY(chips > 1);
+        checkNoStripBy(areas, areas->objectName());
 
         QQuickItem *menu = waitFor("dishChips");
         QVERIFY(menu);
@@ -248,11 +254,17 @@ private:
         const QString lastChip = QStringLiteral("dish-category-chip-%1").arg(categories.last().id);
         if (menu->property("contentWidth").toReal() <= menu->width() + 1) {
             QVERIFY(!item("dishChipsMore"));
+            checkNoStripBy(menu->parentItem(), menu->objectName());
             return;
         }
+        checkNoStripBy(menu->parentItem(), menu->objectName());
+        // The chips past the visible part: the arrow that says so shows whole, right of them.
         QQuickItem *more = waitFor("dishChipsMore");
         QVERIFY(more && more->isVisible());
-        QVERIFY(!more->mapRectToScene(more->boundingRect()).intersects(menuRect));
+        QVERIFY(ViewTest::shownWhole(more));
+        const QRectF moreRect = more->mapRectToScene(more->boundingRect());
+        QVERIFY(!moreRect.intersects(menuRect));
+        QVERIFY(moreRect.left() >= menuRect.right() - 0.5);
         for (int taps = 0; taps < 10 && more->isVisible(); ++taps) {
             tap("dishChipsMore");
             QTRY_VERIFY(!menu->property("moving").toBool());
@@ -266,6 +278,31 @@ private:
         QVERIFY(back && back->isVisible());
         tap("dishChipsBack");
         QTRY_VERIFY(!menu->property("moving").toBool());
+    }
+
+    // No scroll bar or indicator running sideways on a chip bar or just under it: the grey strip
+    // a row of chips that scrolls must not draw, shown or only while it moves.
+    void checkNoStripBy(QQuickItem *bar, const QString &name)
+    {
+        QVERIFY(bar);
+        const QRectF band = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height() + 12));
+        QList<QQuickItem *> below{window()->contentItem()};
+        while (!below.isEmpty()) {
+            QQuickItem *next = below.takeFirst();
+            if (!next->isVisible())
+                continue;
+            below += next->childItems();
+            if (!next->inherits("QQuickScrollBar") && !next->inherits("QQuickScrollIndicator"))
+                continue;
+            const QRectF rect = next->mapRectToScene(QRectF(0, 0, next->width(), next->height()));
+            QVERIFY2(next->property("orientation").toInt() != Qt::Horizontal || !rect.intersects(band),
+                     qPrintable(QStringLiteral("a strip by %1 at %2,%3 %4x%5")
+                                    .arg(name)
+                                    .arg(rect.x())
+                                    .arg(rect.y())
+                                    .arg(rect.width())
+                                    .arg(rect.height())));
+        }
     }
 
 private slots:
@@ -396,7 +433,32 @@ private slots:
                 const QString what = name.arg(line.id);
                 QVERIFY2(!text->property("truncated").toBool(), qPrintable(what));
                 QVERIFY2(text->mapRectToScene(text->boundingRect()).right() <= amountRect.left(), qPrintable(what));
+                // The tag's label inside it too.
+                const QStringList cut = ViewTest::cutTexts(text);
+                QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
             }
+        }
+        // The set meal's extra fee is part of its price line, read whole as above.
+        const QString mealPrice = textOf(QStringLiteral("line-price-%1").arg(meal));
+        QVERIFY2(mealPrice.endsWith(QStringLiteral(" · 含加价 ¥2.00")), qPrintable(mealPrice));
+        // The pane at its fullest: every feature button shows whole.
+        for (const char *key : {"orderDiscount", "chargeCard", "redeemCoupon", "redeemVoucher", "deductPoints",
+                                "roomCharge", "roomService", "payRecords", "refund"}) {
+            const QString button = QStringLiteral("paneButton-") + QLatin1String(key);
+            QVERIFY2(ViewTest::shownWhole(item(button)), qPrintable(button));
+        }
+        // The line added last is still in view after the member, the discount and the round-off
+        // took room above the list.
+        QTRY_VERIFY2(ViewTest::shownWhole(item(QStringLiteral("order-line-%1").arg(meal))), "the line added last");
+        if (size == QSize(1366, 768)) {
+            // From the list's top, four lines show whole.
+            QVERIFY(QMetaObject::invokeMethod(lines, "positionViewAtBeginning"));
+            (void)QQuickTest::qWaitForPolish(window(), 3000);
+            QStringList whole;
+            for (const DishOrderItem &line : pos->state().order->dishOrderItems)
+                if (ViewTest::shownWhole(item(QStringLiteral("order-line-%1").arg(line.id))))
+                    whole << line.dishName;
+            QVERIFY2(whole.size() >= 4, qPrintable(whole.join(u',')));
         }
 
         // After a part payment.

@@ -241,7 +241,9 @@ ColumnLayout {
                 width: lineList.width
                 controller: view.controller
             }
-            // A line just added is brought into view (after the list has laid it out).
+            // A line just added is brought into view (after the list has laid it out). The last
+            // line stays in view while the rows above take the list's room (a member, a
+            // discount, a round-off), until the cashier scrolls the list.
             Connections {
                 target: view.order.lines
                 function onRowsInserted(parent: var, first: int, last: int) {
@@ -250,12 +252,17 @@ ColumnLayout {
                 }
             }
             property int newest: -1
+            property bool keepsEnd: false
+            onMovementStarted: keepsEnd = false
+            onHeightChanged: if (keepsEnd) positionViewAtEnd()
             Timer {
                 id: showNewest
                 interval: 0
                 onTriggered: {
-                    if (lineList.newest >= 0 && lineList.newest < lineList.count)
+                    if (lineList.newest >= 0 && lineList.newest < lineList.count) {
                         lineList.positionViewAtIndex(lineList.newest, ListView.Contain)
+                        lineList.keepsEnd = lineList.newest === lineList.count - 1
+                    }
                     lineList.newest = -1
                 }
             }
