@@ -68,8 +68,8 @@ struct SheetRig : KdsRig
         QTRY_VERIFY(kds.state().board.has_value());
         backend.clear();
     }
-    QVariantMap card(int row) const { return sheet->orders()->rows.at(row); }
-    QVariantMap line(int row, int index) const { return card(row).value("lines").toList().at(index).toMap(); }
+    const KdsOrderRow &card(int row) const { return sheet->orders()->rows.at(row); }
+    const KdsLineRow &line(int row, int index) const { return card(row).lines.at(index); }
 };
 
 } // namespace
@@ -131,28 +131,28 @@ private slots:
         QCOMPARE(rig.sheet->hintText(), "点「整单出餐」整单一起出");
         QCOMPARE(rig.sheet->orders()->rowCount(), 2);
 
-        QVariantMap pickup = rig.card(0);
-        QCOMPARE(pickup.value("urgentBorder").toBool(), true);
-        QCOMPARE(pickup.value("showNumber").toBool(), true);
-        QCOMPARE(pickup.value("displayNo").toString(), "A1");
-        QCOMPARE(pickup.value("elapsedText").toString(), "已等 22 分钟");
-        QCOMPARE(pickup.value("remarkText").toString(), "备注 少冰");
-        QCOMPARE(pickup.value("expandText").toString(), "逐杯操作");
-        QCOMPARE(pickup.value("pickUpLabel").toString(), "整单出餐");
-        QCOMPARE(rig.line(0, 0).value("progressText").toString(), "1/3 杯");
-        QCOMPARE(rig.line(0, 1).value("progressText").toString(), QString());
-        QCOMPARE(rig.line(0, 0).value("showPickUp").toBool(), false);
-        QCOMPARE(rig.card(1).value("showNumber").toBool(), false);
-        QCOMPARE(rig.card(1).value("sourceLabel").toString(), "堂食 · 桌 A3");
+        KdsOrderRow pickup = rig.card(0);
+        QCOMPARE(pickup.urgentBorder, true);
+        QCOMPARE(pickup.showNumber, true);
+        QCOMPARE(pickup.displayNo, "A1");
+        QCOMPARE(pickup.elapsedText, "已等 22 分钟");
+        QCOMPARE(pickup.remarkText, "备注 少冰");
+        QCOMPARE(pickup.expandText, "逐杯操作");
+        QCOMPARE(pickup.pickUpLabel, "整单出餐");
+        QCOMPARE(rig.line(0, 0).progressText, "1/3 杯");
+        QCOMPARE(rig.line(0, 1).progressText, QString());
+        QCOMPARE(rig.line(0, 0).showPickUp, false);
+        QCOMPARE(rig.card(1).showNumber, false);
+        QCOMPARE(rig.card(1).sourceLabel, "堂食 · 桌 A3");
 
         // Per-cup mode: "做一杯" only from two cups up, "出餐" on every line.
         rig.sheet->toggleExpanded(1);
-        QCOMPARE(rig.card(0).value("expandText").toString(), "收起逐杯");
-        QCOMPARE(rig.line(0, 0).value("showIncrement").toBool(), true);
-        QCOMPARE(rig.line(0, 1).value("showIncrement").toBool(), false);
-        QCOMPARE(rig.line(0, 1).value("showPickUp").toBool(), true);
-        QCOMPARE(rig.line(0, 1).value("quantityText").toString(), "×1");
-        QCOMPARE(rig.line(1, 0).value("showPickUp").toBool(), false); // that card is folded
+        QCOMPARE(rig.card(0).expandText, "收起逐杯");
+        QCOMPARE(rig.line(0, 0).showIncrement, true);
+        QCOMPARE(rig.line(0, 1).showIncrement, false);
+        QCOMPARE(rig.line(0, 1).showPickUp, true);
+        QCOMPARE(rig.line(0, 1).quantityText, "×1");
+        QCOMPARE(rig.line(1, 0).showPickUp, false); // that card is folded
 
         // "已出餐": no per-cup buttons, no elapsed time, every line checked, a plain border.
         rig.backend.enqueue("GET", board, FakeAnswer::ok(boardWith(kOrders)));
@@ -160,15 +160,15 @@ private slots:
         QTRY_COMPARE(rig.backend.requests().size(), 1);
         QTRY_COMPARE(rig.sheet->hintText(), "今日已出餐");
         QTRY_VERIFY(!rig.kds.reading());
-        QCOMPARE(rig.card(0).value("urgentBorder").toBool(), false);
-        QCOMPARE(rig.card(0).value("elapsedText").toString(), QString());
-        QCOMPARE(rig.card(0).value("done").toBool(), true);
-        QCOMPARE(rig.card(0).value("doneText").toString(), "共 4 份已交给顾客");
-        QCOMPARE(rig.card(1).value("pickedUpPill").toString(), "12:05 已出餐");
-        QCOMPARE(rig.line(0, 0).value("showIncrement").toBool(), false);
-        QCOMPARE(rig.line(0, 0).value("showPickUp").toBool(), false);
-        QCOMPARE(rig.line(0, 0).value("progressText").toString(), QString());
-        QCOMPARE(rig.line(1, 0).value("handedOut").toBool(), true);
+        QCOMPARE(rig.card(0).urgentBorder, false);
+        QCOMPARE(rig.card(0).elapsedText, QString());
+        QCOMPARE(rig.card(0).done, true);
+        QCOMPARE(rig.card(0).doneText, "共 4 份已交给顾客");
+        QCOMPARE(rig.card(1).pickedUpPill, "12:05 已出餐");
+        QCOMPARE(rig.line(0, 0).showIncrement, false);
+        QCOMPARE(rig.line(0, 0).showPickUp, false);
+        QCOMPARE(rig.line(0, 0).progressText, QString());
+        QCOMPARE(rig.line(1, 0).handedOut, true);
         QCOMPARE(rig.backend.last().queryValue("scope"), "done");
         QCOMPARE(resets.size(), 0);
     }
@@ -215,13 +215,13 @@ private slots:
         }
         if (expanded)
             rig.sheet->toggleExpanded(1);
-        const QVariantMap line = rig.line(0, 0);
-        QTEST(line.value("showIncrement").toBool(), "increment");
-        QTEST(line.value("showPickUp").toBool(), "pickUp");
-        QTEST(line.value("progressText").toString(), "progress");
-        QTEST(line.value("handedOut").toBool(), "handedOut");
-        QTEST(line.value("pickUpLabel").toString(), "pickUpLabel");
-        QCOMPARE(line.value("quantityText").toString(), QStringLiteral("×%1").arg(quantity));
+        const KdsLineRow line = rig.line(0, 0);
+        QTEST(line.showIncrement, "increment");
+        QTEST(line.showPickUp, "pickUp");
+        QTEST(line.progressText, "progress");
+        QTEST(line.handedOut, "handedOut");
+        QTEST(line.pickUpLabel, "pickUpLabel");
+        QCOMPARE(line.quantityText, QStringLiteral("×%1").arg(quantity));
     }
 
     // Without "dish_order_item.update" every button says so, and a tap shows the lock reason and
@@ -258,9 +258,9 @@ private slots:
         const bool allowed = permissions.contains("dish_order_item.update");
         rig.sheet->toggleExpanded(1);
         rig.sheet->toggleExpanded(2);
-        QCOMPARE(rig.card(0).value("pickUpLabel").toString(), allowed ? "整单出餐" : "整单出餐（无权限）");
-        QCOMPARE(rig.line(0, 0).value("incrementLabel").toString(), allowed ? "做一杯" : "做一杯（无权限）");
-        QCOMPARE(rig.line(0, 0).value("pickUpLabel").toString(), allowed ? "出餐" : "出餐（无权限）");
+        QCOMPARE(rig.card(0).pickUpLabel, allowed ? "整单出餐" : "整单出餐（无权限）");
+        QCOMPARE(rig.line(0, 0).incrementLabel, allowed ? "做一杯" : "做一杯（无权限）");
+        QCOMPARE(rig.line(0, 0).pickUpLabel, allowed ? "出餐" : "出餐（无权限）");
 
         QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
         rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonObject{}));

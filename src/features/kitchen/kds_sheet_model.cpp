@@ -127,7 +127,7 @@ QString KdsSheetModel::lockReason() const
 
 void KdsSheetModel::_sync()
 {
-    QList<QVariantMap> rows;
+    QList<KdsOrderRow> rows;
     if (m_kds && m_kds->state().board)
         for (const KdsOrder &order : m_kds->state().board->orders)
             rows.append(orderRow(order));
@@ -135,37 +135,35 @@ void KdsSheetModel::_sync()
     emit changed();
 }
 
-QVariantMap KdsSheetModel::orderRow(const KdsOrder &order) const
+KdsOrderRow KdsSheetModel::orderRow(const KdsOrder &order) const
 {
     const bool done = _scope() == KdsScope::Done;
     const bool expanded = !done && m_expanded.contains(order.orderId);
     const bool allowed = canOperate();
-    QVariantList lines;
-    for (const KdsItem &item : order.items)
-        lines.append(lineRow(order, item));
     const std::optional<qint64> busyOrder = m_kds ? m_kds->state().busyOrderId : std::nullopt;
-    return QVariantMap{
-        {QStringLiteral("orderId"), order.orderId},
-        {QStringLiteral("urgentBorder"), order.urgent && !done},
-        {QStringLiteral("showNumber"), order.needsCall()},
-        {QStringLiteral("displayNo"), order.displayNo()},
-        {QStringLiteral("sourceLabel"), order.sourceLabel()},
-        {QStringLiteral("pickedUpPill"),
-         done && !order.pickedUpAt.isEmpty() ? order.pickedUpTimeText() + QStringLiteral(" 已出餐") : QString()},
-        {QStringLiteral("elapsedText"), done ? QString() : order.elapsedText()},
-        {QStringLiteral("elapsedUrgent"), order.urgent},
-        {QStringLiteral("remarkText"), order.remark.isEmpty() ? QString() : QStringLiteral("备注 ") + order.remark},
-        {QStringLiteral("lines"), lines},
-        {QStringLiteral("done"), done},
-        {QStringLiteral("doneText"), QStringLiteral("共 %1 份已交给顾客").arg(order.totalQuantity)},
-        {QStringLiteral("expanded"), expanded},
-        {QStringLiteral("expandText"), expanded ? QStringLiteral("收起逐杯") : QStringLiteral("逐杯操作")},
-        {QStringLiteral("pickUpLabel"), allowed ? QStringLiteral("整单出餐") : QStringLiteral("整单出餐（无权限）")},
-        {QStringLiteral("pickUpBusy"), busyOrder && *busyOrder == order.orderId},
-    };
+    KdsOrderRow row;
+    row.orderId = order.orderId;
+    row.urgentBorder = order.urgent && !done;
+    row.showNumber = order.needsCall();
+    row.displayNo = order.displayNo();
+    row.sourceLabel = order.sourceLabel();
+    row.pickedUpPill =
+        done && !order.pickedUpAt.isEmpty() ? order.pickedUpTimeText() + QStringLiteral(" 已出餐") : QString();
+    row.elapsedText = done ? QString() : order.elapsedText();
+    row.elapsedUrgent = order.urgent;
+    row.remarkText = order.remark.isEmpty() ? QString() : QStringLiteral("备注 ") + order.remark;
+    for (const KdsItem &item : order.items)
+        row.lines.append(lineRow(order, item));
+    row.done = done;
+    row.doneText = QStringLiteral("共 %1 份已交给顾客").arg(order.totalQuantity);
+    row.expanded = expanded;
+    row.expandText = expanded ? QStringLiteral("收起逐杯") : QStringLiteral("逐杯操作");
+    row.pickUpLabel = allowed ? QStringLiteral("整单出餐") : QStringLiteral("整单出餐（无权限）");
+    row.pickUpBusy = busyOrder && *busyOrder == order.orderId;
+    return row;
 }
 
-QVariantMap KdsSheetModel::lineRow(const KdsOrder &order, const KdsItem &item) const
+KdsLineRow KdsSheetModel::lineRow(const KdsOrder &order, const KdsItem &item) const
 {
     const bool done = _scope() == KdsScope::Done;
     const bool perCup = !done && m_expanded.contains(order.orderId);
@@ -173,20 +171,19 @@ QVariantMap KdsSheetModel::lineRow(const KdsOrder &order, const KdsItem &item) c
     const QString spec = item.specText();
     const std::optional<qint64> busyItem = m_kds ? m_kds->state().busyItemId : std::nullopt;
     const auto label = [allowed](const QString &text) { return allowed ? text : text + QStringLiteral("（无权限）"); };
-    return QVariantMap{
-        {QStringLiteral("itemId"), item.id},
-        {QStringLiteral("text"), spec.isEmpty() ? item.dishName : item.dishName + QStringLiteral(" · ") + spec},
-        {QStringLiteral("handedOut"), done || item.status == QLatin1String("pick_up")},
-        {QStringLiteral("progressText"),
-         item.quantity >= 2 && !done ? item.progressText() + QStringLiteral(" 杯") : QString()},
-        {QStringLiteral("quantityText"), QStringLiteral("×%1").arg(item.quantity)},
-        {QStringLiteral("showIncrement"), perCup && item.quantity >= 2},
-        {QStringLiteral("showPickUp"), perCup},
-        {QStringLiteral("incrementLabel"), label(QStringLiteral("做一杯"))},
-        {QStringLiteral("pickUpLabel"), label(QStringLiteral("出餐"))},
-        {QStringLiteral("busy"), busyItem && *busyItem == item.id},
-        {QStringLiteral("cooking"), item.isCooking()},
-    };
+    KdsLineRow row;
+    row.itemId = item.id;
+    row.text = spec.isEmpty() ? item.dishName : item.dishName + QStringLiteral(" · ") + spec;
+    row.handedOut = done || item.status == QLatin1String("pick_up");
+    row.progressText = item.quantity >= 2 && !done ? item.progressText() + QStringLiteral(" 杯") : QString();
+    row.quantityText = QStringLiteral("×%1").arg(item.quantity);
+    row.showIncrement = perCup && item.quantity >= 2;
+    row.showPickUp = perCup;
+    row.incrementLabel = label(QStringLiteral("做一杯"));
+    row.pickUpLabel = label(QStringLiteral("出餐"));
+    row.busy = busyItem && *busyItem == item.id;
+    row.cooking = item.isCooking();
+    return row;
 }
 
 bool KdsSheetModel::running() const

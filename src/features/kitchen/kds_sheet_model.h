@@ -47,7 +47,7 @@ class KdsSheetModel : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool blank READ blank NOTIFY changed)
     Q_PROPERTY(QString blankText READ blankText NOTIFY changed)
-    // One card per order of the board, in the back-end's order (see orderRow for the roles).
+    // One card per order of the board, in the back-end's order (KdsOrderRow's fields are the roles).
     Q_PROPERTY(KdsOrderList *orders READ orders CONSTANT)
     Q_PROPERTY(bool canOperate READ canOperate NOTIFY changed)
     Q_PROPERTY(QString lockReason READ lockReason CONSTANT)
@@ -93,13 +93,9 @@ public:
     double screenHeight() const { return m_screenHeight; }
     void setScreenHeight(double height);
     double listHeight() const { return listHeightFor(m_screenHeight); }
-    // A card: orderId, urgentBorder, showNumber, displayNo, sourceLabel, pickedUpPill, elapsedText,
-    // elapsedUrgent, remarkText, lines, done, doneText, expanded, expandText, pickUpLabel,
-    // pickUpBusy.
-    QVariantMap orderRow(const KdsOrder &order) const;
-    // A line: itemId, text, handedOut, progressText, quantityText, showIncrement, showPickUp,
-    // incrementLabel, pickUpLabel, busy, cooking.
-    QVariantMap lineRow(const KdsOrder &order, const KdsItem &item) const;
+    // A card, as the current tab, the expanded cards and the action in flight show it.
+    KdsOrderRow orderRow(const KdsOrder &order) const;
+    KdsLineRow lineRow(const KdsOrder &order, const KdsItem &item) const;
 
     bool running() const;
 
