@@ -229,7 +229,7 @@ private slots:
         spoil("GET", "/wechat_pay/status", "empty");
         QCoro::waitFor(sheet.refresh());
         QCOMPARE(closes.size(), 0);
-        QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
+        QCOMPARE(sheet.statusTone(), Tone::Error);
         QVERIFY2(sheet.statusLine().contains("先不换码"), qPrintable(sheet.statusLine()));
         QCoro::waitFor(sheet.refresh());
         QCOMPARE(closes.size(), 1);

@@ -570,7 +570,7 @@ private slots:
         QTRY_COMPARE(sheet.stage(), WechatQrSheetModel::Stage::Expired);
         QVERIFY(!sheet.polling());
         QCOMPARE(sheet.statusLine(), "等待超时，这笔收款还没到账。可换一张新的收款码。");
-        QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
+        QCOMPARE(sheet.statusTone(), Tone::Error);
         QVERIFY(sheet.canRefresh());
         QCOMPARE(sheet.mainText(), "关闭");
         QCOMPARE(rig.backend.count("GET", qrStatusPath()), 151);
@@ -665,7 +665,7 @@ private slots:
                  outcome == "success" ? WechatQrSheetModel::Stage::Success : WechatQrSheetModel::Stage::Pending);
         if (outcome == "kept") {
             QCOMPARE(sheet.statusLine(), "读不到这张码的付款状态，先不换码：顾客可能正在付款，请稍后再点「换一张码」");
-            QCOMPARE(sheet.statusTone(), WechatQrSheetModel::Tone::Red);
+            QCOMPARE(sheet.statusTone(), Tone::Error);
             QVERIFY(sheet.canRefresh()); // asked again on the next tap
         }
     }

@@ -380,14 +380,14 @@ private slots:
     void seckillLabels()
     {
         QCOMPARE(SeckillSheetModel::statusLabel("pending"), "未开始");
-        QCOMPARE(SeckillSheetModel::statusTone("pending"), "red");
+        QCOMPARE(SeckillSheetModel::statusTone("pending"), Tone::Error);
         QCOMPARE(SeckillSheetModel::statusLabel("active"), "进行中");
-        QCOMPARE(SeckillSheetModel::statusTone("active"), "teal");
+        QCOMPARE(SeckillSheetModel::statusTone("active"), Tone::Primary);
         QCOMPARE(SeckillSheetModel::statusLabel("finished"), "已结束");
-        QCOMPARE(SeckillSheetModel::statusTone("disabled"), "grey");
+        QCOMPARE(SeckillSheetModel::statusTone("disabled"), Tone::Muted);
         QCOMPARE(SeckillSheetModel::statusLabel("disabled"), "已禁用");
         QCOMPARE(SeckillSheetModel::statusLabel("paused"), "paused");
-        QCOMPARE(SeckillSheetModel::statusTone("paused"), "red");
+        QCOMPARE(SeckillSheetModel::statusTone("paused"), Tone::Error);
         QCOMPARE(SeckillSheetModel::priceFieldText(12), "12.0");
         QCOMPARE(SeckillSheetModel::priceFieldText(19.9), "19.9");
         QCOMPARE(SeckillSheetModel::priceFieldText(0.1 + 0.2), "0.30000000000000004");
@@ -488,9 +488,10 @@ private slots:
         QCOMPARE(sheet.data(sheet.index(0), PointRecordsSheetModel::NameRole).toString(), "会员");
         QCOMPARE(sheet.data(sheet.index(0), PointRecordsSheetModel::AvatarRole).toString(), "会");
         QCOMPARE(sheet.data(sheet.index(0), PointRecordsSheetModel::PointsRole).toString(), "+15");
-        QCOMPARE(sheet.data(sheet.index(0), PointRecordsSheetModel::PointsToneRole).toString(), "teal");
+        QCOMPARE(sheet.data(sheet.index(0), PointRecordsSheetModel::PointsToneRole).value<Tone::Value>(),
+                 Tone::Primary);
         QCOMPARE(sheet.data(sheet.index(1), PointRecordsSheetModel::PointsRole).toString(), "0");
-        QCOMPARE(sheet.data(sheet.index(1), PointRecordsSheetModel::PointsToneRole).toString(), "red");
+        QCOMPARE(sheet.data(sheet.index(1), PointRecordsSheetModel::PointsToneRole).value<Tone::Value>(), Tone::Error);
         QCOMPARE(sheet.data(sheet.index(2), PointRecordsSheetModel::PointsRole).toString(), "-8");
         QCOMPARE(sheet.data(sheet.index(2), PointRecordsSheetModel::BalanceRole).toString(), "余额 2680");
 

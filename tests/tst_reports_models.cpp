@@ -11,8 +11,10 @@
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
+#include "ui/tone.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaEnum>
 #include <QSignalSpy>
 
 #include <limits>
@@ -21,18 +23,20 @@ using namespace PosPaths;
 
 namespace {
 
-// A row as "label = value (tone)", "!" for emphasis; a heading as "# label".
+// A row as "label = value (Tone)", "!" for emphasis; a heading as "# label".
 QStringList render(const QList<SummaryRow> &rows)
 {
     QStringList out;
     for (const SummaryRow &r : rows)
         out << (r.heading ? QStringLiteral("# ") + r.label
-                          : QStringLiteral("%1 = %2 (%3)%4").arg(r.label, r.value, r.tone, r.emphasis ? "!" : ""));
+                          : QStringLiteral("%1 = %2 (%3)%4")
+                                .arg(r.label, r.value, QMetaEnum::fromType<Tone::Value>().valueToKey(r.tone),
+                                     r.emphasis ? "!" : ""));
     return out;
 }
 
-const QStringList kTotals{"订单数 = 0 单 (plain)", "营业额 = ¥0.00 (plain)", "单均 = ¥0.00 (plain)",
-                          "净收款 = ¥0.00 (plain)!"};
+const QStringList kTotals{"订单数 = 0 单 (Plain)", "营业额 = ¥0.00 (Plain)", "单均 = ¥0.00 (Plain)",
+                          "净收款 = ¥0.00 (Plain)!"};
 
 QStringList withTotals(const QStringList &rest)
 {
@@ -144,9 +148,9 @@ private slots:
         SettlementSummary refund;
         refund.refundAmount = 12.5;
         refund.refundCount = 2;
-        QTest::newRow("refund 12.5") << refund << false << withTotals({"退款 = -¥12.50（2 笔） (red)"});
+        QTest::newRow("refund 12.5") << refund << false << withTotals({"退款 = -¥12.50（2 笔） (Error)"});
         refund.refundAmount = -12.5;
-        QTest::newRow("refund -12.5") << refund << false << withTotals({"退款 = -¥12.50（2 笔） (red)"});
+        QTest::newRow("refund -12.5") << refund << false << withTotals({"退款 = -¥12.50（2 笔） (Error)"});
 
         SettlementSummary busy;
         busy.orderCount = 86;
@@ -164,44 +168,45 @@ private slots:
         busy.roundOffAmount = 3.4;
         busy.payBreakdown = {{"微信", 2630}, {"现金", -20}};
         QTest::newRow("every reduction and the payment methods") << busy << false
-                                                                 << QStringList{"订单数 = 86 单 (plain)",
-                                                                                "营业额 = ¥4218.50 (plain)",
-                                                                                "单均 = ¥49.05 (plain)",
-                                                                                "净收款 = ¥4106.50 (plain)!",
-                                                                                "挂房账 = ¥168.00（2 单） (plain)",
-                                                                                "退菜 = ¥38.00（1 项） (plain)",
-                                                                                "会员优惠 = -¥132.60 (plain)",
-                                                                                "手动让利 = -¥48.40（9 次） (red)",
-                                                                                "\u3000整单折扣 = -¥45.00 (plain)",
-                                                                                "\u3000抹零 = -¥3.40 (plain)",
+                                                                 << QStringList{"订单数 = 86 单 (Plain)",
+                                                                                "营业额 = ¥4218.50 (Plain)",
+                                                                                "单均 = ¥49.05 (Plain)",
+                                                                                "净收款 = ¥4106.50 (Plain)!",
+                                                                                "挂房账 = ¥168.00（2 单） (Plain)",
+                                                                                "退菜 = ¥38.00（1 项） (Plain)",
+                                                                                "会员优惠 = -¥132.60 (Plain)",
+                                                                                "手动让利 = -¥48.40（9 次） (Error)",
+                                                                                "\u3000整单折扣 = -¥45.00 (Plain)",
+                                                                                "\u3000抹零 = -¥3.40 (Plain)",
                                                                                 "# 收款构成",
-                                                                                "微信 = ¥2630.00 (plain)",
-                                                                                "现金 = -¥20.00 (red)"};
+                                                                                "微信 = ¥2630.00 (Plain)",
+                                                                                "现金 = -¥20.00 (Error)"};
 
         SettlementSummary notANumber;
         notANumber.memberDiscountAmount = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("a reduction that is not a number is shown")
-            << notANumber << false << withTotals({"会员优惠 = -¥nan (plain)"});
+            << notANumber << false << withTotals({"会员优惠 = -¥nan (Plain)"});
 
-        const QStringList drawerHead{"# 现金抽屉", "期初备用金 = ¥200.00 (plain)", "应交现金 = ¥300.00 (plain)"};
+        const QStringList drawerHead{"# 现金抽屉", "期初备用金 = ¥200.00 (Plain)", "应交现金 = ¥300.00 (Plain)"};
         QTest::newRow("difference 0.004")
             << drawer(200, 300, 300.004, 0.004) << true
-            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (plain)", "现金差异（平） = ¥0.00 (grey)!"});
+            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (Plain)", "现金差异（平） = ¥0.00 (Muted)!"});
         QTest::newRow("difference -0.004")
             << drawer(200, 300, 299.996, -0.004) << true
-            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (plain)", "现金差异（平） = ¥0.00 (grey)!"});
+            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (Plain)", "现金差异（平） = ¥0.00 (Muted)!"});
         QTest::newRow("difference 0.005")
             << drawer(200, 300, 300, 0.005) << true
-            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (plain)", "现金差异（多钱） = ¥0.01 (green)!"});
+            << withTotals(drawerHead
+                          + QStringList{"实点现金 = ¥300.00 (Plain)", "现金差异（多钱） = ¥0.01 (Positive)!"});
         QTest::newRow("difference -3")
             << drawer(200, 300, 297, -3) << true
-            << withTotals(drawerHead + QStringList{"实点现金 = ¥297.00 (plain)", "现金差异（少钱） = ¥3.00 (red)!"});
+            << withTotals(drawerHead + QStringList{"实点现金 = ¥297.00 (Plain)", "现金差异（少钱） = ¥3.00 (Error)!"});
         QTest::newRow("counted without a difference figure")
             << drawer(200, 300, 300) << true
-            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (plain)", "现金差异（平） = ¥0.00 (grey)!"});
+            << withTotals(drawerHead + QStringList{"实点现金 = ¥300.00 (Plain)", "现金差异（平） = ¥0.00 (Muted)!"});
         QTest::newRow("not counted yet, no float figure")
             << drawer(std::nullopt, 300) << true
-            << withTotals({"# 现金抽屉", "期初备用金 = ¥0.00 (plain)", "应交现金 = ¥300.00 (plain)"});
+            << withTotals({"# 现金抽屉", "期初备用金 = ¥0.00 (Plain)", "应交现金 = ¥300.00 (Plain)"});
         QTest::newRow("no expected cash: no drawer") << drawer(200, std::nullopt, 297, -3) << true << kTotals;
         QTest::newRow("without the cash section") << drawer(200, 300, 297, -3) << false << kTotals;
     }
@@ -240,32 +245,27 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("middle");
         QTest::addColumn<QString>("right");
-        QTest::addColumn<QString>("tone");
+        QTest::addColumn<Tone::Value>("tone");
         QTest::newRow("balanced within half a fen") << "closed"
                                                     << "2026-12-15 14:00:00" << 0.004 << "#7 小周"
                                                     << "08:00-14:00"
-                                                    << "差异 ¥0.00"
-                                                    << "grey";
+                                                    << "差异 ¥0.00" << Tone::Muted;
         QTest::newRow("more") << "closed"
                               << "2026-12-15 14:00:00" << 2.5 << "#7 小周"
                               << "08:00-14:00"
-                              << "差异 +¥2.50"
-                              << "green";
+                              << "差异 +¥2.50" << Tone::Positive;
         QTest::newRow("less") << "closed"
                               << "2026-12-15 14:00:00" << -0.3 << "#7 小周"
                               << "08:00-14:00"
-                              << "差异 -¥0.30"
-                              << "red";
+                              << "差异 -¥0.30" << Tone::Error;
         QTest::newRow("short end time shown whole") << "closed"
                                                     << "14:00" << 0.0 << "#7 小周"
                                                     << "08:00-14:00"
-                                                    << "差异 ¥0.00"
-                                                    << "grey";
+                                                    << "差异 ¥0.00" << Tone::Muted;
         QTest::newRow("open") << "open"
                               << "" << 5.0 << "#7 小周（在班）"
                               << "起 08:00"
-                              << "未交班"
-                              << "grey";
+                              << "未交班" << Tone::Muted;
     }
     void shiftRow()
     {
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(shift.value("label").toString(), "#99001 收银员小周");
         QCOMPARE(shift.value("middle").toString(), "08:00-14:00");
         QCOMPARE(shift.value("rightText").toString(), "差异 -¥2.50");
-        QCOMPARE(shift.value("tone").toString(), "red");
+        QCOMPARE(shift.value("tone").value<Tone::Value>(), Tone::Error);
     }
 
     // ---- shift sheet -----------------------------------------------------------------------
@@ -542,28 +542,21 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("tone");
+        QTest::addColumn<Tone::Value>("tone");
         QTest::newRow("within half a fen") << "100.004"
-                                           << "现金持平 ¥0.00"
-                                           << "grey";
+                                           << "现金持平 ¥0.00" << Tone::Muted;
         QTest::newRow("exact") << "100"
-                               << "现金持平 ¥0.00"
-                               << "grey";
+                               << "现金持平 ¥0.00" << Tone::Muted;
         QTest::newRow("half a fen over") << "100.005"
-                                         << "多钱 ¥0.01"
-                                         << "green";
+                                         << "多钱 ¥0.01" << Tone::Positive;
         QTest::newRow("half a fen under") << "99.995"
-                                          << "少钱 ¥0.01"
-                                          << "red";
+                                          << "少钱 ¥0.01" << Tone::Error;
         QTest::newRow("more") << "101.2"
-                              << "多钱 ¥1.20"
-                              << "green";
+                              << "多钱 ¥1.20" << Tone::Positive;
         QTest::newRow("less") << "98"
-                              << "少钱 ¥2.00"
-                              << "red";
+                              << "少钱 ¥2.00" << Tone::Error;
         QTest::newRow("nothing typed") << ""
-                                       << ""
-                                       << "plain";
+                                       << "" << Tone::Plain;
     }
     void differenceLine()
     {

@@ -19,10 +19,12 @@
 #include "features/pos/panes/order_pane_model.h"
 #include "features/pos/panes/table_pane_model.h"
 #include "state/pos_state.h"
+#include "ui/tone.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,7 +61,9 @@ QStringList described(const QList<TotalsLine> &lines)
     QStringList out;
     for (const TotalsLine &l : lines)
         out << l.label + u'=' + l.amount + (l.emphasised ? QStringLiteral("!") : QString())
-                   + (l.tone.isEmpty() ? QString() : u' ' + l.tone);
+                   + (l.tone == Tone::Plain
+                          ? QString()
+                          : u' ' + QLatin1String(QMetaEnum::fromType<Tone::Value>().valueToKey(l.tone)));
     return out;
 }
 
@@ -278,10 +282,10 @@ private slots:
         const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, false, kEveryKey);
         QCOMPARE(rows.at(0).priceLine, QStringLiteral("¥31.50 × 2 · 含加价 ¥3.00"));
         QCOMPARE(rows.at(0).amountText, QStringLiteral("¥63.00"));
-        QCOMPARE(rows.at(0).statusTone, QStringLiteral("amber"));
-        QCOMPARE(rows.at(1).statusTone, QStringLiteral("red"));
+        QCOMPARE(rows.at(0).statusTone, Tone::Warning);
+        QCOMPARE(rows.at(1).statusTone, Tone::Error);
         QVERIFY(rows.at(1).cancelled);
-        QCOMPARE(rows.at(2).statusTone, QStringLiteral("green"));
+        QCOMPARE(rows.at(2).statusTone, Tone::Positive);
     }
 
     void totals_data()
@@ -290,7 +294,7 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("plain, nothing owed")
             << QJsonObject{{"origin_total_fee", 20}, {"total_fee", 20}, {"paid_amount", 20}, {"not_pay", 0}}
-            << QStringList{"合计（折前）=¥20.00", "应收=¥20.00!", "已收=¥20.00", "待收=¥0.00! green"};
+            << QStringList{"合计（折前）=¥20.00", "应收=¥20.00!", "已收=¥20.00", "待收=¥0.00! Positive"};
         QTest::newRow("member, percent 95, jiao round-off, 0.01 owed")
             << QJsonObject{{"origin_total_fee", 100},
                            {"member_discount_fee", 3.5},
@@ -302,29 +306,29 @@ private slots:
                            {"total_fee", 91.07},
                            {"not_pay", 0.01}}
             << QStringList{"合计（折前）=¥100.00",
-                           "会员优惠=¥-3.50 red",
-                           "整单折扣（9.5折）=¥-4.83 red",
-                           "抹零（抹到角）=¥-0.60 red",
+                           "会员优惠=¥-3.50 Error",
+                           "整单折扣（9.5折）=¥-4.83 Error",
+                           "抹零（抹到角）=¥-0.60 Error",
                            "应收=¥91.07!",
                            "已收=¥0.00",
-                           "待收=¥0.01! red"};
+                           "待收=¥0.01! Error"};
         QTest::newRow("percent 80 drops .0, yuan round-off")
             << QJsonObject{{"order_discount_type", "percent"}, {"order_discount_value", 80}, {"round_off_mode", "yuan"}}
             << QStringList{
-                   "合计（折前）=¥0.00", "整单折扣（8折）=¥-0.00 red", "抹零（抹到元）=¥-0.00 red", "应收=¥0.00!",
-                   "已收=¥0.00",         "待收=¥0.00! green"};
+                   "合计（折前）=¥0.00", "整单折扣（8折）=¥-0.00 Error", "抹零（抹到元）=¥-0.00 Error", "应收=¥0.00!",
+                   "已收=¥0.00",         "待收=¥0.00! Positive"};
         QTest::newRow("amount discount") << QJsonObject{{"order_discount_type", "amount"}, {"order_discount_fee", 5}}
-                                         << QStringList{"合计（折前）=¥5.00", "整单立减=¥-5.00 red", "应收=¥0.00!",
-                                                        "已收=¥0.00", "待收=¥0.00! green"};
+                                         << QStringList{"合计（折前）=¥5.00", "整单立减=¥-5.00 Error", "应收=¥0.00!",
+                                                        "已收=¥0.00", "待收=¥0.00! Positive"};
         QTest::newRow("discount after payment: collected over the total, in red")
             << QJsonObject{{"origin_total_fee", 100},  {"order_discount_type", "amount"},
                            {"order_discount_fee", 73}, {"total_fee", 27},
                            {"paid_amount", 100},       {"not_pay", 0}}
-            << QStringList{"合计（折前）=¥100.00", "整单立减=¥-73.00 red", "应收=¥27.00!",
-                           "已收=¥100.00",         "待收=¥0.00!",          "多收=¥73.00! red"};
+            << QStringList{"合计（折前）=¥100.00", "整单立减=¥-73.00 Error", "应收=¥27.00!", "已收=¥100.00",
+                           "待收=¥0.00!",          "多收=¥73.00! Error"};
         QTest::newRow("paid equal to the total up to binary noise")
             << QJsonObject{{"origin_total_fee", 0.3}, {"total_fee", 0.3}, {"paid_amount", 0.1 + 0.2}, {"not_pay", 0}}
-            << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! green"};
+            << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! Positive"};
     }
     void totals()
     {

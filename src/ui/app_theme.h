@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/tone.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -127,20 +129,17 @@ public:
     static QColor onMedia() { return QColor::fromRgba(0xFFFFFFFF); }
     static QColor onMediaVariant() { return QColor::fromRgba(0xFFD1D5DB); }
 
-    // The colour of a value by its tone as the view-models name it: "red", "green", "amber",
-    // "teal", "grey", or anything else for the plain dark text.
-    Q_INVOKABLE static QColor toneColor(const QString &tone)
+    // The colour of a value by the tone its view-model gives it.
+    Q_INVOKABLE static QColor toneColor(Tone::Value tone)
     {
-        if (tone == QLatin1String("red"))
-            return error();
-        if (tone == QLatin1String("green"))
-            return positive();
-        if (tone == QLatin1String("amber"))
-            return warning();
-        if (tone == QLatin1String("teal"))
-            return primary();
-        if (tone == QLatin1String("grey"))
-            return onSurfaceVariant();
+        switch (tone) {
+        case Tone::Error: return error();
+        case Tone::Positive: return positive();
+        case Tone::Warning: return warning();
+        case Tone::Primary: return primary();
+        case Tone::Muted: return onSurfaceVariant();
+        case Tone::Plain: break;
+        }
         return onSurface();
     }
 

@@ -88,10 +88,7 @@ SheetFrame {
         wrapMode: Text.Wrap
         text: sheet.qr ? sheet.qr.statusLine : ""
         font.pixelSize: AppTheme.fontBody
-        color: !sheet.qr ? AppTheme.onSurfaceVariant
-                            : sheet.qr.statusTone === WechatQrSheetModel.Red ? AppTheme.error
-                            : sheet.qr.statusTone === WechatQrSheetModel.Grey ? AppTheme.onSurfaceVariant
-                            : AppTheme.onSurface
+        color: sheet.qr ? AppTheme.toneColor(sheet.qr.statusTone) : AppTheme.onSurfaceVariant
     }
 
     AppLabel {

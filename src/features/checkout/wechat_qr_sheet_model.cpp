@@ -87,13 +87,13 @@ QString WechatQrSheetModel::statusLine() const
     return QStringLiteral("请让顾客用微信扫上面二维码付款，到账后本窗口会自动提示");
 }
 
-WechatQrSheetModel::Tone WechatQrSheetModel::statusTone() const
+Tone::Value WechatQrSheetModel::statusTone() const
 {
     if (!m_notice.isEmpty() && m_stage != Stage::Success)
-        return Tone::Red;
+        return Tone::Error;
     if (m_stage == Stage::Success)
         return Tone::Plain;
-    return m_stage == Stage::Expired ? Tone::Red : Tone::Grey;
+    return m_stage == Stage::Expired ? Tone::Error : Tone::Muted;
 }
 
 QString WechatQrSheetModel::mainText() const

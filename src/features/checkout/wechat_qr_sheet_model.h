@@ -2,6 +2,7 @@
 
 #include "data/models/payment_results.h"
 #include "ui/sheet_type.h"
+#include "ui/tone.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,7 +44,8 @@ class WechatQrSheetModel : public QObject
     Q_PROPERTY(QString imageSource READ imageSource CONSTANT)
     Q_PROPERTY(QString codeUrl READ codeUrl CONSTANT)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY changed)
-    Q_PROPERTY(Tone statusTone READ statusTone NOTIFY changed)
+    // Error for a notice or once expired, Plain once paid, else Muted.
+    Q_PROPERTY(Tone::Value statusTone READ statusTone NOTIFY changed)
     Q_PROPERTY(QString tradeNoLine READ tradeNoLine CONSTANT)
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -69,13 +71,6 @@ public:
         Missing,
     };
     Q_ENUM(CodeKind)
-    // The colour of the status line.
-    enum class Tone {
-        Plain,
-        Grey,
-        Red,
-    };
-    Q_ENUM(Tone)
 
     static constexpr int kPollIntervalMs = 2000;
     static constexpr qint64 kWindowMs = 300'000;
@@ -98,7 +93,7 @@ public:
     QString imageSource() const { return m_imageSource; }
     QString codeUrl() const { return m_pay.codeUrl; }
     QString statusLine() const;
-    Tone statusTone() const;
+    Tone::Value statusTone() const;
     QString tradeNoLine() const { return QStringLiteral("商户单号 ") + m_pay.outTradeNo; }
     bool canRefresh() const { return m_stage != Stage::Success && !m_refreshing; }
     bool refreshing() const { return m_refreshing; }

@@ -102,7 +102,7 @@ SheetFrame {
                 required property string name
                 required property string avatar
                 required property string points
-                required property string pointsTone
+                required property int pointsTone
                 required property string detail
                 required property string createdAt
                 required property string balance
@@ -144,7 +144,7 @@ SheetFrame {
                                 text: row.points
                                 font.pixelSize: AppTheme.fontBodyLarge
                                 font.weight: Font.Bold
-                                color: row.pointsTone === "red" ? AppTheme.error : AppTheme.primary
+                                color: AppTheme.toneColor(row.pointsTone)
                             }
                         }
                         AppLabel {

@@ -82,7 +82,7 @@ SheetFrame {
                 required property string subtitle
                 required property string period
                 required property string statusLabel
-                required property string statusTone
+                required property int statusTone
                 required property string toggleText
 
                 readonly property color toneColor: AppTheme.toneColor(statusTone)

@@ -21,7 +21,7 @@ PointRecordsSheetModel::PointRecordsSheetModel(PointRecordsNotifier *holder, Pos
               {AvatarRole, "avatar", [](const Row &row) { return nameOf(row.record).left(1); }},
               {PointsRole, "points", [](const Row &row) { return row.record.signedPoints(); }},
               {PointsToneRole, "pointsTone",
-               [](const Row &row) { return row.record.points < 1 ? QStringLiteral("red") : QStringLiteral("teal"); }},
+               [](const Row &row) { return row.record.points < 1 ? Tone::Error : Tone::Primary; }},
               {DetailRole, "detail",
                [](const Row &row) { return row.record.typeText() + QStringLiteral(" · ") + row.record.note; }},
               {CreatedAtRole, "createdAt", [](const Row &row) { return row.record.createdAt; }},

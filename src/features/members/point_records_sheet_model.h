@@ -3,6 +3,7 @@
 #include "state/point_records_notifier.h"
 #include "ui/keyed_list_model.h"
 #include "ui/sheet_type.h"
+#include "ui/tone.h"
 
 #include <QPointer>
 #include <QString>
@@ -39,7 +40,7 @@ public:
         NameRole = Qt::UserRole + 1,
         AvatarRole,
         PointsRole,
-        // "red" for 0 or fewer points, else "teal".
+        // Error for 0 or fewer points, else Primary.
         PointsToneRole,
         // "<type> · <note>"
         DetailRole,

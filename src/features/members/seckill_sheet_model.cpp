@@ -84,13 +84,13 @@ QString SeckillSheetModel::statusLabel(const QString &status)
     return status;
 }
 
-QString SeckillSheetModel::statusTone(const QString &status)
+Tone::Value SeckillSheetModel::statusTone(const QString &status)
 {
     if (status == QLatin1String("active"))
-        return QStringLiteral("teal");
+        return Tone::Primary;
     if (status == QLatin1String("finished") || status == QLatin1String("disabled"))
-        return QStringLiteral("grey");
-    return QStringLiteral("red");
+        return Tone::Muted;
+    return Tone::Error;
 }
 
 QString SeckillSheetModel::priceFieldText(double price)

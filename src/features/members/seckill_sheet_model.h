@@ -3,6 +3,7 @@
 #include "state/seckill_manage_notifier.h"
 #include "ui/keyed_list_model.h"
 #include "ui/sheet_type.h"
+#include "ui/tone.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -79,7 +80,7 @@ public:
         SubtitleRole,
         PeriodRole,
         StatusLabelRole,
-        // "red", "teal" or "grey".
+        // Primary while active, Muted once finished or disabled, else Error.
         StatusToneRole,
         ToggleTextRole,
     };
@@ -89,7 +90,7 @@ public:
     ~SeckillSheetModel() override;
 
     static QString statusLabel(const QString &status);
-    static QString statusTone(const QString &status);
+    static Tone::Value statusTone(const QString &status);
     // The shortest decimal form, a whole price keeping one zero: 12.0, 9.9.
     static QString priceFieldText(double price);
 

@@ -21,7 +21,7 @@ SheetFrame {
         required property string label
         required property string middle
         required property string rightText
-        required property string tone
+        required property int tone
 
         Layout.fillWidth: true
         spacing: AppTheme.spacingMedium

@@ -22,7 +22,7 @@ ColumnLayout {
             required property int index
             required property string label
             required property string value
-            required property string tone
+            required property int tone
             required property bool emphasis
             required property bool heading
 

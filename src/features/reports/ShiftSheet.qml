@@ -172,7 +172,7 @@ SheetFrame {
         text: sheet.shift ? sheet.shift.differenceLine : ""
         font.pixelSize: AppTheme.fontSubtitle
         font.weight: Font.Bold
-        color: AppTheme.toneColor(sheet.shift ? sheet.shift.differenceTone : "")
+        color: AppTheme.toneColor(sheet.shift ? sheet.shift.differenceTone : Tone.Plain)
     }
 
     AppLabel {

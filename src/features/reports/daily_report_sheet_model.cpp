@@ -106,7 +106,7 @@ ReportRow DailyReportSheetModel::orderTypeRow(const OrderTypeAmount &entry)
 {
     return ReportRow{entry.orderType, orderTypeLabel(entry.orderType),
                      QString::number(entry.orderCount) + QStringLiteral(" 单"), Money::markedText(entry.amount),
-                     QStringLiteral("plain")};
+                     Tone::Plain};
 }
 
 ReportRow DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
@@ -118,18 +118,18 @@ ReportRow DailyReportSheetModel::shiftRow(const ShiftRecord &shift)
         row.label += QStringLiteral("（在班）");
         row.middle = QStringLiteral("起 ") + hhmm(shift.startTime);
         row.right = QStringLiteral("未交班");
-        row.tone = QStringLiteral("grey");
+        row.tone = Tone::Muted;
         return row;
     }
     row.middle = hhmm(shift.startTime) + QLatin1Char('-') + hhmm(shift.endTime);
     const double d = shift.cashDifference;
     if (std::abs(d) < 0.005) {
         row.right = QStringLiteral("差异 ¥0.00");
-        row.tone = QStringLiteral("grey");
+        row.tone = Tone::Muted;
     } else {
         row.right = QStringLiteral("差异 ") + (d > 0 ? QLatin1Char('+') : QLatin1Char('-')) + QStringLiteral("¥")
                     + Money::text(std::abs(d));
-        row.tone = d > 0 ? QStringLiteral("green") : QStringLiteral("red");
+        row.tone = d > 0 ? Tone::Positive : Tone::Error;
     }
     return row;
 }

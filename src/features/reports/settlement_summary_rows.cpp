@@ -20,27 +20,26 @@ bool nonZero(double amount)
     return !(amount == 0.0);
 }
 
-SummaryRow row(const QString &label, const QString &value, const QString &tone = QStringLiteral("plain"),
-               bool emphasis = false)
+SummaryRow row(const QString &label, const QString &value, Tone::Value tone = Tone::Plain, bool emphasis = false)
 {
     return SummaryRow{label, value, tone, emphasis, false};
 }
 
 SummaryRow heading(const QString &label)
 {
-    return SummaryRow{label, QString(), QStringLiteral("grey"), false, true};
+    return SummaryRow{label, QString(), Tone::Muted, false, true};
 }
 
 } // namespace
 
 QList<SummaryRow> summaryRows(const SettlementSummary &s, bool showCash)
 {
-    const QString red = QStringLiteral("red");
+    const Tone::Value red = Tone::Error;
     QList<SummaryRow> rows{
         row(QStringLiteral("订单数"), QString::number(s.orderCount) + QStringLiteral(" 单")),
         row(QStringLiteral("营业额"), Money::markedText(s.revenue)),
         row(QStringLiteral("单均"), Money::markedText(s.avgOrder)),
-        row(QStringLiteral("净收款"), Money::markedText(s.receivedAmount), QStringLiteral("plain"), true),
+        row(QStringLiteral("净收款"), Money::markedText(s.receivedAmount), Tone::Plain, true),
     };
     if (s.refundCount > 0)
         rows << row(QStringLiteral("退款"), minusYuan(s.refundAmount) + QStringLiteral("（%1 笔）").arg(s.refundCount),
@@ -81,9 +80,9 @@ QList<SummaryRow> summaryRows(const SettlementSummary &s, bool showCash)
             const double d = s.cashDifference.value_or(0.0);
             const QString value = Money::markedText(std::abs(d));
             if (std::abs(d) < 0.005)
-                rows << row(QStringLiteral("现金差异（平）"), value, QStringLiteral("grey"), true);
+                rows << row(QStringLiteral("现金差异（平）"), value, Tone::Muted, true);
             else if (d > 0)
-                rows << row(QStringLiteral("现金差异（多钱）"), value, QStringLiteral("green"), true);
+                rows << row(QStringLiteral("现金差异（多钱）"), value, Tone::Positive, true);
             else
                 rows << row(QStringLiteral("现金差异（少钱）"), value, red, true);
         }
@@ -98,7 +97,7 @@ QVariantList summaryRowsVariant(const QList<SummaryRow> &rows)
     for (const SummaryRow &r : rows)
         out.append(QVariantMap{{QStringLiteral("label"), r.label},
                                {QStringLiteral("value"), r.value},
-                               {QStringLiteral("tone"), r.tone},
+                               {QStringLiteral("tone"), QVariant::fromValue(r.tone)},
                                {QStringLiteral("emphasis"), r.emphasis},
                                {QStringLiteral("heading"), r.heading}});
     return out;

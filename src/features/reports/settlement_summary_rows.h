@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/settlement_summary.h"
+#include "ui/tone.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +13,8 @@ struct SummaryRow
 {
     QString label;
     QString value;
-    // The value's colour: "plain" (dark), "grey", "green" or "red".
-    QString tone = QStringLiteral("plain");
+    // The value's colour: Plain, Muted, Positive or Error.
+    Tone::Value tone = Tone::Plain;
     // Larger, bold value.
     bool emphasis = false;
     // A section heading: only the label, small, bold and grey.

@@ -69,11 +69,11 @@ QString ShiftSheetModel::differenceText(double d)
     return (d > 0 ? QStringLiteral("多钱") : QStringLiteral("少钱")) + QStringLiteral(" ¥") + Money::text(std::abs(d));
 }
 
-QString ShiftSheetModel::differenceToneOf(double d)
+Tone::Value ShiftSheetModel::differenceToneOf(double d)
 {
     if (balanced(d))
-        return QStringLiteral("grey");
-    return d > 0 ? QStringLiteral("green") : QStringLiteral("red");
+        return Tone::Muted;
+    return d > 0 ? Tone::Positive : Tone::Error;
 }
 
 QString ShiftSheetModel::confirmDifferenceText(double d)
@@ -243,11 +243,11 @@ QString ShiftSheetModel::differenceLine() const
     return differenceText(difference(*typed, _expected()));
 }
 
-QString ShiftSheetModel::differenceTone() const
+Tone::Value ShiftSheetModel::differenceTone() const
 {
     const std::optional<double> typed = amount();
     if (view() != View::Close || !typed)
-        return QStringLiteral("plain");
+        return Tone::Plain;
     return differenceToneOf(difference(*typed, _expected()));
 }
 

@@ -4,6 +4,7 @@
 #include "features/reports/summary_rows_model.h"
 #include "ui/lost_answer.h"
 #include "ui/sheet_type.h"
+#include "ui/tone.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +47,7 @@ class ShiftSheetModel : public QObject
     // the counted cash and the difference; "" without the expected cash.
     Q_PROPERTY(QString expectedLine READ expectedLine NOTIFY changed)
     Q_PROPERTY(QString differenceLine READ differenceLine NOTIFY changed)
-    Q_PROPERTY(QString differenceTone READ differenceTone NOTIFY changed)
+    Q_PROPERTY(Tone::Value differenceTone READ differenceTone NOTIFY changed)
     Q_PROPERTY(QString notesCaption READ notesCaption NOTIFY changed)
     Q_PROPERTY(QString notesHint READ notesHint NOTIFY changed)
     Q_PROPERTY(QString notesText READ notesText WRITE setNotesText NOTIFY changed)
@@ -72,7 +73,7 @@ public:
     static bool balanced(double difference);
     // The live line under the counted cash: "多钱 ¥1.20", "少钱 ¥2.00" or "现金持平 ¥0.00".
     static QString differenceText(double difference);
-    static QString differenceToneOf(double difference);
+    static Tone::Value differenceToneOf(double difference);
     // The question asked before an unbalanced drawer is handed over.
     static QString confirmDifferenceText(double difference);
 
@@ -94,7 +95,7 @@ public:
     QString cashError() const;
     QString expectedLine() const;
     QString differenceLine() const;
-    QString differenceTone() const;
+    Tone::Value differenceTone() const;
     QString notesCaption() const;
     QString notesHint() const;
     QString notesText() const { return m_notesText; }

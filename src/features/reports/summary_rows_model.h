@@ -36,7 +36,7 @@ public:
 };
 
 // One three-column row of the daily report (an order type or a shift): a label, a small grey middle
-// text and a bold right text in its tone ("plain", "grey", "green" or "red").
+// text and a bold right text in its tone (Plain, Muted, Positive or Error).
 struct ReportRow
 {
     // The order type, or "#" and the shift id.
@@ -44,7 +44,7 @@ struct ReportRow
     QString label;
     QString middle;
     QString right;
-    QString tone = QStringLiteral("plain");
+    Tone::Value tone = Tone::Plain;
     friend bool operator==(const ReportRow &, const ReportRow &) = default;
 };
 

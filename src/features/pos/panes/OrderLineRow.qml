@@ -14,7 +14,7 @@ Item {
     required property string name
     required property bool cancelled
     required property string statusTag
-    required property string statusTone
+    required property int statusTone
     required property string specText
     required property var comboLines
     required property string priceLine

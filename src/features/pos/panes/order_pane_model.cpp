@@ -62,13 +62,13 @@ void OrderLinesModel::setRows(QList<OrderLineRow> rows)
 
 // ---- Rules --------------------------------------------------------------------------------------
 
-QString OrderPaneModel::statusToneOf(const QString &status)
+Tone::Value OrderPaneModel::statusToneOf(const QString &status)
 {
     if (status == QLatin1String("confirmed"))
-        return QStringLiteral("green");
+        return Tone::Positive;
     if (status == QLatin1String("checkouted"))
-        return QStringLiteral("amber");
-    return QStringLiteral("grey");
+        return Tone::Warning;
+    return Tone::Muted;
 }
 
 QString OrderPaneModel::zheLabel(double value)
@@ -110,9 +110,7 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
         row.cancelled = item.isCancelled();
         if (isOneOf(item.status, {"cancel", "cooking", "pick_up"})) {
             row.statusTag = item.statusZh();
-            row.statusTone = item.isCancelled()  ? QStringLiteral("red")
-                             : item.isPickedUp() ? QStringLiteral("green")
-                                                 : QStringLiteral("amber");
+            row.statusTone = item.isCancelled() ? Tone::Error : item.isPickedUp() ? Tone::Positive : Tone::Warning;
         }
         row.specText = item.specText();
         if (item.hasComboContents())
@@ -157,7 +155,7 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
     const auto deduction = [](double value) { return QStringLiteral("¥-") + Money::text(value); };
     QList<TotalsLine> lines{{QStringLiteral("合计（折前）"), Money::markedText(order.originTotal())}};
     if (order.memberDiscountFee > 0)
-        lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, QStringLiteral("red")});
+        lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, Tone::Error});
     if (order.orderDiscountType) {
         QString label = QStringLiteral("整单立减");
         if (*order.orderDiscountType == QLatin1String("percent")) {
@@ -165,12 +163,12 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
             if (order.orderDiscountValue)
                 label += QStringLiteral("（") + zheLabel(*order.orderDiscountValue) + QStringLiteral("折）");
         }
-        lines.append({label, deduction(order.orderDiscountFee), false, QStringLiteral("red")});
+        lines.append({label, deduction(order.orderDiscountFee), false, Tone::Error});
     }
     if (order.roundOffMode) {
         const QString label = *order.roundOffMode == QLatin1String("yuan") ? QStringLiteral("抹零（抹到元）")
                                                                            : QStringLiteral("抹零（抹到角）");
-        lines.append({label, deduction(order.roundOffFee), false, QStringLiteral("red")});
+        lines.append({label, deduction(order.roundOffFee), false, Tone::Error});
     }
     lines.append({QStringLiteral("应收"), Money::markedText(order.totalFee), true});
     lines.append({QStringLiteral("已收"), Money::markedText(order.paidAmount)});
@@ -179,11 +177,11 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
     const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
     if (over.cents() > 0) {
         lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true});
-        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, QStringLiteral("red")});
+        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, Tone::Error});
         return lines;
     }
     lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true,
-                  order.notPay > 0 ? QStringLiteral("red") : QStringLiteral("green")});
+                  order.notPay > 0 ? Tone::Error : Tone::Positive});
     return lines;
 }
 
@@ -304,9 +302,9 @@ QString OrderPaneModel::statusText() const
     return m_order ? m_order->statusZh() : QString();
 }
 
-QString OrderPaneModel::statusTone() const
+Tone::Value OrderPaneModel::statusTone() const
 {
-    return m_order ? statusToneOf(m_order->status) : QString();
+    return m_order ? statusToneOf(m_order->status) : Tone::Plain;
 }
 
 QString OrderPaneModel::tradeNoText() const
@@ -319,17 +317,17 @@ QVariantList OrderPaneModel::_tags() const
     QVariantList list;
     if (!m_order)
         return list;
-    const auto tag = [&](const QString &text, const char *tone) {
-        list.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("tone"), QLatin1String(tone)}});
+    const auto tag = [&](const QString &text, Tone::Value tone) {
+        list.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("tone"), QVariant::fromValue(tone)}});
     };
     if (!m_order->pickupNo.isEmpty())
-        tag(QStringLiteral("取餐号 ") + m_order->pickupNo, "teal");
+        tag(QStringLiteral("取餐号 ") + m_order->pickupNo, Tone::Primary);
     if (m_order->isRoomService()) {
-        tag(QStringLiteral("房号 ") + m_order->roomName, "teal");
+        tag(QStringLiteral("房号 ") + m_order->roomName, Tone::Primary);
         if (!m_order->deliveryStatusZh().isEmpty())
-            tag(m_order->deliveryStatusZh(), "amber");
+            tag(m_order->deliveryStatusZh(), Tone::Warning);
     } else if (m_order->chargeToRoom) {
-        tag(QStringLiteral("已挂房账"), "teal");
+        tag(QStringLiteral("已挂房账"), Tone::Primary);
     }
     return list;
 }
@@ -401,7 +399,7 @@ QVariantList OrderPaneModel::_totals() const
         list.append(QVariantMap{{QStringLiteral("label"), line.label},
                                 {QStringLiteral("amount"), line.amount},
                                 {QStringLiteral("emphasised"), line.emphasised},
-                                {QStringLiteral("tone"), line.tone}});
+                                {QStringLiteral("tone"), QVariant::fromValue(line.tone)}});
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "data/models/shop_features.h"
 #include "features/pos/panes/pane_support.h"
 #include "ui/keyed_list_model.h"
+#include "ui/tone.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,9 +25,9 @@ struct OrderLineRow
     qint64 itemId = 0;
     QString name;
     bool cancelled = false;
-    // "" for no tag; tone "red", "green" or "amber".
+    // "" for no tag; tone Error (cancelled), Positive (handed out) or Warning (cooking).
     QString statusTag;
-    QString statusTone;
+    Tone::Value statusTone = Tone::Plain;
     QString specText;
     QStringList comboLines;
     QString priceLine;
@@ -52,8 +53,8 @@ struct TotalsLine
     QString label;
     QString amount;
     bool emphasised = false;
-    // "", "red" or "green".
-    QString tone;
+    // Plain, Error or Positive.
+    Tone::Value tone = Tone::Plain;
 
     friend bool operator==(const TotalsLine &, const TotalsLine &) = default;
 };
@@ -104,9 +105,9 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY changed)
     Q_PROPERTY(QString tableLabel READ tableLabel NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
+    Q_PROPERTY(Tone::Value statusTone READ statusTone NOTIFY changed)
     Q_PROPERTY(QString tradeNoText READ tradeNoText NOTIFY changed)
-    // {text, tone}: "teal" or "amber".
+    // {text, tone}: tone Primary or Warning.
     Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
     Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY headerButtonsChanged)
@@ -142,15 +143,15 @@ public:
                                             bool busy, const std::optional<AdminSession> &profile);
     static QList<PaneButton> bottomButtons(const DishOrder &order, bool busy,
                                            const std::optional<AdminSession> &profile);
-    // "pending" grey, "confirmed" green, "checkouted" amber, others grey.
-    static QString statusToneOf(const QString &status);
+    // "confirmed" Positive (green), "checkouted" Warning (amber), "pending" and others Muted (grey).
+    static Tone::Value statusToneOf(const QString &status);
     // 88 gives "8.8", 90 gives "9".
     static QString zheLabel(double value);
 
     bool hasOrder() const { return m_order.has_value(); }
     QString tableLabel() const;
     QString statusText() const;
-    QString statusTone() const;
+    Tone::Value statusTone() const;
     QString tradeNoText() const;
     QVariantList tags() const { return m_tags; }
     bool closeEnabled() const { return !m_busy; }
