@@ -276,6 +276,7 @@ private:
         QVERIFY2(shown.contains(last->mapRectToScene(last->boundingRect())), qPrintable(lastChip));
         QQuickItem *back = waitFor("dishChipsBack");
         QVERIFY(back && back->isVisible());
+        shoot(QStringLiteral("size-%1x%2-chips-at-end").arg(window()->width()).arg(window()->height()));
         tap("dishChipsBack");
         QTRY_VERIFY(!menu->property("moving").toBool());
     }
@@ -459,6 +460,7 @@ private slots:
                 if (ViewTest::shownWhole(item(QStringLiteral("order-line-%1").arg(line.id))))
                     whole << line.dishName;
             QVERIFY2(whole.size() >= 4, qPrintable(whole.join(u',')));
+            shoot("size-" + tag + "-long-order-top");
         }
 
         // After a part payment.
