@@ -35,52 +35,52 @@ OrderFeatureFlows::OrderFeatureFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> OrderFeatureFlows::_deductPoints()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showPointsDeductionSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showPointsDeductionSheet(run.pos, order);
 }
 
 QCoro::Task<> OrderFeatureFlows::_redeemCoupon()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showCouponSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showCouponSheet(run.pos, order);
 }
 
 QCoro::Task<> OrderFeatureFlows::_chargeCard()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showCardChargeSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showCardChargeSheet(run.pos, order);
 }
 
 QCoro::Task<> OrderFeatureFlows::_roomCharge()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showRoomChargeSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showRoomChargeSheet(run.pos, order);
 }
 
 QCoro::Task<> OrderFeatureFlows::_redeemVoucher()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await showVoucherSheet(pos);
+    co_await showVoucherSheet(run.pos);
 }
 
 QCoro::Task<> OrderFeatureFlows::_roomService()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await showRoomServiceSheet(pos);
+    co_await showRoomServiceSheet(run.pos);
 }

@@ -34,70 +34,68 @@ PaymentFlows::PaymentFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> PaymentFlows::_pay()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
     // An earlier WeChat payment of this order whose outcome the desk never learnt (a restart, a
     // lost answer) is asked after first, so the same money is not taken twice.
-    const PendingPaymentCheck pending = co_await pos->payments().checkPendingPayments();
-    if (!_still(self) || !pos || !pos->state().order)
+    const PendingPaymentCheck pending = co_await run.pos->payments().checkPendingPayments();
+    if (!run.goOn() || !run.pos->state().order)
         co_return;
     if (pending.askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
         const QString title = QStringLiteral("上一张收款码还没到账");
         const bool goOn = co_await _ask(title, pending.said, options);
-        if (!goOn || !_still(self) || !pos || !pos->state().order)
+        if (!goOn || !run.goOn() || !run.pos->state().order)
             co_return;
     } else if (!pending.proceed) {
         co_return;
     }
     // What was found may have settled the order (the customer paid the earlier payment after all):
     // there is nothing left to take, and the shop's automatic check-out follows as after a payment.
-    if (!pending.said.isEmpty() && !PosAmounts::atLeastOneFen(pos->state().order->notPay)) {
-        co_await pos->orders().autoCheckoutIfSettled();
+    if (!pending.said.isEmpty() && !PosAmounts::atLeastOneFen(run.pos->state().order->notPay)) {
+        co_await run.pos->orders().autoCheckoutIfSettled();
         co_return;
     }
-    const DishOrder order = *pos->state().order;
-    const std::optional<PayInput> input = co_await showPaySheet(pos, order);
-    if (!input || !_still(self) || !pos)
+    const DishOrder order = *run.pos->state().order;
+    const std::optional<PayInput> input = co_await showPaySheet(run.pos, order);
+    if (!input || !run.goOn())
         co_return;
     switch (input->route()) {
     case WxPayMode::Scan: co_await _payByScan(input->amount); break;
     case WxPayMode::Qrcode: co_await _payByQrCode(input->amount); break;
     case WxPayMode::Manual:
-        co_await pos->payments().pay(input->method, input->amount);
+        co_await run.pos->payments().pay(input->method, input->amount);
         // Whatever the payment's result: the order may be settled already.
-        if (pos)
-            co_await pos->orders().autoCheckoutIfSettled();
+        if (run.pos)
+            co_await run.pos->orders().autoCheckoutIfSettled();
         break;
     }
 }
 
 QCoro::Task<> PaymentFlows::_payByScan(double amount)
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    const WechatScanOutcome outcome = co_await showWechatScanSheet(pos, amount);
-    if (outcome == WechatScanOutcome::Success && pos)
-        co_await pos->orders().autoCheckoutIfSettled();
+    const WechatScanOutcome outcome = co_await showWechatScanSheet(run.pos, amount);
+    if (outcome == WechatScanOutcome::Success && run.pos)
+        co_await run.pos->orders().autoCheckoutIfSettled();
 }
 
 QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> pos = this->pos();
+    const Run run(this);
     // Each "换一张码" starts a new payment for the same amount; the one it replaces is left as it is.
-    while (_still(self) && pos) {
-        const std::optional<WechatScanPay> started = co_await pos->payments().startWechatScanPay(amount);
-        if (!started || !_still(self) || !pos)
+    while (run.goOn()) {
+        const std::optional<WechatScanPay> started = co_await run.pos->payments().startWechatScanPay(amount);
+        if (!started || !run.goOn())
             co_return;
-        const WechatQrResult result = co_await showWechatQrSheet(pos, *started);
+        const WechatQrResult result = co_await showWechatQrSheet(run.pos, *started);
         if (result == WechatQrResult::Success) {
-            if (pos)
-                co_await pos->orders().autoCheckoutIfSettled();
+            if (run.pos)
+                co_await run.pos->orders().autoCheckoutIfSettled();
             co_return;
         }
         if (result != WechatQrResult::Refresh)
@@ -107,28 +105,28 @@ QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 
 QCoro::Task<> PaymentFlows::_payRecords()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
+    const DishOrder order = *run.pos->state().order;
     const QString subtitle = PayRecordsSheetModel::subtitleFor(order);
-    co_await showPayRecordsSheet(pos, order.id, subtitle);
+    co_await showPayRecordsSheet(run.pos, order.id, subtitle);
 }
 
 QCoro::Task<> PaymentFlows::_refund()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showRefundSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showRefundSheet(run.pos, order);
 }
 
 QCoro::Task<> PaymentFlows::_orderDiscount()
 {
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos || !pos->state().order)
+    const Run run(this);
+    if (!run.pos || !run.pos->state().order)
         co_return;
-    const DishOrder order = *pos->state().order;
-    co_await showOrderDiscountSheet(pos, order);
+    const DishOrder order = *run.pos->state().order;
+    co_await showOrderDiscountSheet(run.pos, order);
 }

@@ -38,12 +38,12 @@ void KitchenFlows::_onKdsChanged()
 
 QCoro::Task<> KitchenFlows::openKds()
 {
-    QPointer<PageFlows> self(this);
+    const Run run(this);
     QPointer<KdsNotifier> kds = m_kds;
     if (!kds)
         co_return;
     co_await showKdsSheet(kds, session());
-    if (!_still(self) || !kds)
+    if (!run.shown() || !kds)
         co_return;
     co_await kds->refreshBadge();
 }

@@ -27,34 +27,32 @@ MemberFlows::MemberFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> MemberFlows::openMemberHub()
 {
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await showMemberHubSheet(workbench);
+    co_await showMemberHubSheet(run.pos);
 }
 
 QCoro::Task<> MemberFlows::attachMember()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    const std::optional<CanteenMember> member = co_await showMemberPicker(workbench);
-    if (!_still(self) || !workbench || !member)
+    const std::optional<CanteenMember> member = co_await showMemberPicker(run.pos);
+    if (!run.goOn() || !member)
         co_return;
-    co_await workbench->members().attachMember(*member);
+    co_await run.pos->members().attachMember(*member);
 }
 
 QCoro::Task<> MemberFlows::detachMember()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
     const QString title = QStringLiteral("摘除会员");
     const QString message = QStringLiteral("摘除后本单按原价结算，确认吗？");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !_still(self) || !workbench)
+    if (!yes || !run.goOn())
         co_return;
-    co_await workbench->members().detachMember();
+    co_await run.pos->members().detachMember();
 }

@@ -73,9 +73,23 @@ void PageFlows::_say(const QString &text)
         m_context->say(text);
 }
 
-bool PageFlows::_still(const QPointer<PageFlows> &self)
+PageFlows::Run::Run(PageFlows *flows)
+    : page(flows)
+    , pos(flows->pos())
+    , session(flows->session())
 {
-    return self && self->m_context && self->m_context->shown();
+    if (pos && pos->state().order)
+        order = *pos->state().order;
+}
+
+bool PageFlows::Run::shown() const
+{
+    return page && page->m_context && page->m_context->shown();
+}
+
+bool PageFlows::Run::goOn() const
+{
+    return shown() && pos;
 }
 
 void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/models/dish_order.h"
 #include "features/pos/page_action.h"
 #include "features/pos/page_flow_context.h"
 
@@ -7,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <QCoro/QCoroTask>
 
@@ -31,6 +34,25 @@ public:
     // The action of key, to its end: its right first (a refusal goes to the snack bar and nothing
     // else happens), then its flow. Nothing for a key of another area.
     QCoro::Task<> run(QString key);
+    // What a flow notes when it starts: this flows object (and so the page), the workbench and the
+    // session holders, and the workbench's current order then (none without a workbench or an
+    // order). After each wait the flow goes on only while goOn() (shown() where it needs no
+    // workbench); a step that must follow whatever the page does (the check-out after money was
+    // taken) asks only for the holder it uses.
+    struct Run
+    {
+        explicit Run(PageFlows *flows);
+        // The flows object lives and the page is still shown.
+        bool shown() const;
+        // Shown, and the workbench still lives.
+        bool goOn() const;
+
+        QPointer<PageFlows> page;
+        QPointer<PosNotifier> pos;
+        QPointer<SessionNotifier> session;
+        std::optional<DishOrder> order;
+    };
+
     // Reads again the counts this area shows on the top bar (the page's refresh and the network's
     // return wait for each area's in turn). Nothing by default.
     virtual QCoro::Task<> refreshBadges();
@@ -43,8 +65,6 @@ protected:
     bool _can(const QString &key);
     QCoro::Task<bool> _ask(QString title, QString message, ConfirmOptions options = {});
     void _say(const QString &text);
-    // Alive and the page still on the screen.
-    static bool _still(const QPointer<PageFlows> &self);
 
     // Starts a task nobody waits for, under a name the log can tell apart.
     void _launch(QCoro::Task<> &&task, const QString &what);

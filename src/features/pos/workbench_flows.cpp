@@ -84,19 +84,6 @@ void WorkbenchFlows::tapDish(qint64 dishId)
     }
 }
 
-WorkbenchFlows::Run::Run(WorkbenchFlows *flows)
-    : page(flows)
-    , pos(flows->pos())
-{
-    if (pos && pos->state().order)
-        order = *pos->state().order;
-}
-
-bool WorkbenchFlows::Run::goOn() const
-{
-    return _still(page) && pos;
-}
-
 std::optional<DishOrderItem> WorkbenchFlows::_item(qint64 itemId) const
 {
     if (!pos() || !pos()->state().order)
@@ -146,16 +133,16 @@ void WorkbenchFlows::networkRestored()
 
 QCoro::Task<> WorkbenchFlows::_printOrder()
 {
-    QPointer<PosNotifier> workbench = pos();
-    if (workbench)
-        co_await workbench->orders().printOrder();
+    const Run run(this);
+    if (run.pos)
+        co_await run.pos->orders().printOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_printLabel()
 {
-    QPointer<PosNotifier> workbench = pos();
-    if (workbench)
-        co_await workbench->orders().printLabel();
+    const Run run(this);
+    if (run.pos)
+        co_await run.pos->orders().printLabel();
 }
 
 QCoro::Task<> WorkbenchFlows::_closeOrder()
@@ -169,16 +156,15 @@ QCoro::Task<> WorkbenchFlows::_closeOrder()
 
 QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos)
+    const Run run(this);
+    if (!run.pos)
         co_return;
     if (table.isDisabled()) {
         _say(QStringLiteral("「%1」已停用").arg(table.name));
         co_return;
     }
-    const TableProbe probe = co_await pos->tables().probeTable(table);
-    if (!probe.ok || !_still(self) || !pos)
+    const TableProbe probe = co_await run.pos->tables().probeTable(table);
+    if (!probe.ok || !run.goOn())
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
 
@@ -186,15 +172,15 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
     if (probe.activeOrder) {
         const bool recent = !probe.occupiedMinutes || *probe.occupiedMinutes < kAdoptQuietlyBelowMinutes;
         if (!probe.listedFree && recent) {
-            pos->tables().adoptTableOrder(*probe.activeOrder);
+            run.pos->tables().adoptTableOrder(*probe.activeOrder);
             co_return;
         }
         const std::optional<UsingTableChoice::Value> choice =
             co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-        if (!_still(self) || !pos || !choice)
+        if (!run.goOn() || !choice)
             co_return;
         if (*choice == UsingTableChoice::continueExisting) {
-            pos->tables().adoptTableOrder(*probe.activeOrder);
+            run.pos->tables().adoptTableOrder(*probe.activeOrder);
             co_return;
         }
         if (*choice != UsingTableChoice::createNew)
@@ -206,38 +192,36 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
 
 QCoro::Task<> WorkbenchFlows::_openTable(DiningTable target, bool forceNew)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
+    const Run run(this);
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !_still(self))
+    if (!subShopReady || !run.shown())
         co_return;
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !_still(self) || !workbench)
+    if (!input || !run.goOn())
         co_return;
     const OpenTableOutcome outcome =
-        co_await workbench->tables().openTable(target, input->peopleCount, input->remark, forceNew);
-    if (outcome == OpenTableOutcome::tableOccupied && _still(self))
+        co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, forceNew);
+    if (outcome == OpenTableOutcome::tableOccupied && run.shown())
         co_await _resolveTableConflict(target);
 }
 
 QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> pos = this->pos();
-    if (!pos)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    const TableProbe probe = co_await pos->tables().probeTable(table);
-    if (!_still(self) || !pos || !probe.ok || !probe.activeOrder)
+    const TableProbe probe = co_await run.pos->tables().probeTable(table);
+    if (!run.goOn() || !probe.ok || !probe.activeOrder)
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
     const std::optional<UsingTableChoice::Value> choice =
         co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-    if (!_still(self) || !pos || !choice)
+    if (!run.goOn() || !choice)
         co_return;
     if (*choice == UsingTableChoice::continueExisting) {
-        pos->tables().adoptTableOrder(*probe.activeOrder);
+        run.pos->tables().adoptTableOrder(*probe.activeOrder);
         co_return;
     }
     if (*choice != UsingTableChoice::createNew)
@@ -245,18 +229,17 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !_still(self))
+    if (!subShopReady || !run.shown())
         co_return;
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !_still(self) || !pos)
+    if (!input || !run.goOn())
         co_return;
-    co_await pos->tables().openTable(target, input->peopleCount, input->remark, true);
+    co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, true);
 }
 
 QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
+    const Run run(this);
     if (!session())
         co_return true;
     const SessionState state = session()->state();
@@ -264,7 +247,7 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
         co_return true;
 
     const std::optional<qint64> choice = co_await showPickSubShopDialog(state.subShops);
-    if (!choice || !_still(self) || !session())
+    if (!choice || !run.shown() || !session())
         co_return false;
     std::optional<QString> failure;
     try {
@@ -272,31 +255,30 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
     } catch (const ApiException &e) {
         failure = e.message();
     }
-    if (!_still(self))
+    if (!run.shown())
         co_return false;
     if (failure) {
         _say(*failure);
         co_return false;
     }
-    if (!workbench)
+    if (!run.pos)
         co_return false;
-    co_await workbench->reloadForContextChange();
-    co_return _still(self);
+    co_await run.pos->reloadForContextChange();
+    co_return run.shown();
 }
 
 QCoro::Task<> WorkbenchFlows::_openPickup()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
+    const Run run(this);
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !_still(self))
+    if (!subShopReady || !run.shown())
         co_return;
     const std::optional<TableOrderInput> input = co_await showPickupOrderDialog();
-    if (!input || !_still(self) || !workbench)
+    if (!input || !run.goOn())
         co_return;
-    co_await workbench->tables().openPickup(input->remark);
+    co_await run.pos->tables().openPickup(input->remark);
 }
 
 // ---- Dishes -------------------------------------------------------------------------------------
@@ -428,37 +410,34 @@ QCoro::Task<> WorkbenchFlows::_checkout()
 
 QCoro::Task<> WorkbenchFlows::_logout()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
+    const Run run(this);
     const QString title = QStringLiteral("退出登录");
     const QString message = QStringLiteral("确认退出当前账号？");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !self || !session())
+    if (!yes || !run.page || !session())
         co_return;
     co_await session()->logout();
 }
 
 QCoro::Task<> WorkbenchFlows::_refreshAll()
 {
-    QPointer<PageFlows> self(this);
+    const Run run(this);
     QPointer<PageFlowContext> shared = context();
-    QPointer<PosNotifier> workbench = pos();
-    if (workbench)
-        co_await workbench->boot();
+    if (run.pos)
+        co_await run.pos->boot();
     // Then the top bar's counts of the other areas (the kitchen board's, ...).
-    if (!self || !shared)
+    if (!run.page || !shared)
         co_return;
     co_await shared->refreshBadges();
 }
 
 QCoro::Task<> WorkbenchFlows::_onNetworkRestored()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!_still(self))
+    const Run run(this);
+    if (!run.shown())
         co_return;
     co_await _refreshAll();
-    if (!_still(self) || !context()->snackBar())
+    if (!run.shown() || !context()->snackBar())
         co_return;
     context()->snackBar()->show(QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"), restoredNoticeDuration);
 }

@@ -56,19 +56,6 @@ public:
     QCoro::Task<> _onNetworkRestored();
 
 private:
-    // What a flow notes when it starts: the page, the workbench and its current order then (none
-    // without a workbench or an order). After each wait the flow goes on only while the page is
-    // still shown and the workbench still lives.
-    struct Run
-    {
-        explicit Run(WorkbenchFlows *flows);
-        bool goOn() const;
-
-        QPointer<PageFlows> page;
-        QPointer<PosNotifier> pos;
-        std::optional<DishOrder> order;
-    };
-
     std::optional<DishOrderItem> _item(qint64 itemId) const;
     QCoro::Task<> _openTable(DiningTable target, bool forceNew);
 };

@@ -22,16 +22,16 @@ ReportFlows::ReportFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> ReportFlows::openDailyReport()
 {
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await showDailyReportSheet(workbench);
+    co_await showDailyReportSheet(run.pos);
 }
 
 QCoro::Task<> ReportFlows::openShift()
 {
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await showShiftSheet(workbench);
+    co_await showShiftSheet(run.pos);
 }

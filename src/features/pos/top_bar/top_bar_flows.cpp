@@ -39,32 +39,29 @@ QString TopBarFlows::contextName(const AdminSession &admin)
 
 QCoro::Task<> TopBarFlows::openHolds()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    if (!workbench)
+    const Run run(this);
+    if (!run.pos)
         co_return;
-    co_await workbench->refreshHolds();
-    if (!_still(self) || !workbench)
+    co_await run.pos->refreshHolds();
+    if (!run.goOn())
         co_return;
-    const std::optional<DishOrder> order = co_await showHoldsSheet(workbench);
-    if (!order || !_still(self) || !workbench)
+    const std::optional<DishOrder> order = co_await showHoldsSheet(run.pos);
+    if (!order || !run.goOn())
         co_return;
-    _launch(workbench->orders().pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
+    _launch(run.pos->orders().pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
 }
 
 QCoro::Task<> TopBarFlows::switchContext()
 {
-    QPointer<PageFlows> self(this);
-    QPointer<PosNotifier> workbench = pos();
-    QPointer<SessionNotifier> holder = session();
-    if (!holder)
+    const Run run(this);
+    if (!run.session)
         co_return;
-    const SessionState state = holder->state();
+    const SessionState state = run.session->state();
     if (!state.admin)
         co_return;
     const std::optional<SwitchContextChoice> choice = co_await showSwitchContextDialog(
         state.admin->currentShopId, state.admin->currentSubShopId, state.canteenShops(), state.subShops);
-    if (!choice || !_still(self) || !holder)
+    if (!choice || !run.shown() || !run.session)
         co_return;
 
     std::optional<QString> failure;
@@ -72,20 +69,20 @@ QCoro::Task<> TopBarFlows::switchContext()
         if (choice->isShop) {
             if (!choice->shopId)
                 co_return;
-            co_await holder->switchShop(*choice->shopId);
+            co_await run.session->switchShop(*choice->shopId);
         } else {
-            co_await holder->switchSubShop(choice->subShopId);
+            co_await run.session->switchSubShop(choice->subShopId);
         }
-        if (!_still(self) || !workbench)
+        if (!run.goOn())
             co_return;
-        co_await workbench->reloadForContextChange();
-        if (!_still(self) || !holder || !holder->state().admin)
+        co_await run.pos->reloadForContextChange();
+        if (!run.shown() || !run.session || !run.session->state().admin)
             co_return;
-        const QString label = contextName(*holder->state().admin);
+        const QString label = contextName(*run.session->state().admin);
         _say(QStringLiteral("已切换到「%1」").arg(label));
     } catch (const ApiException &e) {
         failure = e.message();
     }
-    if (failure && _still(self))
+    if (failure && run.shown())
         _say(*failure);
 }
