@@ -47,8 +47,11 @@
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
 #include "features/pos/dialogs/using_table_dialog_model.h"
+#include "features/pos/page_action.h"
+#include "features/pos/pos_page_controller.h"
 #include "features/pos/sheets/combo_sheet_model.h"
 #include "features/pos/sheets/spec_sheet_model.h"
+#include "features/pos/top_bar/top_bar_model.h"
 #include "features/reports/daily_report_sheet_model.h"
 #include "features/reports/shift_sheet_model.h"
 #include "features/update/update_prompt.h"
@@ -150,6 +153,74 @@ private:
         return out;
     }
 
+    struct SheetRow
+    {
+        const char *sheet;
+        const char *ready;
+        QStringList steps;
+    };
+    // A row named after a page action (PageActions::all()) is opened through that action; the
+    // others through their showXxx, with the data the row needs.
+    static QList<SheetRow> sheetRows()
+    {
+        return {
+            // The workbench's dialogs and sheets.
+            {"openTable", "tableOrderConfirm", {}},
+            {"orderInfo", "tableOrderConfirm", {}},
+            {"pickupOrder", "tableOrderConfirm", {}},
+            {"pickSubShop", "sub-shop-23", {}},
+            {"switchContext", "subShop-13", {}},
+            {"pickSubShop-many", "sub-shop-31", {}},
+            {"switchContext-many", "subShop-11", {}},
+            {"switchTable", "switch-table-101", {}},
+            {"usingTable", "usingContinue", {}},
+            {"holds", "holdsList", {}},
+            {"spec", "specSubtotal", {}},
+            {"combo", "combo-total", {}},
+            {"spec-manyGroups", "specSubtotal", {}},
+            {"combo-manyGroups", "combo-total", {}},
+            {"confirm", "confirmAccept", {}},
+            // Checkout.
+            {"pay", "payAmount", {}},
+            {"wechatScan", "scanCode", {}},
+            {"wechatQr", "qrImage", {}},
+            {"camera", "cameraClose", {}},
+            {"payRecords", "payRecordsList", {}},
+            {"refund", "refundAmount", {}},
+            {"discount", "discountValue", {}},
+            {"coupon-preview", "couponCode", {"set codeText=CP2026B", "tap couponVerify", "wait couponPreview"}},
+            {"voucher-dineIn",
+             "voucherCode",
+             {"tap source_meituan", "set codeText=MT88886666", "tap voucherLookup", "wait voucherTables"}},
+            {"points", "pointsField", {}},
+            {"roomCharge", "room_1101", {}},
+            {"roomService", "room_1101", {}},
+            {"cardCharge-cards", "cardPhone", {"set phoneText=13800138001", "tap cardSearch", "wait card_701"}},
+            // Kitchen, orders, reports.
+            {"kds", "kdsOrders", {}},
+            {"takeout", "takeoutList", {}},
+            {"history", "historyList", {}},
+            {"historyDetail", "historyDetailBody", {}},
+            {"dateRange", "rangeGrid", {}},
+            {"dailyReport", "reportSummary", {}},
+            {"shift", "shiftSummary", {}},
+            // Members.
+            {"memberHub", "hubTile_cardIssue", {}},
+            // The search pause runs on the harness's still clock: tick() ends it.
+            {"memberPicker-results", "memberPickerCancel", {"set text=1380013800", "call tick", "wait memberRow_0"}},
+            {"memberMultiPicker", "memberPickerConfirm", {}},
+            {"couponGrant", "couponTemplates", {}},
+            {"pointRecords", "pointsPickMember", {}},
+            {"cardIssue-member",
+             "cardIssuePhone",
+             {"set phoneText=13800138001", "tap cardIssueQuery", "wait cardIssueMemberChip"}},
+            {"seckill-events", "seckillEvents", {}},
+            {"seckill-edit", "seckillEvents", {"tap seckillEdit_0", "wait seckillPrice"}},
+            {"update", "updateVersionLine", {}},
+            {"update-longChangelog", "updateVersionLine", {}},
+        };
+    }
+
     // Opens the dialog or sheet as the page's flows do and waits until it is closed.
     QCoro::Task<> _open(QString sheet)
     {
@@ -195,8 +266,6 @@ private:
             const DiningTable busy = table(pos, kBusyTable);
             const std::optional<qint64> minutes = 25;
             co_await showUsingTableDialog(minutes, order, busy);
-        } else if (sheet == u"holds") {
-            co_await showHoldsSheet(pos);
         } else if (sheet == u"spec") {
             const Dish noodles = dish(pos, kNoodles);
             co_await showDishSpecSheet(noodles);
@@ -244,23 +313,11 @@ private:
             co_await showRoomServiceSheet(pos);
         } else if (sheet.startsWith(u"cardCharge-")) {
             co_await showCardChargeSheet(pos, order);
-        } else if (sheet == u"kitchen") {
-            co_await showKdsSheet(kdsProvider(), sessionProvider());
-        } else if (sheet == u"takeout") {
-            co_await showTakeoutSheet(takeoutProvider(), pos);
-        } else if (sheet == u"history") {
-            co_await showHistorySheet(historyProvider(), pos);
         } else if (sheet == u"historyDetail") {
             co_await showHistoryOrderDetail(order.id, pos);
         } else if (sheet == u"dateRange") {
             const QDateTime now = QDateTime::currentDateTime();
             co_await showDateRangePicker(now);
-        } else if (sheet == u"dailyReport") {
-            co_await showDailyReportSheet(pos);
-        } else if (sheet == u"shift") {
-            co_await showShiftSheet(pos);
-        } else if (sheet == u"memberHub") {
-            co_await showMemberHubSheet(pos);
         } else if (sheet.startsWith(u"memberPicker-")) {
             co_await showMemberPicker(pos);
         } else if (sheet == u"memberMultiPicker") {
@@ -285,10 +342,28 @@ private:
             info.fileSize = 48 * 1024 * 1024;
             const QString current = QStringLiteral("2.3.1(231)");
             co_await UpdatePrompt::show(Registry::instance(), info, current);
+        } else if (sheet == u"dailyReport") {
+            // The demo cashier may not read the reports (a manager opens them): the sheet itself.
+            co_await showDailyReportSheet(pos);
+        } else if (PageActions::find(PageActions::all(), sheet)) {
+            // A sheet the page opens for one of its actions (a top bar entry, an order pane
+            // button): through the page's own action, as a tap there runs it.
+            PosPageController *page = pageController();
+            if (page)
+                co_await page->run(sheet);
+            else
+                qWarning("no page controller in the window");
         } else {
             qWarning("no such sheet: %s", qPrintable(sheet));
         }
         m_done = true;
+    }
+
+    // The workbench page's controller, a child of the page item.
+    PosPageController *pageController()
+    {
+        QQuickItem *page = item(QStringLiteral("posPage"));
+        return page ? page->findChild<PosPageController *>() : nullptr;
     }
 
     // The view-model of the topmost dialog or sheet.
@@ -402,6 +477,29 @@ private slots:
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
+    // Every entry of the top bar's menus that opens a sheet is checked here, through its action,
+    // so a new entry fails until its sheet has a row.
+    void everyMenuSheetHasARow()
+    {
+        // These open no sheet of their own: the re-read, the update check (its prompt is the
+        // "update" rows), full screen and sign-out's confirmation (the "confirm" row).
+        const QSet<QString> noSheet{"refresh", "update", "fullscreen", "logout"};
+        QSet<QString> rows;
+        for (const SheetRow &row : sheetRows())
+            rows.insert(QString::fromLatin1(row.sheet));
+        TopBarModel bar(nullptr, nullptr);
+        QStringList missing;
+        for (const QVariantList &menu : {bar.businessEntries(), bar.orderEntries(), bar.moreEntries()})
+            for (const QVariant &entry : menu) {
+                const QString key = entry.toMap().value("key").toString();
+                if (!noSheet.contains(key) && !rows.contains(key))
+                    missing.append(key);
+                if (!noSheet.contains(key))
+                    QVERIFY2(PageActions::find(PageActions::all(), key), qPrintable(key));
+            }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
     void sheetFits_data()
     {
         QTest::addColumn<QSize>("size");
@@ -409,70 +507,8 @@ private slots:
         // What shows once the sheet has its data, then the steps to the state checked.
         QTest::addColumn<QString>("ready");
         QTest::addColumn<QStringList>("steps");
-        struct Row
-        {
-            const char *sheet;
-            const char *ready;
-            QStringList steps;
-        };
-        const QList<Row> rows{
-            // The workbench's dialogs and sheets.
-            {"openTable", "tableOrderConfirm", {}},
-            {"orderInfo", "tableOrderConfirm", {}},
-            {"pickupOrder", "tableOrderConfirm", {}},
-            {"pickSubShop", "sub-shop-23", {}},
-            {"switchContext", "subShop-13", {}},
-            {"pickSubShop-many", "sub-shop-31", {}},
-            {"switchContext-many", "subShop-11", {}},
-            {"switchTable", "switch-table-101", {}},
-            {"usingTable", "usingContinue", {}},
-            {"holds", "holdsList", {}},
-            {"spec", "specSubtotal", {}},
-            {"combo", "combo-total", {}},
-            {"spec-manyGroups", "specSubtotal", {}},
-            {"combo-manyGroups", "combo-total", {}},
-            {"confirm", "confirmAccept", {}},
-            // Checkout.
-            {"pay", "payAmount", {}},
-            {"wechatScan", "scanCode", {}},
-            {"wechatQr", "qrImage", {}},
-            {"camera", "cameraClose", {}},
-            {"payRecords", "payRecordsList", {}},
-            {"refund", "refundAmount", {}},
-            {"discount", "discountValue", {}},
-            {"coupon-preview", "couponCode", {"set codeText=CP2026B", "tap couponVerify", "wait couponPreview"}},
-            {"voucher-dineIn",
-             "voucherCode",
-             {"tap source_meituan", "set codeText=MT88886666", "tap voucherLookup", "wait voucherTables"}},
-            {"points", "pointsField", {}},
-            {"roomCharge", "room_1101", {}},
-            {"roomService", "room_1101", {}},
-            {"cardCharge-cards", "cardPhone", {"set phoneText=13800138001", "tap cardSearch", "wait card_701"}},
-            // Kitchen, orders, reports.
-            {"kitchen", "kdsOrders", {}},
-            {"takeout", "takeoutList", {}},
-            {"history", "historyList", {}},
-            {"historyDetail", "historyDetailBody", {}},
-            {"dateRange", "rangeGrid", {}},
-            {"dailyReport", "reportSummary", {}},
-            {"shift", "shiftSummary", {}},
-            // Members.
-            {"memberHub", "hubTile_cardIssue", {}},
-            // The search pause runs on the harness's still clock: tick() ends it.
-            {"memberPicker-results", "memberPickerCancel", {"set text=1380013800", "call tick", "wait memberRow_0"}},
-            {"memberMultiPicker", "memberPickerConfirm", {}},
-            {"couponGrant", "couponTemplates", {}},
-            {"pointRecords", "pointsPickMember", {}},
-            {"cardIssue-member",
-             "cardIssuePhone",
-             {"set phoneText=13800138001", "tap cardIssueQuery", "wait cardIssueMemberChip"}},
-            {"seckill-events", "seckillEvents", {}},
-            {"seckill-edit", "seckillEvents", {"tap seckillEdit_0", "wait seckillPrice"}},
-            {"update", "updateVersionLine", {}},
-            {"update-longChangelog", "updateVersionLine", {}},
-        };
         for (const QSize &size : kSizes)
-            for (const Row &row : rows)
+            for (const SheetRow &row : sheetRows())
                 QTest::addRow("%s@%dx%d", row.sheet, size.width(), size.height())
                     << size << QString::fromLatin1(row.sheet) << QString::fromLatin1(row.ready) << row.steps;
     }

@@ -171,3 +171,13 @@ void PosPageController::trigger(const QString &key)
             return;
     qCWarning(lcPosPage) << "no flow for the key" << key;
 }
+
+QCoro::Task<> PosPageController::run(QString key)
+{
+    for (PageFlows *flows : m_flows)
+        if (PageActions::find(flows->actions(), key)) {
+            co_await flows->run(key);
+            co_return;
+        }
+    qCWarning(lcPosPage) << "no flow for the key" << key;
+}

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 class HistoryNotifier;
 class KdsNotifier;
 class KitchenFlows;
@@ -82,6 +84,8 @@ public:
     // A control of the order pane or the top bar by its key ("confirm", "voidOrder", "holds",
     // ...), handed to the area whose flows list it; an unknown key is logged and does nothing.
     Q_INVOKABLE void trigger(const QString &key);
+    // The same action to its end, for a caller that waits for it (nothing for an unknown key).
+    QCoro::Task<> run(QString key);
     // The application came to the foreground again.
     Q_INVOKABLE void resumed();
 
