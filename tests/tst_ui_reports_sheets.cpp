@@ -421,6 +421,16 @@ private slots:
         QVERIFY(ViewTest::shownWhole(item("shiftDifference")));
         const QStringList under = ViewTest::textsUnderScrollBars(m_window->contentItem());
         QVERIFY2(under.isEmpty(), qPrintable(under.join(u'\n')));
+        // Rows the summary box does not show: its scroll bar is drawn, so the cashier sees it scrolls.
+        QQuickItem *bar = nullptr;
+        for (QQuickItem *child : item("shiftSummaryScroll")->findChildren<QQuickItem *>())
+            if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
+                bar = child;
+        QVERIFY(bar);
+        if (bar->property("size").toReal() < 1) {
+            QQuickItem *handle = bar->property("contentItem").value<QQuickItem *>();
+            QTRY_VERIFY(bar->isVisible() && handle && handle->opacity() > 0);
+        }
         shoot("shift-close-difference-" + m_sizeTag);
         ViewTest::click(item("sheetCancel"));
         QTRY_VERIFY(m_done);

@@ -79,6 +79,9 @@ SheetFrame {
                                          (sheet.parent ? sheet.parent.height : 768)
                                          * (sheet.view === ShiftSheetModel.Close ? 0.42 : 0.6))
         contentWidth: availableWidth
+        // Shown for as long as rows lie below the box, so the cashier sees that it scrolls.
+        ScrollBar.vertical.policy: summaryColumn.implicitHeight > summaryScroll.height + 1 ? ScrollBar.AlwaysOn
+                                                                                          : ScrollBar.AsNeeded
         // The scroll bar stands beside the amounts, never over them.
         rightPadding: summaryScroll.ScrollBar.vertical.visible ? summaryScroll.ScrollBar.vertical.width : 0
         clip: true
