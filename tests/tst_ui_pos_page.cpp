@@ -13,6 +13,7 @@
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
 #include "features/pos/dialogs/using_table_dialog_model.h"
+#include "features/pos/page_action.h"
 #include "features/pos/panes/order_pane_model.h"
 #include "features/pos/pos_page_controller.h"
 #include "features/pos/top_bar/top_bar_flows.h"
@@ -870,6 +871,10 @@ private slots:
         const QSet<QString> handled(keys.cbegin(), keys.cend());
         // No key is listed by two areas (the first would take it silently).
         QCOMPARE(handled.size(), keys.size());
+        // Every declared action has a title for its menus and a flow.
+        for (const PageAction &action : PageActions::all())
+            QVERIFY2(!action.title.isEmpty() && action.flow, qPrintable(action.key));
+        QCOMPARE(PageActions::all().size(), keys.size());
         for (const QString &key : sent)
             if (!notBuiltYet.contains(key))
                 QVERIFY2(handled.contains(key), qPrintable(key));
