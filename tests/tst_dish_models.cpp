@@ -87,6 +87,43 @@ private slots:
         QCOMPARE(category.name, QStringLiteral("5"));
     }
 
+    // A dish and its parts are read in one pass over their keys: a key that only looks like a field's
+    // (as long, a prefix, other case, non-ASCII of the same length) or stands between fields is no field.
+    void fieldsAmongOtherKeys_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("groupId");
+        QTest::addColumn<qint64>("itemDishId");
+        QTest::newRow("lookalike keys") << QByteArray(R"({"ie": 5, "状态": "停售", "id": 12, "ids": 13, "Status": "x",
+            "statux": "x", "status_": "x", "status": "disable", "sold_ou": true, "Sold_out": true,
+            "dish_type_": "combo", "Dish_type": "combo", "combo_group": [{"id": 1}], "combo_groups": [{"Id": 2,
+            "id": 7, "combo_items": [{"dish_ids": 4, "dish_id": 31, "dish_iD": 5}]}], "combo_groupz": [{"id": 3}]})")
+                                        << qint64(12) << QStringLiteral("disable") << qint64(7) << qint64(31);
+        QTest::newRow("fields in reverse order, others between")
+            << QByteArray(R"({"zz": 1, "combo_groups": [{"combo_items": [{"x": 0, "dish_id": 31}], "a": 1, "id": 7}],
+                "status": "disable", "m": [1], "id": 12, "a": {"id": 3}})")
+            << qint64(12) << QStringLiteral("disable") << qint64(7) << qint64(31);
+        QTest::newRow("a repeated key reads its last value") << QByteArray(R"({"id": 1, "status": "enable",
+            "combo_groups": [{"id": 2, "id": 7, "combo_items": [{"dish_id": 3, "dish_id": 31}]}], "id": 12,
+            "status": "disable"})") << qint64(12) << QStringLiteral("disable")
+                                                             << qint64(7) << qint64(31);
+    }
+    void fieldsAmongOtherKeys()
+    {
+        QFETCH(QByteArray, json);
+        const Dish dish = Dish::fromJson(jsonObject(json));
+        QTEST(dish.id, "id");
+        QTEST(dish.status, "status");
+        QVERIFY(!dish.soldOut);
+        QCOMPARE(dish.dishType, QStringLiteral("single"));
+        QCOMPARE(dish.comboGroups.size(), 1);
+        QTEST(dish.comboGroups[0].id, "groupId");
+        QCOMPARE(dish.comboGroups[0].comboItems.size(), 1);
+        QTEST(dish.comboGroups[0].comboItems[0].dishId, "itemDishId");
+    }
+
     void malformedListsFail_data()
     {
         QTest::addColumn<QByteArray>("json");

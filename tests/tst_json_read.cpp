@@ -171,6 +171,12 @@ private slots:
         QTest::newRow("text 12.50") << QByteArray(R"({"v": "12.50"})") << 12.5;
         QTest::newRow("text 8") << QByteArray(R"({"v": "8"})") << 8.0;
         QTest::newRow("text negative") << QByteArray(R"({"v": "-3.25"})") << -3.25;
+        QTest::newRow("text 007.50") << QByteArray(R"({"v": "007.50"})") << 7.5;
+        QTest::newRow("text +2.5") << QByteArray(R"({"v": "+2.5"})") << 2.5;
+        QTest::newRow("text with blanks") << QByteArray(R"({"v": " 12.5 "})") << 12.5;
+        QTest::newRow("text .5") << QByteArray(R"({"v": ".5"})") << 0.5;
+        QTest::newRow("text 1e2") << QByteArray(R"({"v": "1e2"})") << 100.0;
+        QTest::newRow("text of 16 digits") << QByteArray(R"({"v": "1234567890.123456"})") << 1234567890.123456;
         QTest::newRow("text abc") << QByteArray(R"({"v": "abc"})") << 0.0;
         QTest::newRow("text nan") << QByteArray(R"({"v": "nan"})") << 0.0;
         QTest::newRow("text inf") << QByteArray(R"({"v": "inf"})") << 0.0;

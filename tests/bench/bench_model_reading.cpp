@@ -3,11 +3,13 @@
 // catalogue's prices. Run by hand, preferably from a Release build:
 //     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/bench
 //     build/bench/tests/bench_model_reading
+#include "core/api/api_client.h"
 #include "core/utils/money.h"
 #include "data/models/dish.h"
 #include "data/models/dish_order.h"
 #include "data/models/json_read.h"
 #include "data/models/order_page.h"
+#include "data/repositories/repository_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -188,10 +190,11 @@ OrderPage readOrderPage(const QByteArray &text)
     return page;
 }
 
+// The path of CanteenRepository::dishes: the body unwrapped and taken apart as ApiClient::getList
+// does, then the entries read.
 QList<Dish> readCatalogue(const QByteArray &text)
 {
-    const QJsonObject answer = QJsonDocument::fromJson(text).object();
-    return JsonRead::toList<Dish>(answer.value(u"data"), QStringLiteral("data"));
+    return RepositorySupport::records<Dish>(listOf(unwrapBody(text, 200)).data);
 }
 
 } // namespace

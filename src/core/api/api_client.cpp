@@ -145,6 +145,11 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
     const QUrl url = m_transport->urlFor(path, query);
     Call call = [this, url] { return m_transport->send(QByteArrayLiteral("GET"), url); };
     const QJsonObject envelope = co_await _request(std::move(call), true);
+    co_return listOf(envelope);
+}
+
+ApiList listOf(const QJsonObject &envelope)
+{
     ApiList list;
     const QJsonValue data = envelope.value(QLatin1String("data"));
     if (data.isArray())
@@ -164,7 +169,7 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
         }
         break;
     }
-    co_return list;
+    return list;
 }
 
 QCoro::Task<QJsonValue> ApiClient::postData(QString path, std::optional<JsonBody> data)

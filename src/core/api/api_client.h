@@ -94,3 +94,7 @@ private:
 // "code" is absent, null or 0; otherwise ApiException with "msg" (or "请求失败") and the code, or
 // "服务端返回格式异常" when the body is not a JSON object.
 QJsonObject unwrapBody(const QByteArray &body, int status);
+
+// A list answer's envelope taken apart as getList does: "data" when it is an array (otherwise an
+// empty list) and "total_count", else "total", as an integer, else the number of entries.
+ApiList listOf(const QJsonObject &envelope);

@@ -4,7 +4,8 @@
 
 namespace {
 
-const QLatin1String kEnable("enable");
+// A QString, so the default of a missing status is shared rather than made for every record.
+const QString kEnable = QStringLiteral("enable");
 
 } // namespace
 
@@ -12,6 +13,7 @@ DishAttributeValue DishAttributeValue::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     using namespace Qt::Literals::StringLiterals;
+    // Four short keys: four look-ups cost less here than one pass (FieldValues) making each key's text.
     DishAttributeValue value;
     value.id = toInt(json.value("id"_L1));
     value.name = toText(json.value("name"_L1));
@@ -29,12 +31,19 @@ DishAttribute DishAttribute::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     using namespace Qt::Literals::StringLiterals;
+    enum {
+        Id,
+        Name,
+        Status,
+        Values
+    };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "status"_L1, "dish_attribute_values"_L1};
+    const FieldValues field(json, keys);
     DishAttribute attribute;
-    attribute.id = toInt(json.value("id"_L1));
-    attribute.name = toText(json.value("name"_L1));
-    attribute.status = toText(json.value("status"_L1), kEnable);
-    attribute.dishAttributeValues =
-        toList<DishAttributeValue>(json.value("dish_attribute_values"_L1), QStringLiteral("dish_attribute_values"));
+    attribute.id = toInt(field[Id]);
+    attribute.name = toText(field[Name]);
+    attribute.status = toText(field[Status], kEnable);
+    attribute.dishAttributeValues = toList<DishAttributeValue>(field[Values], QStringLiteral("dish_attribute_values"));
     return attribute;
 }
 
@@ -57,24 +66,62 @@ Dish Dish::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     using namespace Qt::Literals::StringLiterals;
+    // Read in this order, so that of two malformed fields the first named here is the one reported.
+    enum {
+        Id,
+        Name,
+        SalesPrice,
+        OriginPrice,
+        CategoryId,
+        CategoryName,
+        Avatar,
+        Stock,
+        IsRecommend,
+        Status,
+        SoldOut,
+        Attributes,
+        DishType,
+        ComboGroups,
+        ComboOriginalPrice,
+        ComboSellable,
+        ComboUnsellableReason,
+    };
+    static constexpr QLatin1StringView keys[] = {"id"_L1,
+                                                 "name"_L1,
+                                                 "sales_price"_L1,
+                                                 "origin_price"_L1,
+                                                 "dish_category_id"_L1,
+                                                 "category_name"_L1,
+                                                 "avatar"_L1,
+                                                 "stock"_L1,
+                                                 "is_recommend"_L1,
+                                                 "status"_L1,
+                                                 "sold_out"_L1,
+                                                 "dish_attributes"_L1,
+                                                 "dish_type"_L1,
+                                                 "combo_groups"_L1,
+                                                 "combo_original_price"_L1,
+                                                 "combo_sellable"_L1,
+                                                 "combo_unsellable_reason"_L1};
+    const FieldValues field(json, keys);
     Dish dish;
-    dish.id = toInt(json.value("id"_L1));
-    dish.name = toText(json.value("name"_L1));
-    dish.salesPrice = toMoney(json.value("sales_price"_L1));
-    dish.originPrice = toMoney(json.value("origin_price"_L1));
-    dish.dishCategoryId = toOptionalInt(json.value("dish_category_id"_L1));
-    dish.categoryName = toText(json.value("category_name"_L1));
-    dish.avatar = toText(json.value("avatar"_L1));
-    dish.stock = toInt(json.value("stock"_L1));
-    dish.isRecommend = toFlag(json.value("is_recommend"_L1));
-    dish.status = toText(json.value("status"_L1), kEnable);
-    dish.soldOut = toFlag(json.value("sold_out"_L1));
-    dish.dishAttributes = toList<DishAttribute>(json.value("dish_attributes"_L1), QStringLiteral("dish_attributes"));
-    dish.dishType = toText(json.value("dish_type"_L1), QStringLiteral("single"));
-    dish.comboGroups = toList<DishComboGroup>(json.value("combo_groups"_L1), QStringLiteral("combo_groups"));
-    dish.comboOriginalPrice = toMoney(json.value("combo_original_price"_L1));
-    dish.comboSellable = toFlagDefaultTrue(json.value("combo_sellable"_L1));
-    dish.comboUnsellableReason = toOptionalText(json.value("combo_unsellable_reason"_L1));
+    dish.id = toInt(field[Id]);
+    dish.name = toText(field[Name]);
+    dish.salesPrice = toMoney(field[SalesPrice]);
+    dish.originPrice = toMoney(field[OriginPrice]);
+    dish.dishCategoryId = toOptionalInt(field[CategoryId]);
+    dish.categoryName = toText(field[CategoryName]);
+    dish.avatar = toText(field[Avatar]);
+    dish.stock = toInt(field[Stock]);
+    dish.isRecommend = toFlag(field[IsRecommend]);
+    dish.status = toText(field[Status], kEnable);
+    dish.soldOut = toFlag(field[SoldOut]);
+    dish.dishAttributes = toList<DishAttribute>(field[Attributes], QStringLiteral("dish_attributes"));
+    dish.dishType = toText(field[DishType], QStringLiteral("single"));
+    dish.comboGroups = toList<DishComboGroup>(field[ComboGroups], QStringLiteral("combo_groups"));
+    dish.comboOriginalPrice = toMoney(field[ComboOriginalPrice]);
+    dish.comboSellable = toFlagDefaultTrue(field[ComboSellable]);
+    dish.comboUnsellableReason = toOptionalText(field[ComboUnsellableReason]);
     return dish;
 }
 

@@ -8,13 +8,24 @@ DishComboItem DishComboItem::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     using namespace Qt::Literals::StringLiterals;
+    enum {
+        DishId,
+        Name,
+        Quantity,
+        ExtraPrice,
+        IsDefault,
+        Available
+    };
+    static constexpr QLatin1StringView keys[] = {"dish_id"_L1,     "name"_L1,       "quantity"_L1,
+                                                 "extra_price"_L1, "is_default"_L1, "available"_L1};
+    const FieldValues field(json, keys);
     DishComboItem item;
-    item.dishId = toInt(json.value("dish_id"_L1));
-    item.name = toText(json.value("name"_L1));
-    item.quantity = toInt(json.value("quantity"_L1));
-    item.extraPrice = toMoney(json.value("extra_price"_L1));
-    item.isDefault = toFlag(json.value("is_default"_L1));
-    item.available = toFlagDefaultTrue(json.value("available"_L1));
+    item.dishId = toInt(field[DishId]);
+    item.name = toText(field[Name]);
+    item.quantity = toInt(field[Quantity]);
+    item.extraPrice = toMoney(field[ExtraPrice]);
+    item.isDefault = toFlag(field[IsDefault]);
+    item.available = toFlagDefaultTrue(field[Available]);
     return item;
 }
 
@@ -22,12 +33,22 @@ DishComboGroup DishComboGroup::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     using namespace Qt::Literals::StringLiterals;
+    enum {
+        Id,
+        Name,
+        MinSelect,
+        MaxSelect,
+        Items
+    };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "min_select"_L1, "max_select"_L1,
+                                                 "combo_items"_L1};
+    const FieldValues field(json, keys);
     DishComboGroup group;
-    group.id = toInt(json.value("id"_L1));
-    group.name = toText(json.value("name"_L1));
-    group.minSelect = toInt(json.value("min_select"_L1));
-    group.maxSelect = toInt(json.value("max_select"_L1));
-    group.comboItems = toList<DishComboItem>(json.value("combo_items"_L1), QStringLiteral("combo_items"));
+    group.id = toInt(field[Id]);
+    group.name = toText(field[Name]);
+    group.minSelect = toInt(field[MinSelect]);
+    group.maxSelect = toInt(field[MaxSelect]);
+    group.comboItems = toList<DishComboItem>(field[Items], QStringLiteral("combo_items"));
     return group;
 }
 

@@ -65,8 +65,44 @@ std::optional<qint64> parseWhole(const QString &text)
     return parseWholeNumber(text.trimmed());
 }
 
+// A plain decimal as prices come ("25", "18.50", "-3.5"): an optional minus, digits without a
+// needless leading zero, at most one point with digits on both sides, 15 digits at most. Its value
+// is the digits as a whole number divided by a power of ten, both exact in a double, so the one
+// rounding of the division gives what toDouble gives, without its locale machinery. None for any
+// other text, which toDouble reads.
+std::optional<double> plainDecimal(QStringView text)
+{
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() > 16)
+        return std::nullopt;
+    quint64 whole = 0;
+    qsizetype digits = 0;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+        } else if (c == u'.' && point < 0 && i > 0 && i + 1 < text.size()) {
+            point = i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits > 15 || (text[0] == u'0' && text.size() > 1 && point != 1))
+        return std::nullopt;
+    const double value = double(whole) / kTens[point < 0 ? 0 : text.size() - point - 1];
+    return negative ? -value : value;
+}
+
 std::optional<double> parseDecimal(const QString &text)
 {
+    if (const auto plain = plainDecimal(text))
+        return plain;
     bool ok = false;
     const double parsed = text.toDouble(&ok);
     if (!ok || !std::isfinite(parsed))
@@ -241,14 +277,19 @@ QStringList toTextList(const QJsonValue &value)
     return texts;
 }
 
+QJsonArray listArray(const QJsonValue &value, const QString &field)
+{
+    if (value.isNull() || value.isUndefined())
+        return QJsonArray();
+    if (!value.isArray())
+        fail(field, QStringLiteral("a list or null"), value);
+    return value.toArray();
+}
+
 QList<QJsonObject> objectList(const QJsonValue &value, const QString &field)
 {
     QList<QJsonObject> objects;
-    if (value.isNull() || value.isUndefined())
-        return objects;
-    if (!value.isArray())
-        fail(field, QStringLiteral("a list or null"), value);
-    const QJsonArray array = value.toArray();
+    const QJsonArray array = listArray(value, field);
     objects.reserve(array.size());
     for (const QJsonValue &entry : array) {
         if (entry.isObject())

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // How every record reads the back-end's JSON. The back-end's answers are not always tidy: a field may
@@ -80,16 +81,71 @@ QStringList toTextList(const QJsonValue &value);
 // gives an empty list; any other kind throws ModelReadError naming `field`.
 QList<QJsonObject> objectList(const QJsonValue &value, const QString &field);
 
+// The array of a list field: missing or null gives an empty array; any other kind than an array
+// throws ModelReadError naming `field`.
+QJsonArray listArray(const QJsonValue &value, const QString &field);
+
 // A list of records read by T::fromJson, by the rule of objectList.
 template<typename T> QList<T> toList(const QJsonValue &value, const QString &field)
 {
-    const QList<QJsonObject> objects = objectList(value, field);
+    const QJsonArray array = listArray(value, field);
     QList<T> records;
-    records.reserve(objects.size());
-    for (const QJsonObject &object : objects)
-        records.append(T::fromJson(object));
+    records.reserve(array.size());
+    for (auto it = array.constBegin(), end = array.constEnd(); it != end; ++it) {
+        if (it->isObject())
+            records.append(T::fromJson(it->toObject()));
+    }
     return records;
 }
+
+// The values of the fields a record reads, found in one pass over its object: [i] gives what
+// json.value(keys[i]) gives (undefined when the key is missing). Each QJsonObject::value searches
+// the object's keys anew, which made a record of many fields slow to read; a pass makes each key's
+// text instead, so for a few short keys the look-ups can still cost less. An object's keys are
+// unique (the parser keeps the last of a repeated key, as value() then finds), so no key is missed.
+// It keeps iterators into json: use it while json lives, unchanged.
+template<qsizetype N> class FieldValues
+{
+public:
+    FieldValues(const QJsonObject &json, const QLatin1StringView (&keys)[N])
+        : m_end(json.constEnd())
+    {
+        m_found.fill(m_end);
+        for (auto it = json.constBegin(); it != m_end; ++it) {
+            const QString key = it.key();
+            for (qsizetype i = 0; i < N; ++i) {
+                if (sameKey(keys[i], key)) {
+                    m_found[i] = it;
+                    break;
+                }
+            }
+        }
+    }
+
+    QJsonValue operator[](qsizetype i) const
+    {
+        return m_found[i] == m_end ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*m_found[i]);
+    }
+
+private:
+    // Compared here: QString's own comparison with a Latin-1 text is a call that costs more than
+    // the few characters of a field name.
+    static bool sameKey(QLatin1StringView name, const QString &key)
+    {
+        if (name.size() != key.size())
+            return false;
+        const QChar *text = key.constData();
+        const char *latin = name.data();
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (text[i].unicode() != uchar(latin[i]))
+                return false;
+        }
+        return true;
+    }
+
+    QJsonObject::const_iterator m_end;
+    std::array<QJsonObject::const_iterator, N> m_found;
+};
 
 // A nested record that must be an object, null or missing: null and missing give an empty object;
 // any other kind throws ModelReadError naming `field`.
