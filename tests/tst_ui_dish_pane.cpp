@@ -188,6 +188,45 @@ private slots:
         QCOMPARE(tapped.made, QStringList{newLine});
     }
 
+    // While a tap's write runs every button of the order pane, the lines' buttons and the
+    // takeaway button wait, and the dish cards are dimmed; once it ended they take taps again.
+    void whileATapRunsTheButtonsWait()
+    {
+        openWorkbench(40, 10);
+        PosNotifier *pos = posProvider();
+        pos->tables().adoptTableOrder(DishOrder::fromJson(orderWith(1)));
+        QTRY_COMPARE(lineCount(), 1);
+        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).after(300));
+        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(2)));
+        const auto buttons = [this] {
+            QStringList enabled, disabled;
+            for (QQuickItem *button :
+                 items({QStringLiteral("paneButton-"), QStringLiteral("line-minus-"), QStringLiteral("line-plus-"),
+                        QStringLiteral("line-remove-"), QStringLiteral("pickupButton")}))
+                if (button->isVisible())
+                    (button->isEnabled() ? enabled : disabled).append(button->objectName());
+            return std::pair{enabled, disabled};
+        };
+        QVERIFY(buttons().first.contains(QStringLiteral("paneButton-printOrder")));
+        QVERIFY(buttons().first.contains(QStringLiteral("line-plus-100")));
+
+        tap(QStringLiteral("dish-card-2"));
+        QTRY_VERIFY(pos->busy());
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        const auto [enabledWhileBusy, waiting] = buttons();
+        QCOMPARE(enabledWhileBusy.join(QLatin1Char(',')), QString());
+        for (const char *name : {"paneButton-printOrder", "paneButton-checkout", "line-plus-100", "line-remove-100"})
+            QVERIFY2(waiting.contains(QLatin1String(name)), name);
+        QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 0.55);
+
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        const auto [enabledAfter, disabledAfter] = buttons();
+        for (const char *name : {"paneButton-printOrder", "line-plus-100", "line-plus-101"})
+            QVERIFY2(enabledAfter.contains(QLatin1String(name)), name);
+        QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 1.0);
+    }
+
     // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list
     // scrolled) leaves no animation running when its scroll has ended.
     void nothingIsDrawnAtRest()

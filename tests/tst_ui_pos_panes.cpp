@@ -883,6 +883,81 @@ private slots:
         QCOMPARE(pane.lines()->data(pane.lines()->index(1), OrderLinesModel::ItemIdRole).toLongLong(), 3);
     }
 
+    // Busy going on and off for a write rewrites no button, no line and no table card: the panes
+    // only say they are busy, and each button carries the look the rules give it while busy.
+    void busyRewritesNothing()
+    {
+        PosRig rig;
+        rig.started(QJsonArray{PosJson::table(3, "A1", "using"), PosJson::table(4, "A2")},
+                    QJsonArray{PosJson::dish(1, "米饭", 1)});
+        HeldProfileSource profile;
+        profile.setProfile(kEveryKey);
+        OrderPaneModel pane(rig.pos.get(), &profile);
+        TablePaneModel tables(rig.pos.get());
+        const QJsonObject json =
+            PosJson::order(40, {{"dish_order_items", QJsonArray{line(1, "pending"), line(2, "cooking")}}});
+        rig.adopt(json);
+        const DishOrder shown = DishOrder::fromJson(json);
+
+        // The look while busy is the one the rules give for busy.
+        const auto busyLook = [](const QVariantList &drawn) {
+            QStringList out;
+            for (const QVariant &button : drawn)
+                out.append(button.toMap().value("key").toString() + ":"
+                           + (button.toMap().value("busyEnabled").toBool() ? "on" : "off"));
+            return out;
+        };
+        const auto rules = [](const QList<PaneButton> &buttons) {
+            QStringList out;
+            for (const PaneButton &button : buttons)
+                out.append(button.key + ":" + (button.enabled ? "on" : "off"));
+            return out;
+        };
+        QCOMPARE(busyLook(pane.headerButtons()), rules(OrderPaneModel::headerButtons(shown, true, kEveryKey)));
+        QCOMPARE(busyLook(pane.featureButtons()),
+                 rules(OrderPaneModel::featureButtons(shown, rig.pos->state().features, true, kEveryKey)));
+        QCOMPARE(busyLook(pane.bottomButtons()), rules(OrderPaneModel::bottomButtons(shown, true, kEveryKey)));
+        const QList<OrderLineRow> busyRows = OrderPaneModel::lineRows(shown, true, kEveryKey);
+        QCOMPARE(pane.lines()->rows().size(), busyRows.size());
+        for (qsizetype i = 0; i < busyRows.size(); ++i) {
+            const OrderLineRow &drawn = pane.lines()->rows().at(i);
+            QCOMPARE(drawn.plus.busyEnabled, busyRows.at(i).plus.enabled);
+            QCOMPARE(drawn.remove.busyEnabled, busyRows.at(i).remove.enabled);
+            QCOMPARE(drawn.reprint.busyEnabled, busyRows.at(i).reprint.enabled);
+            QCOMPARE(drawn.giveBack.busyEnabled, busyRows.at(i).giveBack.enabled);
+        }
+        // A cooking line's reprint still takes a tap while busy; its return waits.
+        QVERIFY(pane.lines()->rows().at(1).reprint.busyEnabled);
+        QVERIFY(!pane.lines()->rows().at(1).giveBack.busyEnabled);
+        QVERIFY(pane.lines()->rows().at(1).giveBack.enabled);
+
+        QSignalSpy changed(&pane, &OrderPaneModel::changed);
+        QSignalSpy header(&pane, &OrderPaneModel::headerButtonsChanged);
+        QSignalSpy features(&pane, &OrderPaneModel::featureButtonsChanged);
+        QSignalSpy bottom(&pane, &OrderPaneModel::bottomButtonsChanged);
+        QSignalSpy busy(&pane, &OrderPaneModel::busyChanged);
+        QSignalSpy tablesChanged(&tables, &TablePaneModel::changed);
+        QSignalSpy pickup(&tables, &TablePaneModel::pickupEnabledChanged);
+        RowSignalLog lines(pane.lines());
+        RowSignalLog cards(tables.cards());
+        QList<bool> busyHeard;
+        connect(&pane, &OrderPaneModel::busyChanged, this, [&] {
+            busyHeard.append(pane.busy());
+            QCOMPARE(pane.closeEnabled(), !pane.busy());
+            QCOMPARE(tables.pickupEnabled(), !pane.busy());
+        });
+        // The write's answer is the same order: only busy changes.
+        rig.backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}));
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(json));
+        finish(rig.pos->lines().addDish(rig.pos->state().dishes.first()));
+        QCOMPARE(rig.backend.count("POST", PosPaths::items), 1);
+        QCOMPARE(busyHeard, (QList<bool>{true, false}));
+        QCOMPARE(pickup.count(), 2);
+        QCOMPARE(changed.count() + header.count() + features.count() + bottom.count() + tablesChanged.count(), 0);
+        QCOMPARE(lines.entries, QStringList{});
+        QCOMPARE(cards.entries, QStringList{});
+    }
+
     // After a reload the search field is told the keyword in force; the last group has no chip.
     void dishPaneAfterAReload()
     {

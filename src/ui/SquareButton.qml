@@ -3,11 +3,12 @@ import QtQuick.Controls
 import CanteenDesk
 
 // A small square icon button of an order line, from its description (PaneButton); its tooltip is
-// its label, or the refusal without the permission.
+// its label, or the refusal without the permission. While busy it draws the busy look given.
 ToolButton {
     id: control
 
     property var spec: ({})
+    property bool busy: false
     property string iconName
     property string label
     property color tone: AppTheme.primary
@@ -15,7 +16,7 @@ ToolButton {
     implicitWidth: 36
     implicitHeight: AppTheme.tapSize
     padding: 0
-    enabled: spec.enabled === true
+    enabled: busy && spec.busyEnabled !== undefined ? spec.busyEnabled === true : spec.enabled === true
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label + (spec.tooltip && spec.tooltip !== label ? "，" + spec.tooltip : "")

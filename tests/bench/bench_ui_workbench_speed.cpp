@@ -83,6 +83,9 @@ void measure(const QString &platform, int rounds, const QList<int> &sizes, QText
         {QStringLiteral("clear"), QStringLiteral("clearing it -> frame")},
         {QStringLiteral("tap_frame"), QStringLiteral("tap a plain dish -> frame with its line")},
         {QStringLiteral("tap_handler"), QStringLiteral("  of it, before the request leaves")},
+        {QStringLiteral("tap_cpu"), QStringLiteral("  process CPU, release -> that frame")},
+        {QStringLiteral("tap_frames"), QStringLiteral("  frames drawn meanwhile (count)")},
+        {QStringLiteral("tap_render"), QStringLiteral("  of the frame time, rendering")},
     };
     for (int size : sizes) {
         Figures &d = desks[size];

@@ -129,6 +129,7 @@ ApplicationWindow {
             spacing: 0
             Label { Layout.margins: 10; text: "T3"; font.pixelSize: 18; font.weight: Font.Bold }
             ListView {
+                objectName: "orderLines"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true

@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
         app.backend.enqueue("POST", kBase + "/dish_order_items", FakeAnswer::ok(QJsonObject{}));
         app.backend.enqueue("GET", kBase + "/dish_orders/40", FakeAnswer::ok(order(k + 1)));
         const QList<QPointer<QQuickItem>> before = snapshot(window);
-        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k));
+        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k), lines);
         (void)runUntil([pos] { return !pos->busy(); });
         report("tap_cards", made(window, QStringLiteral("dish-card-"), before).size());
         report("tap_buttons", made(window, QStringLiteral("paneButton-"), before).size());

@@ -58,11 +58,12 @@ int main(int argc, char *argv[])
 
     for (int k = 0; k < 3; ++k) {
         QQuickItem *card = visibleNamed(window, QStringLiteral("dish-card-%1").arg(1 + k));
-        if (!card)
+        QQuickItem *lines = visibleNamed(window, QStringLiteral("orderLines"));
+        if (!card || !lines)
             return 3;
         backend.enqueue("POST", kBase + "/dish_order_items", FakeAnswer::ok(QJsonObject{}));
         backend.enqueue("GET", kBase + "/dish_orders/40", FakeAnswer::ok(order(k + 1)));
-        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k));
+        timedTap(window, card, timer, QStringLiteral("order-line-%1").arg(100 + k), lines);
         (void)runUntil([&] { return !lean.busy(); });
         runFor(500);
     }

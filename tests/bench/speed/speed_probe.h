@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -152,18 +155,67 @@ inline QQuickItem *visibleNamed(QQuickWindow *window, const QString &name)
     return shownItem;
 }
 
+// Under `perf record --control fifo:F -D -1`, with CANTEEN_PROBE_PERF_CTL=F, only the taps are
+// recorded.
+inline void perfControl(const char *command)
+{
+    static const QByteArray fifo = qgetenv("CANTEEN_PROBE_PERF_CTL");
+    if (fifo.isEmpty())
+        return;
+    QFile control(QString::fromLocal8Bit(fifo));
+    if (control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        control.write(command);
+}
+
+// CPU time of the whole process (every thread) so far, in ms.
+inline double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 // A tap on item as the benchmark times it: pressed, a pause, then the release reported from its
 // start ("tap_handler": the release handled), and the first frame that shows the item named
-// row ("tap_frame"). timer runs from the release.
-inline void timedTap(QQuickWindow *window, QQuickItem *item, QElapsedTimer &timer, const QString &row)
+// row ("tap_frame"), with the process's CPU time from the release to that frame ("tap_cpu") and
+// the frames drawn meanwhile, that one included ("tap_frames"), and the time they took rendering
+// ("tap_render"). timer runs from the release. The row is looked for under lines (the list that
+// shows it), so that finding it costs both screens alike.
+inline void timedTap(QQuickWindow *window, QQuickItem *item, QElapsedTimer &timer, const QString &row,
+                     QQuickItem *lines)
 {
     const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre);
     QTest::qWait(50);
+    perfControl("enable\n");
+    auto frames = std::make_shared<std::atomic_int>(0);
+    const auto counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { frames->fetch_add(1); }, Qt::DirectConnection);
+    // The time the scene graph took drawing (rendering through to its end) during the tap.
+    auto drawing = std::make_shared<QElapsedTimer>();
+    auto drawn = std::make_shared<std::atomic<qint64>>(0);
+    const auto drawStarts = QObject::connect(
+        window, &QQuickWindow::beforeRendering, window, [drawing] { drawing->start(); }, Qt::DirectConnection);
+    const auto drawEnds = QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [drawing, drawn] {
+            if (drawing->isValid())
+                drawn->fetch_add(drawing->nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    const double cpu = processCpuMs();
     timer.start();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
     report("tap_handler", timer.nsecsElapsed() / 1e6);
-    report("tap_frame", frameWhere(window, timer, [window, row] { return shown(window->contentItem(), row); }));
+    report("tap_frame", frameWhere(window, timer, [lines, row] { return shown(lines, row); }));
+    report("tap_cpu", processCpuMs() - cpu);
+    report("tap_frames", frames->load());
+    report("tap_render", drawn->load() / 1e6);
+    QObject::disconnect(counting);
+    QObject::disconnect(drawStarts);
+    QObject::disconnect(drawEnds);
+    perfControl("disable\n");
 }
 
 // Frames swapped over ms of running the event loop.

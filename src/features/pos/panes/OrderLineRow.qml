@@ -10,6 +10,8 @@ Item {
     id: row
 
     required property PosPageController controller
+    // The order pane's busy flag: the buttons draw their busy look.
+    property bool busy: false
     required property var itemId
     required property string name
     required property bool cancelled
@@ -144,6 +146,7 @@ Item {
             SquareButton {
                 objectName: "line-minus-" + row.itemId
                 spec: row.minus
+                busy: row.busy
                 iconName: "remove"
                 label: "减一份 " + row.name
                 onClicked: row.controller.changeQuantity(row.itemId, -1)
@@ -157,6 +160,7 @@ Item {
             SquareButton {
                 objectName: "line-plus-" + row.itemId
                 spec: row.plus
+                busy: row.busy
                 iconName: "add"
                 label: "加一份 " + row.name
                 onClicked: row.controller.changeQuantity(row.itemId, 1)
@@ -166,6 +170,7 @@ Item {
             objectName: "line-remove-" + row.itemId
             visible: row.trailing === "delete"
             spec: row.remove
+            busy: row.busy
             iconName: "delete"
             label: "删除 " + row.name
             tone: AppTheme.error
@@ -175,6 +180,7 @@ Item {
             objectName: "line-reprint-" + row.itemId
             visible: row.trailing === "reprint"
             spec: row.reprint
+            busy: row.busy
             iconName: "print"
             label: "补打厨单 " + row.name
             onClicked: row.controller.reprintKitchenItem(row.itemId)
@@ -183,6 +189,7 @@ Item {
             objectName: "line-return-" + row.itemId
             visible: row.trailing === "reprint" && row.returnShown
             spec: row.giveBack
+            busy: row.busy
             iconName: "close"
             label: "退菜 " + row.name
             tone: AppTheme.error

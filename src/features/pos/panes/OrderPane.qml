@@ -37,6 +37,7 @@ Rectangle {
             PaneActionButton {
                 required property int index
                 spec: row.buttons[index] ?? ({})
+                busy: order.busy
                 onActivated: (key) => pane.controller.trigger(key)
             }
         }

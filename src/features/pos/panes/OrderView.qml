@@ -32,6 +32,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 spec: grid.buttons[index] ?? ({})
+                busy: view.order.busy
                 onActivated: (key) => view.controller.trigger(key)
             }
         }
@@ -140,6 +141,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spec: view.order.headerButtons[index] ?? ({})
+                        busy: view.order.busy
                         onActivated: (key) => view.controller.trigger(key)
                     }
                 }
@@ -240,6 +242,7 @@ ColumnLayout {
             delegate: OrderLineRow {
                 width: lineList.width
                 controller: view.controller
+                busy: view.order.busy
             }
             // A line just added is brought into view (after the list has laid it out). The last
             // line stays in view while the rows above take the list's room (a member, a
@@ -317,6 +320,7 @@ ColumnLayout {
                 implicitHeight: AppTheme.mainButtonHeight
                 font.pixelSize: AppTheme.fontBodyLarge
                 spec: view.order.bottomButtons[index] ?? ({})
+                busy: view.order.busy
                 onActivated: (key) => view.controller.trigger(key)
             }
         }

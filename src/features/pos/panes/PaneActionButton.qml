@@ -4,16 +4,21 @@ import QtQuick.Controls.Material
 import CanteenDesk
 
 // A pane's outlined action button drawn from its description (PaneButton: key, text, enabled,
-// tooltip, danger, filled); a tap reports the key.
+// tooltip, danger, filled, and busyEnabled, busyFilled for while its pane is busy); a tap reports
+// the key.
 Button {
     id: control
 
     property var spec: ({})
+    // The pane's busy flag: the description's busy look is drawn (one without it stays as it is).
+    property bool busy: false
+    readonly property bool busyLook: busy && spec.busyEnabled !== undefined
+    readonly property bool filled: busyLook ? spec.busyFilled === true : spec.filled === true
     signal activated(string key)
 
     objectName: "paneButton-" + (spec.key || "")
     text: spec.text || ""
-    enabled: spec.enabled === true
+    enabled: busyLook ? spec.busyEnabled === true : spec.enabled === true
     topInset: 0
     bottomInset: 0
     leftPadding: AppTheme.spacingSmall
@@ -38,7 +43,7 @@ Button {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         color: !control.enabled ? AppTheme.disabledContent
-             : control.spec.filled ? AppTheme.onPrimary : control.tone
+             : control.filled ? AppTheme.onPrimary : control.tone
     }
 
     background: Rectangle {
@@ -46,7 +51,7 @@ Button {
         implicitHeight: AppTheme.tapSize
         radius: AppTheme.radiusSmall
         color: !control.enabled ? AppTheme.surfaceVariant
-             : control.spec.filled ? control.tone
+             : control.filled ? control.tone
              : Qt.rgba(control.tone.r, control.tone.g, control.tone.b, control.down ? 0.18 : 0.07)
         border.width: 1
         border.color: control.enabled ? control.tone : AppTheme.outlineVariant

@@ -150,6 +150,20 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
     return rows;
 }
 
+QList<OrderLineRow> OrderPaneModel::drawnLineRows(const DishOrder &order, const std::optional<AdminSession> &profile)
+{
+    QList<OrderLineRow> rows = lineRows(order, false, profile);
+    const QList<OrderLineRow> busyRows = lineRows(order, true, profile);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        OrderLineRow &row = rows[i];
+        const OrderLineRow &busy = busyRows.at(i);
+        for (PaneButton OrderLineRow::*button : {&OrderLineRow::minus, &OrderLineRow::plus, &OrderLineRow::remove,
+                                                 &OrderLineRow::reprint, &OrderLineRow::giveBack})
+            row.*button = withBusyLook(std::move(row.*button), busy.*button);
+    }
+    return rows;
+}
+
 QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
 {
     const auto deduction = [](double value) { return QStringLiteral("¥-") + Money::text(value); };
@@ -262,19 +276,24 @@ OrderPaneModel::OrderPaneModel(PosNotifier *pos, ProfileSource *profile, QObject
 
 void OrderPaneModel::_sync()
 {
-    std::optional<DishOrder> order = m_pos ? m_pos->state().order : std::nullopt;
+    static const std::optional<DishOrder> noOrder;
+    const std::optional<DishOrder> &order = m_pos ? m_pos->state().order : noOrder;
     const ShopFeatures features = m_pos ? m_pos->state().features : ShopFeatures{};
     const bool busy = m_pos && m_pos->busy();
-    const std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
-    if (order == m_order && features == m_features && busy == m_busy && admin == m_admin)
-        return;
-    m_order = std::move(order);
-    m_features = features;
-    m_busy = busy;
-    m_admin = admin;
-    m_lines.setRows(m_order ? lineRows(*m_order, m_busy, m_admin) : QList<OrderLineRow>{});
-    emit changed();
-    _syncLists();
+    std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
+    // Busy going on or off changes no text and no button: the view draws the busy look it was given.
+    if (order != m_order || features != m_features || admin != m_admin) {
+        m_order = order;
+        m_features = features;
+        m_admin = std::move(admin);
+        m_lines.setRows(m_order ? drawnLineRows(*m_order, m_admin) : QList<OrderLineRow>{});
+        emit changed();
+        _syncLists();
+    }
+    if (busy != m_busy) {
+        m_busy = busy;
+        emit busyChanged();
+    }
 }
 
 void OrderPaneModel::_syncLists()
@@ -334,7 +353,9 @@ QVariantList OrderPaneModel::_tags() const
 
 QVariantList OrderPaneModel::_headerButtons() const
 {
-    return m_order ? toVariantList(headerButtons(*m_order, m_busy, m_admin)) : QVariantList{};
+    return m_order ? toVariantList(
+               withBusyLook(headerButtons(*m_order, false, m_admin), headerButtons(*m_order, true, m_admin)))
+                   : QVariantList{};
 }
 
 QString OrderPaneModel::peopleText() const
@@ -405,10 +426,13 @@ QVariantList OrderPaneModel::_totals() const
 
 QVariantList OrderPaneModel::_featureButtons() const
 {
-    return toVariantList(featureButtons(m_order, m_features, m_busy, m_admin));
+    return toVariantList(withBusyLook(featureButtons(m_order, m_features, false, m_admin),
+                                      featureButtons(m_order, m_features, true, m_admin)));
 }
 
 QVariantList OrderPaneModel::_bottomButtons() const
 {
-    return m_order ? toVariantList(bottomButtons(*m_order, m_busy, m_admin)) : QVariantList{};
+    return m_order ? toVariantList(
+               withBusyLook(bottomButtons(*m_order, false, m_admin), bottomButtons(*m_order, true, m_admin)))
+                   : QVariantList{};
 }

@@ -109,7 +109,9 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(QString tradeNoText READ tradeNoText NOTIFY changed)
     // {text, tone}: tone Primary or Warning.
     Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
-    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
+    // The workbench is busy: the buttons draw their busy look (PaneButton::busyEnabled).
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY busyChanged)
     Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY headerButtonsChanged)
     Q_PROPERTY(QString peopleText READ peopleText NOTIFY changed)
     Q_PROPERTY(QString remarkText READ remarkText NOTIFY changed)
@@ -126,7 +128,7 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(QVariantList totals READ totals NOTIFY totalsChanged)
     Q_PROPERTY(QVariantList featureButtons READ featureButtons NOTIFY featureButtonsChanged)
     Q_PROPERTY(QVariantList bottomButtons READ bottomButtons NOTIFY bottomButtonsChanged)
-    Q_PROPERTY(bool holdsEnabled READ holdsEnabled NOTIFY changed)
+    Q_PROPERTY(bool holdsEnabled READ holdsEnabled NOTIFY busyChanged)
 public:
     // Over the registry's workbench and the screens' profile source.
     explicit OrderPaneModel(QObject *parent = nullptr);
@@ -137,6 +139,8 @@ public:
     static QList<PaneButton> headerButtons(const DishOrder &order, bool busy,
                                            const std::optional<AdminSession> &profile);
     static QList<OrderLineRow> lineRows(const DishOrder &order, bool busy, const std::optional<AdminSession> &profile);
+    // The rows as drawn: made when idle, each button with its busy look.
+    static QList<OrderLineRow> drawnLineRows(const DishOrder &order, const std::optional<AdminSession> &profile);
     static QList<TotalsLine> totalsLines(const DishOrder &order);
     // With or without an order (the empty view's row).
     static QList<PaneButton> featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
@@ -148,6 +152,7 @@ public:
     // 88 gives "8.8", 90 gives "9".
     static QString zheLabel(double value);
 
+    bool busy() const { return m_busy; }
     bool hasOrder() const { return m_order.has_value(); }
     QString tableLabel() const;
     QString statusText() const;
@@ -174,6 +179,7 @@ public:
 
 signals:
     void changed();
+    void busyChanged();
     // The lists QML repeats over notify only when they differ, so a control under the finger is
     // not rebuilt by an unrelated change.
     void tagsChanged();

@@ -110,7 +110,11 @@ void TablePaneModel::_sync()
         return;
     const PosState &state = m_pos->state();
     const std::optional<qint64> currentTableId = state.order ? state.order->diningTableId : std::nullopt;
-    Drawn now{state.tables, state.tableCategories, state.tableCategoryId, currentTableId, state.busy};
+    if (state.busy != m_busy) {
+        m_busy = state.busy;
+        emit pickupEnabledChanged();
+    }
+    Drawn now{state.tables, state.tableCategories, state.tableCategoryId, currentTableId};
     if (m_drawn == now)
         return;
     m_drawn = std::move(now);

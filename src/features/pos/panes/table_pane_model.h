@@ -73,7 +73,7 @@ class TablePaneModel : public QObject
     // {id (null for 全部), label, selected}
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
-    Q_PROPERTY(bool pickupEnabled READ pickupEnabled NOTIFY changed)
+    Q_PROPERTY(bool pickupEnabled READ pickupEnabled NOTIFY pickupEnabledChanged)
     Q_PROPERTY(QString railText READ railText NOTIFY changed)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
     // {label, fill, border}
@@ -104,6 +104,8 @@ signals:
     void changed();
     // Only when the chips differ, so a chip under the finger is not rebuilt by another change.
     void chipsChanged();
+    // The workbench's busy flag went on or off: nothing else of the pane changes with it.
+    void pickupEnabledChanged();
     void collapsedChanged();
 
 private:
@@ -119,10 +121,10 @@ private:
         QList<DiningTableCategory> categories;
         std::optional<qint64> categoryId;
         std::optional<qint64> currentTableId;
-        bool busy = false;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
     std::optional<Drawn> m_drawn;
+    bool m_busy = false;
     TableCardsModel m_cards;
     bool m_collapsed = false;
 };
