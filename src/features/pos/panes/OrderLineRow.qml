@@ -71,37 +71,43 @@ Item {
                     font.strikeout: row.cancelled
                     color: row.cancelled ? AppTheme.outline : AppTheme.onSurface
                 }
-                Item {
-                    visible: row.statusTag.length > 0
-                    width: tag.width
-                    height: nameText.height
-                    Rectangle {
-                        id: tag
-                        objectName: "line-tag-" + row.itemId
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: statusText.implicitWidth + 8
-                        height: 16
-                        radius: 3
-                        color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
-                        AppLabel {
-                            id: statusText
-                            anchors.centerIn: parent
-                            text: row.statusTag
-                            font.pixelSize: AppTheme.fontMicro
-                            color: row.tagColor
+                // Made only for a line that has a tag (most have none), as are the option text and
+                // the buttons of a line sent to the kitchen: a new line is made in one go.
+                Repeater {
+                    model: row.statusTag.length > 0 ? 1 : 0
+                    Item {
+                        width: tag.width
+                        height: nameText.height
+                        Rectangle {
+                            id: tag
+                            objectName: "line-tag-" + row.itemId
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: statusText.implicitWidth + 8
+                            height: 16
+                            radius: 3
+                            color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
+                            AppLabel {
+                                id: statusText
+                                anchors.centerIn: parent
+                                text: row.statusTag
+                                font.pixelSize: AppTheme.fontMicro
+                                color: row.tagColor
+                            }
                         }
                     }
                 }
             }
             // Every text of the column gives way (elided or wrapped), so a long set meal never
             // pushes the line's buttons out of the pane.
-            AppLabel {
-                visible: row.specText.length > 0
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-                text: row.specText
-                font.pixelSize: AppTheme.fontCaption
-                color: AppTheme.primary
+            Repeater {
+                model: row.specText.length > 0 ? 1 : 0
+                AppLabel {
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    text: row.specText
+                    font.pixelSize: AppTheme.fontCaption
+                    color: AppTheme.primary
+                }
             }
             Repeater {
                 model: row.comboLines
@@ -176,24 +182,28 @@ Item {
             tone: AppTheme.error
             onClicked: row.controller.removeItem(row.itemId)
         }
-        SquareButton {
-            objectName: "line-reprint-" + row.itemId
-            visible: row.trailing === "reprint"
-            spec: row.reprint
-            busy: row.busy
-            iconName: "print"
-            label: "补打厨单 " + row.name
-            onClicked: row.controller.reprintKitchenItem(row.itemId)
+        Repeater {
+            model: row.trailing === "reprint" ? 1 : 0
+            SquareButton {
+                objectName: "line-reprint-" + row.itemId
+                spec: row.reprint
+                busy: row.busy
+                iconName: "print"
+                label: "补打厨单 " + row.name
+                onClicked: row.controller.reprintKitchenItem(row.itemId)
+            }
         }
-        SquareButton {
-            objectName: "line-return-" + row.itemId
-            visible: row.trailing === "reprint" && row.returnShown
-            spec: row.giveBack
-            busy: row.busy
-            iconName: "close"
-            label: "退菜 " + row.name
-            tone: AppTheme.error
-            onClicked: row.controller.cancelItem(row.itemId)
+        Repeater {
+            model: row.trailing === "reprint" && row.returnShown ? 1 : 0
+            SquareButton {
+                objectName: "line-return-" + row.itemId
+                spec: row.giveBack
+                busy: row.busy
+                iconName: "close"
+                label: "退菜 " + row.name
+                tone: AppTheme.error
+                onClicked: row.controller.cancelItem(row.itemId)
+            }
         }
         // The gap where a line has no button.
         Item {
