@@ -79,32 +79,34 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<qint64>("orderAfter");
+        // The re-read order is shown in the same step as busy ends: never drawn while busy.
+        QTest::addColumn<bool>("shownIdle");
 
         const FakeAnswer none = FakeAnswer::ok();
         QTest::newRow("checked out: refused, nothing sent")
             << PosJson::order(40, {{"status", "checkouted"}}) << none << none << QStringList{}
-            << "该订单已结账，不能加菜" << 40ll;
+            << "该订单已结账，不能加菜" << 40ll << false;
         QTest::newRow("dine-in without table: refused")
             << PosJson::order(40, {{"dining_table_id", QJsonValue()}}) << none << none << QStringList{}
-            << "该订单没有绑定桌台" << 40ll;
+            << "该订单没有绑定桌台" << 40ll << false;
         QTest::newRow("added to the current order, no message")
             << PosJson::order(40) << none << FakeAnswer::ok()
-            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "" << 40ll;
+            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "" << 40ll << true;
         QTest::newRow("stale lock version: re-read, not retried")
             << PosJson::order(40) << none << FakeAnswer::envelope(3, "版本过期")
             << QStringList{"POST /dish_order_items", "GET /dish_orders/40"}
-            << "这张单刚被其他终端改过，已刷新，请重新加菜" << 40ll;
+            << "这张单刚被其他终端改过，已刷新，请重新加菜" << 40ll << true;
         QTest::newRow("other refusal: its message, the order read again")
             << PosJson::order(40) << none << FakeAnswer::envelope(1, "库存不足")
-            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "库存不足" << 40ll;
+            << QStringList{"POST /dish_order_items", "GET /dish_orders/40"} << "库存不足" << 40ll << false;
         QTest::newRow("opened, then the line failed: the order stays")
             << QJsonObject{} << FakeAnswer::ok(PosJson::order(50, {{"order_type", "pickup"}}))
             << FakeAnswer::envelope(1, "库存不足")
             << QStringList{"POST /dish_orders", "GET /dining_tables", "GET /dish_orders", "POST /dish_order_items"}
-            << "外带单已开，但「宫保鸡丁」没加上：库存不足" << 50ll;
+            << "外带单已开，但「宫保鸡丁」没加上：库存不足" << 50ll << false;
         QTest::newRow("opening failed: no line sent")
             << QJsonObject{} << FakeAnswer::envelope(1, "请先选择分店") << none << QStringList{"POST /dish_orders"}
-            << "请先选择分店" << 0ll;
+            << "请先选择分店" << 0ll << false;
     }
     void addDish()
     {
@@ -114,11 +116,18 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(QString, toast);
         QFETCH(qint64, orderAfter);
+        QFETCH(bool, shownIdle);
 
         PosRig rig;
         rig.started();
         if (!current.isEmpty())
             rig.adopt(current);
+        // Each state the screens were told of, as "busy lock_version".
+        QStringList told;
+        connect(rig.pos.get(), &PosNotifier::stateChanged, this, [&] {
+            const PosState &s = rig.pos->state();
+            told.append(QStringLiteral("%1 %2").arg(s.busy).arg(s.order ? s.order->lockVersion : -1));
+        });
         rig.backend.enqueue("POST", orders, open);
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
@@ -139,6 +148,8 @@ private slots:
         }
         if (log.size() == 2)
             QCOMPARE(rig.pos->state().order->lockVersion, 6); // the order as re-read
+        if (shownIdle)
+            QCOMPARE(told, (QStringList{"1 5", "0 6"}));
     }
 
     void changeQuantity_data()

@@ -46,14 +46,18 @@ QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, std::optional<QString
     return _showOrderAgain(orderId, toastOf);
 }
 
-QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, ToastOf toastOf)
+QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, ToastOf toastOf, Run *ending)
 {
     const Run context = _run();
     DishOrder fresh = co_await _readOrder(orderId);
     if (!context.current())
         co_return false;
     const std::optional<QString> toast = toastOf(fresh);
-    _update([&](PosState &s) { s.order = std::move(fresh); }, toast);
+    const Change show = [&](PosState &s) { s.order = std::move(fresh); };
+    if (ending)
+        ending->release(show, toast);
+    else
+        _update(show, toast);
     co_return true;
 }
 

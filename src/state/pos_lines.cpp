@@ -19,7 +19,7 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
         co_return;
     }
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
-    const Run guard = _busyRun();
+    Run guard = _busyRun();
 
     const bool openedHere = !_state().order;
     if (openedHere) {
@@ -61,7 +61,8 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
                 opened += QStringLiteral("（取餐号 ") + fresh.pickupNo + QStringLiteral("）");
             return opened + QStringLiteral("，已加入「") + dishName + QStringLiteral("」");
         };
-        co_await _showOrderAgain(order.id, said);
+        // The new line and the end of busy are drawn in one go.
+        co_await _showOrderAgain(order.id, said, &guard);
     } catch (const ApiException &e) {
         guard.failed(e);
     }
