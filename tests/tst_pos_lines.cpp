@@ -152,6 +152,27 @@ private slots:
             QCOMPARE(told, (QStringList{"1 5", "0 6"}));
     }
 
+    // On an open order the line's request leaves before the screens hear of busy, so it does not
+    // wait for them to dim: when busy goes on the request already runs its connect time-out.
+    void theLineLeavesBeforeBusy()
+    {
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40));
+        rig.backend.enqueue("POST", items, FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}})));
+        const qsizetype timersBefore = rig.clock.dueTimes().size();
+        QList<bool> sentWhenBusy;
+        connect(rig.pos.get(), &PosNotifier::stateChanged, this, [&] {
+            if (rig.pos->busy() && sentWhenBusy.isEmpty())
+                sentWhenBusy.append(rig.clock.dueTimes().size() > timersBefore);
+        });
+        finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
+        QCOMPARE(sentWhenBusy, QList<bool>{true});
+        QCOMPARE(rig.log(), (QStringList{"POST /dish_order_items", "GET /dish_orders/40"}));
+        QVERIFY(!rig.pos->busy());
+    }
+
     void changeQuantity_data()
     {
         QTest::addColumn<QJsonObject>("current");

@@ -19,29 +19,34 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
         co_return;
     }
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
-    Run guard = _busyRun();
-
+    // On an order already open busy goes on just after the line's request has left, in the same
+    // step, so the request does not wait for the screens to dim.
+    std::optional<Run> guard;
     const bool openedHere = !_state().order;
     if (openedHere) {
+        guard.emplace(_busyRun());
         const std::optional<DishOrder> opened = co_await _pos().tables().openPickup();
-        if (!guard.current() || !opened)
+        if (!guard->current() || !opened)
             co_return;
     }
     if (!_state().order)
         co_return;
     const DishOrder order = *_state().order;
+    QCoro::Task<> adding = _repositories().orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
+                                                           comboSelections, order.lockVersion, 1);
+    if (!guard)
+        guard.emplace(_busyRun());
 
     try {
         std::optional<ApiException> failure;
         bool stale = false;
         try {
-            co_await _repositories().orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
-                                                     comboSelections, order.lockVersion, 1);
+            co_await std::move(adding);
         } catch (const ApiException &e) {
             stale = e.code() == kStaleLockVersion;
             failure = e;
         }
-        if (!guard.current())
+        if (!guard->current())
             co_return;
         if (failure && !stale) {
             if (openedHere)
@@ -62,9 +67,9 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
             return opened + QStringLiteral("，已加入「") + dishName + QStringLiteral("」");
         };
         // The new line and the end of busy are drawn in one go.
-        co_await _showOrderAgain(order.id, said, &guard);
+        co_await _showOrderAgain(order.id, said, &*guard);
     } catch (const ApiException &e) {
-        guard.failed(e);
+        guard->failed(e);
     }
 }
 
