@@ -152,25 +152,45 @@ private slots:
             QCOMPARE(told, (QStringList{"1 5", "0 6"}));
     }
 
-    // On an open order the line's request leaves before the screens hear of busy, so it does not
-    // wait for them to dim: when busy goes on the request already runs its connect time-out.
-    void theLineLeavesBeforeBusy()
+    // A tap's write on an open order: its request leaves before the screens hear of busy (so it
+    // does not wait for them to dim; when busy goes on the request already runs its connect
+    // time-out), and the order read back is shown in the same step as busy ends.
+    void aTapsWriteLeavesFirstAndEndsInOneStep_data()
     {
+        QTest::addColumn<int>("change"); // 0: a new dish; else the change of line 70's quantity
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("a new dish") << 0 << QStringList{"POST /dish_order_items", "GET /dish_orders/40"};
+        QTest::newRow("plus on a line") << 1 << QStringList{"POST /dish_order_items", "GET /dish_orders/40"};
+        QTest::newRow("minus on the last one")
+            << -1 << QStringList{"DELETE /dish_order_items/70", "GET /dish_orders/40"};
+    }
+    void aTapsWriteLeavesFirstAndEndsInOneStep()
+    {
+        QFETCH(int, change);
+        QFETCH(QStringList, log);
         PosRig rig;
-        rig.started();
-        rig.adopt(PosJson::order(40));
+        rig.started({}, QJsonArray{PosJson::dish(7, "宫保鸡丁")});
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(70, 1)}}}));
         rig.backend.enqueue("POST", items, FakeAnswer::ok());
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}})));
         const qsizetype timersBefore = rig.clock.dueTimes().size();
         QList<bool> sentWhenBusy;
+        // Each state the screens were told of, as "busy lock_version".
+        QStringList told;
         connect(rig.pos.get(), &PosNotifier::stateChanged, this, [&] {
-            if (rig.pos->busy() && sentWhenBusy.isEmpty())
+            const PosState &s = rig.pos->state();
+            if (s.busy && sentWhenBusy.isEmpty())
                 sentWhenBusy.append(rig.clock.dueTimes().size() > timersBefore);
+            told.append(QStringLiteral("%1 %2").arg(s.busy).arg(s.order ? s.order->lockVersion : -1));
         });
-        finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
+        if (change == 0)
+            finish(rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁"))));
+        else
+            finish(rig.pos->lines().changeQuantity(rig.pos->state().order->dishOrderItems.first(), change));
+        QCOMPARE(rig.log(), log);
         QCOMPARE(sentWhenBusy, QList<bool>{true});
-        QCOMPARE(rig.log(), (QStringList{"POST /dish_order_items", "GET /dish_orders/40"}));
-        QVERIFY(!rig.pos->busy());
+        QCOMPARE(told, (QStringList{"1 5", "0 6"}));
     }
 
     void changeQuantity_data()

@@ -40,10 +40,10 @@ QCoro::Task<DishOrder> PosArea::_readOrder(qint64 orderId)
     return _repositories().catalog->order(orderId);
 }
 
-QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, std::optional<QString> toast)
+QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, std::optional<QString> toast, Run *ending)
 {
     const ToastOf toastOf = [toast](const DishOrder &) { return toast; };
-    return _showOrderAgain(orderId, toastOf);
+    return _showOrderAgain(orderId, toastOf, ending);
 }
 
 QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, ToastOf toastOf, Run *ending)

@@ -89,10 +89,11 @@ protected:
     QCoro::Task<DishOrder> _readOrder(qint64 orderId);
     // Reads the order again and makes it current, with the message when given; false when the
     // read's answer may not be written (the holder went away or the shop was switched meanwhile).
-    QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt);
-    // The same with the message made from the order as read (none for no message). With ending,
-    // that run's busy part ends in the same step as the order is shown, so the screens redraw
-    // once for both (the run must outlive the wait: the caller's own guard).
+    // With ending, that run's busy part ends in the same step as the order is shown, so the
+    // screens redraw once for both (the run must outlive the wait: the caller's own guard).
+    QCoro::Task<bool> _showOrderAgain(qint64 orderId, std::optional<QString> toast = std::nullopt,
+                                      Run *ending = nullptr);
+    // The same with the message made from the order as read (none for no message).
     QCoro::Task<bool> _showOrderAgain(qint64 orderId, ToastOf toastOf, Run *ending = nullptr);
     // The order read again when it is the current one, shown when it still is once read;
     // otherwise nothing.

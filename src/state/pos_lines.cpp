@@ -96,15 +96,16 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
     const DishOrder order = *_state().order;
     const qint64 remaining = item.quantity + change;
     CanteenOrderRepository *orders = _repositories().orders;
-    const Run guard = _busyRun();
+    // As for a new dish: the request leaves first, busy goes on in the same step.
+    QCoro::Task<> first = change > 0
+                              ? orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
+                                                item.comboSelections(), std::nullopt, change)
+                              : orders->removeItem(item.id);
+    Run guard = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
-            if (change > 0)
-                co_await orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
-                                         item.comboSelections(), std::nullopt, change);
-            else
-                co_await orders->removeItem(item.id);
+            co_await std::move(first);
         } catch (const ApiException &e) {
             refusal = e;
         }
@@ -149,7 +150,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
             }
         }
         if (guard.current())
-            co_await _showOrderAgain(order.id);
+            co_await _showOrderAgain(order.id, std::nullopt, &guard);
     } catch (const ApiException &e) {
         guard.failed(e);
     }
