@@ -9,11 +9,13 @@
 #include "ui/session_profile_source.h"
 #include "ui/window_system_ui.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
@@ -54,6 +56,15 @@ void startNetworkMonitorAfterHome(QQuickWindow *window)
         },
         Qt::DirectConnection);
 }
+
+// Reads the system's font list on a pool thread while the root QML loads. The first text the
+// desk lays out would otherwise wait for it on the GUI thread (fontconfig reads every font's
+// description, about a tenth of the time to the first frame); the font database is thread-safe
+// and whoever needs it first waits for the one read.
+void readFontListAside()
+{
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
+}
 } // namespace
 
 void beforeApplication()
@@ -70,6 +81,7 @@ void prepareEngine(QQmlEngine &engine)
 
 bool start(QQmlApplicationEngine &engine)
 {
+    readFontListAside();
     prepareEngine(engine);
     // The permission checks of every screen follow the signed-in profile.
     setCurrentProfileSource(new SessionProfileSource(sessionProvider(), &engine));
