@@ -3,7 +3,7 @@
 // (lean_child.cpp: LeanScreen.qml, a GridView of dish cards over a QAbstractListModel, the same
 // card size, texts and type sizes, a grid of table cards and the order's lines) one after the
 // other, each served the same catalogue by the same fake back-end. For 1,000, 5,000 and 20,000
-// dishes: the catalogue to its first frame, the peak memory at that frame, the frames drawn once
+// dishes: the process start and the catalogue to the first frame, the peak memory at that frame, the frames drawn once
 // settled, a search to five dishes and clearing it, and a tap on a plain dish to the frame with
 // its line (of it, the release handled before the request leaves), with the dish cards, pane
 // buttons and order lines the desk made during the tap. Medians; ratio desk / lean.
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace {
 
 using Figures = QHash<QString, QList<double>>;
@@ -32,6 +34,11 @@ bool runChild(const QString &program, int dishes, const QString &platform, Figur
     env.insert(QStringLiteral("QT_QUICK_CONTROLS_STYLE"), QStringLiteral("Material"));
     child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());
+    // The children count their start from here (the monotonic clock reads alike in every process).
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    env.insert(QStringLiteral("CANTEEN_PROBE_STARTED_AT"), QString::number(now.tv_sec * 1000000000LL + now.tv_nsec));
+    child.setProcessEnvironment(env);
     child.start(program, {QString::number(dishes)});
     if (!child.waitForFinished(120000)) {
         child.kill();
@@ -76,6 +83,7 @@ void measure(const QString &platform, int rounds, const QList<int> &sizes, QText
         out << ", " << failed << " runs did not finish";
     out << "\n";
     const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("start"), QStringLiteral("process start -> first frame")},
         {QStringLiteral("first"), QStringLiteral("catalogue in -> first frame")},
         {QStringLiteral("first_mib"), QStringLiteral("peak memory at that frame (MiB)")},
         {QStringLiteral("settled"), QStringLiteral("frames over 3 s once settled")},

@@ -68,16 +68,22 @@ int main(int argc, char *argv[])
     app.backend.enqueue("GET", kBase + "/dish_orders", FakeAnswer::ok(QJsonArray{}));
     app.backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
     QElapsedTimer catalogueIn;
+    double startedToCatalogue = -1;
     QObject::connect(&app.backend, &FakeBackend::requestReceived, [&](const FakeRequest &request) {
-        if (request.path == kBase + "/dishes" && !catalogueIn.isValid())
+        if (request.path == kBase + "/dishes" && !catalogueIn.isValid()) {
             catalogueIn.start();
+            startedToCatalogue = msSinceStarted();
+        }
     });
     if (!app.start())
         return 2;
     QQuickWindow *window = app.window();
     (void)runUntil([&] { return catalogueIn.isValid(); });
-    report("first", frameWhere(window, catalogueIn,
-                               [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); }));
+    const double first = frameWhere(window, catalogueIn,
+                                    [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); });
+    report("first", first);
+    if (startedToCatalogue >= 0 && first >= 0)
+        report("start", startedToCatalogue + first);
     report("first_kib", peakKiB());
     // For profiling the path to the first frame alone.
     if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))

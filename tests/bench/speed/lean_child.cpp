@@ -23,9 +23,12 @@ int main(int argc, char *argv[])
     backend.enqueue("GET", kBase + "/dining_tables", FakeAnswer::ok(c.tables));
     backend.enqueue("GET", kBase + "/dishes", FakeAnswer::ok(c.dishes));
     QElapsedTimer catalogueIn;
+    double startedToCatalogue = -1;
     QObject::connect(&backend, &FakeBackend::requestReceived, [&](const FakeRequest &request) {
-        if (request.path == kBase + "/dishes" && !catalogueIn.isValid())
+        if (request.path == kBase + "/dishes" && !catalogueIn.isValid()) {
             catalogueIn.start();
+            startedToCatalogue = msSinceStarted();
+        }
     });
     LeanDesk lean(backend.baseUrl() + kBase);
     QQmlApplicationEngine engine;
@@ -38,8 +41,11 @@ int main(int argc, char *argv[])
         return 2;
     lean.load();
     (void)runUntil([&] { return catalogueIn.isValid(); });
-    report("first", frameWhere(window, catalogueIn,
-                               [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); }));
+    const double first = frameWhere(window, catalogueIn,
+                                    [window] { return shown(window->contentItem(), QStringLiteral("dish-card-")); });
+    report("first", first);
+    if (startedToCatalogue >= 0 && first >= 0)
+        report("start", startedToCatalogue + first);
     report("first_kib", peakKiB());
 
     auto *list = static_cast<LeanListModel *>(lean.dishes());

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstdio>
@@ -74,6 +75,20 @@ inline QJsonObject order(int lines)
     return PosJson::order(40, {{"dining_table_name", "T3"},
                                {"people_count", 2},
                                {"dish_order_items", PosJson::pendingLines(lines, QStringLiteral("菜"))}});
+}
+
+// The moment the benchmark started this program, from CANTEEN_PROBE_STARTED_AT (the monotonic
+// clock in ns, which every process reads alike), to now in ms; -1 when it was not given.
+inline double msSinceStarted()
+{
+    bool ok = false;
+    const QByteArray text = qgetenv("CANTEEN_PROBE_STARTED_AT");
+    const qint64 at = text.toLongLong(&ok);
+    if (!ok)
+        return -1;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec * 1000000000LL + now.tv_nsec - at) / 1e6;
 }
 
 inline void report(const char *key, double value)
