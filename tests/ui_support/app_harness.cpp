@@ -114,7 +114,7 @@ void AppHarness::storeSession(const QString &token)
     QCoro::waitFor(store->save(token));
 }
 
-bool AppHarness::start()
+bool AppHarness::start(Wait wait)
 {
     engine = std::make_unique<QQmlApplicationEngine>();
     if (!AppSetup::start(*engine))
@@ -128,6 +128,8 @@ bool AppHarness::start()
     if (!loader)
         return false;
     m_watcher = std::make_unique<HomeWatcher>(loader);
+    if (wait == Wait::No)
+        return true;
     if (!QTest::qWaitForWindowExposed(root))
         return false;
     // Keys go to the active window only: under X without a window manager nobody else makes it

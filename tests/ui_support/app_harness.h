@@ -58,8 +58,14 @@ public:
 
     // A stored session, as a previous run would have left it.
     void storeSession(const QString &token);
-    // Loads the root window (AppSetup::start) at windowSize and waits until it is exposed.
-    bool start();
+    // Loads the root window (AppSetup::start) at windowSize and waits until it is exposed and
+    // active. Without the wait, it returns once the window is shown: QTest's waits sleep in
+    // 10 ms steps, which a benchmark of the start must not count.
+    enum class Wait {
+        ForWindow,
+        No
+    };
+    bool start(Wait wait = Wait::ForWindow);
 
     // The size the window is shown at: a common counter screen, whatever the test platform's
     // screen is (offscreen has an 800 × 600 one, where the desk would open maximised).

@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
             startedToCatalogue = msSinceStarted();
         }
     });
-    if (!app.start())
+    if (!app.start(ViewTest::AppHarness::Wait::No))
         return 2;
     QQuickWindow *window = app.window();
     (void)runUntil([&] { return catalogueIn.isValid(); });

@@ -37,8 +37,6 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 2;
-    if (!QTest::qWaitForWindowExposed(window))
-        return 2;
     lean.load();
     (void)runUntil([&] { return catalogueIn.isValid(); });
     const double first = frameWhere(window, catalogueIn,
@@ -47,6 +45,9 @@ int main(int argc, char *argv[])
     if (startedToCatalogue >= 0 && first >= 0)
         report("start", startedToCatalogue + first);
     report("first_kib", peakKiB());
+    // For profiling the path to the first frame alone.
+    if (qEnvironmentVariableIsSet("CANTEEN_PROBE_QUIT_AT_FRAME"))
+        std::_Exit(0);
 
     auto *list = static_cast<LeanListModel *>(lean.dishes());
     runFor(1500);
