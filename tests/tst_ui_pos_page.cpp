@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace AccountPaths;
@@ -695,6 +696,37 @@ private slots:
         got.sort();
         QCOMPARE(got, (QStringList{"GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.backend.requests().at(got.indexOf("GET /dish_orders")).rawQuery.contains("dining_table"), false);
+    }
+
+    // The panes are made behind the spinner while the page's first load runs (once its reads
+    // have left, a turn of the event loop after they were asked for) and stay when it is in; a
+    // later load takes them down until it is in, as a reload always did.
+    void panesAreMadeWhileTheFirstLoadRuns()
+    {
+        PageRig rig;
+        // The first load's answers come late.
+        for (const QString &path : {PosPaths::tableCategories, PosPaths::dishCategories, PosPaths::tables,
+                                    PosPaths::dishes, PosPaths::orders})
+            rig.backend.enqueue("GET", path, FakeAnswer::ok(QJsonArray{}).after(300));
+        rig.backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}).after(300));
+        rig.pos = std::make_unique<PosNotifier>(rig.repositories());
+        rig.page = std::make_unique<PosPageController>(rig.pos.get(), &rig.sessionHolder, &rig.snackBar);
+        QSignalSpy made(rig.page.get(), &PosPageController::panesMadeChanged);
+        QVERIFY(rig.page->booting());
+        QVERIFY(!rig.page->panesMade());
+        QTRY_VERIFY(rig.page->panesMade());
+        QVERIFY(rig.page->booting());
+        rig.waitBooted();
+        QVERIFY(rig.page->panesMade());
+        QCOMPARE(made.count(), 1);
+
+        rig.queueBoot();
+        QCoro::Task<> reload = rig.pos->boot();
+        QVERIFY(rig.page->booting());
+        QVERIFY(!rig.page->panesMade());
+        finish(std::move(reload));
+        QVERIFY(rig.page->panesMade());
+        QCOMPARE(made.count(), 3);
     }
 
     // The network's return reloads everything (spinner meanwhile) and then says so for 4 s.

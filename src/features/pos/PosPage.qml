@@ -48,7 +48,11 @@ Item {
             // qmllint disable unqualified
             Loader {
                 anchors.fill: parent
-                active: !pageController.booting
+                active: pageController.panesMade
+                // Behind the spinner while the first load runs, yet laid out, so that the cards
+                // of the answers are made then too; out of reach of taps meanwhile.
+                opacity: pageController.booting ? 0 : 1
+                enabled: !pageController.booting
                 sourceComponent: RowLayout {
                     spacing: 0
 

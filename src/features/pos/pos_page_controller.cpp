@@ -50,8 +50,26 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     connect(m_orders, &OrdersFlows::waitingCountChanged, this, &PosPageController::takeoutWaitingChanged);
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);
+        connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::_syncPanes);
         connect(m_pos, &PosNotifier::toastRaised, this, &PosPageController::_relayToast);
     }
+    // The panes are made while the first load's answers are on their way, not after them. The
+    // load starts in the next turn of the event loop (the workbench's holder starts it so) and
+    // its requests are handed to the network in the turn after; the panes wait for both, so that
+    // making them holds none of the requests back.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_firstReadsLeft = true;
+                    _syncPanes();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    _syncPanes();
     if (qApp) {
         m_appState = qApp->applicationState();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, &PosPageController::_onApplicationState);
@@ -71,6 +89,18 @@ void PosPageController::setShown(bool shown)
 bool PosPageController::booting() const
 {
     return m_pos && m_pos->booting();
+}
+
+void PosPageController::_syncPanes()
+{
+    const bool booting = this->booting();
+    if (!booting)
+        m_firstLoad = false;
+    const bool made = !booting || (m_firstLoad && m_firstReadsLeft);
+    if (made == m_panesMade)
+        return;
+    m_panesMade = made;
+    emit panesMadeChanged();
 }
 
 bool PosPageController::busy() const

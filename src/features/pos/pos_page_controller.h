@@ -44,6 +44,9 @@ class PosPageController : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool booting READ booting NOTIFY stateChanged)
+    // The panes exist: made behind the spinner while the page's first load runs, once its reads
+    // have left; after that, while no load runs (a reload takes them down and makes them afresh).
+    Q_PROPERTY(bool panesMade READ panesMade NOTIFY panesMadeChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     // The held orders, for the top bar's badge.
     Q_PROPERTY(int holdsCount READ holdsCount NOTIFY stateChanged)
@@ -64,6 +67,7 @@ public:
     bool shown() const { return m_shown; }
     void setShown(bool shown);
     bool booting() const;
+    bool panesMade() const { return m_panesMade; }
     bool busy() const;
     int holdsCount() const;
     int kdsTodo() const;
@@ -105,16 +109,23 @@ public:
 signals:
     void shownChanged();
     void stateChanged();
+    void panesMadeChanged();
     void kdsTodoChanged();
     void takeoutWaitingChanged();
 
 private:
     void _relayToast(const QString &text);
     void _onApplicationState(Qt::ApplicationState state);
+    void _syncPanes();
 
     QPointer<PosNotifier> m_pos;
     QPointer<SnackBarService> m_snackBar;
     bool m_shown = true;
+    // The page's first load has not come in yet; its reads have left (two turns of the event
+    // loop after the page was made); the panes exist.
+    bool m_firstLoad = true;
+    bool m_firstReadsLeft = false;
+    bool m_panesMade = false;
     PageFlowContext *m_context = nullptr;
     WorkbenchFlows *m_workbench = nullptr;
     PaymentFlows *m_payments = nullptr;
