@@ -3,6 +3,9 @@
 // catalogue's prices. Run by hand, preferably from a Release build:
 //     cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/bench
 //     build/bench/tests/bench_model_reading
+// CANTEEN_BENCH_DISHES sets the catalogue's size (5,000 dishes when unset), so a smaller menu can be
+// measured with the same binary:
+//     CANTEEN_BENCH_DISHES=1000 build/bench/tests/bench_model_reading catalogueFromText catalogueParseOnly
 #include "core/api/api_client.h"
 #include "core/utils/money.h"
 #include "data/models/dish.h"
@@ -19,7 +22,13 @@
 namespace {
 
 constexpr int kOrders = 1000;
-constexpr int kDishes = 5000;
+// The catalogue's size: CANTEEN_BENCH_DISHES when it is set to 2 or more (the first check reads the
+// first two dishes), otherwise 5,000.
+const int kDishes = [] {
+    bool ok = false;
+    const int dishes = qEnvironmentVariableIntValue("CANTEEN_BENCH_DISHES", &ok);
+    return ok && dishes >= 2 ? dishes : 5000;
+}();
 
 const char *const kDishNames[] = {"宫保鸡丁", "鱼香肉丝", "红烧肉", "麻婆豆腐", "清炒时蔬", "米饭", "酸辣汤", "水煮鱼"};
 const char *const kStatuses[] = {"pending", "confirmed", "checkouted", "completed", "cancel", "refunded"};
