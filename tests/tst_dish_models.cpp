@@ -124,6 +124,78 @@ private slots:
         QTEST(dish.comboGroups[0].comboItems[0].dishId, "itemDishId");
     }
 
+    // An option group and its values find their fields in one pass over their keys as the dish does.
+    void attributeFieldsAmongOtherKeys_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("lookalike keys") << QByteArray(R"({"Id": 2, "ids": 3, "id": 1, "name_": "x", "name": "份量",
+            "status": "disable", "status ": "enable", "dish_attribute_value": [{"id": 8}], "dish_attribute_values": [
+                {"i": 5, "id": 11, "nam": "x", "name": "大份", "名字": "x", "price": "20", "prices": 1, "price_": 2,
+                 "status": "disable", "statuses": "enable"}]})");
+        QTest::newRow("fields in reverse order, others between")
+            << QByteArray(R"({"zz": 0, "status": "disable", "m": 1, "name": "份量", "dish_attribute_values": [
+                {"zz": 0, "status": "disable", "q": 1, "price": 20, "p": 2, "name": "大份", "a": 3, "id": 11}],
+                "id": 1, "a": [2]})");
+        QTest::newRow("a repeated key reads its last value") << QByteArray(R"({"id": 7, "status": "enable",
+            "dish_attribute_values": [{"id": 4, "price": 3, "status": "enable", "name": "小份", "id": 11,
+            "price": "20.00", "status": "disable", "name": "大份"}], "name": "x", "id": 1, "status": "disable",
+            "name": "份量"})");
+    }
+    void attributeFieldsAmongOtherKeys()
+    {
+        QFETCH(QByteArray, json);
+        const DishAttribute attribute = DishAttribute::fromJson(jsonObject(json));
+        QCOMPARE(attribute.id, 1);
+        QCOMPARE(attribute.name, QStringLiteral("份量"));
+        QCOMPARE(attribute.status, QStringLiteral("disable"));
+        QCOMPARE(attribute.dishAttributeValues.size(), 1);
+        const DishAttributeValue &value = attribute.dishAttributeValues.first();
+        QCOMPARE(value.id, 11);
+        QCOMPARE(value.name, QStringLiteral("大份"));
+        QCOMPARE(value.price, 20.0);
+        QCOMPARE(value.status, QStringLiteral("disable"));
+    }
+
+    // The statuses and the dish type most dishes send share one text each; any other value, however
+    // close, is read as any text field reads it.
+    void statusAndTypeTexts_data()
+    {
+        QTest::addColumn<QByteArray>("sent"); // the field's JSON value; empty for a missing field
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("dishType");
+        QTest::newRow("enable") << QByteArray(R"("enable")") << QStringLiteral("enable") << QStringLiteral("enable");
+        QTest::newRow("single") << QByteArray(R"("single")") << QStringLiteral("single") << QStringLiteral("single");
+        QTest::newRow("combo") << QByteArray(R"("combo")") << QStringLiteral("combo") << QStringLiteral("combo");
+        QTest::newRow("other case") << QByteArray(R"("Enable")") << QStringLiteral("Enable")
+                                    << QStringLiteral("Enable");
+        QTest::newRow("a blank after") << QByteArray(R"("combo ")") << QStringLiteral("combo ")
+                                       << QStringLiteral("combo ");
+        QTest::newRow("longer") << QByteArray(R"("enabled")") << QStringLiteral("enabled") << QStringLiteral("enabled");
+        QTest::newRow("shorter") << QByteArray(R"("singl")") << QStringLiteral("singl") << QStringLiteral("singl");
+        QTest::newRow("non-ASCII") << QByteArray(R"("启用")") << QStringLiteral("启用") << QStringLiteral("启用");
+        QTest::newRow("empty text") << QByteArray(R"("")") << QString() << QString();
+        QTest::newRow("number") << QByteArray("1") << QStringLiteral("1") << QStringLiteral("1");
+        QTest::newRow("boolean") << QByteArray("true") << QStringLiteral("true") << QStringLiteral("true");
+        QTest::newRow("array") << QByteArray(R"(["enable"])") << QStringLiteral(R"(["enable"])")
+                               << QStringLiteral(R"(["enable"])");
+        QTest::newRow("null") << QByteArray("null") << QStringLiteral("enable") << QStringLiteral("single");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("enable") << QStringLiteral("single");
+    }
+    void statusAndTypeTexts()
+    {
+        QFETCH(QByteArray, sent);
+        const QByteArray status = sent.isEmpty() ? QByteArray() : R"("status": )" + sent + ", ";
+        const QByteArray type = sent.isEmpty() ? QByteArray() : R"("dish_type": )" + sent + ", ";
+        const Dish dish = Dish::fromJson(jsonObject("{" + status + type + R"("dish_attributes": [{)" + status
+                                                    + R"("dish_attribute_values": [{)" + status + R"("id": 1}]}]})"));
+        QTEST(dish.status, "status");
+        QTEST(dish.dishType, "dishType");
+        QCOMPARE(dish.dishAttributes.size(), 1);
+        QTEST(dish.dishAttributes[0].status, "status");
+        QCOMPARE(dish.dishAttributes[0].dishAttributeValues.size(), 1);
+        QTEST(dish.dishAttributes[0].dishAttributeValues[0].status, "status");
+    }
+
     void malformedListsFail_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -2,35 +2,46 @@
 
 #include "data/models/json_read.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-// A QString, so the default of a missing status is shared rather than made for every record.
-const QString kEnable = QStringLiteral("enable");
+// The texts nearly every record holds, shared rather than made for every record; "enable" is also the
+// default of a missing status.
+const JsonRead::SharedText kEnable("enable"_L1);
+const JsonRead::SharedText kSingle("single"_L1);
+const JsonRead::SharedText kCombo("combo"_L1);
 
 } // namespace
 
 DishAttributeValue DishAttributeValue::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
-    using namespace Qt::Literals::StringLiterals;
-    // Four short keys: four look-ups cost less here than one pass (FieldValues) making each key's text.
+    enum {
+        Id,
+        Name,
+        Price,
+        Status
+    };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "price"_L1, "status"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishAttributeValue value;
-    value.id = toInt(json.value("id"_L1));
-    value.name = toText(json.value("name"_L1));
-    value.price = toMoney(json.value("price"_L1));
-    value.status = toText(json.value("status"_L1), kEnable);
+    value.id = toInt(field[Id]);
+    value.name = toText(field[Name]);
+    value.price = toMoney(field[Price]);
+    value.status = field.text(Status, kEnable.text, {&kEnable});
     return value;
 }
 
 bool DishAttributeValue::enabled() const
 {
-    return status == kEnable;
+    return status == kEnable.text;
 }
 
 DishAttribute DishAttribute::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
-    using namespace Qt::Literals::StringLiterals;
     enum {
         Id,
         Name,
@@ -38,11 +49,12 @@ DishAttribute DishAttribute::fromJson(const QJsonObject &json)
         Values
     };
     static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "status"_L1, "dish_attribute_values"_L1};
-    const FieldValues field(json, keys);
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishAttribute attribute;
     attribute.id = toInt(field[Id]);
     attribute.name = toText(field[Name]);
-    attribute.status = toText(field[Status], kEnable);
+    attribute.status = field.text(Status, kEnable.text, {&kEnable});
     attribute.dishAttributeValues = toList<DishAttributeValue>(field[Values], QStringLiteral("dish_attribute_values"));
     return attribute;
 }
@@ -59,13 +71,12 @@ QList<DishAttributeValue> DishAttribute::selectableValues() const
 
 bool DishAttribute::needsChoice() const
 {
-    return status == kEnable && !selectableValues().isEmpty();
+    return status == kEnable.text && !selectableValues().isEmpty();
 }
 
 Dish Dish::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
-    using namespace Qt::Literals::StringLiterals;
     // Read in this order, so that of two malformed fields the first named here is the one reported.
     enum {
         Id,
@@ -103,7 +114,8 @@ Dish Dish::fromJson(const QJsonObject &json)
                                                  "combo_original_price"_L1,
                                                  "combo_sellable"_L1,
                                                  "combo_unsellable_reason"_L1};
-    const FieldValues field(json, keys);
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     Dish dish;
     dish.id = toInt(field[Id]);
     dish.name = toText(field[Name]);
@@ -114,10 +126,10 @@ Dish Dish::fromJson(const QJsonObject &json)
     dish.avatar = toText(field[Avatar]);
     dish.stock = toInt(field[Stock]);
     dish.isRecommend = toFlag(field[IsRecommend]);
-    dish.status = toText(field[Status], kEnable);
+    dish.status = field.text(Status, kEnable.text, {&kEnable});
     dish.soldOut = toFlag(field[SoldOut]);
     dish.dishAttributes = toList<DishAttribute>(field[Attributes], QStringLiteral("dish_attributes"));
-    dish.dishType = toText(field[DishType], QStringLiteral("single"));
+    dish.dishType = field.text(DishType, kSingle.text, {&kSingle, &kCombo});
     dish.comboGroups = toList<DishComboGroup>(field[ComboGroups], QStringLiteral("combo_groups"));
     dish.comboOriginalPrice = toMoney(field[ComboOriginalPrice]);
     dish.comboSellable = toFlagDefaultTrue(field[ComboSellable]);
@@ -179,7 +191,6 @@ bool Dish::comboHasExtraPrice() const
 DishCategory DishCategory::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
-    using namespace Qt::Literals::StringLiterals;
     DishCategory category;
     category.id = toInt(json.value("id"_L1));
     category.name = toText(json.value("name"_L1));

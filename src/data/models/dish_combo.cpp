@@ -18,7 +18,8 @@ DishComboItem DishComboItem::fromJson(const QJsonObject &json)
     };
     static constexpr QLatin1StringView keys[] = {"dish_id"_L1,     "name"_L1,       "quantity"_L1,
                                                  "extra_price"_L1, "is_default"_L1, "available"_L1};
-    const FieldValues field(json, keys);
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishComboItem item;
     item.dishId = toInt(field[DishId]);
     item.name = toText(field[Name]);
@@ -42,7 +43,8 @@ DishComboGroup DishComboGroup::fromJson(const QJsonObject &json)
     };
     static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "min_select"_L1, "max_select"_L1,
                                                  "combo_items"_L1};
-    const FieldValues field(json, keys);
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishComboGroup group;
     group.id = toInt(field[Id]);
     group.name = toText(field[Name]);

@@ -2,6 +2,8 @@
 
 #include "data/models/model_read_error.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -9,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
 // How every record reads the back-end's JSON. The back-end's answers are not always tidy: a field may
@@ -98,24 +102,73 @@ template<typename T> QList<T> toList(const QJsonValue &value, const QString &fie
     return records;
 }
 
+// The names of the fields a record reads, made once for each kind of record (a function-local static):
+// each name as a CBOR text, which an object's keys are compared with where they lie (QCborMap shares
+// the QJsonObject's data), so no QString is made for a key, and the names in the order an object keeps
+// its keys (by code point, the parser's and insert()'s order).
+template<qsizetype N> class FieldNames
+{
+public:
+    explicit FieldNames(const QLatin1StringView (&names)[N])
+    {
+        std::array<qsizetype, N> order;
+        for (qsizetype i = 0; i < N; ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&names](qsizetype a, qsizetype b) {
+            return std::lexicographical_compare(names[a].begin(), names[a].end(), names[b].begin(), names[b].end(),
+                                                [](char x, char y) { return uchar(x) < uchar(y); });
+        });
+        for (qsizetype k = 0; k < N; ++k) {
+            m_field[k] = order[k];
+            m_sorted[k] = QCborValue(names[order[k]]);
+        }
+    }
+
+    // The k-th name in key order, and which of the record's fields it names.
+    const QCborValue &sorted(qsizetype k) const { return m_sorted[k]; }
+    qsizetype field(qsizetype k) const { return m_field[k]; }
+
+private:
+    std::array<QCborValue, N> m_sorted;
+    std::array<qsizetype, N> m_field;
+};
+
+// A text that many records hold ("enable", "single"): a field that holds it is given this one QString,
+// shared, instead of a copy made for each record.
+struct SharedText
+{
+    explicit SharedText(QLatin1StringView latin)
+        : text(latin)
+        , cbor(latin)
+    {
+    }
+
+    QString text;
+    QCborValue cbor;
+};
+
 // The values of the fields a record reads, found in one pass over its object: [i] gives what
-// json.value(keys[i]) gives (undefined when the key is missing). Each QJsonObject::value searches
-// the object's keys anew, which made a record of many fields slow to read; a pass makes each key's
-// text instead, so for a few short keys the look-ups can still cost less. An object's keys are
-// unique (the parser keeps the last of a repeated key, as value() then finds), so no key is missed.
-// It keeps iterators into json: use it while json lives, unchanged.
+// json.value(names[i]) gives (undefined when the key is missing). An object keeps its keys unique (the
+// parser keeps the last of a repeated key, as value() then finds) and sorted, and the names are taken
+// in that order, so each key is compared with the names from the last one found on: a key that is no
+// field's costs a comparison with each name after it, any other key one. It keeps positions in json:
+// use it while json lives, unchanged.
 template<qsizetype N> class FieldValues
 {
 public:
-    FieldValues(const QJsonObject &json, const QLatin1StringView (&keys)[N])
-        : m_end(json.constEnd())
+    FieldValues(const QJsonObject &json, const FieldNames<N> &names)
+        : m_map(QCborMap::fromJsonObject(json))
+        , m_json(json.constBegin())
     {
-        m_found.fill(m_end);
-        for (auto it = json.constBegin(); it != m_end; ++it) {
-            const QString key = it.key();
-            for (qsizetype i = 0; i < N; ++i) {
-                if (sameKey(keys[i], key)) {
-                    m_found[i] = it;
+        m_at.fill(-1);
+        qsizetype next = 0;
+        qsizetype at = 0;
+        for (auto it = m_map.constBegin(), end = m_map.constEnd(); it != end && next < N; ++it, ++at) {
+            const QCborValue key = it.key();
+            for (qsizetype k = next; k < N; ++k) {
+                if (key == names.sorted(k)) {
+                    m_at[names.field(k)] = at;
+                    next = k + 1;
                     break;
                 }
             }
@@ -124,27 +177,28 @@ public:
 
     QJsonValue operator[](qsizetype i) const
     {
-        return m_found[i] == m_end ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*m_found[i]);
+        return m_at[i] < 0 ? QJsonValue(QJsonValue::Undefined) : QJsonValue(m_json[m_at[i]]);
+    }
+
+    // toText(value, fallback) of field i, but a text equal to one of `shared` gives that one's QString.
+    QString text(qsizetype i, const QString &fallback, std::initializer_list<const SharedText *> shared) const
+    {
+        if (m_at[i] >= 0) {
+            const QCborValue value = (m_map.constBegin() + m_at[i]).value();
+            if (value.isString()) {
+                for (const SharedText *candidate : shared) {
+                    if (value == candidate->cbor)
+                        return candidate->text;
+                }
+            }
+        }
+        return toText((*this)[i], fallback);
     }
 
 private:
-    // Compared here: QString's own comparison with a Latin-1 text is a call that costs more than
-    // the few characters of a field name.
-    static bool sameKey(QLatin1StringView name, const QString &key)
-    {
-        if (name.size() != key.size())
-            return false;
-        const QChar *text = key.constData();
-        const char *latin = name.data();
-        for (qsizetype i = 0; i < name.size(); ++i) {
-            if (text[i].unicode() != uchar(latin[i]))
-                return false;
-        }
-        return true;
-    }
-
-    QJsonObject::const_iterator m_end;
-    std::array<QJsonObject::const_iterator, N> m_found;
+    QCborMap m_map;
+    QJsonObject::const_iterator m_json;
+    std::array<qsizetype, N> m_at;
 };
 
 // A nested record that must be an object, null or missing: null and missing give an empty object;
