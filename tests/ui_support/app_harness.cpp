@@ -37,7 +37,7 @@ const char *const kRepositoryEntries[] = {"canteenRepositoryProvider",          
                                           "consumptionCardRepositoryProvider",   "seckillEventRepositoryProvider"};
 } // namespace
 
-AppHarness::AppHarness(const QString &baseUrl)
+AppHarness::AppHarness(const QString &baseUrl, QNetworkAccessManager *network)
 {
     // Whatever reaches for the process-wide storage finds memory, never the machine's keychain nor
     // its data folder.
@@ -49,7 +49,7 @@ AppHarness::AppHarness(const QString &baseUrl)
     monitor = std::make_unique<NetworkMonitor>(&connectivity);
     QCoro::waitFor(monitor->start());
     client = std::make_unique<ApiClient>(ApiTransportSettings{baseUrl.isEmpty() ? backend.baseUrl() : baseUrl},
-                                         store.get(), monitor.get(), Clock::system());
+                                         store.get(), monitor.get(), Clock::system(), network);
     catalog = std::make_unique<CanteenRepository>(client.get());
     orders = std::make_unique<CanteenOrderRepository>(client.get());
     settlement = std::make_unique<CanteenSettlementRepository>(client.get());

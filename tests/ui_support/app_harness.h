@@ -19,6 +19,7 @@
 #include <memory>
 
 class ApiClient;
+class QNetworkAccessManager;
 class CanteenFeatureRepository;
 class CanteenOrderRepository;
 class CanteenRepository;
@@ -53,7 +54,8 @@ class AppHarness
 {
 public:
     // Against the fake back-end, or against the server at baseUrl (the dev back-end).
-    explicit AppHarness(const QString &baseUrl = QString());
+    // network: the client's network access (Qt's own when none), kept by the caller.
+    explicit AppHarness(const QString &baseUrl = QString(), QNetworkAccessManager *network = nullptr);
     ~AppHarness();
 
     // A stored session, as a previous run would have left it.

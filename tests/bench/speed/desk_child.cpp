@@ -1,11 +1,13 @@
 // The desk's workbench for bench_ui_workbench_speed: the real window against the bench's fake
 // back-end, a restored session, the catalogue of argv[1] dishes. Reports (ms unless said):
 //   first      the dishes' answer leaving the back-end to the first frame that shows a dish card
+//   start      the process start to that frame
 //   first_kib  the peak resident memory at that frame
 //   settled    frames drawn over 3 s once the screen has settled, nothing moving
 //   search / clear   a search to five dishes to its frame; clearing it to its frame
-//   tap_handler / tap_frame   a tap on a plain dish: its release handled (the request not yet
-//              sent), and from the release to the frame that shows the new line (once per tap)
+//   tap_handler / tap_request / tap_frame   a tap on a plain dish: its release handled, its
+//              POST handed to the network access, and the frame that shows the new line (each
+//              from the release, once per tap)
 //   tap_cards / tap_buttons / tap_rows   dish cards, pane buttons and order lines made meanwhile
 
 #include "app_harness.h"
@@ -57,7 +59,8 @@ int main(int argc, char *argv[])
     const int dishes = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const Catalogue c = catalogue(dishes);
 
-    ViewTest::AppHarness app;
+    StampingNetwork network;
+    ViewTest::AppHarness app(QString(), &network);
     app.storeSession(QStringLiteral("tok"));
     app.enqueueProfile();
     app.backend.enqueue("GET", kBase + "/dining_table_categories", FakeAnswer::ok(c.tableCategories));

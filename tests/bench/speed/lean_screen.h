@@ -5,10 +5,12 @@
 // catalogue and adds a line the way the desk does (the line's request, then the order read
 // again), against the same fake back-end.
 
+#include "stamping_network.h"
 #include <QAbstractListModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -164,7 +166,7 @@ private:
     }
 
     QString m_base;
-    QNetworkAccessManager m_network;
+    SpeedProbe::StampingNetwork m_network;
     LeanListModel m_dishes, m_tables, m_lines;
     bool m_busy = false;
 };

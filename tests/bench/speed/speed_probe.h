@@ -6,6 +6,7 @@
 
 #include "fake_backend.h"
 #include "pos_rig.h"
+#include "stamping_network.h"
 
 #include "../peak_memory.h"
 
@@ -86,9 +87,7 @@ inline double msSinceStarted()
     const qint64 at = text.toLongLong(&ok);
     if (!ok)
         return -1;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec * 1000000000LL + now.tv_nsec - at) / 1e6;
+    return (monotonicNs() - at) / 1e6;
 }
 
 inline void report(const char *key, double value)
@@ -192,7 +191,8 @@ inline double processCpuMs()
 }
 
 // A tap on item as the benchmark times it: pressed, a pause, then the release reported from its
-// start ("tap_handler": the release handled), and the first frame that shows the item named
+// start ("tap_handler": the release handled; "tap_request": the tap's POST handed to the network
+// access), and the first frame that shows the item named
 // row ("tap_frame"), with the process's CPU time from the release to that frame ("tap_cpu") and
 // the frames drawn meanwhile, that one included ("tap_frames"), and the time they took rendering
 // ("tap_render"). timer runs from the release. The row is looked for under lines (the list that
@@ -220,9 +220,12 @@ inline void timedTap(QQuickWindow *window, QQuickItem *item, QElapsedTimer &time
         },
         Qt::DirectConnection);
     const double cpu = processCpuMs();
+    const qint64 released = monotonicNs();
     timer.start();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre);
     report("tap_handler", timer.nsecsElapsed() / 1e6);
+    const qint64 posted = lastPostNs.load();
+    report("tap_request", posted >= released ? (posted - released) / 1e6 : -1);
     report("tap_frame", frameWhere(window, timer, [lines, row] { return shown(lines, row); }));
     report("tap_cpu", processCpuMs() - cpu);
     report("tap_frames", frames->load());
