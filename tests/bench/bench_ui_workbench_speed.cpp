@@ -9,6 +9,8 @@
 // buttons and order lines the desk made during the tap. Medians; ratio desk / lean.
 //
 //   build/release/tests/bench_ui_workbench_speed [rounds] [dish counts...]
+//   CANTEEN_BENCH_LATENCY_MS=50 build/release/tests/bench_ui_workbench_speed ...   (every answer
+//       of the fake back-end 50 ms late, as over a network)
 //   xvfb-run -a -s '-screen 0 1366x768x24' build/release/tests/bench_ui_workbench_speed [rounds]
 //
 // Offscreen always; under X (DISPLAY set) also on the xcb platform, where Mesa draws with OpenGL.

@@ -332,8 +332,8 @@ void FakeBackend::_onReadyRead(QTcpSocket *socket)
     QPointer<QTcpSocket> guarded(socket);
     if (answer.held)
         m_held.append({guarded, answer});
-    else if (answer.delayMs > 0)
-        QTimer::singleShot(answer.delayMs, this, [this, guarded, answer] { _answer(guarded, answer); });
+    else if (answer.delayMs + m_latencyMs > 0)
+        QTimer::singleShot(answer.delayMs + m_latencyMs, this, [this, guarded, answer] { _answer(guarded, answer); });
     else
         _answer(guarded, answer);
 }

@@ -129,6 +129,8 @@ public:
 
     void enqueue(const QByteArray &method, const QString &path, const FakeAnswer &answer);
     void setDefaultAnswer(const FakeAnswer &answer);
+    // Every answer from now on comes ms later than it would (a network's round trip).
+    void setLatency(int ms) { m_latencyMs = ms; }
     // Answers still queued for method + path.
     int pending(const QByteArray &method, const QString &path) const;
 
@@ -164,4 +166,5 @@ private:
     std::optional<FakeAnswer> m_default;
     QList<std::pair<QPointer<QTcpSocket>, FakeAnswer>> m_held;
     QList<FakeRequest> m_log;
+    int m_latencyMs = 0;
 };

@@ -57,11 +57,14 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     const int dishes = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
+    // The back-end's round trip in ms, from CANTEEN_BENCH_LATENCY_MS (none unless set).
+    const int latency = std::max(0, qEnvironmentVariableIntValue("CANTEEN_BENCH_LATENCY_MS"));
     const Catalogue c = catalogue(dishes);
 
     StampingNetwork network;
     ViewTest::AppHarness app(QString(), &network);
     app.storeSession(QStringLiteral("tok"));
+    app.backend.setLatency(latency);
     app.enqueueProfile();
     app.backend.enqueue("GET", kBase + "/dining_table_categories", FakeAnswer::ok(c.tableCategories));
     app.backend.enqueue("GET", kBase + "/dish_categories", FakeAnswer::ok(c.dishCategories));

@@ -17,9 +17,12 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QGuiApplication application(argc, argv);
     const int dishes = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
+    // The back-end's round trip in ms, from CANTEEN_BENCH_LATENCY_MS (none unless set).
+    const int latency = std::max(0, qEnvironmentVariableIntValue("CANTEEN_BENCH_LATENCY_MS"));
     const Catalogue c = catalogue(dishes);
 
     FakeBackend backend;
+    backend.setLatency(latency);
     backend.enqueue("GET", kBase + "/dining_tables", FakeAnswer::ok(c.tables));
     backend.enqueue("GET", kBase + "/dishes", FakeAnswer::ok(c.dishes));
     QElapsedTimer catalogueIn;
