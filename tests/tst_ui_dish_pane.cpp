@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using ViewTest::AppHarness;
@@ -209,6 +210,19 @@ private slots:
         };
         QVERIFY(buttons().first.contains(QStringLiteral("paneButton-printOrder")));
         QVERIFY(buttons().first.contains(QStringLiteral("line-plus-100")));
+        // The takeaway button's parts, its shadow among them, are kept through the tap, not made
+        // again when it takes taps again.
+        const auto parts = [this] {
+            QList<QPointer<QQuickItem>> out;
+            QList<QQuickItem *> todo{item(QStringLiteral("pickupButton"))};
+            while (!todo.isEmpty()) {
+                QQuickItem *part = todo.takeLast();
+                out.append(part);
+                todo.append(part->childItems());
+            }
+            return out;
+        };
+        const QList<QPointer<QQuickItem>> pickupParts = parts();
 
         tap(QStringLiteral("dish-card-2"));
         QTRY_VERIFY(pos->busy());
@@ -224,7 +238,10 @@ private slots:
         const auto [enabledAfter, disabledAfter] = buttons();
         for (const char *name : {"paneButton-printOrder", "line-plus-100", "line-plus-101"})
             QVERIFY2(enabledAfter.contains(QLatin1String(name)), name);
+        QVERIFY(enabledAfter.contains(QStringLiteral("pickupButton")));
         QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 1.0);
+        QVERIFY(std::all_of(pickupParts.cbegin(), pickupParts.cend(), [](const auto &part) { return !part.isNull(); }));
+        QCOMPARE(parts().size(), pickupParts.size());
     }
 
     // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list

@@ -183,7 +183,7 @@ Rectangle {
             }
         }
 
-        Button {
+        RaisedButton {
             objectName: "pickupButton"
             Layout.fillWidth: true
             Layout.leftMargin: AppTheme.spacingMedium

@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// A raised Material button, drawn as the style draws it, whose shadow is made once. The style's
+// own button makes its shadow (a layer and its effect) anew each time it is enabled again; a
+// button that follows the workbench's busy flag goes off and on with every tap, and making that
+// shadow was a good part of the frame that shows the tap's line. Here a disabled button hides its
+// enabled look, shadow and all, and shows the style's disabled background over it instead.
+Button {
+    id: control
+
+    background: Item {
+        implicitWidth: 64
+        implicitHeight: control.Material.buttonHeight
+
+        Rectangle {
+            anchors.fill: parent
+            visible: control.enabled
+            radius: 2
+            color: control.highlighted ? (control.checked ? control.Material.highlightedCheckedButtonColor
+                                                          : control.Material.highlightedButtonColor)
+                                       : control.Material.buttonColor
+
+            // As the style's: none for a transparent button (a flat one).
+            layer.enabled: control.Material.buttonColor.a > 0
+            layer.effect: ElevationEffect {
+                elevation: control.Material.elevation
+            }
+
+            Ripple {
+                clipRadius: 2
+                width: parent.width
+                height: parent.height
+                pressed: control.pressed
+                anchor: control
+                active: control.enabled && (control.down || control.visualFocus || control.hovered)
+                color: control.flat && control.highlighted ? control.Material.highlightedRippleColor
+                                                           : control.Material.rippleColor
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: !control.enabled
+            radius: 2
+            color: control.Material.buttonDisabledColor
+        }
+    }
+}
