@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import CanteenDesk
 
 // One dish: its name, its tags and its price; dimmed when it cannot be added now.
@@ -28,68 +27,85 @@ Rectangle {
     // A dimmed card still takes taps (it says why) and long presses.
     Accessible.description: shownEnabled ? "" : "不可点"
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: AppTheme.spacingCompact
-        spacing: AppTheme.spacingTiny
+    // Placed by hand rather than by layouts (a card is made for every dish that comes into view),
+    // on whole pixels as a layout places them: the name and the tags from the top, the prices and
+    // the add mark along the bottom; the name gives up lines before it runs into them.
+    readonly property int inset: AppTheme.spacingCompact
+    readonly property bool hasTags: (card.tags || []).length > 0
 
-        AppLabel {
-            Layout.fillWidth: true
-            text: root.card.name || ""
-            font.pixelSize: AppTheme.fontBodyLarge
-            font.weight: Font.DemiBold
-            color: AppTheme.onSurface
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
-        Row {
-            spacing: AppTheme.spacingTiny
-            visible: (root.card.tags || []).length > 0
-            Repeater {
-                model: root.card.tags || []
-                Rectangle {
-                    id: tag
-                    required property var modelData
-                    width: tagText.implicitWidth + 10
-                    height: 18
-                    radius: 4
-                    color: tag.modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
-                    AppLabel {
-                        id: tagText
-                        anchors.centerIn: parent
-                        text: tag.modelData.text
-                        font.pixelSize: AppTheme.fontTiny
-                        color: tag.modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
-                    }
+    CardLabel {
+        id: nameText
+        x: root.inset
+        y: root.inset
+        width: root.width - 2 * root.inset
+        height: Math.min(implicitHeight, Math.max(0, bottomRow.y - y - AppTheme.spacingTiny
+                                                     - (root.hasTags ? tagRow.height + AppTheme.spacingTiny : 0)))
+        text: root.card.name || ""
+        font.pixelSize: AppTheme.fontBodyLarge
+        font.weight: Font.DemiBold
+        color: AppTheme.onSurface
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+    Row {
+        id: tagRow
+        x: root.inset
+        y: nameText.y + nameText.height + AppTheme.spacingTiny
+        spacing: AppTheme.spacingTiny
+        visible: root.hasTags
+        Repeater {
+            model: root.card.tags || []
+            Rectangle {
+                id: tag
+                required property var modelData
+                width: tagText.implicitWidth + 10
+                height: 18
+                radius: 4
+                color: tag.modelData.accent ? AppTheme.primaryContainer : AppTheme.surfaceVariant
+                CardLabel {
+                    id: tagText
+                    anchors.centerIn: parent
+                    text: tag.modelData.text
+                    font.pixelSize: AppTheme.fontTiny
+                    color: tag.modelData.accent ? AppTheme.primary : AppTheme.onSurfaceVariant
                 }
             }
         }
-        Item { Layout.fillHeight: true }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: AppTheme.spacingTiny
-            AppLabel {
-                visible: (root.card.originalPrice || "").length > 0
-                text: root.card.originalPrice || ""
-                font.pixelSize: AppTheme.fontCaption
-                font.strikeout: true
-                color: AppTheme.onSurfaceVariant
-            }
-            AppLabel {
-                text: (root.card.price || "") + (root.card.priceSuffix || "")
-                font.pixelSize: AppTheme.fontBodyLarge
-                font.weight: Font.Bold
-                color: AppTheme.error
-            }
-            Item { Layout.fillWidth: true }
-            Rectangle {
-                width: 24
-                height: 24
-                radius: AppTheme.radiusMedium
-                color: AppTheme.primary
-                AppIcon { anchors.centerIn: parent; name: "add"; size: AppTheme.iconSmall; color: AppTheme.onPrimary }
-            }
+    }
+    Item {
+        id: bottomRow
+        x: root.inset
+        width: root.width - 2 * root.inset
+        height: Math.max(24, priceText.implicitHeight, originalText.visible ? originalText.implicitHeight : 0)
+        y: root.inset + Math.round(root.height - 2 * root.inset - height)
+        CardLabel {
+            id: originalText
+            y: Math.round((parent.height - height) / 2)
+            visible: (root.card.originalPrice || "").length > 0
+            text: root.card.originalPrice || ""
+            font.pixelSize: AppTheme.fontCaption
+            font.strikeout: true
+            color: AppTheme.onSurfaceVariant
+        }
+        CardLabel {
+            id: priceText
+            x: originalText.visible ? Math.round(originalText.implicitWidth + AppTheme.spacingTiny) : 0
+            y: Math.round((parent.height - height) / 2)
+            text: (root.card.price || "") + (root.card.priceSuffix || "")
+            font.pixelSize: AppTheme.fontBodyLarge
+            font.weight: Font.Bold
+            color: AppTheme.error
+        }
+        Rectangle {
+            // Pushed on by prices too long for the card, as the layout before did.
+            x: Math.round(Math.max(parent.width - width, priceText.x + priceText.implicitWidth + 2 * AppTheme.spacingTiny))
+            y: Math.round((parent.height - height) / 2)
+            width: 24
+            height: 24
+            radius: AppTheme.radiusMedium
+            color: AppTheme.primary
+            AppIcon { anchors.centerIn: parent; name: "add"; size: AppTheme.iconSmall; color: AppTheme.onPrimary }
         }
     }
 

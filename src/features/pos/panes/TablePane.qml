@@ -145,7 +145,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: AppTheme.spacingCompact
                         spacing: AppTheme.spacingTiny
-                        AppLabel {
+                        CardLabel {
                             width: parent.width
                             text: card.name
                             color: card.textColor
@@ -159,7 +159,7 @@ Rectangle {
                             width: parent.width
                             spacing: AppTheme.spacingTiny
                             opacity: 0.85
-                            AppLabel {
+                            CardLabel {
                                 text: card.secondLine
                                 color: card.textColor
                                 font.pixelSize: AppTheme.fontCaption
