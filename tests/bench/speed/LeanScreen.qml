@@ -145,9 +145,12 @@ ApplicationWindow {
             }
             RowLayout {
                 Layout.margins: 10
-                Button { Layout.fillWidth: true; text: "下单送厨"; enabled: !lean.busy }
-                Button { Layout.fillWidth: true; text: "收款"; enabled: !lean.busy }
-                Button { Layout.fillWidth: true; text: "结账"; enabled: !lean.busy }
+                // Not following the busy flag: the style's raised button makes its shadow anew
+                // each time it is enabled again, which the desk's buttons no longer do, so a
+                // lean screen's tap does not pay for it either.
+                Button { Layout.fillWidth: true; text: "下单送厨" }
+                Button { Layout.fillWidth: true; text: "收款" }
+                Button { Layout.fillWidth: true; text: "结账" }
             }
         }
     }
