@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <QTest>
 #include <algorithm>
@@ -127,6 +128,84 @@ private slots:
     }
 
     void unknownNameDrawsNothing() { QVERIFY(IconItem::outline(QStringLiteral("no-such-icon")).isEmpty()); }
+
+    // A window draws its icons from one texture per name, colour and size: each icon still shows
+    // its own outline in its own colour at its own size, and a new colour shows at once, on the
+    // icon it was given to alone. A window opened after the first has closed draws afresh.
+    void iconsInAWindowDrawTheirOwnPixels_data()
+    {
+        QTest::addColumn<int>("windows");
+        QTest::newRow("one window") << 1;
+        QTest::newRow("a window after another") << 2;
+    }
+    void iconsInAWindowDrawTheirOwnPixels()
+    {
+        QFETCH(int, windows);
+        for (int w = 1; w < windows; ++w) {
+            QQuickWindow earlier;
+            auto *icon = new IconItem(earlier.contentItem());
+            icon->setName(QStringLiteral("add"));
+            icon->setColor(Qt::black);
+            icon->setSize(QSizeF(24, 24));
+            earlier.resize(40, 40);
+            earlier.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&earlier));
+            (void)earlier.grabWindow();
+        }
+
+        struct Shown
+        {
+            QString name;
+            QColor color;
+            int size;
+        };
+        const QColor red(0xB7, 0x1C, 0x1C), teal(0x00, 0x69, 0x5C), faint(0, 0, 0, 0x61);
+        QList<Shown> shown{{QStringLiteral("add"), red, 24},    {QStringLiteral("add"), red, 24},
+                           {QStringLiteral("add"), teal, 24},   {QStringLiteral("add"), red, 16},
+                           {QStringLiteral("delete"), red, 24}, {QStringLiteral("print"), faint, 18}};
+        QQuickWindow window;
+        window.setColor(Qt::white);
+        window.resize(40 * int(shown.size()), 40);
+        QList<IconItem *> icons;
+        for (int i = 0; i < shown.size(); ++i) {
+            auto *icon = new IconItem(window.contentItem());
+            icon->setName(shown[i].name);
+            icon->setColor(shown[i].color);
+            icon->setSize(QSizeF(shown[i].size, shown[i].size));
+            icon->setPosition(QPointF(40 * i + 4, 8));
+            icons.append(icon);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto check = [&](const QImage &grabbed) {
+            for (int i = 0; i < shown.size(); ++i) {
+                const int size = shown[i].size;
+                QImage expected(size, size, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QPainter painter(&expected);
+                painter.drawImage(0, 0,
+                                  IconItem::paint(IconItem::outline(shown[i].name), shown[i].color, QSize(size, size)));
+                painter.end();
+                const QImage got = grabbed.copy(40 * i + 4, 8, size, size).convertToFormat(QImage::Format_RGB32);
+                int worst = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                    }
+                QVERIFY2(worst <= 2, qPrintable(QStringLiteral("icon %1 is off by %2").arg(i).arg(worst)));
+            }
+        };
+        check(window.grabWindow());
+        if (QTest::currentTestFailed())
+            return;
+
+        shown[0].color = teal;
+        icons[0]->setColor(teal);
+        check(window.grabWindow());
+    }
 };
 
 int main(int argc, char *argv[])

@@ -2,7 +2,11 @@
 
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <QVarLengthArray>
 #include <QtMath>
 
@@ -425,10 +429,73 @@ private:
 
 } // namespace
 
-IconItem::IconItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+namespace {
+
+// The icons' textures of one window, for each name, colour and pixel size shown: made and used on
+// its render thread while the GUI thread waits (updatePaintNode), and dropped with its scene
+// graph. The desk's icons come in a handful of theme colours and sizes, so they stay few, as
+// glyphs in a glyph cache do.
+struct IconTextures
 {
-    setAntialiasing(true);
+    struct Key
+    {
+        QString name;
+        QRgba64 color;
+        QSize size;
+        bool operator==(const Key &other) const
+        {
+            return name == other.name && color == other.color && size == other.size;
+        }
+    };
+    QHash<Key, QSGTexture *> textures;
+};
+
+size_t qHash(const IconTextures::Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, quint64(key.color), key.size.width(), key.size.height());
+}
+
+QMutex texturesLock;
+
+QHash<const QQuickWindow *, IconTextures *> &windowsTextures()
+{
+    static QHash<const QQuickWindow *, IconTextures *> all;
+    return all;
+}
+
+IconTextures *texturesOf(QQuickWindow *window)
+{
+    const QMutexLocker lock(&texturesLock);
+    IconTextures *&textures = windowsTextures()[window];
+    if (textures)
+        return textures;
+    textures = new IconTextures;
+    // The scene graph goes (the window closes or lets its graphics go): so do its textures, on its
+    // render thread. The window goes: so does its entry, so that a later window at its address
+    // starts afresh.
+    QObject::connect(
+        window, &QQuickWindow::sceneGraphInvalidated, window,
+        [window] {
+            const QMutexLocker lock(&texturesLock);
+            if (IconTextures *textures = windowsTextures().value(window)) {
+                qDeleteAll(textures->textures);
+                textures->textures.clear();
+            }
+        },
+        Qt::DirectConnection);
+    QObject::connect(window, &QObject::destroyed, [window] {
+        const QMutexLocker lock(&texturesLock);
+        delete windowsTextures().take(window);
+    });
+    return textures;
+}
+
+} // namespace
+
+IconItem::IconItem(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
 }
 
 void IconItem::setName(const QString &name)
@@ -452,15 +519,46 @@ void IconItem::setColor(const QColor &color)
     emit colorChanged();
 }
 
-void IconItem::paint(QPainter *painter)
+QImage IconItem::paint(const QPainterPath &outline, const QColor &color, QSize size)
 {
-    if (m_outline.isEmpty() || width() <= 0 || height() <= 0)
-        return;
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_color);
-    painter->scale(width() / 24.0, height() / 24.0);
-    painter->drawPath(m_outline);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.scale(size.width() / 24.0, size.height() / 24.0);
+    painter.drawPath(outline);
+    painter.end();
+    return image;
+}
+
+QSGNode *IconItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    QQuickWindow *shownIn = window();
+    const qreal ratio = shownIn ? shownIn->effectiveDevicePixelRatio() : 1.0;
+    const QSize size(qRound(width() * ratio), qRound(height() * ratio));
+    if (!shownIn || m_outline.isEmpty() || size.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    IconTextures *textures = texturesOf(shownIn);
+    const IconTextures::Key key{m_name, m_color.rgba64(), size};
+    QSGTexture *&texture = textures->textures[key];
+    if (!texture)
+        texture = shownIn->createTextureFromImage(paint(m_outline, m_color, size));
+    if (!texture) {
+        textures->textures.remove(key);
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = shownIn->createImageNode(); // the texture stays the cache's
+    node->setTexture(texture);
+    node->setRect(boundingRect());
+    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    return node;
 }
 
 QPainterPath IconItem::outline(const QString &name)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -10,8 +11,10 @@
 // A single-colour icon of the desk, painted from its outline (SVG path data on a 24 × 24 grid)
 // into an image of the size it shows at, its edges smoothed by the painter. A Shape would need a
 // multisampled layer per icon for smooth edges: an offscreen buffer and shader work for each one.
-// AppIcon.qml gives it its size.
-class IconItem : public QQuickPaintedItem
+// Each image is painted once per window, for its name, colour and size, and every icon that shows
+// it draws that one texture: a new order line or dish card paints and uploads nothing, and the
+// renderer draws icons of one atlas together. AppIcon.qml gives it its size.
+class IconItem : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,16 +28,20 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    void paint(QPainter *painter) override;
-
     // The outline of a named icon on the 24 × 24 grid; empty for a name the desk does not have.
     static QPainterPath outline(const QString &name);
     // Every name the desk has an outline for.
     static QStringList names();
+    // The icon's image: outline filled in color, scaled from its grid to size pixels, edges
+    // smoothed, the rest transparent.
+    static QImage paint(const QPainterPath &outline, const QColor &color, QSize size);
 
     // SVG path data (the commands M, L, H, V, C, S, Q, T and Z, absolute and relative) as a path;
     // none when the data cannot be read.
     static std::optional<QPainterPath> parsePathData(QStringView data);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
 
 signals:
     void nameChanged();
