@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import CanteenDesk
 
 // A small square icon button of an order line, from its description (PaneButton); its tooltip is
-// its label, or the refusal without the permission. While busy it draws the busy look given.
-ToolButton {
+// its label, or the refusal without the permission. While busy it draws the busy look given. It
+// draws itself whole, so it stands on the plain template rather than the style's tool button,
+// whose icon colour and sizes it would work out for every one of an order's lines and not show.
+T.ToolButton {
     id: control
 
     property var spec: ({})

@@ -62,7 +62,7 @@ Item {
                 id: nameFlow
                 Layout.fillWidth: true
                 spacing: AppTheme.spacingXSmall
-                AppLabel {
+                CardLabel {
                     id: nameText
                     width: Math.min(implicitWidth, nameFlow.width)
                     text: row.name
@@ -86,7 +86,7 @@ Item {
                             height: 16
                             radius: 3
                             color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
-                            AppLabel {
+                            CardLabel {
                                 id: statusText
                                 anchors.centerIn: parent
                                 text: row.statusTag
@@ -101,7 +101,7 @@ Item {
             // pushes the line's buttons out of the pane.
             Repeater {
                 model: row.specText.length > 0 ? 1 : 0
-                AppLabel {
+                CardLabel {
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                     text: row.specText
@@ -111,7 +111,7 @@ Item {
             }
             Repeater {
                 model: row.comboLines
-                AppLabel {
+                CardLabel {
                     required property string modelData
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
@@ -121,7 +121,7 @@ Item {
                 }
             }
             // The price with its extra fee is read whole: it wraps rather than lose its end.
-            AppLabel {
+            CardLabel {
                 objectName: "line-price-" + row.itemId
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
@@ -131,7 +131,7 @@ Item {
             }
         }
 
-        AppLabel {
+        CardLabel {
             objectName: "line-amount-" + row.itemId
             // Narrower than the usual 78 px box, scaling down to fit: the name keeps some room
             // beside four 40 px high buttons in the 384 px pane.
