@@ -1,13 +1,19 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import CanteenDesk
 
 // A pane's outlined action button drawn from its description (PaneButton: key, text, enabled,
 // tooltip, danger, filled, and busyEnabled, busyFilled for while its pane is busy); a tap reports
-// the key.
-Button {
+// the key. It draws itself whole, so it stands on the plain button template, with the style's
+// sizes and paddings, rather than on the style's button, whose shadow, icon and colours it would
+// work out for each of a pane's buttons, and again each time the pane turns busy, and not show.
+T.Button {
     id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    padding: 12
 
     property var spec: ({})
     // The pane's busy flag: the description's busy look is drawn (one without it stays as it is).
