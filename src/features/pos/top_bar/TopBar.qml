@@ -62,6 +62,9 @@ Rectangle {
         property bool arrow: false
         property var entries: []
         readonly property bool menuOpen: menu.visible
+        // The menu's entries are made when it first opens, and kept: most of the bar's menus stay
+        // shut through a shift, and the page is made sooner without them.
+        property bool entriesMade: false
 
         implicitHeight: AppTheme.tapSize
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -117,6 +120,7 @@ Rectangle {
             padding: AppTheme.spacingXSmall
             // A press on the button itself toggles through onClicked.
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+            onAboutToShow: button.entriesMade = true
             background: Rectangle {
                 radius: AppTheme.radiusMedium
                 color: AppTheme.surface
@@ -125,7 +129,7 @@ Rectangle {
             }
             Column {
                 Repeater {
-                    model: button.entries
+                    model: button.entriesMade ? button.entries : []
                     ItemDelegate {
                         id: entry
                         required property var modelData
