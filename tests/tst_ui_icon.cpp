@@ -130,8 +130,8 @@ private slots:
     void unknownNameDrawsNothing() { QVERIFY(IconItem::outline(QStringLiteral("no-such-icon")).isEmpty()); }
 
     // A window draws its icons from one texture per name, colour and size: each icon still shows
-    // its own outline in its own colour at its own size, and a new colour shows at once, on the
-    // icon it was given to alone. A window opened after the first has closed draws afresh.
+    // its own outline in its own colour at its own size, and a new colour or size shows at once,
+    // on the icon it was given to alone. A window opened after the first has closed draws afresh.
     void iconsInAWindowDrawTheirOwnPixels_data()
     {
         QTest::addColumn<int>("windows");
@@ -204,6 +204,8 @@ private slots:
 
         shown[0].color = teal;
         icons[0]->setColor(teal);
+        shown[3].size = 24;
+        icons[3]->setSize(QSizeF(24, 24));
         check(window.grabWindow());
     }
 };

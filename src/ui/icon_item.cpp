@@ -533,6 +533,13 @@ QImage IconItem::paint(const QPainterPath &outline, const QColor &color, QSize s
     return image;
 }
 
+void IconItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
 QSGNode *IconItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(old);

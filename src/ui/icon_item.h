@@ -42,6 +42,8 @@ public:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    // A screen of another pixel ratio shows another image (a new size does by itself).
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 signals:
     void nameChanged();
