@@ -141,38 +141,42 @@ Rectangle {
                     Accessible.name: name + "，" + secondLine + (selected ? "，当前桌" : "")
                     Accessible.onPressAction: pane.tableTapped(tableId)
 
-                    Column {
-                        anchors.fill: parent
-                        anchors.margins: AppTheme.spacingCompact
-                        spacing: AppTheme.spacingTiny
-                        CardLabel {
-                            width: parent.width
-                            text: card.name
-                            color: card.textColor
-                            font.pixelSize: AppTheme.fontSubtitle
-                            font.weight: Font.Bold
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                        }
-                        Row {
-                            width: parent.width
-                            spacing: AppTheme.spacingTiny
-                            opacity: 0.85
-                            CardLabel {
-                                text: card.secondLine
-                                color: card.textColor
-                                font.pixelSize: AppTheme.fontCaption
-                                elide: Text.ElideRight
-                                width: Math.min(implicitWidth, parent.width - (card.peopleIcon ? 20 : 0))
-                            }
-                            AppIcon {
-                                visible: card.peopleIcon
-                                name: "person"
-                                size: 14
-                                color: card.textColor
-                            }
-                        }
+                    // Placed by hand rather than by a column and a row (a card is made for every
+                    // table that comes into view), where those placed them: the name from the
+                    // top, the second line under it, with the people mark after it.
+                    readonly property int inset: AppTheme.spacingCompact
+                    CardLabel {
+                        id: nameText
+                        x: card.inset
+                        y: card.inset
+                        width: card.width - 2 * card.inset
+                        text: card.name
+                        color: card.textColor
+                        font.pixelSize: AppTheme.fontSubtitle
+                        font.weight: Font.Bold
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    CardLabel {
+                        id: secondText
+                        x: card.inset
+                        y: nameText.y + nameText.height + AppTheme.spacingTiny
+                        opacity: 0.85
+                        text: card.secondLine
+                        color: card.textColor
+                        font.pixelSize: AppTheme.fontCaption
+                        elide: Text.ElideRight
+                        width: Math.min(implicitWidth, card.width - 2 * card.inset - (card.peopleIcon ? 20 : 0))
+                    }
+                    AppIcon {
+                        x: secondText.x + secondText.width + AppTheme.spacingTiny
+                        y: secondText.y
+                        opacity: 0.85
+                        visible: card.peopleIcon
+                        name: "person"
+                        size: 14
+                        color: card.textColor
                     }
                     TapHandler {
                         // Off the screen while pressed (the grid rebuilt): stop listening.
@@ -230,47 +234,49 @@ Rectangle {
         }
     }
 
-    // ---- The rail ----
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.rightMargin: 1
-        visible: tables.collapsed
-        spacing: AppTheme.spacingTiny
+    // ---- The rail, made while the pane is collapsed ----
+    Repeater {
+        model: tables.collapsed ? 1 : 0
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 1
+            spacing: AppTheme.spacingTiny
 
-        ToolButton {
-            objectName: "expandTables"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: AppTheme.spacingXSmall
-            Accessible.name: "展开桌台栏"
-            ToolTip.visible: hovered && visible
-            ToolTip.text: "展开桌台栏"
-            contentItem: AppIcon { name: "chevron_right"; size: AppTheme.iconLarge; color: AppTheme.primary }
-            onClicked: tables.collapsed = false
-        }
-        ToolButton {
-            objectName: "railPickup"
-            Layout.alignment: Qt.AlignHCenter
-            enabled: tables.pickupEnabled
-            Accessible.name: "外带 / 打包开单"
-            ToolTip.visible: hovered && visible
-            ToolTip.text: "外带 / 打包开单"
-            contentItem: AppIcon {
-                name: "storefront"
-                size: AppTheme.iconLarge
-                color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
+            ToolButton {
+                objectName: "expandTables"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: AppTheme.spacingXSmall
+                Accessible.name: "展开桌台栏"
+                ToolTip.visible: hovered && visible
+                ToolTip.text: "展开桌台栏"
+                contentItem: AppIcon { name: "chevron_right"; size: AppTheme.iconLarge; color: AppTheme.primary }
+                onClicked: tables.collapsed = false
             }
-            onClicked: pane.pickupRequested()
-        }
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            AppLabel {
-                objectName: "railCount"
-                anchors.centerIn: parent
-                rotation: -90
-                text: tables.railText
-                font.pixelSize: AppTheme.fontSmall
-                color: AppTheme.onSurfaceVariant
+            ToolButton {
+                objectName: "railPickup"
+                Layout.alignment: Qt.AlignHCenter
+                enabled: tables.pickupEnabled
+                Accessible.name: "外带 / 打包开单"
+                ToolTip.visible: hovered && visible
+                ToolTip.text: "外带 / 打包开单"
+                contentItem: AppIcon {
+                    name: "storefront"
+                    size: AppTheme.iconLarge
+                    color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
+                }
+                onClicked: pane.pickupRequested()
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                AppLabel {
+                    objectName: "railCount"
+                    anchors.centerIn: parent
+                    rotation: -90
+                    text: tables.railText
+                    font.pixelSize: AppTheme.fontSmall
+                    color: AppTheme.onSurfaceVariant
+                }
             }
         }
     }
