@@ -61,10 +61,10 @@ Rectangle {
         property int badge: 0
         property bool arrow: false
         property var entries: []
-        readonly property bool menuOpen: menu.visible
-        // The menu's entries are made when it first opens, and kept: most of the bar's menus stay
-        // shut through a shift, and the page is made sooner without them.
-        property bool entriesMade: false
+        // The menu is made when it first opens, and kept: most of the bar's menus stay shut
+        // through a shift, and the page is made sooner without them.
+        property Popup menu: null
+        readonly property bool menuOpen: menu !== null && menu.visible
 
         implicitHeight: AppTheme.tapSize
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -106,62 +106,66 @@ Rectangle {
         onClicked: {
             if (entries.length === 0)
                 return
+            if (!menu)
+                menu = menuComponent.createObject(button)
             if (menu.visible)
                 menu.close()
             else
                 menu.open()
         }
 
-        Popup {
-            id: menu
-            objectName: button.objectName + "Menu"
-            y: button.height + 8
-            x: Math.min(0, button.width - width)
-            padding: AppTheme.spacingXSmall
-            // A press on the button itself toggles through onClicked.
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-            onAboutToShow: button.entriesMade = true
-            background: Rectangle {
-                radius: AppTheme.radiusMedium
-                color: AppTheme.surface
-                border.width: 1
-                border.color: AppTheme.outlineVariant
-            }
-            Column {
-                Repeater {
-                    model: button.entriesMade ? button.entries : []
-                    ItemDelegate {
-                        id: entry
-                        required property var modelData
-                        objectName: "menuEntry-" + modelData.key
-                        width: Math.max(176, implicitWidth)
-                        implicitHeight: AppTheme.tapSizeLarge
-                        text: modelData.label
-                        Accessible.role: Accessible.MenuItem
-                        Accessible.name: modelData.badge > 0 ? modelData.label + " " + modelData.badge : modelData.label
-                        Accessible.onPressAction: entry.clicked()
-                        contentItem: RowLayout {
-                            spacing: AppTheme.spacingCompact
-                            AppIcon {
-                                name: entry.modelData.icon
-                                size: AppTheme.iconLarge
-                                color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurfaceVariant
+        Component {
+            id: menuComponent
+            Popup {
+                id: menu
+                objectName: button.objectName + "Menu"
+                y: button.height + 8
+                x: Math.min(0, button.width - width)
+                padding: AppTheme.spacingXSmall
+                // A press on the button itself toggles through onClicked.
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                background: Rectangle {
+                    radius: AppTheme.radiusMedium
+                    color: AppTheme.surface
+                    border.width: 1
+                    border.color: AppTheme.outlineVariant
+                }
+                Column {
+                    Repeater {
+                        model: button.entries
+                        ItemDelegate {
+                            id: entry
+                            required property var modelData
+                            objectName: "menuEntry-" + modelData.key
+                            width: Math.max(176, implicitWidth)
+                            implicitHeight: AppTheme.tapSizeLarge
+                            text: modelData.label
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: modelData.badge > 0 ? modelData.label + " " + modelData.badge : modelData.label
+                            Accessible.onPressAction: entry.clicked()
+                            contentItem: RowLayout {
+                                spacing: AppTheme.spacingCompact
+                                AppIcon {
+                                    name: entry.modelData.icon
+                                    size: AppTheme.iconLarge
+                                    color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurfaceVariant
+                                }
+                                AppLabel {
+                                    objectName: "menuEntryLabel"
+                                    Layout.fillWidth: true
+                                    text: entry.modelData.label
+                                    font.pixelSize: AppTheme.fontBodyLarge
+                                    color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurface
+                                }
+                                Badge {
+                                    objectName: "menuEntryBadge-" + entry.modelData.key
+                                    count: entry.modelData.badge
+                                }
                             }
-                            AppLabel {
-                                objectName: "menuEntryLabel"
-                                Layout.fillWidth: true
-                                text: entry.modelData.label
-                                font.pixelSize: AppTheme.fontBodyLarge
-                                color: entry.modelData.danger ? AppTheme.error : AppTheme.onSurface
+                            onClicked: {
+                                menu.close()
+                                bar.model.activate(modelData.key, bar)
                             }
-                            Badge {
-                                objectName: "menuEntryBadge-" + entry.modelData.key
-                                count: entry.modelData.badge
-                            }
-                        }
-                        onClicked: {
-                            menu.close()
-                            bar.model.activate(modelData.key, bar)
                         }
                     }
                 }
