@@ -244,6 +244,53 @@ private slots:
         QCOMPARE(parts().size(), pickupParts.size());
     }
 
+    // The busy look goes on with the frame after a tap, so until that frame the buttons still look
+    // idle; a tap on one meanwhile acts on nothing, as on a button that looks busy.
+    void aTapBeforeTheBusyFrameActsOnNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("an order pane button") << QStringLiteral("paneButton-holds");
+        QTest::newRow("a line's button") << QStringLiteral("line-plus-100");
+        QTest::newRow("the takeaway button") << QStringLiteral("pickupButton");
+    }
+    void aTapBeforeTheBusyFrameActsOnNothing()
+    {
+        QFETCH(QString, button);
+        openWorkbench(40, 10);
+        PosNotifier *pos = posProvider();
+        pos->tables().adoptTableOrder(DishOrder::fromJson(orderWith(1)));
+        QTRY_COMPARE(lineCount(), 1);
+        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).after(300));
+        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(2)));
+        QVERIFY(waitFor(button));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QQuickItem *target = item(button);
+        QVERIFY(target && target->isEnabled());
+        const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QStringList asked;
+        connect(&m_app->backend, &FakeBackend::requestReceived, this,
+                [&](const FakeRequest &request) { asked.append(request.method + ' ' + request.path); });
+
+        // The dish asked for and the button tapped at once, with no event handled between them
+        // (QTest's tap would let the window draw the busy frame first).
+        dishPane()->tap(2);
+        QVERIFY(pos->busy());
+        QVERIFY(target->isEnabled());
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
+        QTest::qWait(300);
+        QCOMPARE(asked, (QStringList{"POST " + PosPaths::items, "GET " + PosPaths::order(40)}));
+        QVERIFY(pos->state().order.has_value());
+        // Nor a sheet or dialog opened.
+        QList<QQuickItem *> open{window()->contentItem()};
+        for (qsizetype i = 0; i < open.size();) {
+            QQuickItem *at = open.takeAt(i);
+            if (at->isVisible() && QByteArray(at->metaObject()->className()) == "QQuickPopupItem")
+                QFAIL(qPrintable(QStringLiteral("a popup opened: ") + at->parent()->objectName()));
+            open.append(at->childItems());
+        }
+    }
+
     // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list
     // scrolled) leaves no animation running when its scroll has ended.
     void nothingIsDrawnAtRest()

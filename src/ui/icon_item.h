@@ -12,8 +12,8 @@
 // into an image of the size it shows at, its edges smoothed by the painter. A Shape would need a
 // multisampled layer per icon for smooth edges: an offscreen buffer and shader work for each one.
 // Each image is painted once per window, for its name, colour and size, and every icon that shows
-// it draws that one texture: a new order line or dish card paints and uploads nothing, and the
-// renderer draws icons of one atlas together. AppIcon.qml gives it its size.
+// it draws that one texture: a new order line or dish card paints and uploads nothing. AppIcon.qml
+// gives it its size.
 class IconItem : public QQuickItem
 {
     Q_OBJECT

@@ -8,7 +8,8 @@ Rectangle {
     id: root
 
     property var card: ({})
-    // The workbench is busy: dimmed, and a tap does nothing (the pane's rules say so).
+    // The workbench is busy, as the frames show it: dimmed (a tap does nothing then; the pane's
+    // rules say so).
     property bool busy: false
     signal tapped()
     signal longPressed()

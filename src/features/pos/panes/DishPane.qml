@@ -24,6 +24,10 @@ Rectangle {
         onFieldTextReset: (text) => searchField.text = text
     }
 
+    // The cards dim as the frames show the busy flag; a tap on a card asks the model, which goes by
+    // the flag itself.
+    BusyLook { id: cardsBusy; busy: dishes.busy }
+
     Component.onCompleted: searchField.text = dishes.keyword
 
     ColumnLayout {
@@ -236,7 +240,7 @@ Rectangle {
                                     required property int index
                                     visible: index < row.cardCount
                                     card: row.cards[index] ?? ({})
-                                    busy: dishes.busy
+                                    busy: cardsBusy.shown
                                     width: dishes.cardWidth
                                     height: dishes.cardHeight
                                     onTapped: dishes.tap(card.dishId)

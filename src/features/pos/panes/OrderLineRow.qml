@@ -10,8 +10,8 @@ Item {
     id: row
 
     required property PosPageController controller
-    // The order pane's busy flag: the buttons draw their busy look.
-    property bool busy: false
+    // The order pane's busy flag: the buttons draw its busy look and act by it.
+    property BusyLook busyLook: null
     required property var itemId
     required property string name
     required property bool cancelled
@@ -152,10 +152,10 @@ Item {
             SquareButton {
                 objectName: "line-minus-" + row.itemId
                 spec: row.minus
-                busy: row.busy
+                busyLook: row.busyLook
                 iconName: "remove"
                 label: "减一份 " + row.name
-                onClicked: row.controller.changeQuantity(row.itemId, -1)
+                onActivated: row.controller.changeQuantity(row.itemId, -1)
             }
             AppLabel {
                 text: row.quantityText
@@ -166,31 +166,31 @@ Item {
             SquareButton {
                 objectName: "line-plus-" + row.itemId
                 spec: row.plus
-                busy: row.busy
+                busyLook: row.busyLook
                 iconName: "add"
                 label: "加一份 " + row.name
-                onClicked: row.controller.changeQuantity(row.itemId, 1)
+                onActivated: row.controller.changeQuantity(row.itemId, 1)
             }
         }
         SquareButton {
             objectName: "line-remove-" + row.itemId
             visible: row.trailing === "delete"
             spec: row.remove
-            busy: row.busy
+            busyLook: row.busyLook
             iconName: "delete"
             label: "删除 " + row.name
             tone: AppTheme.error
-            onClicked: row.controller.removeItem(row.itemId)
+            onActivated: row.controller.removeItem(row.itemId)
         }
         Repeater {
             model: row.trailing === "reprint" ? 1 : 0
             SquareButton {
                 objectName: "line-reprint-" + row.itemId
                 spec: row.reprint
-                busy: row.busy
+                busyLook: row.busyLook
                 iconName: "print"
                 label: "补打厨单 " + row.name
-                onClicked: row.controller.reprintKitchenItem(row.itemId)
+                onActivated: row.controller.reprintKitchenItem(row.itemId)
             }
         }
         Repeater {
@@ -198,11 +198,11 @@ Item {
             SquareButton {
                 objectName: "line-return-" + row.itemId
                 spec: row.giveBack
-                busy: row.busy
+                busyLook: row.busyLook
                 iconName: "close"
                 label: "退菜 " + row.name
                 tone: AppTheme.error
-                onClicked: row.controller.cancelItem(row.itemId)
+                onActivated: row.controller.cancelItem(row.itemId)
             }
         }
         // The gap where a line has no button.

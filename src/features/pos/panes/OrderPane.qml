@@ -17,6 +17,8 @@ Rectangle {
     color: AppTheme.surface
 
     OrderPaneModel { id: order }
+    // The order's busy flag, as the buttons draw it and act by it.
+    BusyLook { id: orderBusy; busy: order.busy }
 
     Rectangle {
         width: 1
@@ -37,7 +39,7 @@ Rectangle {
             PaneActionButton {
                 required property int index
                 spec: row.buttons[index] ?? ({})
-                busy: order.busy
+                busyLook: orderBusy
                 onActivated: (key) => pane.controller.trigger(key)
             }
         }
@@ -91,7 +93,7 @@ Rectangle {
 
         function make() {
             if (order.hasOrder && !item)
-                setSource("OrderView.qml", { order: order, controller: pane.controller })
+                setSource("OrderView.qml", { order: order, controller: pane.controller, busyLook: orderBusy })
         }
         Component.onCompleted: make()
         Connections {

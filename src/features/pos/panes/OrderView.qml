@@ -13,6 +13,8 @@ ColumnLayout {
 
     required property OrderPaneModel order
     required property PosPageController controller
+    // The order's busy flag, as the buttons draw it and act by it.
+    required property BusyLook busyLook
 
     spacing: 0
 
@@ -32,7 +34,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 spec: grid.buttons[index] ?? ({})
-                busy: view.order.busy
+                busyLook: view.busyLook
                 onActivated: (key) => view.controller.trigger(key)
             }
         }
@@ -119,7 +121,8 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: AppTheme.tapSize
                     implicitHeight: AppTheme.tapSize
-                    enabled: view.order.closeEnabled
+                    // Looks as the frames show the busy flag, and acts by the flag itself.
+                    enabled: !view.busyLook.shown
                     Accessible.name: "收起订单"
                     ToolTip.visible: hovered
                     ToolTip.text: "收起订单"
@@ -128,7 +131,7 @@ ColumnLayout {
                         size: AppTheme.iconLarge
                         color: parent.enabled ? AppTheme.onSurfaceVariant : AppTheme.disabledContent
                     }
-                    onClicked: view.controller.trigger("closeOrder")
+                    onClicked: if (view.order.closeEnabled) view.controller.trigger("closeOrder")
                 }
             }
             RowLayout {
@@ -141,7 +144,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spec: view.order.headerButtons[index] ?? ({})
-                        busy: view.order.busy
+                        busyLook: view.busyLook
                         onActivated: (key) => view.controller.trigger(key)
                     }
                 }
@@ -242,7 +245,7 @@ ColumnLayout {
             delegate: OrderLineRow {
                 width: lineList.width
                 controller: view.controller
-                busy: view.order.busy
+                busyLook: view.busyLook
             }
             // A line just added is brought into view (after the list has laid it out). The last
             // line stays in view while the rows above take the list's room (a member, a
@@ -320,7 +323,7 @@ ColumnLayout {
                 implicitHeight: AppTheme.mainButtonHeight
                 font.pixelSize: AppTheme.fontBodyLarge
                 spec: view.order.bottomButtons[index] ?? ({})
-                busy: view.order.busy
+                busyLook: view.busyLook
                 onActivated: (key) => view.controller.trigger(key)
             }
         }

@@ -16,15 +16,17 @@ T.Button {
     padding: 12
 
     property var spec: ({})
-    // The pane's busy flag: the description's busy look is drawn (one without it stays as it is).
-    property bool busy: false
-    readonly property bool busyLook: busy && spec.busyEnabled !== undefined
-    readonly property bool filled: busyLook ? spec.busyFilled === true : spec.filled === true
+    // The pane's busy flag (none for a button without a busy look): the description's busy look is
+    // drawn as the frames show the flag (one without it stays as it is), and a tap acts by the flag
+    // itself, for the look goes on only with the next frame.
+    property BusyLook busyLook: null
+    readonly property bool drawsBusy: busyLook !== null && busyLook.shown && spec.busyEnabled !== undefined
+    readonly property bool filled: drawsBusy ? spec.busyFilled === true : spec.filled === true
     signal activated(string key)
 
     objectName: "paneButton-" + (spec.key || "")
     text: spec.text || ""
-    enabled: busyLook ? spec.busyEnabled === true : spec.enabled === true
+    enabled: drawsBusy ? spec.busyEnabled === true : spec.enabled === true
     topInset: 0
     bottomInset: 0
     leftPadding: AppTheme.spacingSmall
@@ -63,5 +65,9 @@ T.Button {
         border.color: control.enabled ? control.tone : AppTheme.outlineVariant
     }
 
-    onClicked: activated(spec.key)
+    onClicked: {
+        if (busyLook !== null && busyLook.busy && spec.busyEnabled !== undefined ? spec.busyEnabled === true
+                                                                               : spec.enabled === true)
+            activated(spec.key)
+    }
 }

@@ -20,6 +20,9 @@ Rectangle {
     color: AppTheme.surface
 
     TablePaneModel { id: tables }
+    // The takeaway buttons wait while the workbench is busy: they look so as the frames show the
+    // flag, and a tap acts by the flag itself.
+    BusyLook { id: pickupWaits; busy: !tables.pickupEnabled }
 
     Rectangle {
         anchors.right: parent.right
@@ -197,11 +200,11 @@ Rectangle {
             bottomInset: 0
             text: "外带 / 打包开单"
             font.pixelSize: AppTheme.fontBodyLarge
-            enabled: tables.pickupEnabled
+            enabled: !pickupWaits.shown
             Material.background: AppTheme.primary
             Material.foreground: AppTheme.onPrimary
             highlighted: true
-            onClicked: pane.pickupRequested()
+            onClicked: if (tables.pickupEnabled) pane.pickupRequested()
         }
 
         Flow {
@@ -255,7 +258,7 @@ Rectangle {
             ToolButton {
                 objectName: "railPickup"
                 Layout.alignment: Qt.AlignHCenter
-                enabled: tables.pickupEnabled
+                enabled: !pickupWaits.shown
                 Accessible.name: "外带 / 打包开单"
                 ToolTip.visible: hovered && visible
                 ToolTip.text: "外带 / 打包开单"
@@ -264,7 +267,7 @@ Rectangle {
                     size: AppTheme.iconLarge
                     color: parent.enabled ? AppTheme.primary : AppTheme.disabledContent
                 }
-                onClicked: pane.pickupRequested()
+                onClicked: if (tables.pickupEnabled) pane.pickupRequested()
             }
             Item {
                 Layout.fillWidth: true
