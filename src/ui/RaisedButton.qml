@@ -25,8 +25,10 @@ Button {
                                                           : control.Material.highlightedButtonColor)
                                        : control.Material.buttonColor
 
-            // As the style's: none for a transparent button (a flat one).
-            layer.enabled: control.Material.buttonColor.a > 0
+            // As the style's: none for a transparent button (a flat one). Nor with the software
+            // renderer, which cannot draw the shadow's effect: there the layer showed nothing of the
+            // button at all, and was drawn again with every frame.
+            layer.enabled: control.Material.buttonColor.a > 0 && GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: ElevationEffect {
                 elevation: control.Material.elevation
             }
