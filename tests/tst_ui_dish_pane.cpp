@@ -97,6 +97,16 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
         QTRY_VERIFY(!posProvider()->booting() && !posProvider()->busy());
     }
 
+    // The workbench with an order of one line, and the next tap's write answered after 300 ms.
+    void openOrderForASlowTap()
+    {
+        openWorkbench(40, 10);
+        posProvider()->tables().adoptTableOrder(DishOrder::fromJson(orderWith(1)));
+        QTRY_COMPARE(lineCount(), 1);
+        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).after(300));
+        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(2)));
+    }
+
     DishPaneModel *dishPane() const
     {
         QQuickItem *pane = item(QStringLiteral("dishPane"));
@@ -193,12 +203,8 @@ private slots:
     // takeaway button wait, and the dish cards are dimmed; once it ended they take taps again.
     void whileATapRunsTheButtonsWait()
     {
-        openWorkbench(40, 10);
+        openOrderForASlowTap();
         PosNotifier *pos = posProvider();
-        pos->tables().adoptTableOrder(DishOrder::fromJson(orderWith(1)));
-        QTRY_COMPARE(lineCount(), 1);
-        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).after(300));
-        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(2)));
         const auto buttons = [this] {
             QStringList enabled, disabled;
             for (QQuickItem *button :
@@ -256,12 +262,8 @@ private slots:
     void aTapBeforeTheBusyFrameActsOnNothing()
     {
         QFETCH(QString, button);
-        openWorkbench(40, 10);
+        openOrderForASlowTap();
         PosNotifier *pos = posProvider();
-        pos->tables().adoptTableOrder(DishOrder::fromJson(orderWith(1)));
-        QTRY_COMPARE(lineCount(), 1);
-        m_app->backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).after(300));
-        m_app->backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(orderWith(2)));
         QVERIFY(waitFor(button));
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         QQuickItem *target = item(button);
