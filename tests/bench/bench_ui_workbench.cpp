@@ -127,6 +127,18 @@ QList<QQuickItem *> dishCards(QQuickWindow *window)
     return cards;
 }
 
+// Whether item is on the screen: visible, and neither it nor an item above it fully transparent
+// (the workbench lays its panes out behind its spinner at opacity 0 while the first load runs).
+bool drawn(const QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    for (const QQuickItem *at = item; at; at = at->parentItem())
+        if (at->opacity() <= 0)
+            return false;
+    return true;
+}
+
 // The list goes on making the cards beyond the visible ones after a change; waits until it has
 // made no more for a while.
 void settleDishCards(QQuickWindow *window)
@@ -248,7 +260,7 @@ WorkbenchRound workbenchRound(const Catalogue &c, bool quietChange)
     timer.start();
     bool shown = false;
     auto c1 = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!shown && ViewTest::findItem(window, QStringLiteral("dishGroups")))
+        if (!shown && drawn(ViewTest::findItem(window, QStringLiteral("dishGroups"))))
             shown = true;
     });
     (void)QTest::qWaitFor([&] { return shown; }, 30000);

@@ -96,10 +96,12 @@ inline void report(const char *key, double value)
     std::fflush(stdout);
 }
 
-// A visible item under item whose objectName starts with prefix.
+// A drawn item under item whose objectName starts with prefix: visible, and neither it nor an item
+// above it fully transparent (the workbench lays its panes out behind its spinner at opacity 0
+// while the first load runs, and a card there is not on the screen yet).
 inline QQuickItem *shown(QQuickItem *item, const QString &prefix)
 {
-    if (!item || !item->isVisible())
+    if (!item || !item->isVisible() || item->opacity() <= 0)
         return nullptr;
     if (item->objectName().startsWith(prefix))
         return item;
