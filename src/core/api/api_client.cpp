@@ -148,6 +148,18 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
     co_return listOf(envelope);
 }
 
+QCoro::Task<std::optional<ApiList>> ApiClient::getListText(QString path, ApiQuery query, TextReader read)
+{
+    const QUrl url = m_transport->urlFor(path, query);
+    Call call = [this, url] { return m_transport->send(QByteArrayLiteral("GET"), url); };
+    bool taken = false;
+    const TextReader reader = [&read, &taken](const QByteArray &body) { return taken = read(body); };
+    const QJsonObject envelope = co_await _request(std::move(call), true, &reader);
+    if (taken)
+        co_return std::nullopt;
+    co_return listOf(envelope);
+}
+
 ApiList listOf(const QJsonObject &envelope)
 {
     ApiList list;
@@ -195,7 +207,7 @@ QCoro::Task<> ApiClient::deleteData(QString path)
     co_await _request(std::move(call));
 }
 
-QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
+QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent, const TextReader *read)
 {
     for (int attempt = 1;; ++attempt) {
         _guardOffline(idempotent);
@@ -208,6 +220,8 @@ QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
             failure = error;
         }
         if (answer) {
+            if (read && answer->status != 204 && (*read)(answer->body))
+                co_return QJsonObject();
             try {
                 co_return unwrapBody(answer->body, answer->status);
             } catch (const ApiException &refusal) {

@@ -138,11 +138,13 @@ private:
 struct SharedText
 {
     explicit SharedText(QLatin1StringView latin)
-        : text(latin)
+        : latin(latin)
+        , text(latin)
         , cbor(latin)
     {
     }
 
+    QLatin1StringView latin;
     QString text;
     QCborValue cbor;
 };
@@ -194,6 +196,9 @@ public:
         }
         return toText((*this)[i], fallback);
     }
+
+    // toList of field i.
+    template<typename T> QList<T> list(qsizetype i, const QString &field) const { return toList<T>((*this)[i], field); }
 
 private:
     QCborMap m_map;
