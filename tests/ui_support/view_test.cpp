@@ -120,23 +120,6 @@ QQuickWindow *createThemedWindow(QQmlEngine &engine)
     return window;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *findItem(QQuickWindow *window, const QString &objectName)
-{
-    return window ? findItem(window->contentItem(), objectName) : nullptr;
-}
-
 QList<QQuickItem *> openPopupItems(QQuickWindow *window)
 {
     QList<QQuickItem *> items;
