@@ -343,6 +343,8 @@ const char *CheckedText::endOfContainer(const char *begin) const
 {
     const auto at = std::lower_bound(m_containers.cbegin(), m_containers.cend(), begin,
                                      [](const auto &container, const char *p) { return container.first < p; });
+    if (at == m_containers.cend() || at->first != begin)
+        throw GiveUp{}; // not a value of this text: nothing to read it by
     return at->second;
 }
 
