@@ -10,6 +10,7 @@
 #include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <bit>
@@ -190,6 +191,50 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QVERIFY(!JsonScan::listAnswer<Dish>(body).has_value());
+    }
+
+    // Texts a byte away from a good answer (a byte changed, dropped or put in, from a set that
+    // matters to JSON and UTF-8): the reading takes none the parser refuses, and every one it takes
+    // gives the tree's records. The same seed every run.
+    void mutatedTextsReadAsTheTree()
+    {
+        const QByteArray good = answerOf(kFullDish + "," + kFullDish);
+        const QByteArray bytes =
+            QByteArrayLiteral("{}[],:\"\\/ 0123456789.-+eEtrufalsn\t\n") + "\x80\xbf\xc3\xe4\xed\xf0\xff";
+        QRandomGenerator random(20261218);
+        int taken = 0;
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray text = good;
+            for (int change = 0; change < 1 + round % 3; ++change) {
+                const qsizetype at = random.bounded(text.size());
+                const char byte = bytes.at(random.bounded(bytes.size()));
+                switch (random.bounded(3)) {
+                case 0: text[at] = byte; break;
+                case 1: text.remove(at, 1); break;
+                default: text.insert(at, byte); break;
+                }
+            }
+            QJsonParseError error;
+            (void)QJsonDocument::fromJson(text, &error);
+            const std::optional<QList<Dish>> read = JsonScan::listAnswer<Dish>(text);
+            if (error.error != QJsonParseError::NoError) {
+                QVERIFY2(!read, text.constData());
+                continue;
+            }
+            if (!read)
+                continue;
+            ++taken;
+            QList<Dish> tree;
+            try {
+                tree = treeRead(text);
+            } catch (const std::exception &failure) {
+                QFAIL(qPrintable(QStringLiteral("taken, but the tree refuses it (%1): %2")
+                                     .arg(QString::fromUtf8(failure.what()), QString::fromUtf8(text))));
+            }
+            QVERIFY2(*read == tree, text.constData());
+        }
+        // Most texts a byte away still parse and are taken.
+        QVERIFY(taken > 1000);
     }
 
     // The texts every dish holds are one shared text, not a copy per dish.
