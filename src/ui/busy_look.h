@@ -11,8 +11,8 @@
 // A control drawn from `shown` still decides from `busy` whether a tap acts: between the flag
 // going on and that frame it looks idle, and must not start a second operation meanwhile.
 //
-//   BusyLook { id: busyLook; busy: model.busy }
-//   PaneActionButton { busy: model.busy; busyShown: busyLook.shown }
+//   BusyLook { id: orderBusy; busy: order.busy }
+//   PaneActionButton { spec: ...; busyLook: orderBusy }
 //
 // Without a window, or before it is complete, it shows `busy` at once: there is no frame to wait
 // for, and the first frame shows the flag as it is.
