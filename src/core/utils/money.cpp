@@ -2,6 +2,8 @@
 
 #include "core/utils/number_text.h"
 
+#include <QtNumeric>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +25,20 @@ Money Money::parse(double yuan)
     if (!fitsFen(product))
         return Money();
     return Money(static_cast<qint64>(std::llround(product)));
+}
+
+bool Money::holds(double yuan)
+{
+    constexpr double limit = 4611686018427387904.0; // 2^62 fen, exactly representable
+    return std::abs(yuan * 100.0) < limit;
+}
+
+std::optional<Money> Money::minus(Money other) const
+{
+    qint64 difference = 0;
+    if (qSubOverflow(m_cents, other.m_cents, &difference))
+        return std::nullopt;
+    return Money(difference);
 }
 
 QString Money::text(double yuan)

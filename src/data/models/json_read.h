@@ -56,9 +56,9 @@ double strictNumberMoney(const QJsonValue &value, const QString &field);
 QString strictText(const QJsonValue &value, const QString &field, const QString &fallback = QString());
 
 // Money in yuan as sent (never rounded here): a JSON number, or the value's text parsed as a decimal
-// number; 0.0 when that fails. "nan" and "inf" are not numbers. An amount of 2^63 fen or more (about
-// 9.2e16 yuan), which no figure on a screen can show, throws ModelReadError: the answer is
-// refused. The same holds for every money reader below.
+// number; 0.0 when that fails. "nan" and "inf" are not numbers. An amount of 2^62 fen or more either
+// way (about 4.6e16 yuan), beyond what the desk holds (Money::holds), throws ModelReadError: the
+// answer is refused. The same holds for every money reader below.
 double toMoney(const QJsonValue &value);
 
 // Missing or null gives none; a JSON number its value; any other value is parsed from its text and

@@ -390,10 +390,10 @@ QCoro::Task<> WorkbenchFlows::_checkout()
         co_return;
     }
     QString message = order.isPending() ? QStringLiteral("未下单的菜会一并下单送厨并打印，") : QString();
-    const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
-    if (over.cents() > 0)
+    const std::optional<Money> over = Money::parse(order.paidAmount).minus(Money::parse(order.totalFee));
+    if (over && over->cents() > 0)
         message += QStringLiteral("这一单已收 ¥%1，比应收 ¥%2 多收 ¥%3，请先退给顾客或核对收款记录。")
-                       .arg(Money::text(order.paidAmount), Money::text(order.totalFee), over.yuan());
+                       .arg(Money::text(order.paidAmount), Money::text(order.totalFee), over->yuan());
     if (order.needsDiningTable())
         message += QStringLiteral("确认结账并释放「%1」？").arg(order.tableLabel());
     else

@@ -188,10 +188,10 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
     lines.append({QStringLiteral("已收"), Money::markedText(order.paidAmount)});
     // A discount given after payment can leave more collected than is owed: said in red, never a
     // green ¥0.00 that reads as settled.
-    const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
-    if (over.cents() > 0) {
+    const std::optional<Money> over = Money::parse(order.paidAmount).minus(Money::parse(order.totalFee));
+    if (over && over->cents() > 0) {
         lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true});
-        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, Tone::Error});
+        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over->yuan(), true, Tone::Error});
         return lines;
     }
     lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true,
