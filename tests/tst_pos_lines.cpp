@@ -335,6 +335,50 @@ private slots:
         QCOMPARE(rig.pos->state().toast, QStringLiteral("操作失败"));
     }
 
+    // The write went through but the order read back is an answer the desk cannot read: the
+    // cashier is told so, busy ends and the order as it was stays on screen.
+    void unreadableOrderAfterAWrite_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a dish added") << "add"
+                                      << "POST /dish_order_items";
+        QTest::newRow("one more of a line") << "plus"
+                                            << "POST /dish_order_items";
+        QTest::newRow("a line removed") << "remove"
+                                        << "DELETE /dish_order_items/70";
+        QTest::newRow("a line given back") << "cancel"
+                                           << "POST /dish_order_items/70/cancel";
+    }
+    void unreadableOrderAfterAWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, write);
+        PosRig rig;
+        rig.started({}, QJsonArray{PosJson::dish(7, "宫保鸡丁")});
+        const QJsonObject shown =
+            PosJson::order(40, {{"status", "confirmed"}, {"dish_order_items", QJsonArray{line(70, 2)}}});
+        rig.adopt(shown);
+        const DishOrderItem item = DishOrderItem::fromJson(line(70, 2));
+        rig.backend.enqueue("POST", items, FakeAnswer::ok());
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
+        rig.backend.enqueue("POST", PosPaths::item(70, "/cancel"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40),
+                            FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}, {"dish_order_items", 42}})));
+        QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
+        QCoro::Task<> run = action == "add"
+                                ? rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {}, {})
+                            : action == "plus"   ? rig.pos->lines().changeQuantity(item, 1)
+                            : action == "remove" ? rig.pos->lines().removeItem(item)
+                                                 : rig.pos->lines().cancelItem(item);
+        QVERIFY(!waitForFailure(std::move(run)));
+        QCOMPARE(rig.log(), QStringList({write, "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, ModelReadError::defaultUserMessage());
+        QCOMPARE(raised.count(), 1);
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.pos->state().order, DishOrder::fromJson(shown));
+    }
+
     void toggleSoldOutTwice()
     {
         PosRig rig;

@@ -675,6 +675,30 @@ private slots:
         QCOMPARE(rig.pos->state().order->status, orderId == 40 && !log.isEmpty() ? "refunded" : "checkouted");
     }
 
+    // A refund whose answer came but cannot be read: the desk cannot tell what was refunded, so it
+    // reads the order again and says the outcome is unknown, as after a lost answer.
+    void unreadableRefundAnswerIsAnUnknownOutcome_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::newRow("an amount beyond what the desk holds") << FakeAnswer::ok(QJsonObject{{"refund_amount", 1e17}});
+        QTest::newRow("data that is no object") << FakeAnswer::ok(QJsonValue(42));
+    }
+    void unreadableRefundAnswerIsAnUnknownOutcome()
+    {
+        QFETCH(FakeAnswer, answer);
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
+        rig.backend.enqueue("POST", order(40, "/refund"), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
+        QVERIFY(!waitForFailure(rig.pos->payments().refundOrder(40, 8)));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/refund", "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("没收到退款结果，已重新读取订单，请看「已收」再决定是否重退"));
+        QCOMPARE(rig.pos->state().order->status, QStringLiteral("refunded"));
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.pos->unansweredWrites(), quint64(1));
+    }
+
     // The order is read again after a write on it; when the cashier has moved to another order
     // before that read is in, the other order stays shown.
     void reReadDoesNotReplaceAnOrderPickedMeanwhile_data()

@@ -35,6 +35,11 @@ void PosArea::_unanswered()
     ++m_pos.m_unansweredWrites;
 }
 
+ApiException PosArea::_unreadableAnswer(const ModelReadError &error)
+{
+    return ApiException(error.userMessage(), std::nullopt, std::nullopt, ApiException::Delivery::Unknown);
+}
+
 QCoro::Task<DishOrder> PosArea::_readOrder(qint64 orderId)
 {
     return _repositories().catalog->order(orderId);

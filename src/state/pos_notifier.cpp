@@ -54,6 +54,8 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId
         fresh = co_await m_repositories.catalog->order(orderId);
     } catch (const ApiException &) {
         co_return std::nullopt;
+    } catch (const ModelReadError &) {
+        co_return std::nullopt;
     }
     if (!context.current())
         co_return std::nullopt;
@@ -105,7 +107,8 @@ QCoro::Task<> PosNotifier::boot()
         m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
         context, &errors));
 
-    // A failure of another kind (an answer a model cannot read) ends the load once all are in.
+    // A failure of another kind (an answer a model cannot read) ends the load once all are in; the
+    // cashier is told of an unreadable answer, and anything else passes on.
     std::exception_ptr otherFailure;
     for (QCoro::Task<> &load : loads) {
         try {
@@ -120,7 +123,12 @@ QCoro::Task<> PosNotifier::boot()
     if (otherFailure) {
         if (context.current())
             _update([](PosState &s) { s.booting = false; });
-        std::rethrow_exception(otherFailure);
+        try {
+            std::rethrow_exception(otherFailure);
+        } catch (...) {
+            context.failed();
+        }
+        co_return;
     }
     if (!context.current())
         co_return;
@@ -158,8 +166,8 @@ QCoro::Task<> PosNotifier::refreshHolds()
         if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.holds = std::move(holds); });
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 

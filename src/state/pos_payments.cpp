@@ -117,6 +117,8 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
             co_await _refreshHolds();
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (context.current() && failure)
         _toast(*failure);
@@ -227,8 +229,8 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
         const QString text = QStringLiteral("收款 %1 元成功").arg(Money::text(amount));
         if (co_await _showOrderAgain(orderId, text))
             co_await _refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -579,8 +581,8 @@ QCoro::Task<bool> PosPayments::_orderSetting(const Run &guard, qint64 orderId, Q
         if (!guard.current())
             co_return applied;
         applied = co_await _showOrderAgain(orderId, said);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return applied;
 }
@@ -611,6 +613,8 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
         answer = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return answer;
@@ -624,8 +628,8 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
             co_return answer;
         _toast(doneText(*answer));
         co_await _refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return answer;
 }
