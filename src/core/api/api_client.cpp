@@ -21,6 +21,8 @@ const QString kFailed = QStringLiteral("请求失败");
 const QString kTimeout = QStringLiteral("请求超时，请检查网络");
 const QString kNoConnection = QStringLiteral("无法连接服务器，请检查网络");
 const QString kTooLarge = QStringLiteral("服务端返回的数据过大，无法读取");
+const QString kInsecure =
+    QStringLiteral("服务器地址未加密，已拒绝连接：密码和收款信息不能明文发往其他机器，请联系管理员改用 https 地址");
 
 // An integral JSON number in int range (QJsonDocument reads 3 and 3.0 alike, so both count).
 std::optional<int> jsonInt(const QJsonValue &value)
@@ -76,7 +78,8 @@ bool isRetryable(const TransportError &failure)
 ApiException::Delivery deliveryOf(const TransportError &failure)
 {
     switch (failure.kind()) {
-    case TransportFailure::BadCertificate: return ApiException::Delivery::NotSent;
+    case TransportFailure::BadCertificate:
+    case TransportFailure::Insecure: return ApiException::Delivery::NotSent;
     case TransportFailure::BadResponse:
         return failure.status().value_or(0) >= 500 ? ApiException::Delivery::Unknown : ApiException::Delivery::Refused;
     default: return ApiException::Delivery::Unknown;
@@ -273,6 +276,7 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
     case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status, std::nullopt, delivery);
     case TransportFailure::ConnectionError: return ApiException(kNoConnection, status, std::nullopt, delivery);
     case TransportFailure::TooLarge: return ApiException(kTooLarge, status, std::nullopt, delivery);
+    case TransportFailure::Insecure: return ApiException(kInsecure, status, std::nullopt, delivery);
     default:
         return ApiException(QStringLiteral("请求失败(%1)").arg(status ? QString::number(*status) : QStringLiteral("-")),
                             status, std::nullopt, delivery);

@@ -1,9 +1,14 @@
 #include "core/storage/session_store.h"
 
+#include "core/api/api_exception.h"
+#include "core/api/api_transport.h"
 #include "core/platform/file_note_store.h"
 #include "core/utils/number_text.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
+
+Q_LOGGING_CATEGORY(lcSessionStore, "canteen.session.store")
 
 namespace {
 QString key(const char *name)
@@ -64,6 +69,12 @@ bool SessionStore::isLoggedIn() const
 QCoro::Task<> SessionStore::load()
 {
     auto token = co_await m_storage->read(key(kAuthToken));
+    // A stored token that cannot go into a header as it is (a tampered or damaged store) is no
+    // session: the cashier signs in again, and the new token replaces it.
+    if (token && !token->isEmpty() && !isBearerToken(*token)) {
+        qCWarning(lcSessionStore) << "the stored session token is not a bearer token; signing in again";
+        token.reset();
+    }
     m_token = token.value_or(QString());
     // Written for compatibility with stored sessions; the desk does not use them.
     co_await m_storage->read(key(kAdminId));
@@ -74,6 +85,12 @@ QCoro::Task<> SessionStore::load()
 
 QCoro::Task<> SessionStore::save(QString token)
 {
+    // Only a token that goes into a header as it is: one with a line break in it would add headers
+    // of its own to every request.
+    if (!token.isEmpty() && !isBearerToken(token)) {
+        m_token.reset();
+        throw ApiException(QStringLiteral("登录失败：服务端返回的登录凭证无效"));
+    }
     m_token = token;
     co_await m_storage->write(key(kAuthToken), token);
     co_await m_storage->write(key(kAdminId), QStringLiteral("0"));

@@ -69,7 +69,10 @@ public:
     const std::optional<qint64> &subShopId() const { return m_subShopId; }
     bool isLoggedIn() const;
 
+    // A stored token that is no bearer token (isBearerToken) loads as none: signed out.
     QCoro::Task<> load();
+    // A token that is no bearer token is refused with ApiException (the sign-in's text); nothing is
+    // stored and the desk is signed out.
     QCoro::Task<> save(QString token);
     QCoro::Task<> saveShopId(qint64 id);
     QCoro::Task<> saveSubShopId(std::optional<qint64> id);
