@@ -28,6 +28,12 @@ QCoro::Task<bool> writeOnOrder40(PosNotifier *pos, QString action)
     co_return co_await pos->orders().returnToOrder(40);
 }
 
+// Runs the task and keeps what it answered (waitForFailure() says whether it raised instead).
+template<typename T> QCoro::Task<> keepInto(QCoro::Task<T> task, std::optional<T> *into)
+{
+    *into = co_await std::move(task);
+}
+
 } // namespace
 
 class PosPaymentsTest : public QObject
@@ -153,6 +159,8 @@ private slots:
             << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << "" << noStatus << reread << true;
         QTest::newRow("a status the desk does not know: unknown")
             << FakeAnswer::ok(scanAnswer("refunding")) << "" << noStatus << reread << true;
+        QTest::newRow("an answer the desk cannot read: charged or not, nobody knows")
+            << FakeAnswer::ok(QJsonValue(42)) << "" << ModelReadError::defaultUserMessage() << reread << true;
     }
     void scanPay()
     {
@@ -192,17 +200,29 @@ private slots:
     }
 
     // The money is in even when the order cannot be read again: the sheet still learns so.
+    void scanPaySucceedsWhenTheReReadFails_data()
+    {
+        QTest::addColumn<FakeAnswer>("reread");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "订单读取失败") << "订单读取失败";
+        QTest::newRow("an order the desk cannot read")
+            << FakeAnswer::ok(PosJson::order(40, {{"dish_order_items", 42}})) << ModelReadError::defaultUserMessage();
+    }
     void scanPaySucceedsWhenTheReReadFails()
     {
+        QFETCH(FakeAnswer, reread);
+        QFETCH(QString, toast);
         PosRig rig;
         rig.started();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
-        rig.backend.enqueue("GET", order(40), FakeAnswer::envelope(1, "订单读取失败"));
-        const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
-        QVERIFY(attempt.result);
-        QVERIFY(attempt.result->isSuccess());
-        QCOMPARE(rig.pos->state().toast, QStringLiteral("订单读取失败"));
+        rig.backend.enqueue("GET", order(40), reread);
+        QCoro::Task<ScanPayAttempt> paying = rig.pos->payments().scanPay("134567890123456789", 20);
+        std::optional<ScanPayAttempt> attempt;
+        QVERIFY(!waitForFailure(keepInto(std::move(paying), &attempt)));
+        QVERIFY(attempt && attempt->result);
+        QVERIFY(attempt->result->isSuccess());
+        QCOMPARE(rig.pos->state().toast, toast);
     }
 
     void queryScanPay_data()

@@ -255,6 +255,8 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
         answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!context.alive())
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
@@ -306,6 +308,8 @@ QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
     } catch (const ApiException &) {
         // The sheet keeps asking; a failed poll shows nothing.
         co_return scanPayStatusOnly(QStringLiteral("pending"));
+    } catch (const ModelReadError &) {
+        co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
     if (!context.alive())
         co_return answer;
@@ -325,6 +329,8 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
         answer = co_await _paymentAnswer(orderId, _repositories().orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!context.current())
         co_return std::nullopt;
@@ -368,6 +374,8 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
         started = co_await _repositories().orders->startWechatScanPay(orderId, amount);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return started;
@@ -396,6 +404,8 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
     try {
         answer = co_await _paymentAnswer(orderId, _repositories().orders->wechatScanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
+        co_return std::nullopt;
+    } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
     if (!context.alive())
@@ -478,6 +488,8 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         }
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     // A scanner-gun payment still waiting for the customer is called off before another is taken.
     if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
@@ -492,6 +504,8 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
                 status = QStringLiteral("cancel not confirmed");
         } catch (const ApiException &e) {
             failure = e;
+        } catch (const ModelReadError &e) {
+            failure = _unreadableAnswer(e);
         }
     }
     if (failure && !failure->outcomeUnknown() && failure->delivery() != ApiException::Delivery::NotSent) {

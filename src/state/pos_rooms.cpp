@@ -68,6 +68,8 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
                                                                   preview.source, tableId);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return !failure;
