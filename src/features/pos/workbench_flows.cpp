@@ -2,6 +2,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/utils/money.h"
+#include "data/models/model_read_error.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
@@ -254,6 +255,8 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
         co_await session()->switchSubShop(choice);
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (!run.shown())
         co_return false;
