@@ -16,12 +16,13 @@
 const QList<PageAction> &PaymentFlows::actions()
 {
     static const QList<PageAction> table{
-        {QStringLiteral("pay"), QStringLiteral("收款"), QString(), QString(), PageActions::flow<&PaymentFlows::_pay>},
+        {QStringLiteral("pay"), QStringLiteral("收款"), QString(), QStringLiteral("dish_order.update"),
+         PageActions::flow<&PaymentFlows::_pay>},
         {QStringLiteral("payRecords"), QStringLiteral("收款记录"), QString(), QString(),
          PageActions::flow<&PaymentFlows::_payRecords>},
-        {QStringLiteral("refund"), QStringLiteral("退款"), QString(), QString(),
+        {QStringLiteral("refund"), QStringLiteral("退款"), QString(), QStringLiteral("dish_order.refund"),
          PageActions::flow<&PaymentFlows::_refund>},
-        {QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), QString(), QString(),
+        {QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&PaymentFlows::_orderDiscount>},
     };
     return table;

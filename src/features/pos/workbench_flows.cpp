@@ -36,7 +36,7 @@ const QList<PageAction> &WorkbenchFlows::actions()
          PageActions::flow<&WorkbenchFlows::_editInfo>},
         {QStringLiteral("switchTable"), QStringLiteral("换台"), QString(), QString(),
          PageActions::flow<&WorkbenchFlows::_switchTable>},
-        {QStringLiteral("voidOrder"), QStringLiteral("作废"), QString(), QString(),
+        {QStringLiteral("voidOrder"), QStringLiteral("作废"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&WorkbenchFlows::_voidOrder>},
         {QStringLiteral("printOrder"), QStringLiteral("打印小票"), QString(), QString(),
          PageActions::flow<&WorkbenchFlows::_printOrder>},
