@@ -10,7 +10,6 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -327,8 +326,7 @@ private slots:
     void pendingPaymentsOutliveARestartWithoutAKeychain()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString file =
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/payment-notes.ini");
+        const QString file = FileNoteStore::defaultPath();
         QFile::remove(file);
         static FallbackSecureStore noKeychain(std::make_unique<BrokenSecureStore>(), Clock::system());
         QVERIFY(setDefaultSecureStore(&noKeychain));
@@ -336,8 +334,8 @@ private slots:
         SessionStore *desk = SessionStore::instance();
         QCoro::waitFor(desk->save(QStringLiteral("tok")));
         QCoro::waitFor(desk->rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 6}));
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(k(SessionStore::kPendingPayments)).toString(),
-                 QStringLiteral("40:77:scan:6"));
+        FileNoteStore reader(file);
+        QCOMPARE(QCoro::waitFor(reader.read(k(SessionStore::kPendingPayments))), QStringLiteral("40:77:scan:6"));
 
         // The next run: memory again for the session, the same file for the notes.
         FallbackSecureStore nextRun(std::make_unique<BrokenSecureStore>(), Clock::system());
@@ -349,7 +347,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(restarted.pendingPayments()),
                  (QList<PendingPayment>{{40, 77, PendingPayment::Kind::Scan, 6}}));
         QCoro::waitFor(restarted.forgetPayment(40, 77));
-        QVERIFY(!QSettings(file, QSettings::IniFormat).contains(k(SessionStore::kPendingPayments)));
+        QVERIFY(!QCoro::waitFor(reader.read(k(SessionStore::kPendingPayments))));
     }
 
     void storageFailuresReachTheCaller()
