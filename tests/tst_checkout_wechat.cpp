@@ -244,11 +244,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("the lost charge went through")
             << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})) << Stage::Success << "";
-        QTest::newRow("nothing was taken")
-            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})) << Stage::Waiting << "";
-        QTest::newRow("less is left than this sheet takes")
+        // The customer may still be confirming, or may have paid: the order alone cannot tell.
+        QTest::newRow("the order still owes it all: checked with the customer first")
+            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})) << Stage::Failed
+            << "上次扫码收款没收到结果，顾客可能已经付款，订单还待收 "
+               "¥50.00：请先和顾客核对微信里没有多扣的钱，再继续收款";
+        QTest::newRow("the order owes less than this sheet takes: checked with the customer first")
             << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 20}})) << Stage::Failed
-            << "订单只剩 ¥20.00 待收，比这次要收的 ¥50.00 少，请关闭后重新收款";
+            << "上次扫码收款没收到结果，顾客可能已经付款，订单还待收 "
+               "¥20.00：请先和顾客核对微信里没有多扣的钱，再继续收款";
         QTest::newRow("the order cannot be read")
             << FakeAnswer::envelope(1, "系统繁忙") << Stage::Failed
             << "没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收";

@@ -46,9 +46,11 @@ QCoro::Task<> PaymentFlows::_pay()
     if (pending.askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
-        const QString title = QStringLiteral("上一张收款码还没到账");
-        const bool goOn = co_await _ask(title, pending.said, options);
+        const bool goOn = co_await _ask(pending.question, pending.said, options);
         if (!goOn || !run.goOn() || !run.pos->state().order)
+            co_return;
+        co_await run.pos->payments().pendingChecked(pending);
+        if (!run.goOn() || !run.pos->state().order)
             co_return;
     } else if (!pending.proceed) {
         co_return;
