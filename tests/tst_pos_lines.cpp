@@ -275,6 +275,37 @@ private slots:
         QVERIFY(!rig.pos->state().busy);
     }
 
+    // A refusal's message (or what was left undone) is what the cashier needs to read: an order
+    // read back afterwards that cannot be read does not replace it, and the order stays as shown.
+    void messageStaysWhenTheReReadCannotBeRead_data()
+    {
+        QTest::addColumn<int>("change"); // 0: removing the line
+        QTest::addColumn<FakeAnswer>("remove");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("a refused removal") << 0 << FakeAnswer::envelope(1, "操作失败") << "操作失败";
+        QTest::newRow("lowered, but the rest was not added back")
+            << -1 << FakeAnswer::ok() << "「宫保鸡丁」已删除，但改成 2 份没加上：菜品已下架，请重新加菜";
+    }
+    void messageStaysWhenTheReReadCannotBeRead()
+    {
+        QFETCH(int, change);
+        QFETCH(FakeAnswer, remove);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        const QJsonObject shown = PosJson::order(40, {{"dish_order_items", QJsonArray{line(70, 3)}}});
+        rig.adopt(shown);
+        const DishOrderItem item = DishOrderItem::fromJson(line(70, 3));
+        rig.backend.enqueue("DELETE", PosPaths::item(70), remove);
+        rig.backend.enqueue("POST", items, FakeAnswer::envelope(1, "菜品已下架"));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"dish_order_items", 42}})));
+        QVERIFY(!waitForFailure(change ? rig.pos->lines().changeQuantity(item, change)
+                                       : rig.pos->lines().removeItem(item)));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order, DishOrder::fromJson(shown));
+        QVERIFY(!rig.pos->state().busy);
+    }
+
     void lineActions_data()
     {
         QTest::addColumn<QString>("action");

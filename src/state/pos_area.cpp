@@ -112,6 +112,7 @@ QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
         fresh = co_await _readOrder(orderId);
     } catch (const ApiException &) {
         // The refusal is what the cashier needs to read; the order stays as shown.
+    } catch (const ModelReadError &) {
     }
     if (!context.current())
         co_return;

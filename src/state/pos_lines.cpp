@@ -136,6 +136,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                         fresh = co_await _readOrder(order.id);
                     } catch (const ApiException &) {
                         // The message above matters more than the re-read's; the order stays shown.
+                    } catch (const ModelReadError &) {
                     }
                     if (!guard.current())
                         co_return;
