@@ -307,6 +307,36 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     co_return ScanPayAttempt::answered(answer);
 }
 
+QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefore, double amount)
+{
+    if (!_state().order)
+        co_return std::nullopt;
+    const Run context = _run();
+    const qint64 orderId = _state().order->id;
+    DishOrder fresh;
+    try {
+        fresh = co_await _readOrder(orderId);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    if (!context.current())
+        co_return std::nullopt;
+    _update([&](PosState &s) {
+        if (s.order && s.order->id == orderId)
+            s.order = fresh;
+    });
+    const bool arrived =
+        !PosAmounts::atLeastOneFen(fresh.notPay) || !PosAmounts::atLeastOneFen(amount - (owedBefore - fresh.notPay));
+    if (!arrived)
+        co_return false;
+    co_await _forgetPayment(orderId, 0);
+    try {
+        co_await _refreshHolds();
+    } catch (const std::exception &) {
+    }
+    co_return true;
+}
+
 QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
 {
     if (!_state().order)

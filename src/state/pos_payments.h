@@ -50,6 +50,11 @@ public:
     // toast). The answer can still say "success": the customer paid before the cancel, and the
     // order and held orders are then read again. Not guarded.
     QCoro::Task<std::optional<ScanPayResult>> cancelScanPay(qint64 payRecordId);
+    // After a scanner-gun payment whose outcome is unknown (owedBefore: what the order owed when
+    // it was sent): the current order read again. True when it owes nothing or at least the
+    // payment's amount less, and the payment is then no longer noted; false while it still owes
+    // that; none without a current order or when the read failed. Not guarded, shows nothing.
+    QCoro::Task<std::optional<bool>> lostScanPayArrived(double owedBefore, double amount);
     // Starts a QR payment; none when refused or after a back-end error.
     QCoro::Task<std::optional<WechatScanPay>> startWechatScanPay(double amount);
     // The QR payment's status; a back-end error reads as "pending". Not guarded.
