@@ -8,6 +8,7 @@
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
+#include "data/models/model_read_error.h"
 #include "features/checkout/order_feature_flows.h"
 #include "features/checkout/payment_flows.h"
 #include "features/members/member_flows.h"
@@ -17,6 +18,8 @@
 #include "features/pos/dialogs/table_order_dialog_model.h"
 #include "features/pos/dialogs/using_table_dialog_model.h"
 #include "features/pos/page_action.h"
+#include "features/pos/page_flow_context.h"
+#include "features/pos/page_flows.h"
 #include "features/pos/panes/order_pane_model.h"
 #include "features/pos/pos_page_controller.h"
 #include "features/pos/top_bar/top_bar_flows.h"
@@ -128,6 +131,27 @@ QJsonObject tableRow(const QString &status, int minutes)
 
 // Runs a flow to its end; what it raised fails the test instead of hanging it.
 #define RUN(task) QVERIFY2(!waitForFailure(task), "the flow raised")
+
+// An area whose one flow meets an answer that cannot be read and lets it pass.
+class UnreadableFlows : public PageFlows
+{
+public:
+    explicit UnreadableFlows(PageFlowContext *context)
+        : PageFlows(context, QStringLiteral("unreadable"), actions())
+    {
+    }
+    static const QList<PageAction> &actions()
+    {
+        static const QList<PageAction> table{{QStringLiteral("unreadable"), QStringLiteral("读不出"), QString(),
+                                              QString(), PageActions::flow<&UnreadableFlows::unreadable>}};
+        return table;
+    }
+    QCoro::Task<> unreadable()
+    {
+        throw ModelReadError(QStringLiteral("orders is not a list"), QStringLiteral("订单列表无法识别"));
+        co_return;
+    }
+};
 
 QVariant openAnswer(int people, const QString &remark)
 {
@@ -828,6 +852,18 @@ private slots:
         if (dialog == kConfirm)
             QCOMPARE(rig.requestProperty(0, "title").toString(), QStringLiteral("摘除会员"));
         QCOMPARE(rig.writes(), writes);
+    }
+
+    // A flow the page started that meets an unreadable answer nothing on its way caught: the
+    // cashier reads its message, it does not end in the log alone.
+    void anUnreadableAnswerAFlowLetPassIsSaid()
+    {
+        PageRig rig;
+        rig.begin();
+        PageFlowContext context(rig.pos.get(), &rig.sessionHolder, &rig.snackBar, [] { return true; });
+        UnreadableFlows flows(&context);
+        QVERIFY(flows.trigger(QStringLiteral("unreadable")));
+        QTRY_COMPARE(rig.said(), QStringLiteral("订单列表无法识别"));
     }
 
     // An action that moves money or voids asks its right itself, before its flow runs, whatever
