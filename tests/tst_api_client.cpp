@@ -151,8 +151,6 @@ private slots:
     void goingOfflineDuringRetryWaitSendsNothingMore();
     void listTotals_data();
     void listTotals();
-    void listTextTakesOrLeavesTheAnswer_data();
-    void listTextTakesOrLeavesTheAnswer();
     void bearerHeader_data();
     void bearerHeader();
     void queryValuesAreStrictlyEncoded();
@@ -509,62 +507,6 @@ void TestApiClient::listTotals()
     QVERIFY(out->value);
     QCOMPARE(out->value->data.size(), entries);
     QCOMPARE(out->value->total, total);
-}
-
-// A list read from the answer's text: the reader sees the body of each answer getList would unwrap;
-// what it leaves is unwrapped as getList does, refusals and their 401 signal included.
-void TestApiClient::listTextTakesOrLeavesTheAnswer_data()
-{
-    QTest::addColumn<FakeAnswer>("answer");
-    QTest::addColumn<bool>("takes");
-    QTest::addColumn<int>("offered"); // times the reader was called
-    QTest::addColumn<int>("entries"); // of the list given; -1: none given
-    QTest::addColumn<QString>("message"); // empty: success
-    const QByteArray list = R"({"code":0,"data":[{"id":1},{"id":2}]})";
-    QTest::newRow("taken by the reader") << FakeAnswer::raw(200, list) << true << 1 << -1 << QString();
-    QTest::newRow("left to the envelope") << FakeAnswer::raw(200, list) << false << 1 << 2 << QString();
-    QTest::newRow("204 is not offered") << FakeAnswer::raw(204, "") << true << 0 << 0 << QString();
-    QTest::newRow("a refusal left by the reader is refused")
-        << FakeAnswer::json(QJsonObject{{"code", 401}, {"msg", "请重新登录"}}) << false << 1 << -1
-        << QStringLiteral("请重新登录");
-    QTest::newRow("an HTTP error is not offered")
-        << FakeAnswer::json(QJsonObject{{"code", 40401}, {"msg", "找不到菜品"}}, 404) << true << 0 << -1
-        << QStringLiteral("找不到菜品");
-}
-
-void TestApiClient::listTextTakesOrLeavesTheAnswer()
-{
-    QFETCH(FakeAnswer, answer);
-    QFETCH(bool, takes);
-    QFETCH(int, offered);
-    QFETCH(int, entries);
-    QFETCH(QString, message);
-    Rig rig;
-    rig.signIn(QStringLiteral("tok"));
-    QSignalSpy unauthorized(rig.client.get(), &ApiClient::unauthorized);
-    const QString path = QStringLiteral("/api/merchant/canteen/v1/dishes");
-    rig.backend.enqueue("GET", path, answer);
-    int calls = 0;
-    QByteArray seen;
-    auto out = startTask(rig.client->getListText(path, {}, [&](const QByteArray &body) {
-        ++calls;
-        seen = body;
-        return takes;
-    }));
-    QTRY_VERIFY(out->done);
-    QCOMPARE(calls, offered);
-    if (offered > 0)
-        QCOMPARE(seen, answer.body);
-    if (message.isEmpty()) {
-        QVERIFY2(out->value, qPrintable(out->errorText()));
-        QCOMPARE(out->value->has_value(), entries >= 0);
-        if (entries >= 0)
-            QCOMPARE((*out->value)->data.size(), entries);
-    } else {
-        QVERIFY(out->apiError());
-        QCOMPARE(out->apiError()->message(), message);
-        QCOMPARE(unauthorized.size(), out->apiError()->code() == 401 ? 1 : 0);
-    }
 }
 
 // The bearer header: from the session at the moment of the request, and only to the base host.

@@ -151,18 +151,6 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
     co_return listOf(envelope);
 }
 
-QCoro::Task<std::optional<ApiList>> ApiClient::getListText(QString path, ApiQuery query, TextReader read)
-{
-    const QUrl url = m_transport->urlFor(path, query);
-    Call call = [this, url] { return m_transport->send(QByteArrayLiteral("GET"), url); };
-    bool taken = false;
-    const TextReader reader = [&read, &taken](const QByteArray &body) { return taken = read(body); };
-    const QJsonObject envelope = co_await _request(std::move(call), true, &reader);
-    if (taken)
-        co_return std::nullopt;
-    co_return listOf(envelope);
-}
-
 ApiList listOf(const QJsonObject &envelope)
 {
     ApiList list;
@@ -210,7 +198,7 @@ QCoro::Task<> ApiClient::deleteData(QString path)
     co_await _request(std::move(call));
 }
 
-QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent, const TextReader *read)
+QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
 {
     for (int attempt = 1;; ++attempt) {
         _guardOffline(idempotent);
@@ -223,8 +211,6 @@ QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent, const T
             failure = error;
         }
         if (answer) {
-            if (read && answer->status != 204 && (*read)(answer->body))
-                co_return QJsonObject();
             try {
                 co_return unwrapBody(answer->body, answer->status);
             } catch (const ApiException &refusal) {

@@ -138,13 +138,11 @@ private:
 struct SharedText
 {
     explicit SharedText(QLatin1StringView latin)
-        : latin(latin)
-        , text(latin)
+        : text(latin)
         , cbor(latin)
     {
     }
 
-    QLatin1StringView latin;
     QString text;
     QCborValue cbor;
 };
@@ -196,9 +194,6 @@ public:
         }
         return toText((*this)[i], fallback);
     }
-
-    // toList of field i.
-    template<typename T> QList<T> list(qsizetype i, const QString &field) const { return toList<T>((*this)[i], field); }
 
 private:
     QCborMap m_map;
