@@ -852,14 +852,26 @@ private slots:
     }
 
     // A failed read says why inside the dialog; the reprints stay disabled and no take-back shows.
+    void detailReadFails_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "订单不存在") << "订单不存在";
+        QTest::newRow("an order that cannot be read")
+            << FakeAnswer::ok(PosJson::order(32, {{"dish_order_items", 42}})) << ModelReadError::defaultUserMessage();
+    }
     void detailReadFails()
     {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, error);
         window(QSize(1366, 768));
-        m_rig->backend.enqueue("GET", PosPaths::order(32), FakeAnswer::envelope(1, "订单不存在"));
+        m_rig->backend.enqueue("GET", PosPaths::order(32), answer);
         auto *model = new HistoryDetailModel(32, &m_rig->catalog, &m_rig->orders, m_rig->pos.get(), nullptr);
-        launchTask(model->load());
+        auto loaded = startTask(model->load());
         auto open = startTask(DialogService::instance()->openSheet<bool>(QStringLiteral("HistoryOrderDetail"), model));
-        QTRY_COMPARE(textOf("historyDetailError"), QStringLiteral("订单不存在"));
+        QTRY_VERIFY(loaded->done);
+        QVERIFY2(!loaded->error, qPrintable(loaded->errorText()));
+        QTRY_COMPARE(textOf("historyDetailError"), error);
         QVERIFY(!item("historyDetailLabel")->isEnabled());
         QVERIFY(!item("historyDetailReceipt")->isEnabled());
         QVERIFY(!shownNow("historyDetailReturn"));
