@@ -19,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -122,6 +123,34 @@ private slots:
         FileNoteStore fresh(notesIn(dir));
         QCOMPARE(QCoro::waitFor(SessionStore(&fresh, &fresh).pendingPayments()), expected);
         QCOMPARE(QCoro::waitFor(deskB.pendingPayments()), expected);
+    }
+
+    // Two desks writing at the same time, each in its own process: the note each saw on disk last
+    // is still there when both have stopped.
+    void twoDesksWritingAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = notesIn(dir);
+        QProcess first;
+        QProcess second;
+        startDesk(first, path, QStringLiteral("1000000"));
+        startDesk(second, path, QStringLiteral("2000000"));
+        QTest::qWait(300);
+        first.kill();
+        second.kill();
+        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(5000));
+        FileNoteStore notes(path);
+        const QList<PendingPayment> left = QCoro::waitFor(SessionStore(&notes, &notes).pendingPayments());
+        for (QProcess *desk : {&first, &second}) {
+            const QList<QByteArray> written = desk->readAllStandardOutput().trimmed().split('\n');
+            QVERIFY(written.size() > 1); // they wrote by turns
+            const qint64 last = written.last().toLongLong();
+            const bool kept = std::any_of(left.begin(), left.end(), [&](const PendingPayment &p) {
+                return p.orderId == last || p.orderId == last + 1;
+            });
+            QVERIFY2(kept, qPrintable(QStringLiteral("%1 lost").arg(last)));
+        }
     }
 
     // A note file that cannot be read is kept beside it as it was, what is pending is then not
