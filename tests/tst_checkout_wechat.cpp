@@ -276,8 +276,6 @@ private slots:
         QVERIFY(!sheet.noCharge());
 
         rig.backend.enqueue("GET", order(40), orderNow);
-        QObject::connect(&rig.backend, &FakeBackend::requestReceived,
-                         [](const FakeRequest &r) { qDebug() << "REQ" << r.method << r.target; });
         auto running = sheet.restartChecked();
         QVERIFY(sheet.checking());
         QVERIFY(!sheet.primaryEnabled());
