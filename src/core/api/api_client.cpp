@@ -65,7 +65,6 @@ bool isRetryable(const TransportError &failure)
 {
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout:
     case TransportFailure::ConnectionError: return true;
     case TransportFailure::BadResponse: return failure.status().value_or(0) >= 500;
@@ -258,7 +257,6 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
     }
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status, std::nullopt, delivery);
     case TransportFailure::ConnectionError: return ApiException(kNoConnection, status, std::nullopt, delivery);
     case TransportFailure::TooLarge: return ApiException(kTooLarge, status, std::nullopt, delivery);

@@ -70,7 +70,6 @@ const char *failureName(TransportFailure kind)
 {
     switch (kind) {
     case TransportFailure::ConnectTimeout: return "connect time-out";
-    case TransportFailure::SendTimeout: return "send time-out";
     case TransportFailure::ReceiveTimeout: return "receive time-out";
     case TransportFailure::BadCertificate: return "bad certificate";
     case TransportFailure::BadResponse: return "bad response";

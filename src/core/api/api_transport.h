@@ -34,7 +34,6 @@ struct TransportResponse
 // Why a transfer failed.
 enum class TransportFailure {
     ConnectTimeout, // no connection within the connect time-out
-    SendTimeout, // not used: sending has no time-out
     ReceiveTimeout, // no data for the receive time-out after the request went out
     BadCertificate,
     BadResponse, // an answer with a status outside 200..299 (status and body kept)

@@ -90,7 +90,6 @@ QString downloadFailureText(TransportFailure kind)
 {
     switch (kind) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return QStringLiteral("下载超时，请检查网络后重试");
     case TransportFailure::ConnectionError: return QStringLiteral("网络不可用，请检查网络后重试");
     default: return kDownloadFailed;
