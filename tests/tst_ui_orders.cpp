@@ -7,6 +7,7 @@
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "core/registry/registry.h"
 #include "features/orders/date_range_picker_model.h"
 #include "features/orders/history_detail_model.h"
 #include "features/orders/history_sheet_model.h"
@@ -22,6 +23,7 @@
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include "manual_clock.h"
 #include "order_lists.h"
 #include "pos_rig.h"
 #include "task_outcome.h"
@@ -451,6 +453,20 @@ private slots:
         QCOMPARE(picker->rangeText(), QStringLiteral("2024-03-01 至 2024-03-07"));
         picker->previousMonth();
         QCOMPARE(picker->dayStates().first().toInt(), int(DateRangePickerModel::Normal));
+
+        // The chip opens the picker on the driven clock's today.
+        ManualClock clock;
+        clock.setNow(now);
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        const auto restoreClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
+        script.answerNone(QStringLiteral("DateRangePicker"));
+        sheet.chooseRange(int(HistoryRange::custom));
+        QTRY_COMPARE(script.requests().size(), 2);
+        picker = qobject_cast<DateRangePickerModel *>(script.requests().at(1)->openedWith("model").value<QObject *>());
+        QVERIFY(picker);
+        QCOMPARE(picker->rangeText(), QStringLiteral("2024-03-01 至 2024-03-07"));
+        QCOMPARE(sheet.range(), int(HistoryRange::all));
 
         script.answer(QStringLiteral("DateRangePicker"), QVariantMap{{"from", "2024-01-01"}, {"to", "2024-01-31"}});
         m_rig->backend.enqueue("GET", PosPaths::orders, historyPage(1, 2, 2));

@@ -1,6 +1,8 @@
 #include "features/orders/history_sheet_model.h"
 
 #include "core/async/launch.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "features/orders/date_range_picker_model.h"
 #include "features/orders/history_detail_model.h"
 #include "state/history_notifier.h"
@@ -114,7 +116,7 @@ void HistorySheetModel::chooseRange(int value)
         return;
     const auto range = HistoryRange(value);
     if (range == HistoryRange::custom) {
-        launchTask(pickCustomRange(QDateTime::currentDateTime()), QStringLiteral("history custom range"));
+        launchTask(pickCustomRange(appClock()->now()), QStringLiteral("history custom range"));
         return;
     }
     HistoryFilterChange change;
