@@ -311,22 +311,12 @@ QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefo
 {
     if (!_state().order)
         co_return std::nullopt;
-    const Run context = _run();
     const qint64 orderId = _state().order->id;
-    DishOrder fresh;
-    try {
-        fresh = co_await _readOrder(orderId);
-    } catch (const std::exception &) {
+    const std::optional<DishOrder> fresh = co_await _pos().readOrderAgain(orderId);
+    if (!fresh)
         co_return std::nullopt;
-    }
-    if (!context.current())
-        co_return std::nullopt;
-    _update([&](PosState &s) {
-        if (s.order && s.order->id == orderId)
-            s.order = fresh;
-    });
     const bool arrived =
-        !PosAmounts::atLeastOneFen(fresh.notPay) || !PosAmounts::atLeastOneFen(amount - (owedBefore - fresh.notPay));
+        !PosAmounts::atLeastOneFen(fresh->notPay) || !PosAmounts::atLeastOneFen(amount - (owedBefore - fresh->notPay));
     if (!arrived)
         co_return false;
     co_await _forgetPayment(orderId, 0);
