@@ -293,6 +293,56 @@ private slots:
         }
     }
 
+    // A screen reader reads every text of the order pane as it shows: a line's name, its status,
+    // options and set-meal picks, price and amount, not only its buttons; and every control's
+    // name begins with its title, also once the reader has started.
+    void orderPaneIsReadAsShown()
+    {
+        openWorkbench(40, 10);
+        QJsonArray lines = PosJson::pendingLines(1, QStringLiteral("菜品"));
+        lines.append(QJsonObject{{"id", 101},
+                                 {"dish_id", 2},
+                                 {"dish_name", QStringLiteral("牛肉面")},
+                                 {"attribute_value_names", QStringLiteral("大份,微辣")},
+                                 {"price", 18},
+                                 {"quantity", 2},
+                                 {"status", "cooking"}});
+        lines.append(QJsonObject{{"id", 102},
+                                 {"dish_id", 3},
+                                 {"dish_name", QStringLiteral("双人套餐")},
+                                 {"price", 58},
+                                 {"quantity", 1},
+                                 {"status", "pending"},
+                                 {"combo_items", QJsonArray{QJsonObject{{"group_name", QStringLiteral("主食")},
+                                                                        {"name", QStringLiteral("米饭")},
+                                                                        {"quantity", 2}}}}});
+        posProvider()->tables().adoptTableOrder(
+            DishOrder::fromJson(PosJson::order(40, {{"dining_table_name", "T3"}, {"dish_order_items", lines}})));
+        QTRY_COMPARE(lineCount(), 3);
+        QQuickItem *pane = item(QStringLiteral("orderPane"));
+        QVERIFY(pane);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+
+        QStringList read;
+        for (const ViewTest::AccessibleNode &node : ViewTest::accessibilityTree(pane))
+            read.append(node.name);
+        for (const QString &shown :
+             {QStringLiteral("牛肉面"), QStringLiteral("制作中"), QStringLiteral("大份 · 微辣"),
+              QStringLiteral("主食：米饭 ×2"), QStringLiteral("¥18.00 × 2"), QStringLiteral("¥36.00")})
+            QVERIFY2(read.contains(shown),
+                     qPrintable(shown + QStringLiteral(" is not read; read: ") + read.join(u'|')));
+        // Once as the desk sets it, once after a screen reader started (the controls then set
+        // their own names and descriptions over it).
+        for (const bool reader : {false, true}) {
+            std::optional<ViewTest::ScreenReader> started;
+            if (reader)
+                started.emplace();
+            const QStringList faults =
+                ViewTest::unreadTexts(reader ? window()->contentItem() : pane) + ViewTest::misreadControls(pane);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
+    }
+
     // Once the screen is at rest nothing is drawn: a chip selected (the chips made again, the list
     // scrolled) leaves no animation running when its scroll has ended.
     void nothingIsDrawnAtRest()

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPointer>
@@ -590,6 +591,105 @@ QStringList misreadControls(QQuickItem *root)
             problems.append(QStringLiteral("reads the wrong enabled state: ") + who);
     }
     return problems;
+}
+
+} // namespace ViewTest
+
+namespace ViewTest {
+
+ScreenReader::ScreenReader()
+{
+    QAccessible::setActive(true);
+}
+
+ScreenReader::~ScreenReader()
+{
+    QAccessible::setActive(false);
+}
+
+namespace {
+
+void collectNodes(QAccessibleInterface *element, QList<AccessibleNode> &nodes, int depth)
+{
+    // The tree is shallow; a bound keeps a cycle in a broken interface from hanging the test.
+    if (!element || !element->isValid() || depth > 200 || element->state().invisible)
+        return;
+    nodes.append(AccessibleNode{element->object(), element->role(), element->text(QAccessible::Name),
+                                element->text(QAccessible::Description), element->state()});
+    for (int i = 0; i < element->childCount(); ++i)
+        collectNodes(element->child(i), nodes, depth + 1);
+}
+
+bool isWithin(const QObject *object, const QQuickItem *root)
+{
+    for (const QQuickItem *item = qobject_cast<const QQuickItem *>(object); item; item = item->parentItem())
+        if (item == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<AccessibleNode> accessibilityTree(QQuickItem *root)
+{
+    QList<AccessibleNode> all;
+    if (!root || !root->window())
+        return all;
+    collectNodes(QAccessible::queryAccessibleInterface(root->window()), all, 0);
+    QList<AccessibleNode> below;
+    for (const AccessibleNode &node : all)
+        if (isWithin(node.object, root))
+            below.append(node);
+    return below;
+}
+
+std::optional<AccessibleNode> accessibleNode(QQuickItem *item)
+{
+    if (!item)
+        return std::nullopt;
+    for (const AccessibleNode &node : accessibilityTree(item))
+        if (node.object == item)
+            return node;
+    return std::nullopt;
+}
+
+QStringList unreadTexts(QQuickItem *root)
+{
+    QStringList faults;
+    if (!root || !root->window())
+        return faults;
+    QHash<const QObject *, QString> names;
+    for (const AccessibleNode &node : accessibilityTree(root->window()->contentItem()))
+        names.insert(node.object, node.name);
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (!shows(item))
+            continue;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            pending.append(child);
+        if (!item->inherits("QQuickText"))
+            continue;
+        const QString text = item->property("text").toString().trimmed();
+        if (text.isEmpty() || names.value(item).trimmed() == text)
+            continue;
+        const QQuickItem *holder = item->parentItem();
+        while (holder && !names.contains(holder))
+            holder = holder->parentItem();
+        const QString held = holder ? names.value(holder) : QString();
+        if (!held.contains(text))
+            faults.append(QStringLiteral("\"%1\" (%2) is not read: %3")
+                              .arg(text, item->objectName().isEmpty() ? QStringLiteral("a text") : item->objectName(),
+                                   names.contains(item) ? QStringLiteral("named \"%1\"").arg(names.value(item))
+                                   : holder             ? QStringLiteral("drawn in %1 named \"%2\"")
+                                                  .arg(holder->objectName().isEmpty()
+                                                           ? QString::fromLatin1(holder->metaObject()->className())
+                                                           : holder->objectName(),
+                                                       held)
+                                            : QStringLiteral("in no element of the tree")));
+    }
+    return faults;
 }
 
 } // namespace ViewTest

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -85,6 +86,40 @@ bool saveScreenshot(QQuickWindow *window, const QString &name);
 // unless it says more). Cards (table, dish and table-switch tiles), which are no buttons, must say
 // both. Empty when all is well, else one line per fault.
 QStringList accessibilityFaults(QQuickItem *root);
+
+// While it lives the process's accessibility is on, as when a screen reader has started: every
+// control made before sets its accessible role, name, description and states as it does for one
+// (some over what the desk set). Without it (offscreen) only what the QML sets is read.
+class ScreenReader
+{
+public:
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(const ScreenReader &) = delete;
+    ScreenReader &operator=(const ScreenReader &) = delete;
+};
+
+// One element of the accessibility tree as a screen reader reads it.
+struct AccessibleNode
+{
+    QObject *object = nullptr;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
+    QAccessible::State state;
+};
+
+// The accessibility tree of root's window, depth first, its elements below root only (root
+// included). Invisible elements aside.
+QList<AccessibleNode> accessibilityTree(QQuickItem *root);
+
+// The element of the tree that stands for item (none when item is not in the tree).
+std::optional<AccessibleNode> accessibleNode(QQuickItem *item);
+
+// The shown texts below root that a screen reader cannot read as shown, one line each: a text
+// that is neither in the accessibility tree named as it shows nor part of the name of the
+// element it is drawn in (a button's or a card's label).
+QStringList unreadTexts(QQuickItem *root);
 
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);

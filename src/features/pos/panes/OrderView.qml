@@ -156,7 +156,7 @@ ColumnLayout {
         objectName: "orderMeta"
         Layout.fillWidth: true
         implicitHeight: AppTheme.tapSize
-        Accessible.name: view.order.peopleText + "，" + view.order.remarkText
+        Accessible.name: view.order.peopleText + " " + view.order.remarkText
         onClicked: view.controller.trigger("editInfo")
         contentItem: RowLayout {
             spacing: AppTheme.spacingXSmall
