@@ -363,6 +363,49 @@ private slots:
         QCOMPARE(names, (QStringList{"赵磊", "小王", "张伟"}));
     }
 
+    // Both pickers as a screen reader reads them once started: the dialog named by its title,
+    // every text as shown, every control by its title, and in the multi picker each member's row
+    // checked while ticked (one ticked before it opened, one by a tap).
+    void pickersAreReadAsShown_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("single picker") << false << QStringLiteral("挂会员");
+        QTest::newRow("multi picker") << true << QStringLiteral("选择会员");
+    }
+    void pickersAreReadAsShown()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, title);
+        m_rig->backend.setDefaultAnswer(FakeAnswer::ok(members()));
+        CanteenMember preselected;
+        preselected.id = 502;
+        preselected.displayName = QStringLiteral("小王");
+        auto running = multi ? pickMany({preselected}) : pickOne();
+        QVERIFY(item("memberRow_2"));
+        if (multi)
+            tap("memberRow_2");
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        const ViewTest::ScreenReader reader;
+        QStringList dialogs;
+        for (const ViewTest::AccessibleNode &node : ViewTest::accessibilityTree(m_window->contentItem()))
+            if (node.role == QAccessible::Dialog)
+                dialogs.append(node.name);
+        QCOMPARE(dialogs, QStringList{title});
+        QCOMPARE(textOf("dialogTitle"), title);
+        const QStringList faults =
+            ViewTest::misreadControls(m_window->contentItem()) + ViewTest::unreadTexts(m_window->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (int row = 0; row < 3; ++row) {
+            const std::optional<ViewTest::AccessibleNode> node =
+                ViewTest::accessibleNode(item(QStringLiteral("memberRow_%1").arg(row)));
+            QVERIFY(node);
+            QCOMPARE(node->role, QAccessible::ListItem);
+            QCOMPARE(bool(node->state.checkable), multi);
+            QCOMPARE(bool(node->state.checked), multi && row >= 1);
+        }
+    }
+
     // The hub's four tiles open their sheets over it, and it is still there once each closes.
     void hubTiles()
     {

@@ -307,9 +307,10 @@ void collectTappable(QQuickItem *item, QList<TappableControl> &controls)
         control.shownText = texts.join(QLatin1Char(' '));
         if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
             control.role = accessible->role();
-            control.name = accessible->text(QAccessible::Name);
-            control.readsDisabled =
-                accessible->state().disabled || accessible->text(QAccessible::Description) == QStringLiteral("不可用");
+            const QString description = accessible->text(QAccessible::Description);
+            // Qt names no password field: its title is read from its description.
+            control.name = accessible->state().passwordEdit ? description : accessible->text(QAccessible::Name);
+            control.readsDisabled = accessible->state().disabled || description.endsWith(QStringLiteral("不可用"));
         }
         controls.append(control);
     }

@@ -131,9 +131,10 @@ struct TappableControl
     // The texts drawn inside it, in the order of the item tree, joined by blanks.
     QString shownText;
     QAccessible::Role role = QAccessible::NoRole;
+    // Its accessible name; for a password field, which Qt names not, its description.
     QString name;
-    // Says that it cannot be used: by its state, or by the description "不可用" that the desk's
-    // controls carry while disabled (Qt 6.4 derives no state from an item's `enabled`).
+    // Says that it cannot be used: by its state, or by the description ending in "不可用" that the
+    // desk's controls carry while disabled (Qt 6.4 derives no state from an item's `enabled`).
     bool readsDisabled = false;
 };
 
