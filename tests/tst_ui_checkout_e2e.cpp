@@ -2,7 +2,8 @@
 // in, and taps on the items themselves. In a shop that checks out by itself: an order paid in full
 // in cash checks out and frees its table; one paid with a scanner-gun code that keeps the
 // customer confirming for two polls. In a shop that shows QR codes: one paid by QR on its third
-// status query, then refunded in part. The dev back-end's records are read back each time.
+// status query, then refunded in part, the pane showing the refund. The dev back-end's records are
+// read back each time.
 // Pictures of the sheets are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
@@ -296,6 +297,12 @@ private slots:
         tap("confirmAccept");
         QTRY_VERIFY_WITH_TIMEOUT(!item("refundAmount"), 20000);
         QTRY_VERIFY(!pos()->busy());
+        // The pane says where the 10.00 went: 已收 is what stays, 已退 what went back.
+        QTRY_COMPARE_WITH_TIMEOUT(paneTotal(QStringLiteral("已退")), QStringLiteral("¥10.00"), 20000);
+        QCOMPARE(paneTotal(QStringLiteral("应收")), QStringLiteral("¥%1").arg(owed, 0, 'f', 2));
+        QCOMPARE(paneTotal(QStringLiteral("已收")), QStringLiteral("¥%1").arg(owed - 10, 0, 'f', 2));
+        QCOMPARE(paneTotal(QStringLiteral("待收")), QStringLiteral("¥0.00"));
+        shoot("pane-after-refund");
 
         // One online payment of the whole amount and one online refund of 10.00.
         const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(qrOrder));

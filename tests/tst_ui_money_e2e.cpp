@@ -181,26 +181,6 @@ private:
     // What the snack bar has said since the mark was taken (the service lives for the whole run).
     static qsizetype noticeMark() { return SnackBarService::instance()->history().size(); }
     static QStringList noticesSince(qsizetype mark) { return SnackBarService::instance()->history().mid(mark); }
-    // The amount the order pane shows beside a line of its totals ("已收", "待收").
-    QString paneTotal(const QString &label) const
-    {
-        QQuickItem *pane = item(QStringLiteral("orderPane"));
-        QList<QQuickItem *> todo{pane};
-        while (!todo.isEmpty()) {
-            QQuickItem *at = todo.takeFirst();
-            if (!at)
-                continue;
-            if (at->isVisible() && at->property("text").toString() == label && at->parentItem()) {
-                const QList<QQuickItem *> row = at->parentItem()->childItems();
-                const qsizetype next = row.indexOf(at) + 1;
-                if (next < row.size())
-                    return row.at(next)->property("text").toString();
-            }
-            todo.append(at->childItems());
-        }
-        return QString();
-    }
-
     // Opens the table for 2 with one 米饭 sent to the kitchen; the order stays current.
     void openRiceOrder(qint64 tableId)
     {
