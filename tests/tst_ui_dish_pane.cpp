@@ -81,15 +81,20 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
     // The workbench with the catalogue shown and nothing else to read.
     void openWorkbench(int dishCount, int perCategory)
     {
+        openMenu(dishes(dishCount, perCategory), (dishCount + perCategory - 1) / perCategory);
+    }
+    // The workbench in a window of size with the menu's dishes in categories 1 to categoryCount.
+    void openMenu(const QJsonArray &menu, int categoryCount, QSize size = QSize(1366, 768))
+    {
         m_app = std::make_unique<AppHarness>();
+        m_app->windowSize = size;
         m_app->storeSession(QStringLiteral("tok"));
         m_app->enqueueProfile();
         m_app->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
-        m_app->backend.enqueue("GET", PosPaths::dishCategories,
-                               FakeAnswer::ok(categories((dishCount + perCategory - 1) / perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::dishCategories, FakeAnswer::ok(categories(categoryCount)));
         m_app->backend.enqueue("GET", PosPaths::tables,
                                FakeAnswer::ok(QJsonArray{PosJson::table(3, "T3", "using"), PosJson::table(4, "T4")}));
-        m_app->backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(dishes(dishCount, perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(menu));
         m_app->backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
         QVERIFY(m_app->start());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
@@ -291,6 +296,64 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("a popup opened: ") + at->parent()->objectName()));
             open.append(at->childItems());
         }
+    }
+
+    // A set meal's card shows its struck à-la-carte total, its price with 起 and the add mark
+    // inside the card at both counter sizes, however long the prices are.
+    void setMealCardsShowWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void setMealCardsShowWhole()
+    {
+        QFETCH(QSize, size);
+        QJsonArray menu;
+        const QList<std::pair<double, double>> prices{{25, 32}, {128, 168.5}, {1288, 1688}, {8.5, 12}};
+        for (qsizetype i = 0; i < prices.size(); ++i)
+            menu.append(QJsonObject{
+                {"id", 1 + i},
+                {"name", QStringLiteral("双人套餐%1").arg(1 + i)},
+                {"dish_category_id", 1},
+                {"dish_type", "combo"},
+                {"combo_sellable", true},
+                {"sales_price", prices.at(i).first},
+                {"combo_original_price", prices.at(i).second},
+                {"combo_groups",
+                 QJsonArray{QJsonObject{{"id", 1},
+                                        {"name", QStringLiteral("主食")},
+                                        {"min_select", 1},
+                                        {"max_select", 1},
+                                        {"combo_items", QJsonArray{QJsonObject{{"dish_id", 90},
+                                                                               {"name", QStringLiteral("米饭")},
+                                                                               {"quantity", 1},
+                                                                               {"extra_price", 3}}}}}}}});
+        openMenu(menu, 1, size);
+        QVERIFY(waitFor(QStringLiteral("dish-card-4")));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QStringList outside;
+        for (qsizetype i = 0; i < prices.size(); ++i) {
+            QQuickItem *card = item(QStringLiteral("dish-card-%1").arg(1 + i));
+            QVERIFY(card);
+            QCOMPARE(card->property("card").toMap().value("priceSuffix").toString(), QStringLiteral("起"));
+            QList<QQuickItem *> pending = card->childItems();
+            while (!pending.isEmpty()) {
+                QQuickItem *part = pending.takeLast();
+                if (!part->isVisible() || part->width() <= 0 || part->height() <= 0)
+                    continue;
+                pending += part->childItems();
+                // Where each part draws, in the scene (a text by its text's width).
+                const QRectF drawn = ViewTest::drawnRect(part);
+                if (!card->mapRectToScene(card->boundingRect()).contains(drawn))
+                    outside << QStringLiteral("%1: %2 %3")
+                                   .arg(card->objectName(), QString::fromLatin1(part->metaObject()->className()),
+                                        part->property("text").toString());
+            }
+            outside << ViewTest::cutTexts(card);
+        }
+        QVERIFY(ViewTest::saveScreenshot(window(), QStringLiteral("set-meal-cards-%1").arg(size.width())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
     }
 
     // A screen reader reads every text of the order pane as it shows: a line's name, its status,
