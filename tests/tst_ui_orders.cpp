@@ -104,7 +104,7 @@ FakeAnswer historyPage(qint64 first, int count, qint64 total)
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", rows}, {"total_count", total}});
 }
 
-// An order with a returned line, a member discount and one payment.
+// An order with a returned line, a set meal with its picks, a member discount and one payment.
 QJsonObject detailOrder(qint64 id, const QString &status)
 {
     return historyOrder(
@@ -123,7 +123,16 @@ QJsonObject detailOrder(qint64 id, const QString &status)
                           {"quantity", 1},
                           {"status", "cancel"},
                           {"attribute_value_names", "微辣"}},
-              QJsonObject{{"id", 3}, {"dish_name", "米饭"}, {"price", 2.5}, {"quantity", 3}, {"status", "completed"}}}},
+              QJsonObject{{"id", 3}, {"dish_name", "米饭"}, {"price", 2.5}, {"quantity", 3}, {"status", "completed"}},
+              QJsonObject{{"id", 4},
+                          {"dish_name", "午市套餐"},
+                          {"dish_type", "combo"},
+                          {"price", 0},
+                          {"quantity", 1},
+                          {"status", "completed"},
+                          {"combo_items",
+                           QJsonArray{QJsonObject{{"group_name", "主菜"}, {"name", "红烧肉"}},
+                                      QJsonObject{{"group_name", "饮品"}, {"name", "可乐"}, {"quantity", 2}}}}}}},
          {"pay_records", QJsonArray{QJsonObject{{"id", 5}, {"amount", 86.5}, {"payment_method", "wxpay"}}}}});
 }
 
@@ -760,6 +769,9 @@ private slots:
         QCOMPARE(returned->property("text").toString(), QStringLiteral("鱼香肉丝（微辣） · 已退"));
         QVERIFY(returned->property("font").value<QFont>().strikeOut());
         QVERIFY(!item("historyDetailLine-1")->property("font").value<QFont>().strikeOut());
+        // A set meal's picks under its line.
+        QCOMPARE(textOf("historyDetailCombo-4-0"), QStringLiteral("主菜：红烧肉"));
+        QCOMPARE(textOf("historyDetailCombo-4-1"), QStringLiteral("饮品：可乐 ×2"));
         QStringList sums;
         for (const QVariant &sum : model->sums())
             sums << sum.toMap().value("label").toString() + sum.toMap().value("value").toString();
@@ -835,18 +847,7 @@ private slots:
     {
         QFETCH(QJsonObject, extra);
         QFETCH(QStringList, sums);
-        QJsonObject order = PosJson::with(detailOrder(31, "completed"), extra);
-        QJsonArray lines = order.value("dish_order_items").toArray();
-        lines.append(QJsonObject{
-            {"id", 4},
-            {"dish_name", "午市套餐"},
-            {"dish_type", "combo"},
-            {"price", 30},
-            {"quantity", 1},
-            {"status", "completed"},
-            {"combo_items", QJsonArray{QJsonObject{{"group_name", "主菜"}, {"name", "红烧肉"}},
-                                       QJsonObject{{"group_name", "饮品"}, {"name", "可乐"}, {"quantity", 2}}}}});
-        order.insert("dish_order_items", lines);
+        const QJsonObject order = PosJson::with(detailOrder(31, "completed"), extra);
         m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(order));
         HistoryDetailModel model(31, &m_rig->catalog, &m_rig->orders, m_rig->pos.get(), nullptr);
         launchTask(model.load());
