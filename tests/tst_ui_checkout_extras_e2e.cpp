@@ -314,6 +314,8 @@ private slots:
         sheetClosed("pointsField");
         QCOMPARE(paneTotal(QStringLiteral("其他优惠")), QStringLiteral("¥-8.00"));
 
+        const QString tableCard = QStringLiteral("table-card-108");
+        QCOMPARE(item(tableCard)->property("secondLine").toString(), QStringLiteral("用餐中"));
         quiet();
         tap("paneButton-pay");
         QVERIFY(waitFor("payAmount"));
@@ -321,6 +323,9 @@ private slots:
         tap("sheetConfirm");
         sheetClosed("payAmount");
         QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("checkouted"), kStepMs);
+        // Paid in full, the table's card follows without a tap on 刷新.
+        QTRY_COMPARE_WITH_TIMEOUT(item(tableCard)->property("secondLine").toString(), QStringLiteral("待清台"),
+                                  kStepMs);
         tapFeature("refund");
         QQuickItem *amount = waitFor("refundAmount");
         QVERIFY(amount);
