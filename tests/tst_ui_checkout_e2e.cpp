@@ -7,6 +7,7 @@
 // Pictures of the sheets are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
+#include "dev_seed.h"
 #include "dev_server_process.h"
 #include "dev_terminal.h"
 #include "view_test.h"
@@ -58,31 +59,11 @@ bool near(double a, double b)
 // cashier allowed to refund and to see the payment records, and no newer version of the desk.
 bool writeSeed(const QString &path, const QString &wxMode)
 {
-    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    QJsonObject shop = seed.value("shop").toObject();
-    QJsonObject features = shop.value("features").toObject();
-    features.insert("pos_auto_checkout", true);
-    features.insert("pos_wx_pay_mode", wxMode);
-    shop.insert("features", features);
-    seed.insert("shop", shop);
-    QJsonArray roles = seed.value("roles").toArray();
-    QJsonObject cashier = roles.at(0).toObject();
-    QJsonArray permissions = cashier.value("permissions").toArray();
-    permissions.append("dish_order.refund");
-    permissions.append("dish_order_pay_record.delete");
-    cashier.insert("permissions", permissions);
-    roles.replace(0, cashier);
-    seed.insert("roles", roles);
-    // No newer version on offer: the update prompt would cover the sheets once the clock runs.
-    QJsonObject version = seed.value("app_version").toObject();
-    version.insert("latest_version_name", "1.0.0+1");
-    version.insert("latest_version_code", 1);
-    seed.insert("app_version", version);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+    QJsonObject seed = DevSeed::demo();
+    DevSeed::setFeatures(seed, {{"pos_auto_checkout", true}, {"pos_wx_pay_mode", wxMode}});
+    DevSeed::grantCashier(seed, {"dish_order.refund", "dish_order_pay_record.delete"});
+    DevSeed::noNewerVersion(seed);
+    return DevSeed::write(path, seed);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
+#include "dev_seed.h"
 #include "dev_server_process.h"
 #include "dev_terminal.h"
 #include "view_test.h"
@@ -55,23 +56,10 @@ bool near(double a, double b)
 // offer (its prompt would cover the sheets).
 bool writeSeed(const QString &path)
 {
-    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    QJsonArray roles = seed.value("roles").toArray();
-    QJsonObject cashier = roles.at(0).toObject();
-    QJsonArray permissions = cashier.value("permissions").toArray();
-    permissions.append("dish_order.refund");
-    cashier.insert("permissions", permissions);
-    roles.replace(0, cashier);
-    seed.insert("roles", roles);
-    QJsonObject version = seed.value("app_version").toObject();
-    version.insert("latest_version_name", "1.0.0+1");
-    version.insert("latest_version_code", 1);
-    seed.insert("app_version", version);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+    QJsonObject seed = DevSeed::demo();
+    DevSeed::grantCashier(seed, {"dish_order.refund"});
+    DevSeed::noNewerVersion(seed);
+    return DevSeed::write(path, seed);
 }
 
 // What the dev back-end holds, read on a terminal of its own.
