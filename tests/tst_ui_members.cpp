@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 #include <optional>
@@ -724,6 +725,45 @@ private slots:
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_COMPARE(list->property("count").toInt(), 40);
         QCOMPARE(m_rig->backend.last().queryValue("page"), "2");
+    }
+
+    // The records scroll by a mouse wheel as by a drag, opened alone or over the member hub as
+    // the workbench opens them, and at both counter sizes the scroll bar lies over no text (the
+    // balances at the rows' ends).
+    void pointRecordsScrollByWheel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("overTheHub");
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1366x768") << QSize(1366, 768) << false;
+        QTest::newRow("1024x768, over the hub") << QSize(1024, 768) << true;
+    }
+    void pointRecordsScrollByWheel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, overTheHub);
+        m_window->resize(size);
+        m_rig->backend.enqueue("GET", kRecords, records(1, 20, 45));
+        QCoro::Task<> running;
+        if (overTheHub) {
+            Registry::instance().put("pointRecordsProvider", Registry::Scope::Session,
+                                     new PointRecordsNotifier(&m_rig->features));
+            running = hub();
+            QVERIFY(item("hubTile_pointRecords"));
+            tap("hubTile_pointRecords");
+        } else {
+            running = points();
+        }
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = item("pointsRecords")) && list->property("count").toInt() == 20);
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        (void)QQuickTest::qWaitForPolish(m_window.get(), 3000);
+        // The bar shows while the list moves: read it then.
+        ViewTest::wheel(list, 1);
+        QTRY_VERIFY(list->property("contentY").toReal() - list->property("originY").toReal() > 20);
+        const QStringList under = ViewTest::textsUnderScrollBars(m_window->contentItem());
+        QVERIFY2(under.isEmpty(), qPrintable(under.join(u'\n')));
+        QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("point-records-%1").arg(size.width())));
     }
 };
 

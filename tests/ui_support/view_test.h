@@ -73,6 +73,10 @@ QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int tim
 // A left click in the middle of item, through the window like a real tap.
 void click(QQuickItem *item);
 
+// Turns a mouse wheel over the middle of item, notches towards the user (the content moves up;
+// negative: away), through the window as a real wheel.
+void wheel(QQuickItem *item, int notches);
+
 // Types text into whatever has the focus, key by key.
 void typeText(QQuickWindow *window, const QString &text);
 
