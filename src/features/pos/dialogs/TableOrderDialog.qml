@@ -29,6 +29,9 @@ AppDialog {
     title: dialog.model.title
     maxWidth: 388
     onDigitTyped: digit => dialog.model.typeDigit(digit)
+    // Without the diner row the remark is all there is to type: it takes the keyboard at once.
+    // (With it, digits typed write the count, and a tap goes to the remark.)
+    onOpened: if (!dialog.model.peopleShown) remark.forceActiveFocus()
 
     contentItem: ColumnLayout {
         spacing: AppTheme.spacingCompact
@@ -77,6 +80,7 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
         TextArea {
+            id: remark
             objectName: "remarkField"
             Layout.fillWidth: true
             Layout.preferredHeight: 64
