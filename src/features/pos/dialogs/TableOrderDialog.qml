@@ -29,9 +29,6 @@ AppDialog {
     title: dialog.model.title
     maxWidth: 388
     onDigitTyped: digit => dialog.model.typeDigit(digit)
-    // Without the diner row the remark is all there is to type: it takes the keyboard at once.
-    // (With it, digits typed write the count, and a tap goes to the remark.)
-    onOpened: if (!dialog.model.peopleShown) remark.forceActiveFocus()
 
     contentItem: ColumnLayout {
         spacing: AppTheme.spacingCompact
@@ -80,8 +77,11 @@ AppDialog {
             color: AppTheme.onSurfaceVariant
         }
         TextArea {
-            id: remark
             objectName: "remarkField"
+            // Without the diner row the remark is all there is to type: it takes the keyboard as
+            // the dialog opens. (With the row, digits typed write the count; a tap goes here.)
+            readonly property bool typedFirst: dialog.opened && !dialog.model.peopleShown
+            onTypedFirstChanged: if (typedFirst) forceActiveFocus()
             Layout.fillWidth: true
             Layout.preferredHeight: 64
             text: dialog.model.initialRemark
