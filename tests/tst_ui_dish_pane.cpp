@@ -13,6 +13,7 @@
 #include "state/pos_lines.h"
 #include "state/pos_notifier.h"
 #include "state/pos_tables.h"
+#include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -84,12 +85,17 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
         openMenu(dishes(dishCount, perCategory), (dishCount + perCategory - 1) / perCategory);
     }
     // The workbench in a window of size with the menu's dishes in categories 1 to categoryCount.
-    void openMenu(const QJsonArray &menu, int categoryCount, QSize size = QSize(1366, 768))
+    // The account has the rights of permissions (none given: every right).
+    void openMenu(const QJsonArray &menu, int categoryCount, QSize size = QSize(1366, 768),
+                  const std::optional<QStringList> &permissions = std::nullopt)
     {
         m_app = std::make_unique<AppHarness>();
         m_app->windowSize = size;
         m_app->storeSession(QStringLiteral("tok"));
-        m_app->enqueueProfile();
+        QJsonObject profile = AppHarness::profile();
+        if (permissions)
+            profile.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(*permissions));
+        m_app->enqueueProfile(profile);
         m_app->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
         m_app->backend.enqueue("GET", PosPaths::dishCategories, FakeAnswer::ok(categories(categoryCount)));
         m_app->backend.enqueue("GET", PosPaths::tables,
@@ -296,6 +302,34 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("a popup opened: ") + at->parent()->objectName()));
             open.append(at->childItems());
         }
+    }
+
+    // A greyed button the account may not use says why when tapped, once however often it is
+    // tapped while that shows: a pane button and a line's button, each its own right's refusal.
+    void aRefusedTapSaysWhy()
+    {
+        openMenu(dishes(4, 4), 1, QSize(1366, 768), QStringList{QStringLiteral("dish_order.read")});
+        posProvider()->tables().adoptTableOrder(DishOrder::fromJson(orderWith(2)));
+        QTRY_COMPARE(lineCount(), 2);
+        SnackBarService *bar = SnackBarService::instance();
+        bar->hide();
+        const qsizetype before = bar->history().size();
+        const QString refusal = QStringLiteral("无权限：本账号角色缺少「订单管理-编辑」，请联系店主在角色权限里开通");
+        QQuickItem *confirm = waitFor(QStringLiteral("paneButton-confirm"));
+        QVERIFY(confirm && !confirm->isEnabled());
+        ViewTest::click(confirm);
+        QTRY_VERIFY(bar->showing());
+        QCOMPARE(bar->text(), refusal);
+        ViewTest::click(confirm);
+        QTest::qWait(50);
+        QCOMPARE(bar->history().mid(before), QStringList{refusal});
+        // A line's greyed button says its own right's refusal.
+        bar->hide();
+        QQuickItem *plus = waitFor(QStringLiteral("line-plus-100"));
+        QVERIFY(plus && !plus->isEnabled());
+        ViewTest::click(plus);
+        QTRY_COMPARE(bar->text(),
+                     QStringLiteral("无权限：本账号角色缺少「订单明细-编辑」，请联系店主在角色权限里开通"));
     }
 
     // A set meal's card shows its struck à-la-carte total, its price with 起 and the add mark

@@ -297,8 +297,9 @@ bool takesInput(const QQuickItem *item)
     if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea") || item->inherits("QQuickTextInput")
         || item->inherits("QQuickTextEdit"))
         return true;
+    // (The handler that takes the taps greyed controls do not is no control of its own.)
     for (const QObject *child : item->children())
-        if (child->inherits("QQuickTapHandler"))
+        if (child->inherits("QQuickTapHandler") && child->objectName() != QLatin1String("refusedTaps"))
             return true;
     // Other controls that take taps (sliders, switches, combo boxes); panes, pages and popups only
     // keep taps from what lies below them, scroll bars are for scrolling, and a month grid is the
