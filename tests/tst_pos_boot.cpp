@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(rig.log().size(), 6);
         QCOMPARE(rig.log().last(), QStringLiteral("GET /dish_orders"));
         const FakeRequest holds = rig.backend.last();
-        QCOMPARE(holds.queryValue("status"), QStringLiteral("pending,confirmed"));
+        QCOMPARE(holds.queryValue("status"), QStringLiteral("pending,confirmed,checkouted"));
         QCOMPARE(holds.queryValue("per"), QStringLiteral("100"));
         for (const FakeRequest &r : rig.backend.requests()) {
             if (r.path == dishes)

@@ -341,12 +341,14 @@ private slots:
         rig.adopt(confirmed({{"member", kMember}}));
         rig.backend.enqueue("POST", order(40, path), FakeAnswer::ok(answer).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         auto running = orderWrite(rig.pos.get(), action);
         QTRY_VERIFY(rig.pos->state().busy);
         QVERIFY(finish(std::move(running)));
         QVERIFY(!rig.pos->state().busy);
-        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40" + path, "GET /dish_orders/40", "GET /dish_orders"}));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40" + path, "GET /dish_orders/40", "GET /dining_tables",
+                                         "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast, toast);
         QCOMPARE(rig.pos->state().order->lockVersion, 9);
         if (action == "card")

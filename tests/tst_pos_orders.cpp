@@ -95,6 +95,41 @@ private slots:
             QCOMPARE(rig.pos->state().holds.size(), 1);
     }
 
+    // Every order that still needs the cashier is in the held orders: open ones, and paid ones
+    // waiting for 结账, a takeaway among them, which no table leads back to once its pane is
+    // closed; a paid delivery order stays with the takeout list. Picked up, it is current again.
+    void heldOrdersKeepPaidOrdersInReach()
+    {
+        PosRig rig;
+        rig.started();
+        const QJsonObject takeaway{
+            {"order_type", "pickup"}, {"dining_table_name", ""}, {"dining_table_id", QJsonValue()}};
+        const QJsonObject paidTakeaway = PosJson::order(42, PosJson::with(takeaway, {{"status", "checkouted"}}));
+        rig.adopt(paidTakeaway);
+        rig.pos->orders().closeOrder();
+        QVERIFY(!rig.pos->state().order);
+        rig.backend.enqueue("GET", orders,
+                            FakeAnswer::ok(QJsonArray{
+                                PosJson::order(41, {{"status", "pending"}}),
+                                paidTakeaway,
+                                PosJson::order(43, {{"status", "checkouted"}, {"order_type", "takeout"}}),
+                                PosJson::order(44, PosJson::with(takeaway, {{"status", "confirmed"}})),
+                                PosJson::order(45, {{"status", "checkouted"}}),
+                            }));
+        finish(rig.pos->refreshHolds());
+        QCOMPARE(rig.backend.last().queryValue("status"), QStringLiteral("pending,confirmed,checkouted"));
+        QList<qint64> held;
+        for (const DishOrder &hold : rig.pos->state().holds)
+            held << hold.id;
+        QCOMPARE(held, (QList<qint64>{41, 42, 44, 45}));
+
+        rig.backend.enqueue("GET", order(42), FakeAnswer::ok(paidTakeaway));
+        finish(rig.pos->orders().pickUpHold(rig.pos->state().holds.at(1)));
+        QVERIFY(rig.pos->state().order);
+        QCOMPARE(rig.pos->state().order->id, 42);
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("已取单「外带」"));
+    }
+
     void checkout_data()
     {
         QTest::addColumn<QJsonObject>("current");

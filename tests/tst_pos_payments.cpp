@@ -98,13 +98,15 @@ private slots:
         QTest::addColumn<FakeAnswer>("answer");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("paid: order and held orders read again")
+        QTest::newRow("paid: order, tables and held orders read again")
             << "confirmed" << FakeAnswer::ok()
-            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"}
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dining_tables",
+                           "GET /dish_orders"}
             << "收款 12.00 元成功";
         QTest::newRow("checked-out orders still take money")
             << "checkouted" << FakeAnswer::ok()
-            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dish_orders"}
+            << QStringList{"POST /dish_order_pay_records", "GET /dish_orders/40", "GET /dining_tables",
+                           "GET /dish_orders"}
             << "收款 12.00 元成功";
         const QStringList reread{"POST /dish_order_pay_records", "GET /dish_orders/40"};
         QTest::newRow("back-end refusal: its message, and the pane shows the order as it is")
@@ -138,6 +140,8 @@ private slots:
         rig.backend.enqueue("POST", payRecords, answer.after(60));
         rig.backend.enqueue("GET", order(40),
                             FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}, {"lock_version", 8}})));
+        // Paid in full, the back-end moved the table on from 用餐中.
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{PosJson::table(1, "A1", "checkout")}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(41)}));
         auto running = rig.pos->payments().pay("cash", 12);
         QCOMPARE(rig.pos->state().busy, !log.isEmpty());
@@ -145,13 +149,15 @@ private slots:
         QVERIFY(!rig.pos->state().busy);
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
-        if (log.size() == 3) {
+        if (log.size() == 4) {
             const QByteArray body = rig.backend.requests().at(0).body;
             QVERIFY2(body.contains("\"amount\":12.0"), body.constData());
             QCOMPARE(rig.backend.requests().at(0).json().value("payment_method").toString(), "cash");
             QCOMPARE(rig.backend.requests().at(0).json().value("dish_order_id").toInt(), 40);
             QCOMPARE(rig.pos->state().order->lockVersion, 8);
             QCOMPARE(rig.pos->state().holds.size(), 1);
+            QCOMPARE(rig.pos->state().tables.size(), 1);
+            QCOMPARE(rig.pos->state().tables.at(0).status, QStringLiteral("checkout"));
         } else {
             // Whatever the write's fate, the pane shows the order as the back-end has it now.
             QCOMPARE(rig.pos->state().order->lockVersion, log.isEmpty() ? 5 : 8);
@@ -184,7 +190,10 @@ private slots:
         const QStringList sent{"POST /dish_orders/40/scan_pay"};
         QTest::newRow("paid at once: order and held orders read again")
             << FakeAnswer::ok(scanAnswer("success")) << "success"
-            << "" << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dish_orders"} << false;
+            << ""
+            << QStringList{"POST /dish_orders/40/scan_pay", "GET /dish_orders/40", "GET /dining_tables",
+                           "GET /dish_orders"}
+            << false;
         QTest::newRow("customer still confirming: nothing read")
             << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
             << "" << sent << false;
@@ -231,6 +240,7 @@ private slots:
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", order(40, "/scan_pay"), answer.after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         auto running = rig.pos->payments().scanPay("134567890123456789", 20);
         QVERIFY(!rig.pos->state().busy);
@@ -290,10 +300,11 @@ private slots:
                                                       << "" << QStringList{"GET /dish_orders/40/scan_pay/status"};
         QTest::newRow("still paying") << true << FakeAnswer::ok(scanAnswer("user_paying")) << "user_paying"
                                       << "用户支付中" << QStringList{"GET /dish_orders/40/scan_pay/status"};
-        QTest::newRow("paid: order and held orders read again")
+        QTest::newRow("paid: order, tables and held orders read again")
             << true << FakeAnswer::ok(scanAnswer("success")) << "success"
             << "用户支付中"
-            << QStringList{"GET /dish_orders/40/scan_pay/status", "GET /dish_orders/40", "GET /dish_orders"};
+            << QStringList{"GET /dish_orders/40/scan_pay/status", "GET /dish_orders/40", "GET /dining_tables",
+                           "GET /dish_orders"};
     }
     void queryScanPay()
     {
@@ -308,6 +319,7 @@ private slots:
             rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("GET", order(40, "/scan_pay/status"), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         const ScanPayResult result = finish(rig.pos->payments().queryScanPay(77));
         QCOMPARE(result.payRecordStatus, status);
@@ -633,11 +645,12 @@ private slots:
         rig.adopt(PosJson::order(40));
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), FakeAnswer::ok(scanAnswer("success")));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         const auto cancelled = finish(rig.pos->payments().cancelScanPay(77));
         QVERIFY(cancelled && cancelled->isSuccess());
-        QCOMPARE(rig.log(),
-                 (QStringList{"POST /dish_orders/40/scan_pay/cancel", "GET /dish_orders/40", "GET /dish_orders"}));
+        QCOMPARE(rig.log(), (QStringList{"POST /dish_orders/40/scan_pay/cancel", "GET /dish_orders/40",
+                                         "GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().order->status, "checkouted");
     }
 
@@ -683,7 +696,7 @@ private slots:
                                  << QStringList{"GET /dish_orders/40/wechat_pay/status"};
         QTest::newRow("paid") << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}) << "success"
                               << QStringList{"GET /dish_orders/40/wechat_pay/status", "GET /dish_orders/40",
-                                             "GET /dish_orders"};
+                                             "GET /dining_tables", "GET /dish_orders"};
     }
     void queryWechatScanPay()
     {
@@ -697,6 +710,7 @@ private slots:
             rig.adopt(PosJson::order(40));
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "checkouted"}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         auto running = rig.pos->payments().queryWechatScanPay(91);
         QVERIFY(!rig.pos->state().busy);
@@ -713,10 +727,11 @@ private slots:
     {
         QTest::addColumn<qint64>("orderId");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("current order") << qint64(
-            40) << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders/40", "GET /dish_orders"};
-        QTest::newRow("another order") << qint64(55)
-                                       << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders"};
+        QTest::newRow("current order") << qint64(40)
+                                       << QStringList{"DELETE /dish_order_pay_records/9", "GET /dish_orders/40",
+                                                      "GET /dining_tables", "GET /dish_orders"};
+        QTest::newRow("another order") << qint64(
+            55) << QStringList{"DELETE /dish_order_pay_records/9", "GET /dining_tables", "GET /dish_orders"};
     }
     void deletePayRecord()
     {
@@ -728,6 +743,7 @@ private slots:
         rig.backend.enqueue("DELETE", payRecords + "/9", FakeAnswer::ok());
         rig.backend.enqueue("GET", order(40),
                             FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 12}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         QVERIFY(finish(rig.pos->payments().deletePayRecord(orderId, 9)));
         QCOMPARE(rig.log(), log);
@@ -849,10 +865,11 @@ private slots:
                                   << "退款金额需大于 0";
         QTest::newRow("current order") << 8.0 << qint64(40)
                                        << QStringList{"POST /dish_orders/40/refund", "GET /dish_orders/40",
-                                                      "GET /dish_orders"}
+                                                      "GET /dining_tables", "GET /dish_orders"}
                                        << "已退款 8.00 元，待收 0.00 元";
         QTest::newRow("another order") << 8.0 << qint64(55)
-                                       << QStringList{"POST /dish_orders/55/refund", "GET /dish_orders"}
+                                       << QStringList{"POST /dish_orders/55/refund", "GET /dining_tables",
+                                                      "GET /dish_orders"}
                                        << "已退款 8.00 元，待收 0.00 元";
     }
     void refundOrder()
@@ -867,6 +884,7 @@ private slots:
         rig.backend.enqueue("POST", order(orderId, "/refund"),
                             FakeAnswer::ok(QJsonObject{{"refund_amount", 8}}).after(60));
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
+        rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         auto running = rig.pos->payments().refundOrder(orderId, amount);
         QCOMPARE(rig.pos->state().busy, !log.isEmpty());

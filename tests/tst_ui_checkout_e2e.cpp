@@ -2,10 +2,12 @@
 // in, and taps on the items themselves. In a shop that checks out by itself: an order paid in full
 // in cash checks out and frees its table; one paid with a scanner-gun code that keeps the
 // customer confirming for two polls. In a shop that shows QR codes: one paid by QR on its third
-// status query, then refunded in part. The dev back-end's records are read back each time.
+// status query, then refunded in part, the pane showing the refund. The dev back-end's records are
+// read back each time.
 // Pictures of the sheets are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
+#include "dev_seed.h"
 #include "dev_server_process.h"
 #include "dev_terminal.h"
 #include "view_test.h"
@@ -57,31 +59,11 @@ bool near(double a, double b)
 // cashier allowed to refund and to see the payment records, and no newer version of the desk.
 bool writeSeed(const QString &path, const QString &wxMode)
 {
-    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    QJsonObject shop = seed.value("shop").toObject();
-    QJsonObject features = shop.value("features").toObject();
-    features.insert("pos_auto_checkout", true);
-    features.insert("pos_wx_pay_mode", wxMode);
-    shop.insert("features", features);
-    seed.insert("shop", shop);
-    QJsonArray roles = seed.value("roles").toArray();
-    QJsonObject cashier = roles.at(0).toObject();
-    QJsonArray permissions = cashier.value("permissions").toArray();
-    permissions.append("dish_order.refund");
-    permissions.append("dish_order_pay_record.delete");
-    cashier.insert("permissions", permissions);
-    roles.replace(0, cashier);
-    seed.insert("roles", roles);
-    // No newer version on offer: the update prompt would cover the sheets once the clock runs.
-    QJsonObject version = seed.value("app_version").toObject();
-    version.insert("latest_version_name", "1.0.0+1");
-    version.insert("latest_version_code", 1);
-    seed.insert("app_version", version);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+    QJsonObject seed = DevSeed::demo();
+    DevSeed::setFeatures(seed, {{"pos_auto_checkout", true}, {"pos_wx_pay_mode", wxMode}});
+    DevSeed::grantCashier(seed, {"dish_order.refund", "dish_order_pay_record.delete"});
+    DevSeed::noNewerVersion(seed);
+    return DevSeed::write(path, seed);
 }
 
 } // namespace
@@ -296,6 +278,12 @@ private slots:
         tap("confirmAccept");
         QTRY_VERIFY_WITH_TIMEOUT(!item("refundAmount"), 20000);
         QTRY_VERIFY(!pos()->busy());
+        // The pane says where the 10.00 went: 已收 is what stays, 已退 what went back.
+        QTRY_COMPARE_WITH_TIMEOUT(paneTotal(QStringLiteral("已退")), QStringLiteral("¥10.00"), 20000);
+        QCOMPARE(paneTotal(QStringLiteral("应收")), QStringLiteral("¥%1").arg(owed, 0, 'f', 2));
+        QCOMPARE(paneTotal(QStringLiteral("已收")), QStringLiteral("¥%1").arg(owed - 10, 0, 'f', 2));
+        QCOMPARE(paneTotal(QStringLiteral("待收")), QStringLiteral("¥0.00"));
+        shoot("pane-after-refund");
 
         // One online payment of the whole amount and one online refund of 10.00.
         const QList<DishOrderPayRecord> records = QCoro::waitFor(backEnd.orders.payRecords(qrOrder));

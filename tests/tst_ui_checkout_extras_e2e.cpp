@@ -1,23 +1,27 @@
 // The order pane's member and room features end to end: canteen-devserver, the real window
 // offscreen, the demo cashier signed in, and taps on the items themselves. An order charged in full
 // to the demo member's stored-value card; one with the member's points deducted; one charged to
-// hotel room 808; one with coupon CP2026A; an order opened by the Douyin voucher DY12345678; and a
-// room-service order for room 808 with a dish on it. Each time the dev back-end's order is read
-// back and its amounts compared with what the desk shows. Pictures of the sheets are written when
-// CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
+// hotel room 808; one with coupon CP2026A; one with the member, a coupon and points, paid and part
+// refunded, its totals on the pane and in its detail; an order opened by the Douyin voucher
+// DY12345678; and a room-service order for room 808 with a dish on it. Each time the dev back-end's
+// order is read back and its amounts compared with what the desk shows. Pictures of the sheets are
+// written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
+#include "dev_seed.h"
 #include "dev_server_process.h"
 #include "dev_terminal.h"
 #include "view_test.h"
 #include "window_driver.h"
 
 #include "core/api/api_client.h"
+#include "core/async/launch.h"
 #include "core/platform/clock.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
+#include "features/orders/history_detail_model.h"
 #include "state/pos_members.h"
 #include "state/pos_notifier.h"
 #include "state/pos_orders.h"
@@ -48,20 +52,14 @@ bool near(double a, double b)
     return std::abs(a - b) < 0.005;
 }
 
-// The demo shop's seed with no newer version of the desk on offer (its prompt would cover the
-// sheets).
+// The demo shop's seed with the cashier allowed to refund and no newer version of the desk on
+// offer (its prompt would cover the sheets).
 bool writeSeed(const QString &path)
 {
-    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    QJsonObject version = seed.value("app_version").toObject();
-    version.insert("latest_version_name", "1.0.0+1");
-    version.insert("latest_version_code", 1);
-    seed.insert("app_version", version);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+    QJsonObject seed = DevSeed::demo();
+    DevSeed::grantCashier(seed, {"dish_order.refund"});
+    DevSeed::noNewerVersion(seed);
+    return DevSeed::write(path, seed);
 }
 
 // What the dev back-end holds, read on a terminal of its own.
@@ -92,6 +90,15 @@ private:
     {
         quiet();
         WindowDriver::shoot(name);
+    }
+    // The window at that size, its order pane laid out again for it.
+    void resizeTo(const QSize &size)
+    {
+        window()->resize(size);
+        QTRY_VERIFY_WITH_TIMEOUT(item("orderPane"), kStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            qAbs(item("orderPane")->mapToScene(QPointF(item("orderPane")->width(), 0)).x() - size.width()) < 1,
+            kStepMs);
     }
     void settled() { QTRY_VERIFY_WITH_TIMEOUT(!pos()->booting() && !pos()->busy(), kStepMs); }
     void tapFeature(const QString &key)
@@ -264,6 +271,87 @@ private slots:
         sheetClosed("couponCode");
         QTRY_VERIFY_WITH_TIMEOUT(near(pos()->state().order->notPay, owed - 10), kStepMs);
         matchesBackEnd(owed - 10);
+    }
+
+    // A member, coupon CP2026B (5 off) and 300 points (3 off), paid in cash, then 10.00 refunded:
+    // the pane names the coupon and points together as 其他优惠 and the refund as 已退, and the
+    // order detail shows the same lines; each adds up to 应收 and 应收 to what stayed collected,
+    // went back and is owed.
+    void memberCouponPointsAndRefund()
+    {
+        openOrderOnTable(108, {kDish, QStringLiteral("dish-card-1004")});
+        pos()->members().searchMembers(kMemberPhone);
+        QTRY_VERIFY_WITH_TIMEOUT(!pos()->state().members.isEmpty(), kStepMs);
+        QCoro::waitFor(pos()->members().attachMember(pos()->state().members.first()));
+        QVERIFY(pos()->state().order->member);
+        settled();
+        tapFeature("redeemCoupon");
+        typeInto("couponCode", QStringLiteral("CP2026B"));
+        tap("couponVerify");
+        QTRY_VERIFY_WITH_TIMEOUT(item("couponPreview"), kStepMs);
+        tap("sheetConfirm");
+        sheetClosed("couponCode");
+        tapFeature("deductPoints");
+        QQuickItem *points = waitFor("pointsField");
+        QVERIFY(points);
+        QTRY_VERIFY_WITH_TIMEOUT(points->hasActiveFocus(), kStepMs);
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        ViewTest::typeText(window(), QStringLiteral("300"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf("sheetConfirm"), QStringLiteral("确认抵扣 300 积分"), kStepMs);
+        tap("sheetConfirm");
+        sheetClosed("pointsField");
+        QCOMPARE(paneTotal(QStringLiteral("其他优惠")), QStringLiteral("¥-8.00"));
+
+        const QString tableCard = QStringLiteral("table-card-108");
+        QCOMPARE(item(tableCard)->property("secondLine").toString(), QStringLiteral("用餐中"));
+        quiet();
+        tap("paneButton-pay");
+        QVERIFY(waitFor("payAmount"));
+        tap("method_cash");
+        tap("sheetConfirm");
+        sheetClosed("payAmount");
+        QTRY_COMPARE_WITH_TIMEOUT(pos()->state().order->status, QStringLiteral("checkouted"), kStepMs);
+        // Paid in full, the table's card follows without a tap on 刷新.
+        QTRY_COMPARE_WITH_TIMEOUT(item(tableCard)->property("secondLine").toString(), QStringLiteral("待清台"),
+                                  kStepMs);
+        tapFeature("refund");
+        QQuickItem *amount = waitFor("refundAmount");
+        QVERIFY(amount);
+        QTRY_VERIFY_WITH_TIMEOUT(amount->hasActiveFocus(), kStepMs);
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+        ViewTest::typeText(window(), QStringLiteral("10"));
+        tap("sheetConfirm");
+        tap("confirmAccept");
+        sheetClosed("refundAmount");
+
+        const DishOrder held = m_backEnd->order(pos()->state().order->id);
+        const QString receivable = QStringLiteral("¥%1").arg(held.totalFee, 0, 'f', 2);
+        QTRY_COMPARE_WITH_TIMEOUT(paneTotal(QStringLiteral("已退")), QStringLiteral("¥10.00"), kStepMs);
+        QCOMPARE(paneTotal(QStringLiteral("其他优惠")), QStringLiteral("¥-8.00"));
+        QCOMPARE(paneTotal(QStringLiteral("应收")), receivable);
+        QCOMPARE(paneTotal(QStringLiteral("已收")), QStringLiteral("¥%1").arg(held.totalFee - 10, 0, 'f', 2));
+        QCOMPARE(paneTotal(QStringLiteral("待收")), QStringLiteral("¥0.00"));
+        matchesBackEnd(0);
+        const QSize size = window()->size();
+        for (const QSize at : {QSize(1366, 768), QSize(1024, 768)}) {
+            resizeTo(at);
+            checkLayout();
+            shoot(QStringLiteral("e2e-pane-member-coupon-points-refund-%1").arg(at.width()));
+        }
+
+        launchTask(showHistoryOrderDetail(held.id, pos()), QStringLiteral("order detail"));
+        QVERIFY(waitFor("historyDetailHead"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("historyDetailSum-已退")), QStringLiteral("¥10.00"), kStepMs);
+        QCOMPARE(textOf(QStringLiteral("historyDetailSum-其他优惠")), QStringLiteral("¥-8.00"));
+        QCOMPARE(textOf(QStringLiteral("historyDetailSum-应收")), receivable);
+        for (const QSize at : {QSize(1366, 768), QSize(1024, 768)}) {
+            resizeTo(at);
+            checkLayout();
+            shoot(QStringLiteral("e2e-detail-member-coupon-points-refund-%1").arg(at.width()));
+        }
+        tap("historyDetailClose");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("historyDetailHead"), kStepMs);
+        resizeTo(size);
     }
 
     // The Douyin voucher opens an order of its own, which becomes the current one.

@@ -457,9 +457,16 @@ private slots:
         QCOMPARE(textOf("discountPreview"), "¥105.60");
         QCOMPARE(textOf("sheetConfirm"), "按 8.8 折收款");
         QVERIFY(item("discountClear"));
+        // The field is named as the title beside it reads in each mode.
+        const auto fieldName = [this] {
+            const std::optional<ViewTest::AccessibleNode> node = ViewTest::accessibleNode(item("discountValue"));
+            return node ? node->name : QStringLiteral("<not read>");
+        };
+        QCOMPARE(fieldName(), "折");
         shoot("discount-rate");
         ViewTest::click(item("modeAmount"));
         QTRY_COMPARE(textOf("sheetConfirm"), "立减 ¥8.80");
+        QCOMPARE(fieldName(), "减 ¥");
         shoot("discount-amount");
         ViewTest::click(item("sheetCancel"));
         QTRY_VERIFY(m_done);

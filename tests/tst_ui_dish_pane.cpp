@@ -13,6 +13,7 @@
 #include "state/pos_lines.h"
 #include "state/pos_notifier.h"
 #include "state/pos_tables.h"
+#include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -81,15 +82,25 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
     // The workbench with the catalogue shown and nothing else to read.
     void openWorkbench(int dishCount, int perCategory)
     {
+        openMenu(dishes(dishCount, perCategory), (dishCount + perCategory - 1) / perCategory);
+    }
+    // The workbench in a window of size with the menu's dishes in categories 1 to categoryCount.
+    // The account has the rights of permissions (none given: every right).
+    void openMenu(const QJsonArray &menu, int categoryCount, QSize size = QSize(1366, 768),
+                  const std::optional<QStringList> &permissions = std::nullopt)
+    {
         m_app = std::make_unique<AppHarness>();
+        m_app->windowSize = size;
         m_app->storeSession(QStringLiteral("tok"));
-        m_app->enqueueProfile();
+        QJsonObject profile = AppHarness::profile();
+        if (permissions)
+            profile.insert(QStringLiteral("permissions"), QJsonArray::fromStringList(*permissions));
+        m_app->enqueueProfile(profile);
         m_app->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
-        m_app->backend.enqueue("GET", PosPaths::dishCategories,
-                               FakeAnswer::ok(categories((dishCount + perCategory - 1) / perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::dishCategories, FakeAnswer::ok(categories(categoryCount)));
         m_app->backend.enqueue("GET", PosPaths::tables,
                                FakeAnswer::ok(QJsonArray{PosJson::table(3, "T3", "using"), PosJson::table(4, "T4")}));
-        m_app->backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(dishes(dishCount, perCategory)));
+        m_app->backend.enqueue("GET", PosPaths::dishes, FakeAnswer::ok(menu));
         m_app->backend.enqueue("GET", PosPaths::features, FakeAnswer::ok(QJsonObject{}));
         QVERIFY(m_app->start());
         QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
@@ -290,6 +301,142 @@ private slots:
             if (at->isVisible() && QByteArray(at->metaObject()->className()) == "QQuickPopupItem")
                 QFAIL(qPrintable(QStringLiteral("a popup opened: ") + at->parent()->objectName()));
             open.append(at->childItems());
+        }
+    }
+
+    // A greyed button the account may not use says why when tapped, once however often it is
+    // tapped while that shows: a pane button and a line's button, each its own right's refusal.
+    void aRefusedTapSaysWhy()
+    {
+        openMenu(dishes(4, 4), 1, QSize(1366, 768), QStringList{QStringLiteral("dish_order.read")});
+        posProvider()->tables().adoptTableOrder(DishOrder::fromJson(orderWith(2)));
+        QTRY_COMPARE(lineCount(), 2);
+        SnackBarService *bar = SnackBarService::instance();
+        bar->hide();
+        const qsizetype before = bar->history().size();
+        const QString refusal = QStringLiteral("无权限：本账号角色缺少「订单管理-编辑」，请联系店主在角色权限里开通");
+        QQuickItem *confirm = waitFor(QStringLiteral("paneButton-confirm"));
+        QVERIFY(confirm && !confirm->isEnabled());
+        ViewTest::click(confirm);
+        QTRY_VERIFY(bar->showing());
+        QCOMPARE(bar->text(), refusal);
+        ViewTest::click(confirm);
+        QTest::qWait(50);
+        QCOMPARE(bar->history().mid(before), QStringList{refusal});
+        // A line's greyed button says its own right's refusal.
+        bar->hide();
+        QQuickItem *plus = waitFor(QStringLiteral("line-plus-100"));
+        QVERIFY(plus && !plus->isEnabled());
+        ViewTest::click(plus);
+        QTRY_COMPARE(bar->text(),
+                     QStringLiteral("无权限：本账号角色缺少「订单明细-编辑」，请联系店主在角色权限里开通"));
+    }
+
+    // A set meal's card shows its struck à-la-carte total, its price with 起 and the add mark
+    // inside the card at both counter sizes, however long the prices are.
+    void setMealCardsShowWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void setMealCardsShowWhole()
+    {
+        QFETCH(QSize, size);
+        QJsonArray menu;
+        const QList<std::pair<double, double>> prices{{25, 32}, {128, 168.5}, {1288, 1688}, {8.5, 12}};
+        for (qsizetype i = 0; i < prices.size(); ++i)
+            menu.append(QJsonObject{
+                {"id", 1 + i},
+                {"name", QStringLiteral("双人套餐%1").arg(1 + i)},
+                {"dish_category_id", 1},
+                {"dish_type", "combo"},
+                {"combo_sellable", true},
+                {"sales_price", prices.at(i).first},
+                {"combo_original_price", prices.at(i).second},
+                {"combo_groups",
+                 QJsonArray{QJsonObject{{"id", 1},
+                                        {"name", QStringLiteral("主食")},
+                                        {"min_select", 1},
+                                        {"max_select", 1},
+                                        {"combo_items", QJsonArray{QJsonObject{{"dish_id", 90},
+                                                                               {"name", QStringLiteral("米饭")},
+                                                                               {"quantity", 1},
+                                                                               {"extra_price", 3}}}}}}}});
+        openMenu(menu, 1, size);
+        QVERIFY(waitFor(QStringLiteral("dish-card-4")));
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QStringList outside;
+        for (qsizetype i = 0; i < prices.size(); ++i) {
+            QQuickItem *card = item(QStringLiteral("dish-card-%1").arg(1 + i));
+            QVERIFY(card);
+            QCOMPARE(card->property("card").toMap().value("priceSuffix").toString(), QStringLiteral("起"));
+            QList<QQuickItem *> pending = card->childItems();
+            while (!pending.isEmpty()) {
+                QQuickItem *part = pending.takeLast();
+                if (!part->isVisible() || part->width() <= 0 || part->height() <= 0)
+                    continue;
+                pending += part->childItems();
+                // Where each part draws, in the scene (a text by its text's width).
+                const QRectF drawn = ViewTest::drawnRect(part);
+                if (!card->mapRectToScene(card->boundingRect()).contains(drawn))
+                    outside << QStringLiteral("%1: %2 %3")
+                                   .arg(card->objectName(), QString::fromLatin1(part->metaObject()->className()),
+                                        part->property("text").toString());
+            }
+            outside << ViewTest::cutTexts(card);
+        }
+        QVERIFY(ViewTest::saveScreenshot(window(), QStringLiteral("set-meal-cards-%1").arg(size.width())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u'\n')));
+    }
+
+    // A screen reader reads every text of the order pane as it shows: a line's name, its status,
+    // options and set-meal picks, price and amount, not only its buttons; and every control's
+    // name begins with its title, also once the reader has started.
+    void orderPaneIsReadAsShown()
+    {
+        openWorkbench(40, 10);
+        QJsonArray lines = PosJson::pendingLines(1, QStringLiteral("菜品"));
+        lines.append(QJsonObject{{"id", 101},
+                                 {"dish_id", 2},
+                                 {"dish_name", QStringLiteral("牛肉面")},
+                                 {"attribute_value_names", QStringLiteral("大份,微辣")},
+                                 {"price", 18},
+                                 {"quantity", 2},
+                                 {"status", "cooking"}});
+        lines.append(QJsonObject{{"id", 102},
+                                 {"dish_id", 3},
+                                 {"dish_name", QStringLiteral("双人套餐")},
+                                 {"price", 58},
+                                 {"quantity", 1},
+                                 {"status", "pending"},
+                                 {"combo_items", QJsonArray{QJsonObject{{"group_name", QStringLiteral("主食")},
+                                                                        {"name", QStringLiteral("米饭")},
+                                                                        {"quantity", 2}}}}});
+        posProvider()->tables().adoptTableOrder(
+            DishOrder::fromJson(PosJson::order(40, {{"dining_table_name", "T3"}, {"dish_order_items", lines}})));
+        QTRY_COMPARE(lineCount(), 3);
+        QQuickItem *pane = item(QStringLiteral("orderPane"));
+        QVERIFY(pane);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+
+        QStringList read;
+        for (const ViewTest::AccessibleNode &node : ViewTest::accessibilityTree(pane))
+            read.append(node.name);
+        for (const QString &shown :
+             {QStringLiteral("牛肉面"), QStringLiteral("制作中"), QStringLiteral("大份 · 微辣"),
+              QStringLiteral("主食：米饭 ×2"), QStringLiteral("¥18.00 × 2"), QStringLiteral("¥36.00")})
+            QVERIFY2(read.contains(shown),
+                     qPrintable(shown + QStringLiteral(" is not read; read: ") + read.join(u'|')));
+        // Once as the desk sets it, once after a screen reader started (the controls then set
+        // their own names and descriptions over it).
+        for (const bool reader : {false, true}) {
+            std::optional<ViewTest::ScreenReader> started;
+            if (reader)
+                started.emplace();
+            const QStringList faults =
+                ViewTest::unreadTexts(reader ? window()->contentItem() : pane) + ViewTest::misreadControls(pane);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         }
     }
 

@@ -427,6 +427,55 @@ private slots:
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
     }
 
+    // A screen reader reads the set meal's picks as checked, the default ones from the start and
+    // a tapped one after the tap, also when it started after the sheet opened.
+    void comboPicksReadChecked_data()
+    {
+        QTest::addColumn<bool>("readerFirst");
+        QTest::newRow("reader started before the sheet") << true;
+        QTest::newRow("reader started over the sheet") << false;
+    }
+    void comboPicksReadChecked()
+    {
+        QFETCH(bool, readerFirst);
+        ViewTest::WarningCatcher warnings;
+        openWindow();
+        std::optional<ViewTest::ScreenReader> reader;
+        if (readerFirst)
+            reader.emplace();
+        const Dish lunch =
+            combo(25.0, 0,
+                  {comboGroup(1, "主菜", 1, 1, {item(11, "宫保鸡丁", 0, true, true), item(12, "红烧牛腩")}),
+                   comboGroup(2, "饮品", 0, 1, {item(31, "可乐"), item(32, "酸梅汤")})});
+        auto task = openCombo(lunch);
+        QVERIFY(waitFor(QStringLiteral("sheetConfirm")));
+        if (!readerFirst)
+            reader.emplace();
+        const auto checked = [this] {
+            QStringList picks;
+            for (const char *name :
+                 {"combo-option-1-11", "combo-option-1-12", "combo-option-2-31", "combo-option-2-32"}) {
+                const std::optional<ViewTest::AccessibleNode> node =
+                    ViewTest::accessibleNode(find(QString::fromLatin1(name)));
+                if (!node || !node->state.checkable)
+                    picks.append(QString::fromLatin1(name) + QStringLiteral(" not checkable"));
+                else if (node->state.checked)
+                    picks.append(node->name);
+            }
+            return picks;
+        };
+        QCOMPARE(checked(), QStringList{QStringLiteral("宫保鸡丁")});
+        ViewTest::click(find(QStringLiteral("combo-option-2-32")));
+        QTRY_COMPARE(checked(), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("酸梅汤")}));
+        const QStringList faults = ViewTest::misreadControls(m_window->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        reader.reset();
+        ViewTest::click(find(QStringLiteral("sheetConfirm")));
+        QTRY_VERIFY(m_combo.has_value());
+        const QString heard = warnings.take();
+        QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
     // What the page's handler gets when the sheets are answered by a script.
     void scriptedAnswersReachTheCaller()
     {

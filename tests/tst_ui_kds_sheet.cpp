@@ -193,7 +193,8 @@ private slots:
         QTest::newRow("todo, per-cup, 3 cups")     << false << true  << qint64(3) << "cooking" << true  << true  << true  << "1/3 杯" << false << "出餐";
         QTest::newRow("todo, per-cup, 2 cups")     << false << true  << qint64(2) << "cooking" << true  << true  << true  << "1/2 杯" << false << "出餐";
         QTest::newRow("todo, per-cup, 1 cup")      << false << true  << qint64(1) << "cooking" << true  << false << true  << ""       << false << "出餐";
-        QTest::newRow("todo, picked up line")      << false << true  << qint64(1) << "pick_up" << true  << false << true  << ""       << true  << "出餐";
+        QTest::newRow("todo, picked up line")      << false << true  << qint64(1) << "pick_up" << true  << false << false << ""       << true  << "出餐";
+        QTest::newRow("todo, picked up, 3 cups")   << false << true  << qint64(3) << "pick_up" << true  << false << false << "1/3 杯" << true  << "出餐";
         QTest::newRow("todo, no permission")       << false << true  << qint64(3) << "cooking" << false << true  << true  << "1/3 杯" << false << "出餐（无权限）";
         QTest::newRow("done, per-cup asked")       << true  << true  << qint64(3) << "cooking" << true  << false << false << ""       << true  << "出餐";
         QTest::newRow("done, 1 cup")               << true  << false << qint64(1) << "pick_up" << true  << false << false << ""       << true  << "出餐";
@@ -285,6 +286,27 @@ private slots:
             QCOMPARE(snacks.size(), 0);
         }
         QTRY_VERIFY(!rig.kds.state().busyItemId && !rig.kds.state().busyOrderId);
+    }
+
+    // A tap that reaches a line already handed out (its button is gone once the board shows it)
+    // sends nothing and says why, once a tap.
+    void aHandedOutLineSaysSo()
+    {
+        const QJsonArray orders = {
+            KdsJson::order(1, {KdsJson::item(11, "奶茶", 1, 0), KdsJson::item(12, "柠檬茶", 1, 1, "pick_up")})};
+        SheetRig rig;
+        rig.open(kOperator, orders);
+        rig.sheet->toggleExpanded(1);
+        QVERIFY(rig.line(0, 0).showPickUp);
+        QVERIFY(!rig.line(0, 1).showPickUp);
+        QVERIFY(!rig.line(0, 1).showIncrement);
+        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        rig.sheet->pickUpItem(1, 12);
+        rig.sheet->incrementItem(1, 12);
+        QTest::qWait(50);
+        QCOMPARE(rig.log(), QStringList());
+        QCOMPARE(snacks.size(), 2);
+        QCOMPARE(snacks.first().first().toString(), QStringLiteral("柠檬茶 已出餐，不用再点"));
     }
 
     // Every 15 s of the app clock the board is read again, but a tick while an action runs or while

@@ -2,7 +2,8 @@
 // signed in, and taps on the items themselves. A takeaway order of two cups is sent to the
 // kitchen; "刷新" counts it on the "出餐看板" badge; on the board one cup is made, then the whole
 // order is handed out and its number called (through a scripted speech engine, twice); closing
-// the board reads the badge again, one order fewer. The dev back-end's board is read back.
+// the board reads the badge again, one order fewer. A line handed out on its own offers no 出餐
+// any more. The dev back-end's board is read back.
 // Pictures of the board are written when CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
@@ -173,6 +174,68 @@ private slots:
         QVERIFY(!listed(todo));
         QVERIFY(listed(done));
         QCOMPARE(todo.todoOrderCount, ordersBefore);
+    }
+
+    // A takeaway of two dishes sent to the kitchen at another terminal: one line handed out on its
+    // own offers no 出餐 any more, while its card stays for the other line, which still does.
+    void aHandedOutLineOffersNoPickUp()
+    {
+        const QJsonObject cashier = m_server.seed().value("accounts").toArray().first().toObject();
+        if (!m_app) {
+            m_app = std::make_unique<AppHarness>(m_server.baseUrl());
+            QVERIFY(m_app->start());
+            QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+            typeAccount(cashier);
+            QTRY_COMPARE_WITH_TIMEOUT(m_app->homeName(), QStringLiteral("posPage"), kStepMs);
+        }
+        DevTerminal backEnd(m_server.baseUrl());
+        backEnd.signIn(cashier);
+        DishOrder order = QCoro::waitFor(backEnd.orders.openPickup(QString()));
+        QCoro::waitFor(backEnd.orders.addItem(order.id, std::nullopt, 1002));
+        QCoro::waitFor(backEnd.orders.addItem(order.id, std::nullopt, 1004));
+        QCoro::waitFor(backEnd.orders.confirm(order.id));
+        order = QCoro::waitFor(backEnd.catalogue.order(order.id));
+        QCOMPARE(order.dishOrderItems.size(), 2);
+        const DishOrderItem first = order.dishOrderItems.at(0);
+        const qint64 second = order.dishOrderItems.at(1).id;
+        const auto shown = [this](const QString &name) {
+            QQuickItem *found = item(name);
+            return found && found->isVisible();
+        };
+        const auto pickUp = [](qint64 line) { return QStringLiteral("kdsPickUpItem-%1Outlined").arg(line); };
+
+        tap("ordersMenu");
+        tap("menuEntry-kds");
+        const QString card = QStringLiteral("kdsOrder-%1").arg(order.id);
+        QVERIFY(waitFor(card));
+        KdsNotifier *kds = kdsProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(!kds->reading(), kStepMs);
+        const auto &orders = kds->state().board->orders;
+        const auto at = std::find_if(orders.cbegin(), orders.cend(),
+                                     [&order](const KdsOrder &listed) { return listed.orderId == order.id; });
+        QVERIFY(at != orders.cend());
+        const int row = int(at - orders.cbegin());
+        QVERIFY(QMetaObject::invokeMethod(item("kdsOrders"), "positionViewAtIndex", Q_ARG(int, row),
+                                          Q_ARG(int, 4 /* ListView.Contain */)));
+        tap(QStringLiteral("kdsExpand-%1").arg(order.id));
+        QVERIFY(QMetaObject::invokeMethod(item("kdsOrders"), "positionViewAtIndex", Q_ARG(int, row),
+                                          Q_ARG(int, 4 /* ListView.Contain */)));
+        QTRY_VERIFY(shown(pickUp(first.id)) && shown(pickUp(second)));
+        tap(pickUp(first.id));
+        QTRY_COMPARE_WITH_TIMEOUT(SnackBarService::instance()->text(), first.dishName + QStringLiteral(" 已出餐"),
+                                  kStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!kds->state().busyItemId && !kds->reading(), kStepMs);
+        QVERIFY(shown(card));
+        QTRY_VERIFY(!shown(pickUp(first.id)));
+        QVERIFY(shown(pickUp(second)));
+        checkAccessible();
+        shoot("kitchen-board-line-handed-out");
+
+        tap("sheetConfirm");
+        QTRY_VERIFY_WITH_TIMEOUT(!item("kdsOrders"), kStepMs);
+        const DishOrder held = QCoro::waitFor(backEnd.catalogue.order(order.id));
+        QCOMPARE(held.dishOrderItems.at(0).status, QStringLiteral("pick_up"));
+        QCOMPARE(held.dishOrderItems.at(1).status, QStringLiteral("cooking"));
     }
 };
 

@@ -251,6 +251,27 @@ private slots:
         QTRY_COMPARE(error(), QStringLiteral("账号或密码错误"));
     }
 
+    // The same page as a screen reader reads it once started: every text as it shows, every
+    // control by its title, the password field too (Qt names no password field: its title is read
+    // from its description) and flagged as one, so its text is never spoken.
+    void aScreenReaderReadsThePageAsShown()
+    {
+        QTRY_VERIFY(item("usernameField")->hasActiveFocus());
+        fill("passwordField", QStringLiteral("secret"));
+        const ViewTest::ScreenReader reader;
+        const QStringList faults =
+            ViewTest::misreadControls(item("loginPage")) + ViewTest::unreadTexts(item("loginPage"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        const std::optional<ViewTest::AccessibleNode> account = ViewTest::accessibleNode(item("usernameField"));
+        QVERIFY(account);
+        QCOMPARE(account->name, QStringLiteral("账号 / 手机号"));
+        const std::optional<ViewTest::AccessibleNode> password = ViewTest::accessibleNode(item("passwordField"));
+        QVERIFY(password);
+        QCOMPARE(password->role, QAccessible::EditableText);
+        QVERIFY(password->state.passwordEdit);
+        QCOMPARE(password->description, QStringLiteral("密码"));
+    }
+
     void secondUpdateTapWhileCheckingDoesNothing()
     {
         QVERIFY(text("versionLine").startsWith(QStringLiteral("当前版本 ")));

@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 #include <optional>
@@ -363,6 +364,49 @@ private slots:
         QCOMPARE(names, (QStringList{"赵磊", "小王", "张伟"}));
     }
 
+    // Both pickers as a screen reader reads them once started: the dialog named by its title,
+    // every text as shown, every control by its title, and in the multi picker each member's row
+    // checked while ticked (one ticked before it opened, one by a tap).
+    void pickersAreReadAsShown_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("single picker") << false << QStringLiteral("挂会员");
+        QTest::newRow("multi picker") << true << QStringLiteral("选择会员");
+    }
+    void pickersAreReadAsShown()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, title);
+        m_rig->backend.setDefaultAnswer(FakeAnswer::ok(members()));
+        CanteenMember preselected;
+        preselected.id = 502;
+        preselected.displayName = QStringLiteral("小王");
+        auto running = multi ? pickMany({preselected}) : pickOne();
+        QVERIFY(item("memberRow_2"));
+        if (multi)
+            tap("memberRow_2");
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        const ViewTest::ScreenReader reader;
+        QStringList dialogs;
+        for (const ViewTest::AccessibleNode &node : ViewTest::accessibilityTree(m_window->contentItem()))
+            if (node.role == QAccessible::Dialog)
+                dialogs.append(node.name);
+        QCOMPARE(dialogs, QStringList{title});
+        QCOMPARE(textOf("dialogTitle"), title);
+        const QStringList faults =
+            ViewTest::misreadControls(m_window->contentItem()) + ViewTest::unreadTexts(m_window->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        for (int row = 0; row < 3; ++row) {
+            const std::optional<ViewTest::AccessibleNode> node =
+                ViewTest::accessibleNode(item(QStringLiteral("memberRow_%1").arg(row)));
+            QVERIFY(node);
+            QCOMPARE(node->role, QAccessible::ListItem);
+            QCOMPARE(bool(node->state.checkable), multi);
+            QCOMPARE(bool(node->state.checked), multi && row >= 1);
+        }
+    }
+
     // The hub's four tiles open their sheets over it, and it is still there once each closes.
     void hubTiles()
     {
@@ -681,6 +725,45 @@ private slots:
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_COMPARE(list->property("count").toInt(), 40);
         QCOMPARE(m_rig->backend.last().queryValue("page"), "2");
+    }
+
+    // The records scroll by a mouse wheel as by a drag, opened alone or over the member hub as
+    // the workbench opens them, and at both counter sizes the scroll bar lies over no text (the
+    // balances at the rows' ends).
+    void pointRecordsScrollByWheel_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("overTheHub");
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1366x768") << QSize(1366, 768) << false;
+        QTest::newRow("1024x768, over the hub") << QSize(1024, 768) << true;
+    }
+    void pointRecordsScrollByWheel()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, overTheHub);
+        m_window->resize(size);
+        m_rig->backend.enqueue("GET", kRecords, records(1, 20, 45));
+        QCoro::Task<> running;
+        if (overTheHub) {
+            Registry::instance().put("pointRecordsProvider", Registry::Scope::Session,
+                                     new PointRecordsNotifier(&m_rig->features));
+            running = hub();
+            QVERIFY(item("hubTile_pointRecords"));
+            tap("hubTile_pointRecords");
+        } else {
+            running = points();
+        }
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = item("pointsRecords")) && list->property("count").toInt() == 20);
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        (void)QQuickTest::qWaitForPolish(m_window.get(), 3000);
+        // The bar shows while the list moves: read it then.
+        ViewTest::wheel(list, 1);
+        QTRY_VERIFY(list->property("contentY").toReal() - list->property("originY").toReal() > 20);
+        const QStringList under = ViewTest::textsUnderScrollBars(m_window->contentItem());
+        QVERIFY2(under.isEmpty(), qPrintable(under.join(u'\n')));
+        QVERIFY(ViewTest::saveScreenshot(m_window.get(), QStringLiteral("point-records-%1").arg(size.width())));
     }
 };
 

@@ -13,6 +13,7 @@
 // CANTEEN_E2E_WINDOW=<w>x<h> the window is given that size first.
 
 #include "app_harness.h"
+#include "dev_seed.h"
 #include "dev_server_process.h"
 #include "dev_terminal.h"
 #include "view_test.h"
@@ -76,28 +77,11 @@ bool near(double a, double b)
 // refund.
 bool writeSeed(const QString &path)
 {
-    QFile source(qEnvironmentVariable("CANTEEN_DEVSERVER_SEED"));
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QJsonObject seed = QJsonDocument::fromJson(source.readAll()).object();
-    QJsonObject shop = seed.value("shop").toObject();
-    QJsonObject features = shop.value("features").toObject();
-    features.insert("pos_wx_pay_mode", "scan");
-    shop.insert("features", features);
-    seed.insert("shop", shop);
-    QJsonArray roles = seed.value("roles").toArray();
-    QJsonObject cashier = roles.at(0).toObject();
-    QJsonArray permissions = cashier.value("permissions").toArray();
-    permissions.append("dish_order.refund");
-    cashier.insert("permissions", permissions);
-    roles.replace(0, cashier);
-    seed.insert("roles", roles);
-    QJsonObject version = seed.value("app_version").toObject();
-    version.insert("latest_version_name", "1.0.0+1");
-    version.insert("latest_version_code", 1);
-    seed.insert("app_version", version);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(seed).toJson()) > 0;
+    QJsonObject seed = DevSeed::demo();
+    DevSeed::setFeatures(seed, {{"pos_wx_pay_mode", "scan"}});
+    DevSeed::grantCashier(seed, {"dish_order.refund"});
+    DevSeed::noNewerVersion(seed);
+    return DevSeed::write(path, seed);
 }
 
 // Reads and spoils what the dev back-end holds, on a terminal of its own.
@@ -181,26 +165,6 @@ private:
     // What the snack bar has said since the mark was taken (the service lives for the whole run).
     static qsizetype noticeMark() { return SnackBarService::instance()->history().size(); }
     static QStringList noticesSince(qsizetype mark) { return SnackBarService::instance()->history().mid(mark); }
-    // The amount the order pane shows beside a line of its totals ("已收", "待收").
-    QString paneTotal(const QString &label) const
-    {
-        QQuickItem *pane = item(QStringLiteral("orderPane"));
-        QList<QQuickItem *> todo{pane};
-        while (!todo.isEmpty()) {
-            QQuickItem *at = todo.takeFirst();
-            if (!at)
-                continue;
-            if (at->isVisible() && at->property("text").toString() == label && at->parentItem()) {
-                const QList<QQuickItem *> row = at->parentItem()->childItems();
-                const qsizetype next = row.indexOf(at) + 1;
-                if (next < row.size())
-                    return row.at(next)->property("text").toString();
-            }
-            todo.append(at->childItems());
-        }
-        return QString();
-    }
-
     // Opens the table for 2 with one 米饭 sent to the kitchen; the order stays current.
     void openRiceOrder(qint64 tableId)
     {

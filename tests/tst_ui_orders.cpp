@@ -106,7 +106,7 @@ FakeAnswer historyPage(qint64 first, int count, qint64 total)
     return FakeAnswer::json(QJsonObject{{"code", 0}, {"data", rows}, {"total_count", total}});
 }
 
-// An order with a returned line, a member discount and one payment.
+// An order with a returned line, a set meal with its picks, a member discount and one payment.
 QJsonObject detailOrder(qint64 id, const QString &status)
 {
     return historyOrder(
@@ -125,7 +125,16 @@ QJsonObject detailOrder(qint64 id, const QString &status)
                           {"quantity", 1},
                           {"status", "cancel"},
                           {"attribute_value_names", "微辣"}},
-              QJsonObject{{"id", 3}, {"dish_name", "米饭"}, {"price", 2.5}, {"quantity", 3}, {"status", "completed"}}}},
+              QJsonObject{{"id", 3}, {"dish_name", "米饭"}, {"price", 2.5}, {"quantity", 3}, {"status", "completed"}},
+              QJsonObject{{"id", 4},
+                          {"dish_name", "午市套餐"},
+                          {"dish_type", "combo"},
+                          {"price", 0},
+                          {"quantity", 1},
+                          {"status", "completed"},
+                          {"combo_items",
+                           QJsonArray{QJsonObject{{"group_name", "主菜"}, {"name", "红烧肉"}},
+                                      QJsonObject{{"group_name", "饮品"}, {"name", "可乐"}, {"quantity", 2}}}}}}},
          {"pay_records", QJsonArray{QJsonObject{{"id", 5}, {"amount", 86.5}, {"payment_method", "wxpay"}}}}});
 }
 
@@ -776,6 +785,9 @@ private slots:
         QCOMPARE(returned->property("text").toString(), QStringLiteral("鱼香肉丝（微辣） · 已退"));
         QVERIFY(returned->property("font").value<QFont>().strikeOut());
         QVERIFY(!item("historyDetailLine-1")->property("font").value<QFont>().strikeOut());
+        // A set meal's picks under its line.
+        QCOMPARE(textOf("historyDetailCombo-4-0"), QStringLiteral("主菜：红烧肉"));
+        QCOMPARE(textOf("historyDetailCombo-4-1"), QStringLiteral("饮品：可乐 ×2"));
         QStringList sums;
         for (const QVariant &sum : model->sums())
             sums << sum.toMap().value("label").toString() + sum.toMap().value("value").toString();
@@ -807,6 +819,62 @@ private slots:
         else
             ViewTest::click(item("historyDetailClose"));
         QTRY_VERIFY(open->done);
+    }
+
+    // The detail's sums are the order pane's: every reduction and a refund on a line of its own,
+    // so they add up to 应收 and 应收 to what was collected, refunded and is owed; a set meal's
+    // picks under its line.
+    void detailSums_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<QStringList>("sums");
+        QTest::newRow("member, coupon and points")
+            << QJsonObject{{"status", "checkouted"}, {"origin_total_fee", 134}, {"member_discount_fee", 16.08},
+                           {"total_fee", 102.92},    {"paid_amount", 102.92},   {"not_pay", 0}}
+            << QStringList{"折前¥134.00", "会员优惠¥-16.08", "其他优惠¥-15.00",
+                           "应收¥102.92", "已收¥102.92",     "待收¥0.00"};
+        QTest::newRow("whole-order reduction, then part refunded")
+            << QJsonObject{{"status", "completed"},
+                           {"member_discount_fee", 0},
+                           {"origin_total_fee", 82},
+                           {"order_discount_type", "amount"},
+                           {"order_discount_value", 2},
+                           {"order_discount_fee", 2},
+                           {"total_fee", 80},
+                           {"paid_amount", 70},
+                           {"not_pay", 0}}
+            << QStringList{"折前¥82.00", "整单立减¥-2.00", "应收¥80.00", "已收¥70.00", "已退¥10.00", "待收¥0.00"};
+        QTest::newRow("percent discount and round-off")
+            << QJsonObject{{"member_discount_fee", 0},
+                           {"origin_total_fee", 100},
+                           {"order_discount_type", "percent"},
+                           {"order_discount_value", 88},
+                           {"order_discount_fee", 12},
+                           {"round_off_mode", "yuan"},
+                           {"round_off_fee", 0},
+                           {"total_fee", 88},
+                           {"paid_amount", 88},
+                           {"not_pay", 0}}
+            << QStringList{"折前¥100.00",          "整单折扣（8.8折）¥-12.00",
+                           "抹零（抹到元）¥-0.00", "应收¥88.00",
+                           "已收¥88.00",           "待收¥0.00"};
+    }
+    void detailSums()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(QStringList, sums);
+        const QJsonObject order = PosJson::with(detailOrder(31, "completed"), extra);
+        m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(order));
+        HistoryDetailModel model(31, &m_rig->catalog, &m_rig->orders, m_rig->pos.get(), nullptr);
+        launchTask(model.load());
+        QTRY_VERIFY(model.shown());
+        QStringList shown;
+        for (const QVariant &sum : model.sums())
+            shown << sum.toMap().value("label").toString() + sum.toMap().value("value").toString();
+        QCOMPARE(shown, sums);
+        const QVariantMap meal = model.lines().last().toMap();
+        QCOMPARE(meal.value("comboLines").toStringList(), (QStringList{"主菜：红烧肉", "饮品：可乐 ×2"}));
+        QVERIFY(model.lines().first().toMap().value("comboLines").toStringList().isEmpty());
     }
 
     // "撤回结账": the confirmation first ("取消" sends nothing); confirmed, the workbench takes the

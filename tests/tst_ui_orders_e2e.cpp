@@ -2,7 +2,8 @@
 // manager signed in (the one who may take a check-out back), and taps on the items themselves.
 // A waiting takeout order is accepted and a rider called for it; a takeaway order checked out
 // today is found in the history by its number, opened, its receipt printed again and its check-out
-// taken back. The dev back-end's orders are read back. Pictures are written when
+// taken back; with its pane closed it is picked up from the held orders and checked out again.
+// The dev back-end's orders are read back. Pictures are written when
 // CANTEEN_SCREENSHOT_DIR is set (run it under xvfb-run).
 
 #include "app_harness.h"
@@ -113,7 +114,7 @@ private slots:
     }
 
     // Today's checked-out takeaway order: found by its number under "今天", opened, its receipt
-    // printed again and its check-out taken back.
+    // printed again and its check-out taken back; then out of its pane and back from 挂单箱.
     void findReprintAndTakeBack()
     {
         // The order, paid and checked out at another terminal.
@@ -159,6 +160,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!item("historyDetailHead"), kStepMs);
         tap("sheetConfirm");
         QTRY_VERIFY_WITH_TIMEOUT(!item("historyList"), kStepMs);
+
+        // Paid and waiting for 结账 again, on no table: with its pane closed it is still in reach
+        // in 挂单箱, and checked out from there.
+        PosNotifier *pos = posProvider();
+        QTRY_VERIFY_WITH_TIMEOUT(pos->state().order && pos->state().order->id == order.id && !pos->busy(), kStepMs);
+        tap("closeOrder");
+        QVERIFY(waitFor("emptyOrder"));
+        tap("openHolds");
+        const QString hold = QStringLiteral("hold-%1").arg(order.id);
+        QVERIFY(waitFor(hold));
+        QVERIFY(textOf("dialogTitle").startsWith(QStringLiteral("挂单箱")));
+        checkAccessible();
+        shoot("orders-e2e-holds-paid-takeaway");
+        tap(hold);
+        QTRY_VERIFY_WITH_TIMEOUT(pos->state().order && pos->state().order->id == order.id && !pos->busy(), kStepMs);
+        QCOMPARE(pos->state().order->status, QStringLiteral("checkouted"));
+        tap("paneButton-checkout");
+        tap("confirmAccept");
+        QTRY_VERIFY_WITH_TIMEOUT(!pos->state().order && !pos->busy(), kStepMs);
+        QCOMPARE(QCoro::waitFor(m_backEnd->catalogue.order(order.id)).status, QStringLiteral("completed"));
+        QVERIFY(std::none_of(pos->state().holds.cbegin(), pos->state().holds.cend(),
+                             [&order](const DishOrder &held) { return held.id == order.id; }));
     }
 };
 

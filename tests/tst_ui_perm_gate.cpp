@@ -5,7 +5,11 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "features/pos/panes/pane_support.h"
+#include "manual_clock.h"
 #include "ui/perm_gate.h"
+#include "ui/refused_tap.h"
+#include "ui/snack_bar_service.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -127,6 +131,56 @@ Button {
         button.reset();
         const QString heard = warnings.take();
         QVERIFY2(heard.isEmpty(), qPrintable(heard));
+    }
+
+    // A tap on a pane button says its right's refusal only while the account lacks the right,
+    // whatever else holds the button back; one without the right says nothing else.
+    void refusedTapSaysWhy_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("flag"); // the button's own condition (not busy, something to do)
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("said"); // "" nothing
+        const QString update = refused.arg(QStringLiteral("订单管理-编辑"));
+        QTest::newRow("allowed and enabled") << "no list" << true << true << "";
+        QTest::newRow("allowed, held back otherwise") << "no list" << false << false << "";
+        QTest::newRow("without the right") << "report.read only" << true << false << update;
+        QTest::newRow("without the right, held back otherwise") << "empty list" << false << false << update;
+    }
+    void refusedTapSaysWhy()
+    {
+        QFETCH(QString, profile);
+        QFETCH(bool, flag);
+        QFETCH(bool, enabled);
+        QFETCH(QString, said);
+        const QString key = QStringLiteral("dish_order.update");
+        const PaneButton button =
+            gatedButton(QStringLiteral("confirm"), QStringLiteral("下单送厨"), flag, gateOf(profileOf(profile), key));
+        QCOMPARE(button.enabled, enabled);
+        QCOMPARE(button.refusal, said);
+
+        ManualClock clock;
+        SnackBarService bar(&clock, nullptr);
+        RefusedTap refusedTap(&bar);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem { property var spec: ({}); enabled: spec.enabled === true }",
+                          QUrl(QStringLiteral("qrc:/view-test/Control.qml")));
+        std::unique_ptr<QObject> made(component.create());
+        auto *control = qobject_cast<QQuickItem *>(made.get());
+        QVERIFY2(control, qPrintable(component.errorString()));
+        control->setProperty("spec", button.toMap());
+        QCOMPARE(control->isEnabled(), enabled);
+
+        QCOMPARE(refusedTap.tap(control), !said.isEmpty());
+        QCOMPARE(bar.history(), said.isEmpty() ? QStringList() : QStringList{said});
+        // Tapped again while it shows: said once. Once it has gone, a tap says it again.
+        QCOMPARE(refusedTap.tap(control), !said.isEmpty());
+        QCOMPARE(bar.history().size(), said.isEmpty() ? 0 : 1);
+        clock.advance(SnackBarService::defaultDuration.count());
+        QVERIFY(!bar.showing());
+        refusedTap.tap(control);
+        QCOMPARE(bar.history().size(), said.isEmpty() ? 0 : 2);
     }
 };
 

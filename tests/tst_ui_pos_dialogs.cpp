@@ -63,6 +63,7 @@ private:
         DiningTable table = DiningTable::fromJson(PosJson::with(PosJson::table(3, "A1"), {{"min_people", 4}}));
         out = co_await showOpenTableDialog(table);
     }
+    QCoro::Task<> pickup(std::optional<std::optional<TableOrderInput>> &out) { out = co_await showPickupOrderDialog(); }
     QCoro::Task<> switchTable(std::optional<std::optional<DiningTable>> &out)
     {
         QList<DiningTable> tables{DiningTable::fromJson(PosJson::table(3, "A1", "using")),
@@ -186,6 +187,23 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_VERIFY(out.has_value());
         QCOMPARE(**out, (TableOrderInput{12, QStringLiteral("8 hao")}));
+    }
+
+    // The takeaway variant asks for a remark only: what the cashier types first goes into it.
+    void takeawayDialogTypesIntoTheRemark()
+    {
+        std::optional<std::optional<TableOrderInput>> out;
+        auto task = pickup(out);
+        QVERIFY(waitFor("tableOrderConfirm"));
+        QTRY_VERIFY(ViewTest::popupsSettled(m_window.get()));
+        QVERIFY(!item("peopleCount"));
+        QTRY_VERIFY(item("remarkField")->hasActiveFocus());
+        ViewTest::typeText(m_window.get(), QStringLiteral("da bao 2"));
+        QCOMPARE(textOf("remarkField"), QStringLiteral("da bao 2"));
+        checkAccessible();
+        ViewTest::click(item("tableOrderConfirm"));
+        QTRY_VERIFY(out.has_value());
+        QCOMPARE(**out, (TableOrderInput{0, QStringLiteral("da bao 2")}));
     }
 
     // Only the free tables other than the order's own are offered; a tap moves there.

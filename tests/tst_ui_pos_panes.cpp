@@ -31,6 +31,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include <cmath>
+
 namespace {
 
 // A profile with exactly these keys; none for "every key".
@@ -294,9 +296,63 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("extra");
         QTest::addColumn<QStringList>("lines");
+        // The figures are a whole order's: the lines down to 应收 add up to it, and 已收, 已退 and
+        // 待收 (less 多收) add up to it as well.
+        QTest::addColumn<bool>("wholeOrder");
         QTest::newRow("plain, nothing owed")
             << QJsonObject{{"origin_total_fee", 20}, {"total_fee", 20}, {"paid_amount", 20}, {"not_pay", 0}}
-            << QStringList{"合计（折前）=¥20.00", "应收=¥20.00!", "已收=¥20.00", "待收=¥0.00! Positive"};
+            << QStringList{"合计（折前）=¥20.00", "应收=¥20.00!", "已收=¥20.00", "待收=¥0.00! Positive"} << true;
+        QTest::newRow("member, coupon -10 and points -5: the rest between the lines and 应收 on a line")
+            << QJsonObject{{"status", "confirmed"},     {"origin_total_fee", 134},  {"member_discount_fee", 16.08},
+                           {"coupon_discount_fee", 10}, {"points_discount_fee", 5}, {"total_fee", 102.92},
+                           {"paid_amount", 0},          {"not_pay", 102.92}}
+            << QStringList{"合计（折前）=¥134.00", "会员优惠=¥-16.08 Error", "其他优惠=¥-15.00 Error", "应收=¥102.92!",
+                           "已收=¥0.00",           "待收=¥102.92! Error"}
+            << true;
+        QTest::newRow("member, coupon, points, round-off, partly paid")
+            << QJsonObject{{"status", "confirmed"},
+                           {"origin_total_fee", 134},
+                           {"member_discount_fee", 16.08},
+                           {"round_off_mode", "yuan"},
+                           {"round_off_fee", 0.92},
+                           {"total_fee", 102},
+                           {"paid_amount", 50},
+                           {"not_pay", 52}}
+            << QStringList{"合计（折前）=¥134.00",   "会员优惠=¥-16.08 Error", "抹零（抹到元）=¥-0.92 Error",
+                           "其他优惠=¥-15.00 Error", "应收=¥102.00!",          "已收=¥50.00",
+                           "待收=¥52.00! Error"}
+            << true;
+        QTest::newRow("a whole-order fee without its type is not lost")
+            << QJsonObject{{"origin_total_fee", 100}, {"order_discount_fee", 5}, {"total_fee", 95}, {"not_pay", 95}}
+            << QStringList{"合计（折前）=¥100.00", "其他优惠=¥-5.00 Error", "应收=¥95.00!", "已收=¥0.00",
+                           "待收=¥95.00! Error"}
+            << true;
+        QTest::newRow("partial refund after payment")
+            << QJsonObject{{"status", "checkouted"},
+                           {"origin_total_fee", 70.2},
+                           {"total_fee", 70.2},
+                           {"paid_amount", 60.2},
+                           {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥70.20", "应收=¥70.20!", "已收=¥60.20", "已退=¥10.00", "待收=¥0.00! Positive"}
+            << true;
+        QTest::newRow("member, coupon, points and a refund of a completed order")
+            << QJsonObject{{"status", "completed"}, {"origin_total_fee", 134}, {"member_discount_fee", 16.08},
+                           {"total_fee", 102.92},   {"paid_amount", 82.92},    {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥134.00",
+                           "会员优惠=¥-16.08 Error",
+                           "其他优惠=¥-15.00 Error",
+                           "应收=¥102.92!",
+                           "已收=¥82.92",
+                           "已退=¥20.00",
+                           "待收=¥0.00! Positive"}
+            << true;
+        QTest::newRow("refunded in full")
+            << QJsonObject{{"status", "refunded"}, {"total_fee", 70.2}, {"paid_amount", 0}, {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥70.20", "应收=¥70.20!", "已收=¥0.00", "已退=¥70.20", "待收=¥0.00! Positive"}
+            << true;
+        QTest::newRow("a voided order owes nothing and had nothing refunded")
+            << QJsonObject{{"status", "cancel"}, {"total_fee", 30}, {"paid_amount", 0}, {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥30.00", "应收=¥30.00!", "已收=¥0.00", "待收=¥0.00! Positive"} << false;
         QTest::newRow("member, percent 95, jiao round-off, 0.01 owed")
             << QJsonObject{{"origin_total_fee", 100},
                            {"member_discount_fee", 3.5},
@@ -313,34 +369,64 @@ private slots:
                            "抹零（抹到角）=¥-0.60 Error",
                            "应收=¥91.07!",
                            "已收=¥0.00",
-                           "待收=¥0.01! Error"};
+                           "待收=¥0.01! Error"}
+            << false;
         QTest::newRow("percent 80 drops .0, yuan round-off")
             << QJsonObject{{"order_discount_type", "percent"}, {"order_discount_value", 80}, {"round_off_mode", "yuan"}}
-            << QStringList{
-                   "合计（折前）=¥0.00", "整单折扣（8折）=¥-0.00 Error", "抹零（抹到元）=¥-0.00 Error", "应收=¥0.00!",
-                   "已收=¥0.00",         "待收=¥0.00! Positive"};
+            << QStringList{"合计（折前）=¥0.00",
+                           "整单折扣（8折）=¥-0.00 Error",
+                           "抹零（抹到元）=¥-0.00 Error",
+                           "应收=¥0.00!",
+                           "已收=¥0.00",
+                           "待收=¥0.00! Positive"}
+            << true;
         QTest::newRow("amount discount") << QJsonObject{{"order_discount_type", "amount"}, {"order_discount_fee", 5}}
                                          << QStringList{"合计（折前）=¥5.00", "整单立减=¥-5.00 Error", "应收=¥0.00!",
-                                                        "已收=¥0.00", "待收=¥0.00! Positive"};
+                                                        "已收=¥0.00", "待收=¥0.00! Positive"}
+                                         << true;
         QTest::newRow("discount after payment: collected over the total, in red")
             << QJsonObject{{"origin_total_fee", 100},  {"order_discount_type", "amount"},
                            {"order_discount_fee", 73}, {"total_fee", 27},
                            {"paid_amount", 100},       {"not_pay", 0}}
             << QStringList{"合计（折前）=¥100.00", "整单立减=¥-73.00 Error", "应收=¥27.00!", "已收=¥100.00",
-                           "待收=¥0.00!",          "多收=¥73.00! Error"};
+                           "待收=¥0.00!",          "多收=¥73.00! Error"}
+            << true;
         QTest::newRow("the largest figures the desk holds, either way: collected over the total still subtracts")
             << QJsonObject{{"total_fee", -46116860184273872.0}, {"paid_amount", 46116860184273872.0}, {"not_pay", 0}}
             << QStringList{"合计（折前）=¥-46116860184273873.92", "应收=¥-46116860184273873.92!",
-                           "已收=¥46116860184273873.92", "待收=¥0.00!", "多收=¥92233720368547747.84! Error"};
+                           "已收=¥46116860184273873.92", "待收=¥0.00!", "多收=¥92233720368547747.84! Error"}
+            << false;
         QTest::newRow("paid equal to the total up to binary noise")
             << QJsonObject{{"origin_total_fee", 0.3}, {"total_fee", 0.3}, {"paid_amount", 0.1 + 0.2}, {"not_pay", 0}}
-            << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! Positive"};
+            << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! Positive"} << true;
     }
     void totals()
     {
         QFETCH(QJsonObject, extra);
         QFETCH(QStringList, lines);
-        QCOMPARE(described(OrderPaneModel::totalsLines(order(extra))), lines);
+        QFETCH(bool, wholeOrder);
+        const QList<TotalsLine> totals = OrderPaneModel::totalsLines(order(extra));
+        QCOMPARE(described(totals), lines);
+        if (!wholeOrder)
+            return;
+        // In fen, from the texts as shown.
+        const auto fen = [](const QString &amount) {
+            return std::llround(QStringView(amount).mid(1).toDouble() * 100);
+        };
+        qint64 down = 0;
+        qint64 after = 0;
+        std::optional<qint64> receivable;
+        for (const TotalsLine &line : totals) {
+            if (line.label == QStringLiteral("应收"))
+                receivable = fen(line.amount);
+            else if (!receivable)
+                down += fen(line.amount);
+            else
+                after += line.label == QStringLiteral("多收") ? -fen(line.amount) : fen(line.amount);
+        }
+        QVERIFY(receivable);
+        QCOMPARE(down, *receivable);
+        QCOMPARE(after, *receivable);
     }
 
     // Figures past what the desk holds: the answer is not read as an order at all, and an order

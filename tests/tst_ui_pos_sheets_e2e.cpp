@@ -108,13 +108,15 @@ private slots:
         CHECKED(signIn(account(0)));
         PosNotifier *pos = posProvider();
 
-        // The bar over the workbench: the shop's two open orders are held, and "订单" counts them
-        // with the paid takeout orders waiting, read once the page is up.
+        // The bar over the workbench: the shop's two open orders and its four takeaways paid and
+        // waiting for 结账 are held, and "订单" counts them with the paid takeout orders waiting,
+        // read once the page is up.
+        const int held = 6;
         QVERIFY(waitFor("topBar"));
-        QCOMPARE(pos->state().holds.size(), 2);
+        QCOMPARE(pos->state().holds.size(), held);
         QTRY_VERIFY_WITH_TIMEOUT(takeoutProvider()->state().waitingCount > 0, 20000);
         const int takeoutWaiting = int(takeoutProvider()->state().waitingCount);
-        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(), 2 + takeoutWaiting);
+        QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(), held + takeoutWaiting);
         QTRY_COMPARE(textOf("contextLabel"), QStringLiteral("禾岚记一食堂 · 一号窗口 · 林晓"));
         CHECKED(shoot("page-top-bar"));
 
@@ -129,7 +131,7 @@ private slots:
         CHECKED(tap("sheetCancel"));
         QTRY_VERIFY_WITH_TIMEOUT(!item("sheetTitle"), 20000);
         CHECKED(openMenu("ordersMenu", "menuEntry-holds"));
-        QCOMPARE(item("menuEntryBadge-holds")->property("count").toInt(), 2);
+        QCOMPARE(item("menuEntryBadge-holds")->property("count").toInt(), held);
         CHECKED(shoot("page-orders-menu"));
         CHECKED(tap("menuEntry-history"));
         QVERIFY(waitFor("historyList"));
@@ -178,20 +180,20 @@ private slots:
         QTRY_VERIFY(!pos->busy());
         QCOMPARE(pos->state().order->id, orderId);
 
-        // Put aside: three held now. The order pane's box is closed again; the top bar's picks the
+        // Put aside: one more held now. The order pane's box is closed again; the top bar's picks the
         // order up.
         CHECKED(tap("closeOrder"));
         QVERIFY(waitFor("emptyOrder"));
         CHECKED(tap("openHolds"));
         QVERIFY(waitFor(QStringLiteral("hold-%1").arg(orderId)));
-        QCOMPARE(textOf("holdsCount"), QStringLiteral("3 单"));
+        QCOMPARE(textOf("holdsCount"), QStringLiteral("%1 单").arg(held + 1));
         CHECKED(tap("holdsClose"));
         QTRY_VERIFY(!item("holdsBox"));
         QVERIFY(!pos->state().order);
         // "订单" also counts the kitchen board's orders, read by "刷新" above.
         QVERIFY(kdsProvider()->state().todoOrderCount > 0);
         QTRY_COMPARE(item("ordersMenuBadge")->property("count").toInt(),
-                     3 + int(kdsProvider()->state().todoOrderCount) + takeoutWaiting);
+                     held + 1 + int(kdsProvider()->state().todoOrderCount) + takeoutWaiting);
         CHECKED(openMenu("ordersMenu", "menuEntry-holds"));
         CHECKED(tap("menuEntry-holds"));
         QVERIFY(waitFor(QStringLiteral("hold-%1").arg(orderId)));

@@ -116,9 +116,9 @@ protected:
     // ---- Charges of the order: cards, coupons, points, rooms --------------------------------------
 
     // A charge of the order sent under the guard: once it went through, the order is read again
-    // and shown with doneText's message for the answer; after a failure see _afterFailedCharge().
-    // The answer when the charge went through (the shop may have been switched since), none when
-    // it failed.
+    // and shown with doneText's message for the answer, then the tables and held orders; after a
+    // failure see _afterFailedCharge(). The answer when the charge went through (the shop may
+    // have been switched since), none when it failed.
     template<typename T>
     QCoro::Task<std::optional<T>> _charge(const Run &guard, qint64 orderId, QCoro::Task<T> request, QString unknownText,
                                           std::function<QString(const T &)> doneText);
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
     }
     try {
         if (co_await _showOrderAgain(orderId, doneText(*answer)))
-            co_await _refreshHolds();
+            co_await _syncAfterWrite();
     } catch (...) {
         guard.failed();
     }

@@ -23,8 +23,9 @@
 
 namespace {
 
-// Open orders as the held-orders box lists them.
-constexpr auto kHeldStatuses = "pending,confirmed";
+// The orders that still need the cashier, as the held-orders box lists them: open ones, and paid
+// ones waiting for 结账 (a takeaway among them is on no table to reach it by).
+constexpr auto kHeldStatuses = "pending,confirmed,checkouted";
 constexpr int kHeldOrdersPage = 100;
 constexpr int kDishesPage = 1000;
 
@@ -165,6 +166,8 @@ QCoro::Task<> PosNotifier::refreshHolds()
         QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
         if (!guard.current())
             co_return;
+        // A paid delivery order waits in the takeout list, which accepts and dispatches it.
+        holds.removeIf([](const DishOrder &order) { return order.isCheckouted() && order.isTakeout(); });
         _update([&](PosState &s) { s.holds = std::move(holds); });
     } catch (...) {
         guard.failed();

@@ -75,7 +75,9 @@ public:
     QCoro::Task<> boot();
     // Back to the initial state at once (a change of shop or sub-shop), then boot().
     QCoro::Task<> reloadForContextChange();
-    // The open orders (pending, confirmed; first 100) into `holds`. Guarded.
+    // The orders that still need the cashier into `holds`: open ones (pending, confirmed) and
+    // paid ones waiting for 结账 (checkouted), but for delivery orders, which the takeout list
+    // serves; the first 100 the back-end returns. Guarded.
     QCoro::Task<> refreshHolds();
     // Clears the message; with none there, changes nothing.
     Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }

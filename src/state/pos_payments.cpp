@@ -120,8 +120,9 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
         co_return answer;
     std::optional<QString> failure;
     try {
+        // The money moved the order on, and with it its table's card.
         if (co_await _showOrderAgain(orderId))
-            co_await _refreshHolds();
+            co_await _syncAfterWrite();
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (const ModelReadError &e) {
@@ -237,7 +238,7 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
     try {
         const QString text = QStringLiteral("收款 %1 元成功").arg(Money::text(amount));
         if (co_await _showOrderAgain(orderId, text))
-            co_await _refreshHolds();
+            co_await _syncAfterWrite();
     } catch (...) {
         guard.failed();
     }
@@ -321,7 +322,7 @@ QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefo
         co_return false;
     co_await _forgetPayment(orderId, 0);
     try {
-        co_await _refreshHolds();
+        co_await _syncAfterWrite();
     } catch (const std::exception &) {
     }
     co_return true;
@@ -745,7 +746,7 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
         if (!guard.current())
             co_return answer;
         _toast(doneText(*answer));
-        co_await _refreshHolds();
+        co_await _syncAfterWrite();
     } catch (...) {
         guard.failed();
     }

@@ -47,6 +47,13 @@ Dialog {
             close()
     }
 
+    // A screen reader names the dialog by its title. Qt 6.4 reads a popup's accessible name from
+    // its item alone, and names it by its title only where its accessibility was on before.
+    Binding {
+        target: dialog.background && dialog.background.parent ? dialog.background.parent.Accessible : null
+        property: "name"
+        value: dialog.title
+    }
     modal: true
     // The dialog takes the keyboard when it opens, so Enter reaches it.
     focus: true

@@ -27,10 +27,20 @@ TextField {
 
     readonly property bool floated: activeFocus || length > 0 || preeditText.length > 0
 
-    // A screen reader names the field by its label (it has no placeholder of its own).
+    // A screen reader names the field by its label (it has no placeholder of its own). Qt names no
+    // password field (its name reads empty once it says it is one, so that its text is never
+    // spoken): there the label is read from the description.
+    readonly property bool hidesText: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
+    readonly property string readDescription: hidesText ? (enabled ? label : label + "，不可用")
+                                                        : (enabled ? "" : "不可用")
     Accessible.role: Accessible.EditableText
     Accessible.name: label
-    Accessible.description: enabled ? "" : "不可用"
+    Accessible.description: readDescription
+    // A text field puts its placeholder there when a screen reader starts: ours goes back.
+    Accessible.onDescriptionChanged: {
+        if (Accessible.description !== readDescription)
+            Accessible.description = Qt.binding(() => field.readDescription)
+    }
 
     implicitHeight: AppTheme.fieldHeight
     leftPadding: iconName.length > 0 ? 48 : 16

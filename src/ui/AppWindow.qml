@@ -25,6 +25,9 @@ ApplicationWindow {
         Component.onCompleted: (ToolTip.toolTip.contentItem as Text).textFormat = Text.PlainText
     }
 
+    // A wheel over a sheet opened over another reaches its lists.
+    StackedPopupWheel {}
+
     // The snack bar is made when the first one shows, not with the window.
     Loader {
         id: snackBars

@@ -13,6 +13,10 @@ import QtQuick.Controls.Material.impl
 Button {
     id: control
 
+    // Qt names a button by its text only when its accessibility is on as the text is set: a screen
+    // reader started later would read it without a name.
+    Accessible.name: text
+
     background: Item {
         implicitWidth: 64
         implicitHeight: control.Material.buttonHeight

@@ -179,9 +179,9 @@ void AppHarness::enqueueUpdateOffer()
                                    {QStringLiteral("changelog"), QStringLiteral("修复若干问题")}}));
 }
 
-void AppHarness::enqueueProfile()
+void AppHarness::enqueueProfile(const QJsonObject &answer)
 {
-    backend.enqueue("GET", AccountPaths::kProfile, FakeAnswer::ok(profile()));
+    backend.enqueue("GET", AccountPaths::kProfile, FakeAnswer::ok(answer));
     backend.enqueue("GET", AccountPaths::kShops,
                     FakeAnswer::ok(QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
                                                           {QStringLiteral("name"), QStringLiteral("禾岚记一号店")}}}));

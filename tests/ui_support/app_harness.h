@@ -104,7 +104,7 @@ public:
     // Queues a version answer that offers 9.9.9 (code 999).
     void enqueueUpdateOffer();
     // Queues the answers of a successful restore: profile, shops and sub-shops.
-    void enqueueProfile();
+    void enqueueProfile(const QJsonObject &answer = profile());
 
 private:
     std::unique_ptr<HomeWatcher> m_watcher;

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
@@ -198,6 +200,17 @@ void click(QQuickItem *item)
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
+void wheel(QQuickItem *item, int notches)
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(at, window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
+
 void typeText(QQuickWindow *window, const QString &text)
 {
     for (const QChar c : text)
@@ -284,8 +297,9 @@ bool takesInput(const QQuickItem *item)
     if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickMouseArea") || item->inherits("QQuickTextInput")
         || item->inherits("QQuickTextEdit"))
         return true;
+    // (The handler that takes the taps greyed controls do not is no control of its own.)
     for (const QObject *child : item->children())
-        if (child->inherits("QQuickTapHandler"))
+        if (child->inherits("QQuickTapHandler") && child->objectName() != QLatin1String("refusedTaps"))
             return true;
     // Other controls that take taps (sliders, switches, combo boxes); panes, pages and popups only
     // keep taps from what lies below them, scroll bars are for scrolling, and a month grid is the
@@ -306,9 +320,10 @@ void collectTappable(QQuickItem *item, QList<TappableControl> &controls)
         control.shownText = texts.join(QLatin1Char(' '));
         if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item)) {
             control.role = accessible->role();
-            control.name = accessible->text(QAccessible::Name);
-            control.readsDisabled =
-                accessible->state().disabled || accessible->text(QAccessible::Description) == QStringLiteral("不可用");
+            const QString description = accessible->text(QAccessible::Description);
+            // Qt names no password field: its title is read from its description.
+            control.name = accessible->state().passwordEdit ? description : accessible->text(QAccessible::Name);
+            control.readsDisabled = accessible->state().disabled || description.endsWith(QStringLiteral("不可用"));
         }
         controls.append(control);
     }
@@ -590,6 +605,105 @@ QStringList misreadControls(QQuickItem *root)
             problems.append(QStringLiteral("reads the wrong enabled state: ") + who);
     }
     return problems;
+}
+
+} // namespace ViewTest
+
+namespace ViewTest {
+
+ScreenReader::ScreenReader()
+{
+    QAccessible::setActive(true);
+}
+
+ScreenReader::~ScreenReader()
+{
+    QAccessible::setActive(false);
+}
+
+namespace {
+
+void collectNodes(QAccessibleInterface *element, QList<AccessibleNode> &nodes, int depth)
+{
+    // The tree is shallow; a bound keeps a cycle in a broken interface from hanging the test.
+    if (!element || !element->isValid() || depth > 200 || element->state().invisible)
+        return;
+    nodes.append(AccessibleNode{element->object(), element->role(), element->text(QAccessible::Name),
+                                element->text(QAccessible::Description), element->state()});
+    for (int i = 0; i < element->childCount(); ++i)
+        collectNodes(element->child(i), nodes, depth + 1);
+}
+
+bool isWithin(const QObject *object, const QQuickItem *root)
+{
+    for (const QQuickItem *item = qobject_cast<const QQuickItem *>(object); item; item = item->parentItem())
+        if (item == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<AccessibleNode> accessibilityTree(QQuickItem *root)
+{
+    QList<AccessibleNode> all;
+    if (!root || !root->window())
+        return all;
+    collectNodes(QAccessible::queryAccessibleInterface(root->window()), all, 0);
+    QList<AccessibleNode> below;
+    for (const AccessibleNode &node : all)
+        if (isWithin(node.object, root))
+            below.append(node);
+    return below;
+}
+
+std::optional<AccessibleNode> accessibleNode(QQuickItem *item)
+{
+    if (!item)
+        return std::nullopt;
+    for (const AccessibleNode &node : accessibilityTree(item))
+        if (node.object == item)
+            return node;
+    return std::nullopt;
+}
+
+QStringList unreadTexts(QQuickItem *root)
+{
+    QStringList faults;
+    if (!root || !root->window())
+        return faults;
+    QHash<const QObject *, QString> names;
+    for (const AccessibleNode &node : accessibilityTree(root->window()->contentItem()))
+        names.insert(node.object, node.name);
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        if (!shows(item))
+            continue;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            pending.append(child);
+        if (!item->inherits("QQuickText"))
+            continue;
+        const QString text = item->property("text").toString().trimmed();
+        if (text.isEmpty() || names.value(item).trimmed() == text)
+            continue;
+        const QQuickItem *holder = item->parentItem();
+        while (holder && !names.contains(holder))
+            holder = holder->parentItem();
+        const QString held = holder ? names.value(holder) : QString();
+        if (!held.contains(text))
+            faults.append(QStringLiteral("\"%1\" (%2) is not read: %3")
+                              .arg(text, item->objectName().isEmpty() ? QStringLiteral("a text") : item->objectName(),
+                                   names.contains(item) ? QStringLiteral("named \"%1\"").arg(names.value(item))
+                                   : holder             ? QStringLiteral("drawn in %1 named \"%2\"")
+                                                  .arg(holder->objectName().isEmpty()
+                                                           ? QString::fromLatin1(holder->metaObject()->className())
+                                                           : holder->objectName(),
+                                                       held)
+                                            : QStringLiteral("in no element of the tree")));
+    }
+    return faults;
 }
 
 } // namespace ViewTest

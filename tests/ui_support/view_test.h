@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -72,6 +73,10 @@ QQuickItem *waitForItem(QQuickWindow *window, const QString &objectName, int tim
 // A left click in the middle of item, through the window like a real tap.
 void click(QQuickItem *item);
 
+// Turns a mouse wheel over the middle of item, notches towards the user (the content moves up;
+// negative: away), through the window as a real wheel.
+void wheel(QQuickItem *item, int notches);
+
 // Types text into whatever has the focus, key by key.
 void typeText(QQuickWindow *window, const QString &text);
 
@@ -86,6 +91,40 @@ bool saveScreenshot(QQuickWindow *window, const QString &name);
 // both. Empty when all is well, else one line per fault.
 QStringList accessibilityFaults(QQuickItem *root);
 
+// While it lives the process's accessibility is on, as when a screen reader has started: every
+// control made before sets its accessible role, name, description and states as it does for one
+// (some over what the desk set). Without it (offscreen) only what the QML sets is read.
+class ScreenReader
+{
+public:
+    ScreenReader();
+    ~ScreenReader();
+    ScreenReader(const ScreenReader &) = delete;
+    ScreenReader &operator=(const ScreenReader &) = delete;
+};
+
+// One element of the accessibility tree as a screen reader reads it.
+struct AccessibleNode
+{
+    QObject *object = nullptr;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
+    QAccessible::State state;
+};
+
+// The accessibility tree of root's window, depth first, its elements below root only (root
+// included). Invisible elements aside.
+QList<AccessibleNode> accessibilityTree(QQuickItem *root);
+
+// The element of the tree that stands for item (none when item is not in the tree).
+std::optional<AccessibleNode> accessibleNode(QQuickItem *item);
+
+// The shown texts below root that a screen reader cannot read as shown, one line each: a text
+// that is neither in the accessibility tree named as it shows nor part of the name of the
+// element it is drawn in (a button's or a card's label).
+QStringList unreadTexts(QQuickItem *root);
+
 // Every open popup (dialog, drawer, sheet) of the window has finished opening.
 bool popupsSettled(QQuickWindow *window);
 
@@ -96,9 +135,10 @@ struct TappableControl
     // The texts drawn inside it, in the order of the item tree, joined by blanks.
     QString shownText;
     QAccessible::Role role = QAccessible::NoRole;
+    // Its accessible name; for a password field, which Qt names not, its description.
     QString name;
-    // Says that it cannot be used: by its state, or by the description "不可用" that the desk's
-    // controls carry while disabled (Qt 6.4 derives no state from an item's `enabled`).
+    // Says that it cannot be used: by its state, or by the description ending in "不可用" that the
+    // desk's controls carry while disabled (Qt 6.4 derives no state from an item's `enabled`).
     bool readsDisabled = false;
 };
 

@@ -80,6 +80,25 @@ protected:
         QQuickItem *lines = item(QStringLiteral("orderLines"));
         return lines ? lines->property("count").toInt() : -1;
     }
+    // The amount the order pane shows beside a line of its totals ("已收", "已退", "待收"); "" without that line.
+    QString paneTotal(const QString &label) const
+    {
+        QQuickItem *pane = item(QStringLiteral("orderPane"));
+        QList<QQuickItem *> todo{pane};
+        while (!todo.isEmpty()) {
+            QQuickItem *at = todo.takeFirst();
+            if (!at)
+                continue;
+            if (at->isVisible() && at->property("text").toString() == label && at->parentItem()) {
+                const QList<QQuickItem *> row = at->parentItem()->childItems();
+                const qsizetype next = row.indexOf(at) + 1;
+                if (next < row.size())
+                    return row.at(next)->property("text").toString();
+            }
+            todo.append(at->childItems());
+        }
+        return QString();
+    }
     void checkAccessible() const
     {
         const QStringList faults = accessibilityFaults(window()->contentItem());

@@ -77,6 +77,7 @@ SheetFrame {
         Layout.fillWidth: true
         spacing: AppTheme.spacingSmall
         AppLabel {
+            id: amountTitle
             visible: sheet.discount ? sheet.discount.amountMode : false
             text: "减 ¥"
             font.pixelSize: AppTheme.fontTitle
@@ -92,9 +93,11 @@ SheetFrame {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
             font.pixelSize: AppTheme.fontHeadline
-            Accessible.name: "折扣"
+            // Named as the title beside it reads.
+            Accessible.name: amountTitle.visible ? amountTitle.text : rateTitle.text
         }
         AppLabel {
+            id: rateTitle
             visible: sheet.discount ? !sheet.discount.amountMode : false
             text: "折"
             font.pixelSize: AppTheme.fontTitle

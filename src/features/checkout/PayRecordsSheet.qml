@@ -55,6 +55,7 @@ AppDialog {
             clip: true
             spacing: AppTheme.spacingSmall
             model: dialog.model
+            RefusedTaps {}
             delegate: Rectangle {
                 id: row
                 required property int index
@@ -63,6 +64,7 @@ AppDialog {
                 required property string kind
                 required property bool revokeEnabled
                 required property string tooltip
+                required property string refusal
 
                 width: ListView.view.width
                 implicitHeight: rowLayout.implicitHeight + 20
@@ -106,6 +108,8 @@ AppDialog {
                         flat: true
                         text: "撤销"
                         enabled: row.revokeEnabled
+                        // Greyed without the right: a tap says why (RefusedTaps below).
+                        readonly property var spec: ({ refusal: row.refusal })
                         Material.foreground: enabled ? AppTheme.error : AppTheme.outlineVariant
                         ToolTip.text: row.tooltip
                         ToolTip.visible: hovered && row.tooltip.length > 0

@@ -12,7 +12,7 @@
 #include "state/repositories.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
-#include "ui/snack_bar_service.h"
+#include "ui/refused_tap.h"
 
 #include <cmath>
 
@@ -40,7 +40,8 @@ PayRecordsSheetModel::PayRecordsSheetModel(PosNotifier *pos, CanteenOrderReposit
               {TimeRole, "time", [](const Row &row) { return row.record.createdAt; }},
               {KindRole, "kind", [](const Row &row) { return kindOf(row.record); }},
               {RevokeEnabledRole, "revokeEnabled", &Row::revokeEnabled},
-              {TooltipRole, "tooltip", &Row::tooltip}})
+              {TooltipRole, "tooltip", &Row::tooltip},
+              {RefusalRole, "refusal", &Row::refusal}})
 {
     if (m_profiles)
         connect(m_profiles, &ProfileSource::profileChanged, this, &PayRecordsSheetModel::_rowsChanged);
@@ -64,12 +65,12 @@ void PayRecordsSheetModel::_rowsChanged()
     const bool allowed = this->allowed();
     QList<Row> rows;
     for (const DishOrderPayRecord &record : m_records.value_or(QList<DishOrderPayRecord>())) {
-        Row row{record, kindOf(record) == QLatin1String("manual") && allowed && !m_deleting, QString()};
+        Row row{record, kindOf(record) == QLatin1String("manual") && allowed && !m_deleting, QString(), QString()};
         if (kindOf(record) == QLatin1String("online"))
             row.tooltip =
                 QStringLiteral("线上扫码收款不能撤销（撤销只是账上少一笔，钱不会退回顾客）。请用「退款」原路退回。");
         else if (kindOf(record) == QLatin1String("manual") && !allowed)
-            row.tooltip = permissionLockReason(kPermission);
+            row.tooltip = row.refusal = permissionLockReason(kPermission);
         rows.append(std::move(row));
     }
     m_rows.set(std::move(rows));
@@ -116,7 +117,7 @@ QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
         co_return;
     if (!allowed()) {
         const QString reason = permissionLockReason(kPermission);
-        SnackBarService::instance()->show(reason);
+        RefusedTap::instance()->say(reason);
         emit refused(reason);
         co_return;
     }

@@ -43,6 +43,8 @@ public:
         KindRole,
         RevokeEnabledRole,
         TooltipRole,
+        // What a tap on a greyed "撤销" says: the refusal while the account may not revoke.
+        RefusalRole,
     };
 
     // profiles: null for the desk's current profile source.
@@ -79,6 +81,7 @@ private:
         DishOrderPayRecord record;
         bool revokeEnabled = false;
         QString tooltip;
+        QString refusal;
     };
 
     void _rowsChanged();

@@ -177,8 +177,9 @@ KdsLineRow KdsSheetModel::lineRow(const KdsOrder &order, const KdsItem &item) co
     row.handedOut = done || item.status == QLatin1String("pick_up");
     row.progressText = item.quantity >= 2 && !done ? item.progressText() + QStringLiteral(" 杯") : QString();
     row.quantityText = QStringLiteral("×%1").arg(item.quantity);
-    row.showIncrement = perCup && item.quantity >= 2;
-    row.showPickUp = perCup;
+    // A line already handed out has nothing left to make or hand out.
+    row.showIncrement = perCup && !row.handedOut && item.quantity >= 2;
+    row.showPickUp = perCup && !row.handedOut;
     row.incrementLabel = label(QStringLiteral("做一杯"));
     row.pickUpLabel = label(QStringLiteral("出餐"));
     row.busy = busyItem && *busyItem == item.id;
@@ -280,6 +281,11 @@ bool KdsSheetModel::_lineTap(qint64 orderId, qint64 itemId)
         return false;
     }
     const KdsItem *item = _item(orderId, itemId);
+    // A tap that reaches a line handed out meanwhile says so rather than nothing.
+    if (item && item->status == QLatin1String("pick_up")) {
+        emit snackRequested(item->dishName + QStringLiteral(" 已出餐，不用再点"));
+        return false;
+    }
     // A line that is not being cooked shows its button but takes no tap.
     return item && item->isCooking() && !m_kds->state().busyItemId;
 }

@@ -12,6 +12,8 @@ AppDialog {
 
     required property MemberPickerModel model
 
+    // Named by it; the header below draws it with the count beside it.
+    title: dialog.model ? dialog.model.title : ""
     maxWidth: 508
     onOpened: {
         search.forceActiveFocus()

@@ -55,7 +55,8 @@ Item {
             width: ListView.view.width
             height: 64
             padding: AppTheme.spacingSmall
-            Accessible.role: results.multi ? Accessible.CheckBox : Accessible.Button
+            // An item delegate reads as a list item (Qt sets that role over any other); in the
+            // multi picker it says whether it is ticked.
             Accessible.name: row.spoken
             Accessible.checkable: results.multi
             Accessible.checked: ticked

@@ -93,7 +93,7 @@ SheetFrame {
             clip: true
             model: sheet.records
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: recordsBar }
             onContentYChanged: sheet.records.scrolled(contentY - originY, Math.max(0, contentHeight - height))
             delegate: Item {
                 id: row
@@ -113,7 +113,8 @@ SheetFrame {
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: AppTheme.spacingTiny
-                    anchors.rightMargin: AppTheme.spacingTiny
+                    // The balance stays clear of the scroll bar, which shows while the list moves.
+                    anchors.rightMargin: AppTheme.spacingTiny + recordsBar.width
                     spacing: AppTheme.spacingMedium
                     Rectangle {
                         Layout.preferredWidth: AppTheme.tapSize

@@ -82,35 +82,54 @@ AppDialog {
                 }
                 Repeater {
                     model: dialog.model.lines
-                    delegate: RowLayout {
+                    delegate: ColumnLayout {
                         id: line
                         required property var modelData
                         readonly property color tone: modelData.cancelled ? AppTheme.outline : AppTheme.onSurface
                         Layout.fillWidth: true
-                        spacing: AppTheme.spacingSmall
-                        AppLabel {
-                            objectName: "historyDetailLine-" + line.modelData.lineId
+                        spacing: 0
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: line.modelData.name
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.pixelSize: AppTheme.fontBody
-                            font.strikeout: line.modelData.cancelled
-                            color: line.tone
+                            spacing: AppTheme.spacingSmall
+                            AppLabel {
+                                objectName: "historyDetailLine-" + line.modelData.lineId
+                                Layout.fillWidth: true
+                                text: line.modelData.name
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: AppTheme.fontBody
+                                font.strikeout: line.modelData.cancelled
+                                color: line.tone
+                            }
+                            AppLabel {
+                                text: line.modelData.quantity
+                                font.pixelSize: AppTheme.fontBody
+                                font.strikeout: line.modelData.cancelled
+                                color: line.tone
+                            }
+                            AppLabel {
+                                Layout.preferredWidth: 88
+                                horizontalAlignment: Text.AlignRight
+                                text: line.modelData.amount
+                                font.pixelSize: AppTheme.fontBody
+                                font.strikeout: line.modelData.cancelled
+                                color: line.tone
+                            }
                         }
-                        AppLabel {
-                            text: line.modelData.quantity
-                            font.pixelSize: AppTheme.fontBody
-                            font.strikeout: line.modelData.cancelled
-                            color: line.tone
-                        }
-                        AppLabel {
-                            Layout.preferredWidth: 88
-                            horizontalAlignment: Text.AlignRight
-                            text: line.modelData.amount
-                            font.pixelSize: AppTheme.fontBody
-                            font.strikeout: line.modelData.cancelled
-                            color: line.tone
+                        // A set meal's picks, one small grey line each, as the order pane lists them.
+                        Repeater {
+                            model: line.modelData.comboLines
+                            AppLabel {
+                                required property string modelData
+                                required property int index
+                                objectName: "historyDetailCombo-" + line.modelData.lineId + "-" + index
+                                Layout.fillWidth: true
+                                Layout.leftMargin: AppTheme.spacingSmall
+                                wrapMode: Text.Wrap
+                                text: modelData
+                                font.pixelSize: AppTheme.fontSmall
+                                color: AppTheme.onSurfaceVariant
+                            }
                         }
                     }
                 }

@@ -9,6 +9,7 @@
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "features/orders/order_rows.h"
+#include "features/pos/panes/order_pane_model.h"
 #include "state/pos_notifier.h"
 #include "state/pos_orders.h"
 #include "state/repositories.h"
@@ -17,17 +18,6 @@
 #include "ui/snack_bar_service.h"
 
 #include <QVariantMap>
-
-namespace {
-
-QVariantMap sum(const QString &label, double value, bool emphasised = false)
-{
-    return {{QStringLiteral("label"), label},
-            {QStringLiteral("value"), Money::markedText(value)},
-            {QStringLiteral("emphasised"), emphasised}};
-}
-
-} // namespace
 
 HistoryDetailModel::HistoryDetailModel(qint64 orderId, CanteenRepository *catalog, CanteenOrderRepository *orders,
                                        PosNotifier *pos, ProfileSource *profiles, QObject *parent)
@@ -63,6 +53,7 @@ QVariantList HistoryDetailModel::lines() const
     for (const DishOrderItem &item : m_order->dishOrderItems)
         out.append(QVariantMap{{QStringLiteral("lineId"), item.id},
                                {QStringLiteral("name"), detailItemName(item)},
+                               {QStringLiteral("comboLines"), item.comboContentLines()},
                                {QStringLiteral("quantity"), QStringLiteral("×%1").arg(item.quantity)},
                                {QStringLiteral("amount"), Money::markedText(item.amount())},
                                {QStringLiteral("cancelled"), item.isCancelled()}});
@@ -74,12 +65,11 @@ QVariantList HistoryDetailModel::sums() const
     QVariantList out;
     if (!m_order)
         return out;
-    const DishOrder &o = *m_order;
-    out << sum(QStringLiteral("折前"), o.originTotal());
-    if (o.memberDiscountFee > 0)
-        out << sum(QStringLiteral("会员优惠"), -o.memberDiscountFee);
-    out << sum(QStringLiteral("应收"), o.totalFee, true) << sum(QStringLiteral("已收"), o.paidAmount)
-        << sum(QStringLiteral("待收"), o.notPay);
+    // The order pane's lines, so both add up alike.
+    for (const TotalsLine &line : OrderPaneModel::totalsLines(*m_order, QStringLiteral("折前")))
+        out.append(QVariantMap{{QStringLiteral("label"), line.label},
+                               {QStringLiteral("value"), line.amount},
+                               {QStringLiteral("emphasised"), line.emphasised}});
     return out;
 }
 

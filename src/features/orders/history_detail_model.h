@@ -37,9 +37,9 @@ class HistoryDetailModel : public QObject
     // An order was read and no read failed since: the content shows.
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString headLine READ headLine NOTIFY changed)
-    // {name, quantity, amount, cancelled}
+    // {lineId, name, comboLines (a set meal's picks), quantity, amount, cancelled}
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
-    // {label, value, emphasised}
+    // {label, value, emphasised}: the order pane's totals, the first line named "折前"
     Q_PROPERTY(QVariantList sums READ sums NOTIFY changed)
     // "<method> ¥<amount>"
     Q_PROPERTY(QStringList payRecords READ payRecords NOTIFY changed)

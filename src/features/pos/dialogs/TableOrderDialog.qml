@@ -78,6 +78,10 @@ AppDialog {
         }
         TextArea {
             objectName: "remarkField"
+            // Without the diner row the remark is all there is to type: it takes the keyboard as
+            // the dialog opens. (With the row, digits typed write the count; a tap goes here.)
+            readonly property bool typedFirst: dialog.opened && !dialog.model.peopleShown
+            onTypedFirstChanged: if (typedFirst) forceActiveFocus()
             Layout.fillWidth: true
             Layout.preferredHeight: 64
             text: dialog.model.initialRemark

@@ -76,13 +76,22 @@ Rectangle {
     }
     Item {
         id: bottomRow
+        readonly property int markSize: 24
+        readonly property real originalWidth: originalText.visible ? originalText.implicitWidth + AppTheme.spacingTiny : 0
+        // A set meal's struck total goes on a line of its own above the price where both do not
+        // fit beside the add mark, and a price too long for its line alone gives up font size:
+        // the add mark always stands inside the card.
+        readonly property bool stacked: originalText.visible
+                                        && originalWidth + priceText.implicitWidth + 2 * AppTheme.spacingTiny + markSize > width
+        readonly property real lineHeight: Math.max(markSize, priceText.implicitHeight)
         x: root.inset
         width: root.width - 2 * root.inset
-        height: Math.max(24, priceText.implicitHeight, originalText.visible ? originalText.implicitHeight : 0)
+        height: stacked ? originalText.implicitHeight + lineHeight
+                        : Math.max(lineHeight, originalText.visible ? originalText.implicitHeight : 0)
         y: root.inset + Math.round(root.height - 2 * root.inset - height)
         CardLabel {
             id: originalText
-            y: Math.round((parent.height - height) / 2)
+            y: bottomRow.stacked ? 0 : Math.round((parent.height - height) / 2)
             visible: (root.card.originalPrice || "").length > 0
             text: root.card.originalPrice || ""
             font.pixelSize: AppTheme.fontCaption
@@ -91,19 +100,21 @@ Rectangle {
         }
         CardLabel {
             id: priceText
-            x: originalText.visible ? Math.round(originalText.implicitWidth + AppTheme.spacingTiny) : 0
-            y: Math.round((parent.height - height) / 2)
+            x: originalText.visible && !bottomRow.stacked ? Math.round(bottomRow.originalWidth) : 0
+            y: Math.round(parent.height - (bottomRow.lineHeight + height) / 2)
+            width: Math.max(0, Math.min(implicitWidth, parent.width - x - bottomRow.markSize - 2 * AppTheme.spacingTiny))
             text: (root.card.price || "") + (root.card.priceSuffix || "")
             font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.Bold
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: AppTheme.fontFitMinimum
             color: AppTheme.error
         }
         Rectangle {
-            // Pushed on by prices too long for the card, as the layout before did.
-            x: Math.round(Math.max(parent.width - width, priceText.x + priceText.implicitWidth + 2 * AppTheme.spacingTiny))
-            y: Math.round((parent.height - height) / 2)
-            width: 24
-            height: 24
+            x: parent.width - width
+            y: Math.round(parent.height - (bottomRow.lineHeight + height) / 2)
+            width: bottomRow.markSize
+            height: bottomRow.markSize
             radius: AppTheme.radiusMedium
             color: AppTheme.primary
             AppIcon { anchors.centerIn: parent; name: "add"; size: AppTheme.iconSmall; color: AppTheme.onPrimary }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // One line of the order: name with its status tag, options, set-meal contents, price and amount,
-// then its buttons.
+// then its buttons. Its texts are plain Texts, which Qt Quick leaves out of the accessibility tree:
+// each says what it shows, as a Label does.
 Item {
     id: row
 
@@ -63,6 +64,8 @@ Item {
                 Layout.fillWidth: true
                 spacing: AppTheme.spacingXSmall
                 CardLabel {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     id: nameText
                     width: Math.min(implicitWidth, nameFlow.width)
                     text: row.name
@@ -87,6 +90,8 @@ Item {
                             radius: 3
                             color: Qt.rgba(row.tagColor.r, row.tagColor.g, row.tagColor.b, 0.14)
                             CardLabel {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 id: statusText
                                 anchors.centerIn: parent
                                 text: row.statusTag
@@ -102,6 +107,8 @@ Item {
             Repeater {
                 model: row.specText.length > 0 ? 1 : 0
                 CardLabel {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                     text: row.specText
@@ -112,6 +119,8 @@ Item {
             Repeater {
                 model: row.comboLines
                 CardLabel {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     required property string modelData
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
@@ -122,6 +131,8 @@ Item {
             }
             // The price with its extra fee is read whole: it wraps rather than lose its end.
             CardLabel {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "line-price-" + row.itemId
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
@@ -132,6 +143,8 @@ Item {
         }
 
         CardLabel {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "line-amount-" + row.itemId
             // Narrower than the usual 78 px box, scaling down to fit: the name keeps some room
             // beside four 40 px high buttons in the 384 px pane.

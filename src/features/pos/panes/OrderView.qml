@@ -18,6 +18,9 @@ ColumnLayout {
 
     spacing: 0
 
+    // A greyed button the account may not use says why when tapped.
+    RefusedTaps {}
+
     // The order's feature buttons: five to a row of equal width (labels scale down to fit), so
     // that all nine take two rows and leave the lines their room.
     component FeatureGrid: GridLayout {
@@ -156,7 +159,7 @@ ColumnLayout {
         objectName: "orderMeta"
         Layout.fillWidth: true
         implicitHeight: AppTheme.tapSize
-        Accessible.name: view.order.peopleText + "，" + view.order.remarkText
+        Accessible.name: view.order.peopleText + " " + view.order.remarkText
         onClicked: view.controller.trigger("editInfo")
         contentItem: RowLayout {
             spacing: AppTheme.spacingXSmall
@@ -242,6 +245,8 @@ ColumnLayout {
             clip: true
             model: view.order.lines
             ScrollBar.vertical: ScrollBar {}
+            // The list takes a press for itself, so the lines' greyed buttons have their own.
+            RefusedTaps {}
             delegate: OrderLineRow {
                 width: lineList.width
                 controller: view.controller

@@ -164,12 +164,21 @@ QList<OrderLineRow> OrderPaneModel::drawnLineRows(const DishOrder &order, const 
     return rows;
 }
 
-QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
+QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order, const QString &originLabel)
 {
     const auto deduction = [](double value) { return QStringLiteral("¥-") + Money::text(value); };
-    QList<TotalsLine> lines{{QStringLiteral("合计（折前）"), Money::markedText(order.originTotal())}};
-    if (order.memberDiscountFee > 0)
+    QList<TotalsLine> lines{{originLabel, Money::markedText(order.originTotal())}};
+    // What the listed lines take off; the rest between the listed total and the receivable is a
+    // reduction the order's record names no field for (a coupon, points, a voucher).
+    // Differences are checked: a figure out of what a qint64 holds leaves its line out.
+    const auto less = [](std::optional<Money> from, double yuan) {
+        return from ? from->minus(Money::parse(yuan)) : std::nullopt;
+    };
+    std::optional<Money> listed = less(Money::parse(order.originTotal()), order.totalFee);
+    if (order.memberDiscountFee > 0) {
         lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, Tone::Error});
+        listed = less(listed, order.memberDiscountFee);
+    }
     if (order.orderDiscountType) {
         QString label = QStringLiteral("整单立减");
         if (*order.orderDiscountType == QLatin1String("percent")) {
@@ -178,14 +187,24 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order)
                 label += QStringLiteral("（") + zheLabel(*order.orderDiscountValue) + QStringLiteral("折）");
         }
         lines.append({label, deduction(order.orderDiscountFee), false, Tone::Error});
+        listed = less(listed, order.orderDiscountFee);
     }
     if (order.roundOffMode) {
         const QString label = *order.roundOffMode == QLatin1String("yuan") ? QStringLiteral("抹零（抹到元）")
                                                                            : QStringLiteral("抹零（抹到角）");
         lines.append({label, deduction(order.roundOffFee), false, Tone::Error});
+        listed = less(listed, order.roundOffFee);
     }
+    if (listed && listed->cents() > 0)
+        lines.append({QStringLiteral("其他优惠"), QStringLiteral("¥-") + listed->yuan(), false, Tone::Error});
     lines.append({QStringLiteral("应收"), Money::markedText(order.totalFee), true});
     lines.append({QStringLiteral("已收"), Money::markedText(order.paidAmount)});
+    // Once paid, the collected amount is what stays after refunds: what went back is the part of
+    // the receivable that is neither collected nor owed.
+    const bool refundable = isOneOf(order.status, {"checkouted", "completed", "refunding", "refunded"});
+    const std::optional<Money> refunded = less(less(Money::parse(order.totalFee), order.paidAmount), order.notPay);
+    if (refundable && refunded && refunded->cents() > 0)
+        lines.append({QStringLiteral("已退"), QStringLiteral("¥") + refunded->yuan()});
     // A discount given after payment can leave more collected than is owed: said in red, never a
     // green ¥0.00 that reads as settled.
     const std::optional<Money> over = Money::parse(order.paidAmount).minus(Money::parse(order.totalFee));

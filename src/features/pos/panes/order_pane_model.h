@@ -141,7 +141,11 @@ public:
     static QList<OrderLineRow> lineRows(const DishOrder &order, bool busy, const std::optional<AdminSession> &profile);
     // The rows as drawn: made when idle, each button with its busy look.
     static QList<OrderLineRow> drawnLineRows(const DishOrder &order, const std::optional<AdminSession> &profile);
-    static QList<TotalsLine> totalsLines(const DishOrder &order);
+    // The order's sums, each reduction on a line of its own, so that the lines add up to the
+    // receivable and the receivable to what was collected, refunded and is still owed.
+    // originLabel: the first line's label ("折前" in the order detail).
+    static QList<TotalsLine> totalsLines(const DishOrder &order,
+                                         const QString &originLabel = QStringLiteral("合计（折前）"));
     // With or without an order (the empty view's row).
     static QList<PaneButton> featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
                                             bool busy, const std::optional<AdminSession> &profile);

@@ -8,6 +8,7 @@ QVariantMap PaneButton::toMap() const
                        {QStringLiteral("text"), text},
                        {QStringLiteral("enabled"), enabled},
                        {QStringLiteral("tooltip"), tooltip},
+                       {QStringLiteral("refusal"), refusal},
                        {QStringLiteral("danger"), danger},
                        {QStringLiteral("filled"), filled},
                        {QStringLiteral("busyEnabled"), busyEnabled},
@@ -52,5 +53,6 @@ PaneButton gatedButton(const QString &key, const QString &text, bool flag, const
     button.text = text;
     button.enabled = flag && gate.allowed;
     button.tooltip = gate.allowed ? tooltip : gate.reason;
+    button.refusal = gate.allowed ? QString() : gate.reason;
     return button;
 }

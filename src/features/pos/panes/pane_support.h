@@ -16,6 +16,8 @@ struct PaneButton
     QString text;
     bool enabled = false;
     QString tooltip;
+    // What a tap says while the account may not use it (its right's refusal); empty otherwise.
+    QString refusal;
     // Red outline (dangerous) or teal fill (a state that is on).
     bool danger = false;
     bool filled = false;
@@ -44,6 +46,6 @@ struct Gate
 Gate gateOf(const std::optional<AdminSession> &profile, const QString &key);
 
 // A button gated by a key: enabled when its own flag holds and the key is allowed; without the
-// key its tooltip is the refusal, else the tooltip given.
+// key its tooltip is the refusal, and a tap on it says so, else the tooltip given.
 PaneButton gatedButton(const QString &key, const QString &text, bool flag, const Gate &gate,
                        const QString &tooltip = QString());
