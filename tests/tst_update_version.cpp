@@ -81,6 +81,16 @@ private slots:
                                        << "1.99.99" << 1;
         QTest::newRow("both empty") << ""
                                     << "" << 0;
+        QTest::newRow("trailing zeros on the longer side") << "1.2.0.0"
+                                                           << "1.2" << 0;
+        QTest::newRow("a zero before a later segment counts") << "1.2"
+                                                              << "1.2.0.1" << -1;
+        QTest::newRow("leading zeros") << "1.02"
+                                       << "1.2" << 0;
+        QTest::newRow("a segment beyond the int range counts 0") << "1.99999999999"
+                                                                 << "1.0" << 0;
+        QTest::newRow("the largest segment") << "1.2147483647"
+                                             << "1.2147483646" << 1;
     }
     void comparesNames()
     {
