@@ -1,5 +1,7 @@
 #include "core/platform/file_note_store.h"
+#include "core/registry/registry.h"
 #include "core/storage/session_store.h"
+#include "manual_clock.h"
 #include "task_wait.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -174,13 +177,19 @@ private slots:
         QTemporaryDir dir;
         const QString broken = dir.filePath(file);
         put(broken, bytes);
+        // The copy is named after the moment on the desk's clock.
+        ManualClock clock;
+        clock.setNow(QDateTime(QDate(2026, 3, 9), QTime(12, 0, 5)));
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        const auto restoreClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
         FileNoteStore notes(notesIn(dir), dir.filePath(QStringLiteral("payment-notes.ini")));
         SessionStore desk(&notes, &notes);
 
         QCOMPARE(QCoro::waitFor(desk.pendingPayments()), QList<PendingPayment>());
         QVERIFY(QCoro::waitFor(desk.notesLost()));
         const QStringList aside = QDir(dir.path()).entryList({file + QStringLiteral(".unreadable-*")});
-        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside, QStringList{file + QStringLiteral(".unreadable-20260309-120005")});
         QCOMPARE(bytesOf(dir.filePath(aside.first())), bytes);
 
         // Written again; a desk started afresh reads the note, and still knows the notes were lost

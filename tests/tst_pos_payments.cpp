@@ -1,13 +1,16 @@
+#include "manual_clock.h"
 #include "pos_rig.h"
 #include "state/pos_orders.h"
 #include "state/pos_payments.h"
 
 #include "core/platform/file_note_store.h"
 #include "core/platform/memory_secure_store.h"
+#include "core/registry/registry.h"
 #include "core/storage/session_store.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -514,6 +517,44 @@ private slots:
         const PendingPaymentCheck quiet = finish(rig.pos->payments().checkPendingPayments());
         QVERIFY(quiet.proceed && quiet.said.isEmpty());
         QCOMPARE(rig.backend.requests().size(), 0);
+    }
+
+    // A QR code still pending is payable for six minutes from its note, on the desk's clock.
+    void qrCodeLifeOnTheDesksClock_data()
+    {
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("six minutes: still payable")
+            << qint64(360'000)
+            << "上一张微信收款码（收款单号 80）还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款";
+        QTest::newRow("a millisecond more: expired")
+            << qint64(360'001) << "上一张微信收款码（收款单号 80）已过期，没有到账";
+    }
+    void qrCodeLifeOnTheDesksClock()
+    {
+        QFETCH(qint64, elapsedMs);
+        QFETCH(QString, said);
+        ManualClock clock;
+        const QDateTime noted(QDate(2026, 3, 9), QTime(12, 0));
+        clock.setNow(noted.addMSecs(elapsedMs));
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        const auto restoreClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
+        PosRig rig;
+        QCoro::waitFor(rig.session.rememberPayment(
+            PendingPayment{40, 80, PendingPayment::Kind::Qrcode, noted.toMSecsSinceEpoch()}));
+        SessionStore restarted(&rig.storage);
+        PosRepositories repositories = rig.repositories();
+        repositories.session = &restarted;
+        rig.queueBoot();
+        rig.pos = std::make_unique<PosNotifier>(repositories);
+        rig.waitBooted();
+        rig.backend.clear();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        rig.backend.enqueue("GET", order(40, "/wechat_pay/status"),
+                            FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}));
+        const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
+        QCOMPARE(check.said, said);
     }
 
     // A WeChat payment goes out only once its note is on disk: without it a lost answer or a stop

@@ -4,13 +4,14 @@
 #include "state/pos_notifier.h"
 
 #include "core/api/api_exception.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/session_store.h"
 #include "core/utils/money.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_settlement_repository.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -95,7 +96,7 @@ void logUnknownOutcome(const char *what, qint64 orderId, const ApiException &e)
 
 qint64 nowMs()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return appClock()->now().toMSecsSinceEpoch();
 }
 
 QString recordText(qint64 payRecordId)

@@ -1,8 +1,8 @@
 #include "core/platform/file_note_store.h"
 
+#include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,8 +66,8 @@ Contents readFormer(const QString &path)
 // Copies an unreadable file beside itself; the copy's file name.
 QString keepAside(const QString &path)
 {
-    const QString stem = path + QStringLiteral(".unreadable-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        path + QStringLiteral(".unreadable-") + appClock()->now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + u'-' + QString::number(n);
