@@ -2,7 +2,7 @@
 // shops come from the seed file; each sign-in gets a random token that every route here checks.
 // The current shop and sub-shop are kept per account, as the merchant back-end does.
 
-#include "session_routes.h"
+#include "dev_server.h"
 
 #include <QRandomGenerator>
 
@@ -142,12 +142,6 @@ DevResponse logout(DevServer &server, const DevRequest &request)
 }
 
 } // namespace
-
-QJsonObject devAccountOf(DevServer &server, const DevRequest &request)
-{
-    const QString username = server.accountOf(request);
-    return username.isEmpty() ? QJsonObject() : liveAccount(server, username);
-}
 
 static DevRoutes sessionRoutes([](DevServer &server) {
     server.route("POST", QStringLiteral("/api/merchant/v1/sessions"), login);

@@ -12,13 +12,17 @@
 #include "task_outcome.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -147,8 +151,6 @@ private slots:
     void goingOfflineDuringRetryWaitSendsNothingMore();
     void listTotals_data();
     void listTotals();
-    void listTextTakesOrLeavesTheAnswer_data();
-    void listTextTakesOrLeavesTheAnswer();
     void bearerHeader_data();
     void bearerHeader();
     void queryValuesAreStrictlyEncoded();
@@ -159,6 +161,12 @@ private slots:
     void requestLogMasksCodesAndPhones();
     void localAddresses_data();
     void localAddresses();
+    void clearTextOnlyToThisMachine_data();
+    void clearTextOnlyToThisMachine();
+    void redirectStaysOnTheWeb_data();
+    void redirectStaysOnTheWeb();
+    void tokenGoesOutOnlyAsABearerToken_data();
+    void tokenGoesOutOnlyAsABearerToken();
     void endlessErrorAnswerStaysBounded_data();
     void endlessErrorAnswerStaysBounded();
     void answerPastItsCapFails_data();
@@ -501,62 +509,6 @@ void TestApiClient::listTotals()
     QCOMPARE(out->value->total, total);
 }
 
-// A list read from the answer's text: the reader sees the body of each answer getList would unwrap;
-// what it leaves is unwrapped as getList does, refusals and their 401 signal included.
-void TestApiClient::listTextTakesOrLeavesTheAnswer_data()
-{
-    QTest::addColumn<FakeAnswer>("answer");
-    QTest::addColumn<bool>("takes");
-    QTest::addColumn<int>("offered"); // times the reader was called
-    QTest::addColumn<int>("entries"); // of the list given; -1: none given
-    QTest::addColumn<QString>("message"); // empty: success
-    const QByteArray list = R"({"code":0,"data":[{"id":1},{"id":2}]})";
-    QTest::newRow("taken by the reader") << FakeAnswer::raw(200, list) << true << 1 << -1 << QString();
-    QTest::newRow("left to the envelope") << FakeAnswer::raw(200, list) << false << 1 << 2 << QString();
-    QTest::newRow("204 is not offered") << FakeAnswer::raw(204, "") << true << 0 << 0 << QString();
-    QTest::newRow("a refusal left by the reader is refused")
-        << FakeAnswer::json(QJsonObject{{"code", 401}, {"msg", "请重新登录"}}) << false << 1 << -1
-        << QStringLiteral("请重新登录");
-    QTest::newRow("an HTTP error is not offered")
-        << FakeAnswer::json(QJsonObject{{"code", 40401}, {"msg", "找不到菜品"}}, 404) << true << 0 << -1
-        << QStringLiteral("找不到菜品");
-}
-
-void TestApiClient::listTextTakesOrLeavesTheAnswer()
-{
-    QFETCH(FakeAnswer, answer);
-    QFETCH(bool, takes);
-    QFETCH(int, offered);
-    QFETCH(int, entries);
-    QFETCH(QString, message);
-    Rig rig;
-    rig.signIn(QStringLiteral("tok"));
-    QSignalSpy unauthorized(rig.client.get(), &ApiClient::unauthorized);
-    const QString path = QStringLiteral("/api/merchant/canteen/v1/dishes");
-    rig.backend.enqueue("GET", path, answer);
-    int calls = 0;
-    QByteArray seen;
-    auto out = startTask(rig.client->getListText(path, {}, [&](const QByteArray &body) {
-        ++calls;
-        seen = body;
-        return takes;
-    }));
-    QTRY_VERIFY(out->done);
-    QCOMPARE(calls, offered);
-    if (offered > 0)
-        QCOMPARE(seen, answer.body);
-    if (message.isEmpty()) {
-        QVERIFY2(out->value, qPrintable(out->errorText()));
-        QCOMPARE(out->value->has_value(), entries >= 0);
-        if (entries >= 0)
-            QCOMPARE((*out->value)->data.size(), entries);
-    } else {
-        QVERIFY(out->apiError());
-        QCOMPARE(out->apiError()->message(), message);
-        QCOMPARE(unauthorized.size(), out->apiError()->code() == 401 ? 1 : 0);
-    }
-}
-
 // The bearer header: from the session at the moment of the request, and only to the base host.
 void TestApiClient::bearerHeader_data()
 {
@@ -788,6 +740,10 @@ void TestApiClient::localAddresses_data()
     QTest::newRow("localhost with a path") << "http://localhost:8765/desk/" << true;
     QTest::newRow("localhost in capitals") << "https://LOCALHOST" << true;
     QTest::newRow("IPv6 loopback") << "http://[::1]:8765" << true;
+    QTest::newRow("loopback network") << "http://127.0.0.2:8765" << true;
+    QTest::newRow("loopback network's last address") << "http://127.255.255.254" << true;
+    QTest::newRow("another IPv6 address") << "http://[::2]:8765" << false;
+    QTest::newRow("a shop's LAN address") << "http://192.168.1.20:8080" << false;
     QTest::newRow("production") << "https://pos.shop.cn" << false;
     QTest::newRow("lookalike host") << "https://localhost.evil.com" << false;
     QTest::newRow("loopback as a subdomain") << "https://127.0.0.1.nip.io" << false;
@@ -802,6 +758,171 @@ void TestApiClient::localAddresses()
     QFETCH(QString, url);
     QFETCH(bool, local);
     QCOMPARE(AppConfig::isLocalAddress(url), local);
+}
+
+// Plain http to another machine would carry the password, the token and the payment codes in
+// clear: such a request is refused before a connection is made, for the API, the update check and
+// the download alike. The fake back-end stands in as the proxy every request of the rig goes
+// through, so its log shows whatever would have reached the network.
+void TestApiClient::clearTextOnlyToThisMachine_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("request"); // "sign-in", "read", "update check", "download"
+    QTest::newRow("sign-in to a shop's LAN address") << "http://192.168.1.20:8080"
+                                                     << "sign-in";
+    QTest::newRow("read from a host name") << "http://pos.shop.lan"
+                                           << "read";
+    QTest::newRow("read from a lookalike of this machine") << "http://127.0.0.1.nip.io:8765"
+                                                           << "read";
+    QTest::newRow("read from this machine's name as a user name") << "http://localhost@pos.shop.lan"
+                                                                  << "read";
+    QTest::newRow("update check") << "http://pos.shop.lan:8080/desk"
+                                  << "update check";
+    QTest::newRow("download") << "http://pos.shop.lan:8080"
+                              << "download";
+    QTest::newRow("not a web address") << "ftp://pos.shop.lan"
+                                       << "read";
+}
+
+void TestApiClient::clearTextOnlyToThisMachine()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, request);
+    FakeBackend proxy;
+    ManualClock clock;
+    MemorySecureStore storage;
+    SessionStore session{&storage};
+    QCoro::waitFor(session.save(QStringLiteral("tok-1")));
+    ScriptedConnectivitySource connectivity;
+    NetworkMonitor monitor{&connectivity};
+    QCoro::waitFor(monitor.start());
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    ApiTransportSettings settings;
+    settings.baseUrl = base;
+    ApiClient client(settings, &session, &monitor, &clock, &network);
+
+    QString message;
+    if (request == QLatin1String("sign-in") || request == QLatin1String("read")) {
+        auto out = request == QLatin1String("read")
+                       ? startTask(client.getData(QStringLiteral("/api/merchant/v1/admins/info")))
+                       : startTask(client.postData(QStringLiteral("/api/merchant/v1/sessions"),
+                                                   JsonBody{{"username", "cashier"}, {"password", "secret-1"}}));
+        QTRY_VERIFY(out->done);
+        QVERIFY(out->apiError());
+        message = out->apiError()->message();
+        QCOMPARE(out->apiError()->delivery(), ApiException::Delivery::NotSent);
+    } else {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ApiTransport *transport = client.transport();
+        auto out = request == QLatin1String("download")
+                       ? startTask(transport->download(transport->urlFor(QStringLiteral("/files/desk.apk")), &sink))
+                       : startTask(transport->get(transport->urlFor(QStringLiteral("/api/app/version"))));
+        QTRY_VERIFY(out->done);
+        QVERIFY(out->errorAs<TransportError>());
+        QCOMPARE(out->errorAs<TransportError>()->kind(), TransportFailure::Insecure);
+        QVERIFY(sink.data().isEmpty());
+    }
+    QTest::qWait(50);
+    QCOMPARE(proxy.requests().size(), 0);
+    if (!message.isEmpty())
+        QVERIFY2(message.contains(QStringLiteral("已拒绝连接")) && message.contains(QStringLiteral("https")),
+                 qPrintable(message));
+}
+
+// A redirect is followed only to an address the first request could have gone to: never to a local
+// file or a "data:" address (which Qt would hand back as the answer), never over plain http to
+// another machine. Back to this machine under its other name is fine.
+void TestApiClient::redirectStaysOnTheWeb_data()
+{
+    QTest::addColumn<QString>("to"); // "file", "data", "lan", "localhost"
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<bool>("followed");
+    for (const bool download : {false, true}) {
+        const char *how = download ? "download" : "read";
+        QTest::addRow("%s, to a local file", how) << "file" << download << false;
+        QTest::addRow("%s, to a data address", how) << "data" << download << false;
+        QTest::addRow("%s, over http to another machine", how) << "lan" << download << false;
+        QTest::addRow("%s, back to this machine by name", how) << "localhost" << download << true;
+    }
+}
+
+void TestApiClient::redirectStaysOnTheWeb()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, download);
+    QFETCH(bool, followed);
+    Rig rig;
+    QTemporaryDir folder;
+    const QByteArray secret = R"({"code":0,"msg":"ok","data":"the file's own words"})";
+    QFile planted(folder.filePath(QStringLiteral("planted.json")));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write(secret);
+    planted.close();
+    QByteArray location;
+    if (to == QLatin1String("file"))
+        location = QUrl::fromLocalFile(planted.fileName()).toEncoded();
+    else if (to == QLatin1String("data"))
+        location = "data:application/json;base64," + secret.toBase64();
+    else if (to == QLatin1String("lan"))
+        location = "http://192.168.1.20:8080/files/desk.apk";
+    else
+        location = QUrl(rig.backend.urlOn(QStringLiteral("localhost"), QStringLiteral("/files/desk.apk"))).toEncoded();
+    rig.backend.enqueue("GET", "/go", FakeAnswer::raw(302, "").withHeader("Location", location));
+    rig.backend.enqueue("GET", "/files/desk.apk", FakeAnswer::raw(200, "package"));
+
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    const QUrl start(rig.backend.baseUrl() + QStringLiteral("/go"));
+    ApiTransport *transport = rig.client->transport();
+    auto out = download ? startTask(transport->download(start, &sink)) : startTask(transport->get(start));
+    QTRY_VERIFY(out->done);
+    if (followed) {
+        QVERIFY2(out->value, qPrintable(out->errorText()));
+        QCOMPARE(download ? sink.data() : out->value->body, QByteArray("package"));
+        return;
+    }
+    QVERIFY2(!out->value, out->value ? out->value->body.constData() : "");
+    QVERIFY(out->errorAs<TransportError>());
+    QCOMPARE(out->errorAs<TransportError>()->status(), 302);
+    QVERIFY(!out->errorAs<TransportError>()->body().contains("the file's own words"));
+    QVERIFY(sink.data().isEmpty());
+    QCOMPARE(rig.backend.requests().size(), 1);
+}
+
+// The token goes into a header as it is, so only a bearer token goes out. One from a tampered
+// store with a line break in it would add headers of its own to every request: it is taken for
+// no session at all, and the request carries no token.
+void TestApiClient::tokenGoesOutOnlyAsABearerToken_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QByteArray>("authorization"); // empty: none sent
+    QTest::newRow("every character a token may hold") << "AZaz09-._~+/==" << QByteArray("Bearer AZaz09-._~+/==");
+    QTest::newRow("a line break and a header") << "tok-1\r\nX-Injected: yes" << QByteArray();
+    QTest::newRow("a line feed and a header") << "tok-1\nX-Injected: yes" << QByteArray();
+    QTest::newRow("a blank") << "tok-1 X-Injected" << QByteArray();
+    QTest::newRow("a letter outside ASCII") << "tök-1" << QByteArray();
+    QTest::newRow("an equals sign before the end") << "tok=1" << QByteArray();
+    QTest::newRow("equals signs alone") << "==" << QByteArray();
+}
+
+void TestApiClient::tokenGoesOutOnlyAsABearerToken()
+{
+    QFETCH(QString, stored);
+    QFETCH(QByteArray, authorization);
+    Rig rig;
+    QCoro::waitFor(rig.storage.write(QString::fromLatin1(SessionStore::kAuthToken), stored));
+    QCoro::waitFor(rig.session.load());
+    QCOMPARE(rig.session.isLoggedIn(), !authorization.isEmpty());
+    rig.backend.enqueue("GET", "/api/merchant/v1/admins/info", FakeAnswer::ok(1));
+    auto out = rig.run(Op::GetData, QStringLiteral("/api/merchant/v1/admins/info"));
+    QTRY_VERIFY(out->done);
+    QVERIFY(out->value);
+    const FakeRequest request = rig.backend.last();
+    QVERIFY(!request.hasHeader("X-Injected"));
+    QCOMPARE(request.header("Authorization"), authorization);
+    QCOMPARE(request.hasHeader("Authorization"), !authorization.isEmpty());
 }
 
 // A host that answers an error or a redirect with a body that never ends: the attempt fails with

@@ -557,15 +557,26 @@ private slots:
         QVERIFY(index.data(PayRecordsSheetModel::RevokeEnabledRole).toBool());
     }
 
+    void recordsReadFails_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "读取失败") << "读取失败";
+        QTest::newRow("a record with an amount beyond what the desk holds")
+            << FakeAnswer::ok(QJsonArray{QJsonObject{{"id", 3}, {"amount", 1e17}}})
+            << ModelReadError::defaultUserMessage();
+    }
     void recordsReadFails()
     {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, error);
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("GET", payRecords, FakeAnswer::envelope(1, "读取失败"));
+        rig.backend.enqueue("GET", payRecords, answer);
         PayRecordsSheetModel records(rig.pos.get(), &rig.orders, nullptr, 40, "A1");
-        finish(records.load());
+        QVERIFY(!waitForFailure(records.load()));
         QVERIFY(!records.loading());
-        QCOMPARE(records.error(), "读取失败");
+        QCOMPARE(records.error(), error);
         QVERIFY(!records.empty());
         QCOMPARE(records.rowCount(), 0);
 

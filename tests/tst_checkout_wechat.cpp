@@ -5,6 +5,7 @@
 #include "manual_clock.h"
 #include "pos_rig.h"
 #include "state/pos_orders.h"
+#include "state/pos_payments.h"
 
 #include "core/registry/registry.h"
 #include "features/checkout/wechat_qr_sheet_model.h"
@@ -244,11 +245,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("the lost charge went through")
             << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})) << Stage::Success << "";
-        QTest::newRow("nothing was taken")
-            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})) << Stage::Waiting << "";
-        QTest::newRow("less is left than this sheet takes")
+        // The customer may still be confirming, or may have paid: the order alone cannot tell.
+        QTest::newRow("the order still owes it all: checked with the customer first")
+            << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 50}})) << Stage::Failed
+            << "上次扫码收款没收到结果，顾客可能已经付款，订单还待收 "
+               "¥50.00：请先和顾客核对微信里没有多扣的钱，再继续收款";
+        QTest::newRow("the order owes less than this sheet takes: checked with the customer first")
             << FakeAnswer::ok(PosJson::order(40, {{"not_pay", 20}})) << Stage::Failed
-            << "订单只剩 ¥20.00 待收，比这次要收的 ¥50.00 少，请关闭后重新收款";
+            << "上次扫码收款没收到结果，顾客可能已经付款，订单还待收 "
+               "¥20.00：请先和顾客核对微信里没有多扣的钱，再继续收款";
         QTest::newRow("the order cannot be read")
             << FakeAnswer::envelope(1, "系统繁忙") << Stage::Failed
             << "没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收";
@@ -271,8 +276,6 @@ private slots:
         QVERIFY(!sheet.noCharge());
 
         rig.backend.enqueue("GET", order(40), orderNow);
-        QObject::connect(&rig.backend, &FakeBackend::requestReceived,
-                         [](const FakeRequest &r) { qDebug() << "REQ" << r.method << r.target; });
         auto running = sheet.restartChecked();
         QVERIFY(sheet.checking());
         QVERIFY(!sheet.primaryEnabled());
@@ -466,6 +469,66 @@ private slots:
         QTRY_COMPARE(count(rig, scanStatus()), 2);
         QCOMPARE(sheet.secondsLeft(), 94);
         QTRY_VERIFY(!sheet.queryInFlight());
+    }
+
+    // The answer to the payment never came: the customer may still be confirming on the phone. The
+    // sheet reads the order again at the poll's rhythm for the wait's 100 s; once the order owes
+    // the payment less it ends as paid and the note goes. While the order still owes, the note
+    // stays and the next charge asks the cashier.
+    void lostAnswerWatchesTheOrder_data()
+    {
+        QTest::addColumn<int>("paidOnRead"); // 0: never
+        QTest::addColumn<double>("owedAfter");
+        QTest::newRow("paid on the third read") << 3 << 0.0;
+        QTest::newRow("part paid by this payment on the second read") << 2 << 70.0;
+        QTest::newRow("still owed when the wait runs out") << 0 << 120.0;
+    }
+    void lostAnswerWatchesTheOrder()
+    {
+        QFETCH(int, paidOnRead);
+        QFETCH(double, owedAfter);
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 120}}));
+        ManualClock clock;
+        WechatScanSheetModel sheet(rig.pos.get(), 50, &clock);
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::drop());
+        const FakeAnswer owing = FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 120}}));
+        rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
+        rig.backend.enqueue("GET", order(40), owing); // read once the answer is lost
+        for (int read = 1; paidOnRead && read < paidOnRead; ++read)
+            rig.backend.enqueue("GET", order(40), owing);
+        if (paidOnRead)
+            rig.backend.enqueue("GET", order(40),
+                                FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", owedAfter}})));
+        else
+            rig.backend.setDefaultAnswer(owing);
+        finish(sheet.submit(kCode));
+        QCOMPARE(sheet.stage(), Stage::Failed);
+        QVERIFY(!sheet.noCharge());
+        QVERIFY(sheet.watching());
+        const int before = count(rig, order(40));
+        int ticks = 0;
+        while (sheet.watching() && ticks < 100) {
+            pollOnce(clock, sheet);
+            ++ticks;
+        }
+        QCOMPARE(sheet.stage(), paidOnRead ? Stage::Success : Stage::Failed);
+        QCOMPARE(count(rig, order(40)) - before,
+                 paidOnRead ? paidOnRead
+                            : int(WechatScanSheetModel::kWaitLimitMs / WechatScanSheetModel::kPollIntervalMs));
+        clock.advance(WechatScanSheetModel::kPollIntervalMs * 3);
+        QTest::qWait(20);
+        QCOMPARE(count(rig, order(40)) - before,
+                 paidOnRead ? paidOnRead
+                            : int(WechatScanSheetModel::kWaitLimitMs / WechatScanSheetModel::kPollIntervalMs));
+        QCOMPARE(count(rig, order(40, "/scan_pay"), "POST"), 1);
+        QCOMPARE(QCoro::waitFor(rig.session.pendingPayments()).size(), paidOnRead ? 0 : 1);
+        if (paidOnRead)
+            return;
+        const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
+        QVERIFY(check.askFirst);
+        QCOMPARE(check.question, "上次扫码收款没收到结果");
     }
 
     // Without a current order the workbench makes up "订单已关闭": that is no proof that

@@ -3,6 +3,7 @@
 
 #include "state/history_notifier.h"
 
+#include "manual_clock.h"
 #include "order_lists.h"
 #include "task_outcome.h"
 
@@ -167,6 +168,34 @@ private slots:
         QCOMPARE(rig.pageQueries(), QStringList{query});
         QCOMPARE(ids(holder.state().orders.items), (QList<qint64>{1, 2}));
         QCOMPARE(holder.state().keyword, change.keyword.value_or(QString()).trimmed());
+    }
+
+    // A chip given no moment takes its days from the holder's clock at the time of the change.
+    void chipsTakeTheirDaysFromTheClock_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("minutesLater"); // the clock moved on after the holder was made
+        QTest::addColumn<QString>("query");
+        QTest::newRow("今天") << int(HistoryRange::today) << 0 << "begin_at=2024-03-01&page=1&per=20";
+        QTest::newRow("昨天") << int(HistoryRange::yesterday) << 0
+                              << "begin_at=2024-02-29&end_at=2024-03-01&page=1&per=20";
+        QTest::newRow("近 7 天") << int(HistoryRange::week) << 0 << "begin_at=2024-02-24&page=1&per=20";
+        QTest::newRow("今天 after midnight passed")
+            << int(HistoryRange::today) << 10 << "begin_at=2024-03-02&page=1&per=20";
+    }
+    void chipsTakeTheirDaysFromTheClock()
+    {
+        QFETCH(int, range);
+        QFETCH(int, minutesLater);
+        QFETCH(QString, query);
+        ManualClock clock;
+        clock.setNow(at("Asia/Shanghai", 2024, 3, 1, 23, 55));
+        OrderListRig rig;
+        HistoryNotifier holder(&rig.catalog, &clock);
+        clock.advance(qint64(minutesLater) * 60 * 1000);
+        rig.backend.enqueue("GET", PosPaths::orders, page(1, 1, 1));
+        run(holder.applyFilter({{}, HistoryRange(range), {}, {}, {}, {}}));
+        QCOMPARE(rig.pageQueries(), QStringList{query});
     }
 
     // A change of status or order number while 自定义 is chosen keeps its dates; a refresh (the

@@ -196,8 +196,9 @@ private slots:
         QCOMPARE(read, expected);
     }
 
-    // An amount no screen can show (2^63 fen and more) is not read as any figure: the answer is
-    // refused, by every money reader; the largest amount the desk holds still reads.
+    // An amount beyond what the desk holds (2^62 fen and more either way, where two figures of one
+    // answer no longer subtract in fen) is not read as any figure: the answer is refused, by every
+    // money reader; the largest amount the desk holds still reads.
     void moneyBeyondTheRangeFails_data()
     {
         QTest::addColumn<QByteArray>("json");
@@ -205,11 +206,16 @@ private slots:
         QTest::newRow("9.3e16") << QByteArray(R"({"v": 9.3e16})") << true;
         QTest::newRow("-9.3e16") << QByteArray(R"({"v": -9.3e16})") << true;
         QTest::newRow("2^63 fen exactly") << QByteArray(R"({"v": 92233720368547758.08})") << true;
+        QTest::newRow("9.2e16, under 2^63 fen") << QByteArray(R"({"v": 9.2e16})") << true;
+        QTest::newRow("-9.2e16, under 2^63 fen") << QByteArray(R"({"v": -9.2e16})") << true;
+        QTest::newRow("2^62 fen exactly") << QByteArray(R"({"v": 46116860184273879.04})") << true;
+        QTest::newRow("text -2^62 fen exactly") << QByteArray(R"({"v": "-46116860184273879.04"})") << true;
         QTest::newRow("1e300") << QByteArray(R"({"v": 1e300})") << true;
         QTest::newRow("text 1e20") << QByteArray(R"({"v": "1e20"})") << true;
         QTest::newRow("text of 20 digits") << QByteArray(R"({"v": "99999999999999999999"})") << true;
-        QTest::newRow("9.2e16 still fits") << QByteArray(R"({"v": 9.2e16})") << false;
-        QTest::newRow("text 9.2e16 still fits") << QByteArray(R"({"v": "92000000000000000"})") << false;
+        QTest::newRow("4.6e16 still fits") << QByteArray(R"({"v": 4.6e16})") << false;
+        QTest::newRow("text 4.6e16 still fits") << QByteArray(R"({"v": "46000000000000000"})") << false;
+        QTest::newRow("-4.6e16 still fits") << QByteArray(R"({"v": -4.6e16})") << false;
     }
     void moneyBeyondTheRangeFails()
     {
@@ -225,8 +231,8 @@ private slots:
                 QVERIFY_THROWS_EXCEPTION(ModelReadError, strictNumberMoney(value, field));
             }
         } else {
-            QVERIFY(toMoney(value) >= 9.2e16);
-            QCOMPARE(Money::text(toMoney(value)), QStringLiteral("92000000000000000.00"));
+            QCOMPARE(std::abs(toMoney(value)), 4.6e16);
+            QCOMPARE(Money::text(std::abs(toMoney(value))), QStringLiteral("46000000000000000.00"));
         }
     }
 

@@ -41,6 +41,13 @@ void TestJsonWriter::bodies_data()
         << JsonBody{{"a", BodyValue::money(-3)}, {"b", BodyValue::money(0)}} << QByteArray(R"({"a":-3.0,"b":0.0})");
     QTest::newRow("large amount in fixed notation")
         << JsonBody{{"amount", BodyValue::money(1e8)}} << QByteArray(R"({"amount":100000000.0})");
+    QTest::newRow("small amount in fixed notation, never an exponent")
+        << JsonBody{{"amount", BodyValue::money(1e-7)}} << QByteArray(R"({"amount":0.0000001})");
+    QTest::newRow("negative fen") << JsonBody{{"amount", BodyValue::money(-0.05)}} << QByteArray(R"({"amount":-0.05})");
+    QTest::newRow("amount with every digit a double holds")
+        << JsonBody{{"amount", BodyValue::money(12345678901234.56)}} << QByteArray(R"({"amount":12345678901234.56})");
+    QTest::newRow("negative zero goes out as zero")
+        << JsonBody{{"amount", BodyValue::money(-0.0)}} << QByteArray(R"({"amount":0.0})");
     QTest::newRow("ids and counts stay integers")
         << JsonBody{{"dish_id", qint64(9007199254740993)}, {"quantity", 2}, {"lock_version", 0}}
         << QByteArray(R"({"dish_id":9007199254740993,"quantity":2,"lock_version":0})");

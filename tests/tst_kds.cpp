@@ -285,15 +285,18 @@ private slots:
         QVERIFY(!rig.kds.state().toast.value_or(QString()).contains(QStringLiteral("没能播出")));
     }
 
-    // An answer no model can read is not the back-end's refusal: the busy id is released, the
-    // error goes on to the caller, and nothing is spoken.
-    void otherFailuresReleaseAndPass()
+    // An answer no model can read: the busy id is released, the cashier is told in the error's
+    // own words (nothing is left to the log alone), and nothing is spoken.
+    void unreadableAnswerReleasesAndIsTold()
     {
         KdsRig rig;
         rig.backend.enqueue("POST", KdsPaths::increment(11), FakeAnswer::ok(QJsonArray{}));
-        QVERIFY(raises<ModelReadError>(rig.kds.incrementItem(item(11, QStringLiteral("豆浆")))));
+        rig.backend.enqueue("GET", board, FakeAnswer::ok(kTodoBoard));
+        QVERIFY(!waitForFailure(rig.kds.incrementItem(item(11, QStringLiteral("豆浆")))));
         QVERIFY(!rig.kds.state().busyItemId);
-        QCOMPARE(rig.log(), QStringList({"POST /dish_order_items/11/increment"}));
+        QCOMPARE(rig.kds.state().toast, ModelReadError::defaultUserMessage());
+        QCOMPARE(rig.log(),
+                 QStringList({"POST /dish_order_items/11/increment", "GET /dish_orders/kds_board?scope=todo"}));
         QVERIFY(rig.engine.begun.isEmpty());
     }
 

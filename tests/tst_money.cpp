@@ -103,9 +103,61 @@ private slots:
         QCOMPARE(read.value_or(-1), count);
     }
 
-    void differenceAndEquality()
+    // The difference in fen, or none where it would leave a qint64 (a signed overflow, undefined
+    // behaviour, with a plain subtraction).
+    void minus_data()
     {
-        QCOMPARE((Money(1250) - Money(1300)).cents(), qint64(-50));
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        constexpr qint64 least = std::numeric_limits<qint64>::min();
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<qint64>("right");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qint64>("difference");
+        QTest::newRow("below zero") << qint64(1250) << qint64(1300) << true << qint64(-50);
+        QTest::newRow("the largest amount less nothing") << most << qint64(0) << true << most;
+        QTest::newRow("down to the least amount") << qint64(-1) << most << true << least;
+        QTest::newRow("the least amount less one fen") << least << qint64(1) << false << qint64(0);
+        QTest::newRow("the largest amount less minus one fen") << most << qint64(-1) << false << qint64(0);
+        QTest::newRow("the largest held amount less the least held one")
+            << (qint64(1) << 62) - 1 << -((qint64(1) << 62) - 1) << true << most - 1;
+        QTest::newRow("amounts beyond the held range either way")
+            << (qint64(1) << 62) << -(qint64(1) << 62) << false << qint64(0);
+    }
+    void minus()
+    {
+        QFETCH(qint64, left);
+        QFETCH(qint64, right);
+        QFETCH(bool, fits);
+        QFETCH(qint64, difference);
+        const std::optional<Money> result = Money(left).minus(Money(right));
+        QCOMPARE(result.has_value(), fits);
+        if (fits)
+            QCOMPARE(result->cents(), difference);
+    }
+
+    // What the desk holds: under 2^62 fen either way, so two such amounts always subtract.
+    void holds_data()
+    {
+        QTest::addColumn<double>("yuan");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("zero") << 0.0 << true;
+        QTest::newRow("4.6e16 yuan") << 4.6e16 << true;
+        QTest::newRow("-4.6e16 yuan") << -4.6e16 << true;
+        QTest::newRow("2^62 fen exactly") << 46116860184273879.04 << false;
+        QTest::newRow("-2^62 fen exactly") << -46116860184273879.04 << false;
+        QTest::newRow("9.2e16 yuan, still under 2^63 fen") << 9.2e16 << false;
+        QTest::newRow("not a number") << qQNaN() << false;
+        QTest::newRow("infinity") << qInf() << false;
+    }
+    void holds()
+    {
+        QFETCH(double, yuan);
+        QFETCH(bool, held);
+        QCOMPARE(Money::holds(yuan), held);
+    }
+
+    void equality()
+    {
         QVERIFY(Money::parse(0.1) == Money(10));
         QVERIFY(!(Money(10) == Money(11)));
     }

@@ -307,17 +307,21 @@ private slots:
         QVERIFY(holder.list.hasMore());
     }
 
-    // An answer the model cannot read ends the read (nothing stays "loading") and is raised.
-    void brokenAnswerEndsTheReadAndIsRaised()
+    // An answer the model cannot read ends the read (nothing stays "loading"), the rows shown
+    // stay, and the cashier is told in the error's own words; nothing is raised to the log alone.
+    void brokenAnswerEndsTheReadAndIsTold()
     {
         ScriptedPages source;
         ListHolder holder(&source);
+        startTask(holder.refresh());
+        source.answer(0, pageOf(1, 20, 60));
         auto run = startTask(holder.refresh());
-        source.breakAnswer(0);
+        source.breakAnswer(1);
         QVERIFY(run->done);
-        QVERIFY(run->errorAs<ModelReadError>());
+        QVERIFY(!run->errorAs<ModelReadError>());
         QVERIFY(!holder.list.loading);
-        QVERIFY(holder.toasts.isEmpty());
+        QCOMPARE(holder.list.items.size(), 20);
+        QCOMPARE(holder.toasts, QStringList{ModelReadError::defaultUserMessage()});
     }
 
     // The holder goes away while a page is read: the answer writes nowhere.

@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 6);
     }
 
-    // A malformed answer ends the start-up load; booting ends and the error passes on.
+    // A malformed answer ends the start-up load; booting ends and the cashier is told.
     void malformedAnswerEndsTheLoad()
     {
         PosRig rig;
@@ -207,8 +207,9 @@ private slots:
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", dishes, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", features, FakeAnswer::ok(QJsonValue(42)));
-        QVERIFY(raises<ModelReadError>(rig.pos->boot()));
+        finish(rig.pos->boot());
         QVERIFY(!rig.pos->state().booting);
+        QCOMPARE(rig.pos->state().toast, ModelReadError::defaultUserMessage());
         QCOMPARE(rig.backend.count("GET", orders), 0);
     }
 

@@ -275,6 +275,37 @@ private slots:
         QVERIFY(!rig.pos->state().busy);
     }
 
+    // A refusal's message (or what was left undone) is what the cashier needs to read: an order
+    // read back afterwards that cannot be read does not replace it, and the order stays as shown.
+    void messageStaysWhenTheReReadCannotBeRead_data()
+    {
+        QTest::addColumn<int>("change"); // 0: removing the line
+        QTest::addColumn<FakeAnswer>("remove");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("a refused removal") << 0 << FakeAnswer::envelope(1, "操作失败") << "操作失败";
+        QTest::newRow("lowered, but the rest was not added back")
+            << -1 << FakeAnswer::ok() << "「宫保鸡丁」已删除，但改成 2 份没加上：菜品已下架，请重新加菜";
+    }
+    void messageStaysWhenTheReReadCannotBeRead()
+    {
+        QFETCH(int, change);
+        QFETCH(FakeAnswer, remove);
+        QFETCH(QString, toast);
+        PosRig rig;
+        rig.started();
+        const QJsonObject shown = PosJson::order(40, {{"dish_order_items", QJsonArray{line(70, 3)}}});
+        rig.adopt(shown);
+        const DishOrderItem item = DishOrderItem::fromJson(line(70, 3));
+        rig.backend.enqueue("DELETE", PosPaths::item(70), remove);
+        rig.backend.enqueue("POST", items, FakeAnswer::envelope(1, "菜品已下架"));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"dish_order_items", 42}})));
+        QVERIFY(!waitForFailure(change ? rig.pos->lines().changeQuantity(item, change)
+                                       : rig.pos->lines().removeItem(item)));
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->state().order, DishOrder::fromJson(shown));
+        QVERIFY(!rig.pos->state().busy);
+    }
+
     void lineActions_data()
     {
         QTest::addColumn<QString>("action");
@@ -333,6 +364,50 @@ private slots:
         finish(run());
         QCOMPARE(rig.log().size(), action == "reprint" ? 1 : 2);
         QCOMPARE(rig.pos->state().toast, QStringLiteral("操作失败"));
+    }
+
+    // The write went through but the order read back is an answer the desk cannot read: the
+    // cashier is told so, busy ends and the order as it was stays on screen.
+    void unreadableOrderAfterAWrite_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a dish added") << "add"
+                                      << "POST /dish_order_items";
+        QTest::newRow("one more of a line") << "plus"
+                                            << "POST /dish_order_items";
+        QTest::newRow("a line removed") << "remove"
+                                        << "DELETE /dish_order_items/70";
+        QTest::newRow("a line given back") << "cancel"
+                                           << "POST /dish_order_items/70/cancel";
+    }
+    void unreadableOrderAfterAWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, write);
+        PosRig rig;
+        rig.started({}, QJsonArray{PosJson::dish(7, "宫保鸡丁")});
+        const QJsonObject shown =
+            PosJson::order(40, {{"status", "confirmed"}, {"dish_order_items", QJsonArray{line(70, 2)}}});
+        rig.adopt(shown);
+        const DishOrderItem item = DishOrderItem::fromJson(line(70, 2));
+        rig.backend.enqueue("POST", items, FakeAnswer::ok());
+        rig.backend.enqueue("DELETE", PosPaths::item(70), FakeAnswer::ok());
+        rig.backend.enqueue("POST", PosPaths::item(70, "/cancel"), FakeAnswer::ok());
+        rig.backend.enqueue("GET", order(40),
+                            FakeAnswer::ok(PosJson::order(40, {{"lock_version", 6}, {"dish_order_items", 42}})));
+        QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
+        QCoro::Task<> run = action == "add"
+                                ? rig.pos->lines().addDish(Dish::fromJson(PosJson::dish(7, "宫保鸡丁")), {}, {})
+                            : action == "plus"   ? rig.pos->lines().changeQuantity(item, 1)
+                            : action == "remove" ? rig.pos->lines().removeItem(item)
+                                                 : rig.pos->lines().cancelItem(item);
+        QVERIFY(!waitForFailure(std::move(run)));
+        QCOMPARE(rig.log(), QStringList({write, "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, ModelReadError::defaultUserMessage());
+        QCOMPARE(raised.count(), 1);
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.pos->state().order, DishOrder::fromJson(shown));
     }
 
     void toggleSoldOutTwice()

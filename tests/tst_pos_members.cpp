@@ -1,6 +1,7 @@
 #include "pos_rig.h"
 #include "state/pos_members.h"
 #include "state/pos_rooms.h"
+#include "task_outcome.h"
 
 using namespace PosPaths;
 
@@ -388,6 +389,12 @@ private slots:
                                              << "没收到积分抵扣结果，已重新读取订单，请看「待收」再决定是否重新抵扣";
         QTest::newRow("room: connection dropped") << "room"
                                                   << "/room_charge" << FakeAnswer::drop() << room;
+        // The answer came but cannot be read: what the charge did is not known either.
+        QTest::newRow("card: data that is no object") << "card"
+                                                      << "/card_charge" << FakeAnswer::ok(QJsonValue(42)) << card;
+        QTest::newRow("room: an amount beyond what the desk holds")
+            << "room"
+            << "/room_charge" << FakeAnswer::ok(QJsonObject{{"amount", 1e17}}) << room;
     }
     void chargeOutcomeUnknown()
     {
@@ -400,7 +407,10 @@ private slots:
         rig.adopt(confirmed({{"member", kMember}}));
         rig.backend.enqueue("POST", order(40, path), answer);
         rig.backend.enqueue("GET", order(40), FakeAnswer::ok(confirmed({{"lock_version", 9}, {"not_pay", 0}})));
-        QVERIFY(!finish(orderWrite(rig.pos.get(), action)));
+        auto run = startTask(orderWrite(rig.pos.get(), action));
+        QTRY_VERIFY(run->done);
+        QVERIFY2(!run->error, qPrintable(run->errorText()));
+        QCOMPARE(run->value, std::optional<bool>(false));
         QVERIFY(!rig.pos->state().busy);
         QCOMPARE(rig.log().last(), QStringLiteral("GET /dish_orders/40"));
         QCOMPARE(rig.pos->state().toast, toast);
@@ -410,14 +420,24 @@ private slots:
     // A voucher redemption without an answer may have made its order: tables and held orders are
     // read again, and the cashier is sent to the order history, which lists the order whatever its
     // status (held orders show only pending and confirmed ones).
+    void voucherOutcomeUnknown_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::newRow("connection dropped") << FakeAnswer::drop();
+        QTest::newRow("an answer that cannot be read") << FakeAnswer::ok(QJsonValue(42));
+    }
     void voucherOutcomeUnknown()
     {
+        QFETCH(FakeAnswer, answer);
         PosRig rig;
         rig.started();
-        rig.backend.enqueue("POST", base + "/redemption_records", FakeAnswer::drop());
+        rig.backend.enqueue("POST", base + "/redemption_records", answer);
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{PosJson::order(77)}));
-        QVERIFY(!finish(rig.pos->rooms().redeemVoucher(voucher("DishOrder", false), std::nullopt)));
+        auto run = startTask(rig.pos->rooms().redeemVoucher(voucher("DishOrder", false), std::nullopt));
+        QTRY_VERIFY(run->done);
+        QVERIFY2(!run->error, qPrintable(run->errorText()));
+        QCOMPARE(run->value, std::optional<bool>(false));
         QCOMPARE(rig.log().mid(rig.log().size() - 2), QStringList({"GET /dining_tables", "GET /dish_orders"}));
         QCOMPARE(rig.pos->state().toast,
                  QStringLiteral("没收到券码核销结果，可能已生成订单：请到「历史订单」里核对，不要直接重新核销"));

@@ -2,9 +2,16 @@
 #include "state/pos_orders.h"
 #include "state/pos_payments.h"
 
+#include "core/platform/file_note_store.h"
+#include "core/platform/memory_secure_store.h"
+#include "core/storage/session_store.h"
+
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <limits>
+#include <memory>
 
 using namespace PosPaths;
 
@@ -18,6 +25,51 @@ QJsonObject scanAnswer(const QString &status, qint64 recordId = 77)
     return {{"pay_record_id", recordId}, {"pay_record_status", status}, {"message", "用户支付中"}};
 }
 
+// Note storage whose writes fail once the given number have gone through, as on a full disk; or
+// whose reads fail as well.
+class FailingNotes : public MemorySecureStore
+{
+public:
+    explicit FailingNotes(int writesLeft, bool readsFail = false)
+        : m_writesLeft(writesLeft)
+        , m_readsFail(readsFail)
+    {
+    }
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (m_readsFail)
+            throw SecureStoreError("the note file could not be opened");
+        co_return co_await MemorySecureStore::read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        if (m_writesLeft-- <= 0)
+            throw SecureStoreError("no space left on the device");
+        co_await MemorySecureStore::write(key, value);
+    }
+
+private:
+    int m_writesLeft;
+    bool m_readsFail;
+};
+
+// The rig's workbench over its own session store with the given notes, order 40 current.
+struct NotedRig : PosRig
+{
+    std::unique_ptr<SessionStore> desk;
+    void begin(SecureStore *notes)
+    {
+        desk = std::make_unique<SessionStore>(&storage, notes);
+        PosRepositories with = repositories();
+        with.session = desk.get();
+        queueBoot();
+        pos = std::make_unique<PosNotifier>(with);
+        waitBooted();
+        backend.clear();
+        adopt(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 20}}));
+    }
+};
+
 // One of the writes on order 40 (current or not) that re-read it afterwards.
 QCoro::Task<bool> writeOnOrder40(PosNotifier *pos, QString action)
 {
@@ -26,6 +78,12 @@ QCoro::Task<bool> writeOnOrder40(PosNotifier *pos, QString action)
     if (action == "revoke")
         co_return co_await pos->payments().deletePayRecord(40, 9);
     co_return co_await pos->orders().returnToOrder(40);
+}
+
+// Runs the task and keeps what it answered (waitForFailure() says whether it raised instead).
+template<typename T> QCoro::Task<> keepInto(QCoro::Task<T> task, std::optional<T> *into)
+{
+    *into = co_await std::move(task);
 }
 
 } // namespace
@@ -162,6 +220,8 @@ private slots:
             << FakeAnswer::raw(200, R"({"code":0,"data":{}})") << "" << noStatus << reread << true;
         QTest::newRow("a status the desk does not know: unknown")
             << FakeAnswer::ok(scanAnswer("refunding")) << "" << noStatus << reread << true;
+        QTest::newRow("an answer the desk cannot read: charged or not, nobody knows")
+            << FakeAnswer::ok(QJsonValue(42)) << "" << ModelReadError::defaultUserMessage() << reread << true;
     }
     void scanPay()
     {
@@ -202,17 +262,29 @@ private slots:
     }
 
     // The money is in even when the order cannot be read again: the sheet still learns so.
+    void scanPaySucceedsWhenTheReReadFails_data()
+    {
+        QTest::addColumn<FakeAnswer>("reread");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "订单读取失败") << "订单读取失败";
+        QTest::newRow("an order the desk cannot read")
+            << FakeAnswer::ok(PosJson::order(40, {{"dish_order_items", 42}})) << ModelReadError::defaultUserMessage();
+    }
     void scanPaySucceedsWhenTheReReadFails()
     {
+        QFETCH(FakeAnswer, reread);
+        QFETCH(QString, toast);
         PosRig rig;
         rig.started();
         rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
         rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
-        rig.backend.enqueue("GET", order(40), FakeAnswer::envelope(1, "订单读取失败"));
-        const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
-        QVERIFY(attempt.result);
-        QVERIFY(attempt.result->isSuccess());
-        QCOMPARE(rig.pos->state().toast, QStringLiteral("订单读取失败"));
+        rig.backend.enqueue("GET", order(40), reread);
+        QCoro::Task<ScanPayAttempt> paying = rig.pos->payments().scanPay("134567890123456789", 20);
+        std::optional<ScanPayAttempt> attempt;
+        QVERIFY(!waitForFailure(keepInto(std::move(paying), &attempt)));
+        QVERIFY(attempt && attempt->result);
+        QVERIFY(attempt->result->isSuccess());
+        QCOMPARE(rig.pos->state().toast, toast);
     }
 
     void queryScanPay_data()
@@ -359,9 +431,19 @@ private slots:
             << false << qint64(77) << now << FakeAnswer::envelope(1, "收款记录不存在") << none
             << QStringList{statusPath} << "yes"
             << "上次的微信收款（收款单号 77）：收款记录不存在" << false << orderOk;
-        QTest::newRow("answer to the payment never came: the order as it is now")
+        // Without a record the desk cannot ask after the payment: the customer may still be
+        // confirming, or may have paid. The note stays until the cashier has checked.
+        QTest::newRow("answer to the payment never came, the order still owes: the cashier is asked")
+            << false << qint64(0) << now << none << none << QStringList{orderPath} << "ask"
+            << "上次扫码收款没收到结果，顾客可能已经付款，订单还待收 "
+               "¥8.00：请先和顾客核对微信里没有多扣的钱，再继续收款"
+            << true << FakeAnswer::ok(PosJson::order(40, {{"paid_amount", 2}, {"not_pay", 8}}));
+        QTest::newRow("answer to the payment never came, the order is paid since")
             << false << qint64(0) << now << none << none << QStringList{orderPath} << "yes"
-            << "上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收" << false << orderOk;
+            << "上次扫码收款没收到结果，已重新读取订单，订单已收齐" << false << orderOk;
+        QTest::newRow("QR code asked for and never shown: nothing to ask")
+            << true << qint64(0) << now << none << none << QStringList{} << "yes"
+            << "" << false << orderOk;
         QTest::newRow("answer never came and the order cannot be read: no new payment")
             << false << qint64(0) << now << none << none << QStringList{orderPath} << "no"
             << "没收到收款结果，订单也没能重新读取：请先到收款记录里核对，不要直接重收" << true
@@ -432,6 +514,126 @@ private slots:
         const PendingPaymentCheck quiet = finish(rig.pos->payments().checkPendingPayments());
         QVERIFY(quiet.proceed && quiet.said.isEmpty());
         QCOMPARE(rig.backend.requests().size(), 0);
+    }
+
+    // A WeChat payment goes out only once its note is on disk: without it a lost answer or a stop
+    // would leave the desk nothing to ask after. Nothing is charged, and the cashier is told why.
+    void paymentIsSentOnlyOnceNoted_data()
+    {
+        QTest::addColumn<bool>("qr");
+        QTest::addColumn<int>("writesLeft");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QString>("said");
+        const QString notNoted = "收银机没能记下这笔收款（本机存储写不进去），收款没有发出，没有扣款";
+        QTest::newRow("scanner gun, the note cannot be written") << false << 0 << QStringList{} << notNoted;
+        QTest::newRow("QR code, the note cannot be written") << true << 0 << QStringList{} << notNoted;
+        QTest::newRow("QR code, its record cannot be noted: the code is not shown")
+            << true << 1 << QStringList{"POST /dish_orders/40/wechat_pay"}
+            << "收银机没能记下这张收款码（本机存储写不进去），收款码没有显示，顾客无法付款，没有扣款";
+    }
+    void paymentIsSentOnlyOnceNoted()
+    {
+        QFETCH(bool, qr);
+        QFETCH(int, writesLeft);
+        QFETCH(QStringList, log);
+        QFETCH(QString, said);
+        FailingNotes notes(writesLeft);
+        NotedRig rig;
+        rig.begin(&notes);
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("success")));
+        rig.backend.enqueue("POST", order(40, "/wechat_pay"),
+                            FakeAnswer::ok(QJsonObject{{"pay_record_id", 91}, {"code_url", "weixin://wxpay/x"}}));
+        if (qr) {
+            QVERIFY(!finish(rig.pos->payments().startWechatScanPay(20)));
+            QCOMPARE(rig.pos->state().toast, said);
+        } else {
+            const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
+            QVERIFY(!attempt.result);
+            QCOMPARE(attempt.error, said);
+            QVERIFY(!attempt.outcomeUnknown);
+            QVERIFY(!rig.pos->state().toast);
+        }
+        QCOMPARE(rig.log(), log);
+        QVERIFY(!rig.pos->state().busy);
+    }
+
+    // Notes the desk cannot read, or lost (a file it could not read, set aside): whether an
+    // earlier payment is pending is not known, so the cashier is asked before any charge, and
+    // nothing is sent meanwhile. Once the cashier has checked, lost notes ask no more.
+    void unknownNotesAskFirst_data()
+    {
+        QTest::addColumn<bool>("setAside"); // else the notes cannot be read at all
+        QTest::addColumn<QString>("said");
+        QTest::newRow("notes that cannot be read") << false
+                                                   << "本机记下的微信收款读不出来，查不到上一笔微信收款有没有结果：请先"
+                                                      "和顾客核对微信里没有多扣的钱，再继续收款";
+        QTest::newRow("a note file that could not be read, set aside")
+            << true
+            << "本机记下的微信收款损坏了（已另存一份给维护人员看），查不到上一笔微信收款有没有结果：请先和顾客核对微信"
+               "里没有多扣的钱，再继续收款";
+    }
+    void unknownNotesAskFirst()
+    {
+        QFETCH(bool, setAside);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("payment-notes.json");
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{\"pending_payments\": \"40:0:sc");
+        broken.close();
+        FileNoteStore file(path);
+        FailingNotes unreadable(0, true);
+        NotedRig rig;
+        rig.begin(setAside ? static_cast<SecureStore *>(&file) : &unreadable);
+
+        const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
+        QVERIFY(!check.proceed);
+        QVERIFY(check.askFirst);
+        QCOMPARE(check.said, said);
+        QCOMPARE(check.question, "先和顾客核对上一笔收款");
+        QCOMPARE(rig.backend.requests().size(), 0);
+        QVERIFY(!rig.pos->state().busy);
+
+        // The cashier has checked with the customer.
+        finish(rig.pos->payments().pendingChecked(check));
+        const PendingPaymentCheck next = finish(rig.pos->payments().checkPendingPayments());
+        QCOMPARE(next.proceed, setAside);
+        if (!setAside)
+            return;
+        QCOMPARE(next.said, QString());
+        // Notes are written again, and a desk started afresh reads them.
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::ok(scanAnswer("user_paying")));
+        const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
+        QVERIFY(attempt.result);
+        FileNoteStore restarted(path);
+        const QList<PendingPayment> noted = QCoro::waitFor(SessionStore(&rig.storage, &restarted).pendingPayments());
+        QCOMPARE(noted.size(), 1);
+        QCOMPARE(noted.first().payRecordId, 77);
+    }
+
+    // A scanner-gun payment whose answer never came is not forgotten on a read of the order that
+    // still owes: every charge on the order asks until the cashier has checked with the customer.
+    void lostAnswerAsksUntilChecked()
+    {
+        NotedRig rig;
+        MemorySecureStore notes;
+        rig.begin(&notes);
+        rig.backend.enqueue("POST", order(40, "/scan_pay"), FakeAnswer::drop());
+        rig.backend.setDefaultAnswer(FakeAnswer::ok(PosJson::order(40, {{"status", "confirmed"}, {"not_pay", 20}})));
+        const ScanPayAttempt attempt = finish(rig.pos->payments().scanPay("134567890123456789", 20));
+        QVERIFY(attempt.outcomeUnknown);
+        for (int charge = 0; charge < 2; ++charge) {
+            const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
+            QVERIFY(check.askFirst);
+            QCOMPARE(check.question, "上次扫码收款没收到结果");
+            QVERIFY2(check.said.contains("请先和顾客核对"), qPrintable(check.said));
+            QCOMPARE(QCoro::waitFor(rig.desk->pendingPayments()).size(), 1);
+        }
+        const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
+        finish(rig.pos->payments().pendingChecked(check));
+        QVERIFY(QCoro::waitFor(rig.desk->pendingPayments()).isEmpty());
+        QVERIFY(finish(rig.pos->payments().checkPendingPayments()).proceed);
     }
 
     // The customer can finish paying just before the cancel lands: the answer says so, and the
@@ -691,6 +893,30 @@ private slots:
         QCOMPARE(rig.log(), log);
         QCOMPARE(rig.pos->state().toast, toast);
         QCOMPARE(rig.pos->state().order->status, orderId == 40 && !log.isEmpty() ? "refunded" : "checkouted");
+    }
+
+    // A refund whose answer came but cannot be read: the desk cannot tell what was refunded, so it
+    // reads the order again and says the outcome is unknown, as after a lost answer.
+    void unreadableRefundAnswerIsAnUnknownOutcome_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::newRow("an amount beyond what the desk holds") << FakeAnswer::ok(QJsonObject{{"refund_amount", 1e17}});
+        QTest::newRow("data that is no object") << FakeAnswer::ok(QJsonValue(42));
+    }
+    void unreadableRefundAnswerIsAnUnknownOutcome()
+    {
+        QFETCH(FakeAnswer, answer);
+        PosRig rig;
+        rig.started();
+        rig.adopt(PosJson::order(40, {{"status", "checkouted"}}));
+        rig.backend.enqueue("POST", order(40, "/refund"), answer);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"status", "refunded"}})));
+        QVERIFY(!waitForFailure(rig.pos->payments().refundOrder(40, 8)));
+        QCOMPARE(rig.log(), QStringList({"POST /dish_orders/40/refund", "GET /dish_orders/40"}));
+        QCOMPARE(rig.pos->state().toast, QStringLiteral("没收到退款结果，已重新读取订单，请看「已收」再决定是否重退"));
+        QCOMPARE(rig.pos->state().order->status, QStringLiteral("refunded"));
+        QVERIFY(!rig.pos->state().busy);
+        QCOMPARE(rig.pos->unansweredWrites(), quint64(1));
     }
 
     // The order is read again after a write on it; when the cashier has moved to another order

@@ -1,5 +1,6 @@
 #include "pos_rig.h"
 #include "state/pos_shift.h"
+#include "task_outcome.h"
 
 #include <limits>
 
@@ -138,16 +139,35 @@ private slots:
         QVERIFY(!rig.pos->state().shiftInfo->summary);
     }
 
+    // Refused, the shift stays open and the refusal is said; an answer that cannot be read is no
+    // answer either way (the sheet reads the shift again, as after a lost answer).
+    void closeShiftRefused_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<quint64>("unanswered");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "班次已交接") << "班次已交接" << quint64(0);
+        QTest::newRow("an answer that cannot be read")
+            << FakeAnswer::ok(QJsonValue(42)) << "没收到交班结果，正在重新读取班次" << quint64(1);
+    }
     void closeShiftRefused()
     {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, toast);
+        QFETCH(quint64, unanswered);
         PosRig rig;
         rig.started();
         rig.backend.enqueue("GET", currentShift, FakeAnswer::ok(activeShift()));
         finish(rig.pos->shift().loadShift());
-        rig.backend.enqueue("POST", shiftRecords + "/12/close", FakeAnswer::envelope(1, "班次已交接"));
-        QVERIFY(!finish(rig.pos->shift().closeShift(std::nullopt, 12, 0)));
-        QCOMPARE(rig.pos->state().toast, QStringLiteral("班次已交接"));
+        rig.backend.enqueue("POST", shiftRecords + "/12/close", answer);
+        auto running = startTask(rig.pos->shift().closeShift(std::nullopt, 12, 0));
+        QTRY_VERIFY(running->done);
+        QVERIFY2(!running->error, qPrintable(running->errorText()));
+        QVERIFY(running->value && !running->value->has_value());
+        QCOMPARE(rig.pos->state().toast, toast);
+        QCOMPARE(rig.pos->unansweredWrites(), unanswered);
         QVERIFY(rig.pos->state().shiftInfo->hasActiveShift);
+        QVERIFY(!rig.pos->state().busy);
     }
 
     void loadDailyReport()

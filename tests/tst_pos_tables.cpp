@@ -1,5 +1,6 @@
 #include "pos_rig.h"
 #include "state/pos_tables.h"
+#include "task_outcome.h"
 
 using namespace PosPaths;
 
@@ -92,6 +93,9 @@ private slots:
             << "「A1」刚被其他终端改过，已刷新，请再点一次" << QStringList{"GET /dining_tables"} << 0ll;
         QTest::newRow("other error") << false << FakeAnswer::envelope(1, "桌台已停用") << OpenTableOutcome::failed
                                      << "桌台已停用" << QStringList{} << 0ll;
+        QTest::newRow("an answer that cannot be read")
+            << false << FakeAnswer::ok(QJsonValue(42)) << OpenTableOutcome::failed
+            << ModelReadError::defaultUserMessage() << QStringList{} << 0ll;
     }
     void openTable()
     {
@@ -109,11 +113,12 @@ private slots:
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
         QSignalSpy raised(rig.pos.get(), &PosNotifier::toastRaised);
         const DiningTable table = DiningTable::fromJson(PosJson::table(3, "A1", "enable", 7));
-        auto running = rig.pos->tables().openTable(table, 4, QStringLiteral("靠窗"), forceNew);
+        auto running = startTask(rig.pos->tables().openTable(table, 4, QStringLiteral("靠窗"), forceNew));
         QVERIFY(rig.pos->state().busy);
-        const OpenTableOutcome got = finish(std::move(running));
+        QTRY_VERIFY(running->done);
+        QVERIFY2(!running->error, qPrintable(running->errorText()));
 
-        QCOMPARE(got, outcome);
+        QCOMPARE(running->value, outcome);
         QVERIFY(!rig.pos->state().busy);
         QCOMPARE(rig.log(), QStringList{"POST /dish_orders"} + after);
         const QJsonObject body = rig.backend.requests().at(0).json();
@@ -145,6 +150,8 @@ private slots:
             << FakeAnswer::envelope(1, "自取未开启") << "自取未开启：请管理员在商家后台「店铺 → 订单类型」勾选「自取」"
             << false;
         QTest::newRow("other message unchanged") << FakeAnswer::envelope(1, "请先选择分店") << "请先选择分店" << false;
+        QTest::newRow("an answer that cannot be read")
+            << FakeAnswer::ok(QJsonValue(42)) << ModelReadError::defaultUserMessage() << false;
     }
     void openPickup()
     {
@@ -156,11 +163,12 @@ private slots:
         rig.backend.enqueue("POST", orders, answer.after(50));
         rig.backend.enqueue("GET", tables, FakeAnswer::ok(QJsonArray{}));
         rig.backend.enqueue("GET", orders, FakeAnswer::ok(QJsonArray{}));
-        auto running = rig.pos->tables().openPickup(QStringLiteral("  少辣 "));
+        auto running = startTask(rig.pos->tables().openPickup(QStringLiteral("  少辣 ")));
         QVERIFY(rig.pos->state().busy);
-        const std::optional<DishOrder> order = finish(std::move(running));
+        QTRY_VERIFY(running->done);
+        QVERIFY2(!running->error, qPrintable(running->errorText()));
         QVERIFY(!rig.pos->state().busy);
-        QCOMPARE(order.has_value(), opened);
+        QCOMPARE(running->value && running->value->has_value(), opened);
         QCOMPARE(rig.pos->state().order.has_value(), opened);
         QCOMPARE(rig.pos->state().toast.value_or(QString()), toast);
         QCOMPARE(rig.backend.requests().at(0).json().value("remark").toString(), QStringLiteral("少辣"));

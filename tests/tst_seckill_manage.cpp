@@ -296,15 +296,26 @@ private slots:
         QCOMPARE(rig.s().events.first().status, sentStatus);
     }
 
+    void toggleFailureKeepsTheList_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "活动不存在") << "活动不存在";
+        QTest::newRow("an answer the desk cannot read")
+            << FakeAnswer::ok(QJsonValue(42)) << ModelReadError::defaultUserMessage();
+    }
     void toggleFailureKeepsTheList()
     {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, toast);
         SeckillRig rig;
         rig.backend.enqueue("GET", kEvents, FakeAnswer::ok(QJsonArray{eventJson(4, "active")}));
         finish(rig.holder.load());
-        rig.backend.enqueue("PUT", eventPath(4), FakeAnswer::envelope(1, "活动不存在"));
-        finish(rig.holder.toggleStatus(rig.s().events.first()));
+        rig.backend.enqueue("PUT", eventPath(4), answer);
+        QVERIFY(!waitForFailure(rig.holder.toggleStatus(rig.s().events.first())));
+        QVERIFY(!rig.s().submitting);
         QCOMPARE(rig.s().events.first().status, "active");
-        QCOMPARE(rig.toasts, QStringList{"活动不存在"});
+        QCOMPARE(rig.toasts, QStringList{toast});
         QCOMPARE(rig.backend.count("GET", kEvents), 1);
     }
 

@@ -253,6 +253,30 @@ private slots:
         QCOMPARE(busySeen.last(), false);
     }
 
+    // A stored token that is no bearer token (a tampered store) is no session: the sign-in page
+    // shows, and nothing is sent with it.
+    void tamperedStoredTokenIsNoSession()
+    {
+        SessionRig<> rig;
+        rig.storage.setValue(SessionStore::kAuthToken, "t-old\r\nX-Injected: yes");
+        rig.storage.setValue(SessionStore::kShopId, "2");
+        rig.backend.enqueue("GET", kProfile, FakeAnswer::ok(profile("王芳", 2, 21)));
+        QTest::ignoreMessage(QtWarningMsg, "the stored session token is not a bearer token; signing in again");
+        auto out = startTask(rig.notifier.bootstrap());
+        QVERIFY(rig.settle(*out));
+        QVERIFY(!out->error);
+        QVERIFY(rig.notifier.state().ready);
+        QVERIFY(!rig.notifier.state().admin);
+        QVERIFY(!rig.session.isLoggedIn());
+        QTest::qWait(20);
+        QCOMPARE(rig.paths(), QStringList());
+
+        // The next sign-in replaces it.
+        rig.signIn("王芳", "t-new");
+        QCOMPARE(rig.storage.values().value(SessionStore::kAuthToken), QStringLiteral("t-new"));
+        QCOMPARE(rig.backend.last().header("Authorization"), QByteArray("Bearer t-new"));
+    }
+
     void failedSignInLeavesTheStoredSessionAsItWas_data()
     {
         QTest::addColumn<FakeAnswer>("login");
@@ -280,6 +304,13 @@ private slots:
         QTest::newRow("shop id cannot be saved")
             << FakeAnswer::ok(QJsonObject{{"token", "t-new"}})
             << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))} << SessionStore::kShopId << "storage";
+        // A hostile answer: the token would add a header of its own to every later request.
+        QTest::newRow("token with a line break") << FakeAnswer::ok(QJsonObject{{"token", "t-new\r\nX-Injected: yes"}})
+                                                 << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))} << ""
+                                                 << "api:登录失败：服务端返回的登录凭证无效";
+        QTest::newRow("token with a blank") << FakeAnswer::ok(QJsonObject{{"token", "t new"}})
+                                            << QList<FakeAnswer>{FakeAnswer::ok(profile("王芳", 2, 21))} << ""
+                                            << "api:登录失败：服务端返回的登录凭证无效";
     }
 
     void failedSignInLeavesTheStoredSessionAsItWas()
@@ -315,6 +346,8 @@ private slots:
             QVERIFY(out->errorAs<SecureStoreError>());
         }
         QCOMPARE(rig.backend.count("GET", kShops), 0);
+        for (const FakeRequest &request : rig.backend.requests())
+            QVERIFY2(!request.hasHeader("X-Injected"), request.target.constData());
         QCOMPARE(rig.notifier.state(), stateBefore); // busy cleared, nobody signed in
         QCOMPARE(rig.storage.values(), before);
         QVERIFY(!rig.session.isLoggedIn()); // later requests carry no token

@@ -1,3 +1,4 @@
+#include "core/api/api_exception.h"
 #include "core/platform/clock.h"
 #include "core/platform/fallback_secure_store.h"
 #include "core/platform/file_note_store.h"
@@ -9,7 +10,6 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -177,6 +177,13 @@ private slots:
         QTest::newRow("missing") << std::optional<QString>() << false;
         QTest::newRow("empty token") << std::optional<QString>(QString()) << false;
         QTest::newRow("token") << std::optional<QString>(QStringLiteral("t")) << true;
+        QTest::newRow("every character a bearer token may hold")
+            << std::optional<QString>(QStringLiteral("AZaz09-._~+/==")) << true;
+        // A tampered store: the token would add headers of its own to every request.
+        QTest::newRow("token with a line break")
+            << std::optional<QString>(QStringLiteral("t\r\nX-Injected: yes")) << false;
+        QTest::newRow("token with a blank") << std::optional<QString>(QStringLiteral("t X")) << false;
+        QTest::newRow("token with a letter outside ASCII") << std::optional<QString>(QStringLiteral("tö")) << false;
     }
     void isLoggedIn()
     {
@@ -188,6 +195,44 @@ private slots:
         SessionStore store(&storage);
         QCoro::waitFor(store.load());
         QCOMPARE(store.isLoggedIn(), loggedIn);
+    }
+
+    // A token that is no bearer token is refused before anything is kept: nothing is stored, and
+    // the desk is signed out (a token signed in before is gone from memory as well).
+    void savesOnlyABearerToken_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("bearer token") << QStringLiteral("eyJh.bGc-_~+/=") << true;
+        QTest::newRow("line break and a header") << QStringLiteral("t\r\nX-Injected: yes") << false;
+        QTest::newRow("line feed") << QStringLiteral("t\nX") << false;
+        QTest::newRow("equals sign inside") << QStringLiteral("a=b") << false;
+    }
+    void savesOnlyABearerToken()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, kept);
+        MemorySecureStore storage;
+        SessionStore store(&storage);
+        QCoro::waitFor(store.save(QStringLiteral("earlier")));
+        QCoro::waitFor(storage.remove(k(SessionStore::kAuthToken)));
+        if (kept) {
+            QCoro::waitFor(store.save(token));
+            QCOMPARE(store.token(), std::optional<QString>(token));
+            QCOMPARE(storage.values().value(k(SessionStore::kAuthToken)), token);
+            return;
+        }
+        const std::exception_ptr failure = waitForFailure(store.save(token));
+        QVERIFY(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &e) {
+            QCOMPARE(e.message(), QStringLiteral("登录失败：服务端返回的登录凭证无效"));
+        } catch (...) {
+            QFAIL("not the sign-in's refusal");
+        }
+        QVERIFY(!store.isLoggedIn());
+        QVERIFY(!storage.values().contains(k(SessionStore::kAuthToken)));
     }
 
     // Stored numbers: "sub_shop_id" and "ignored_update_code" read as whole decimal numbers or none.
@@ -281,8 +326,7 @@ private slots:
     void pendingPaymentsOutliveARestartWithoutAKeychain()
     {
         QStandardPaths::setTestModeEnabled(true);
-        const QString file =
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/payment-notes.ini");
+        const QString file = FileNoteStore::defaultPath();
         QFile::remove(file);
         static FallbackSecureStore noKeychain(std::make_unique<BrokenSecureStore>(), Clock::system());
         QVERIFY(setDefaultSecureStore(&noKeychain));
@@ -290,8 +334,8 @@ private slots:
         SessionStore *desk = SessionStore::instance();
         QCoro::waitFor(desk->save(QStringLiteral("tok")));
         QCoro::waitFor(desk->rememberPayment(PendingPayment{40, 77, PendingPayment::Kind::Scan, 6}));
-        QCOMPARE(QSettings(file, QSettings::IniFormat).value(k(SessionStore::kPendingPayments)).toString(),
-                 QStringLiteral("40:77:scan:6"));
+        FileNoteStore reader(file);
+        QCOMPARE(QCoro::waitFor(reader.read(k(SessionStore::kPendingPayments))), QStringLiteral("40:77:scan:6"));
 
         // The next run: memory again for the session, the same file for the notes.
         FallbackSecureStore nextRun(std::make_unique<BrokenSecureStore>(), Clock::system());
@@ -303,7 +347,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(restarted.pendingPayments()),
                  (QList<PendingPayment>{{40, 77, PendingPayment::Kind::Scan, 6}}));
         QCoro::waitFor(restarted.forgetPayment(40, 77));
-        QVERIFY(!QSettings(file, QSettings::IniFormat).contains(k(SessionStore::kPendingPayments)));
+        QVERIFY(!QCoro::waitFor(reader.read(k(SessionStore::kPendingPayments))));
     }
 
     void storageFailuresReachTheCaller()

@@ -9,9 +9,12 @@
 
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using ViewTest::AppHarness;
@@ -162,6 +165,31 @@ private slots:
         QCOMPARE(m_app->homeName(), QStringLiteral("loginPage"));
         if (!offline && profile.isEmpty())
             ViewTest::saveScreenshot(window(), QStringLiteral("login-error"));
+    }
+
+    // A desk whose back-end address is plain http to another machine sends nothing, the password
+    // least of all, and says why under the form. The fake back-end stands in as the proxy every
+    // request goes through, so its log shows whatever would have reached the network.
+    void clearTextToAnotherMachineIsRefused()
+    {
+        FakeBackend proxy;
+        QNetworkAccessManager network;
+        network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+        const auto done = qScopeGuard([this] { m_app.reset(); });
+        m_app.reset();
+        m_app = std::make_unique<AppHarness>(QStringLiteral("http://192.168.1.20:8080"), &network);
+        QVERIFY(m_app->start());
+        QTRY_COMPARE(m_app->homeName(), QStringLiteral("loginPage"));
+        fill("usernameField", QStringLiteral("cashier"));
+        fill("passwordField", QStringLiteral("secret"));
+        ViewTest::click(item("loginButton"));
+
+        QTRY_VERIFY(!error().isEmpty());
+        QVERIFY2(error().startsWith(QStringLiteral("服务器地址未加密，已拒绝连接")), qPrintable(error()));
+        QVERIFY(item("loginButton")->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(proxy.requests().size(), 0);
+        ViewTest::saveScreenshot(window(), QStringLiteral("login-clear-text-refused"));
     }
 
     // A new attempt clears the old error as soon as it starts; while it runs the button spins.

@@ -550,14 +550,14 @@ private slots:
 
         // Esc puts the date picker away and leaves the editor open beneath it, as it was.
         tap("seckillStartTime");
-        QVERIFY(item("datePickerGrid"));
+        QVERIFY(item("dateGrid"));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), "datePickerGrid"));
+        QTRY_VERIFY(!ViewTest::findItem(m_window.get(), "dateGrid"));
         QCOMPARE(textOf("seckillPrice"), "19.9");
         // The same for the time picker; the start stays as it was.
         const QDateTime start = m_seckill->state().startTime.value_or(QDateTime());
         tap("seckillStartTime");
-        tap("datePickerConfirm");
+        tap("dateConfirm");
         QVERIFY(item("timePickerHours"));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!ViewTest::findItem(m_window.get(), "timePickerHours"));
@@ -566,12 +566,12 @@ private slots:
         QVERIFY(!m_done);
 
         tap("seckillStartTime");
-        QVERIFY(item("datePickerGrid"));
-        QVERIFY(!item("day_2026_3_7")->isEnabled());
-        QVERIFY(item("day_2026_3_8")->isEnabled());
+        QVERIFY(item("dateGrid"));
+        QVERIFY(!item("dateDay-7")->isEnabled());
+        QVERIFY(item("dateDay-8")->isEnabled());
         checkScreen("seckill-date-picker");
         // Enter confirms the day tapped, and then the time, as "确定" does.
-        tap("day_2026_3_10");
+        tap("dateDay-10");
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QVERIFY(item("timePickerHours"));
         item("timePickerHours")->setProperty("currentIndex", 11);

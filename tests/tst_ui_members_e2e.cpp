@@ -211,9 +211,9 @@ private slots:
         ViewTest::click(item("seckillLimit"));
         ViewTest::typeText(window(), "2");
         CHECKED(tap("seckillEndTime"));
-        QVERIFY(waitFor("datePickerGrid"));
+        QVERIFY(waitFor("dateGrid"));
         CHECKED(shoot("e2e-seckill-date"));
-        CHECKED(tap("datePickerConfirm"));
+        CHECKED(tap("dateConfirm"));
         QVERIFY(waitFor("timePickerHours"));
         item("timePickerHours")->setProperty("currentIndex", 23);
         item("timePickerMinutes")->setProperty("currentIndex", 59);

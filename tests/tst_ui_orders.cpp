@@ -7,7 +7,7 @@
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
-#include "features/orders/date_range_picker_model.h"
+#include "core/registry/registry.h"
 #include "features/orders/history_detail_model.h"
 #include "features/orders/history_sheet_model.h"
 #include "features/orders/order_rows.h"
@@ -18,10 +18,12 @@
 #include "state/history_notifier.h"
 #include "state/pos_notifier.h"
 #include "state/takeout_notifier.h"
+#include "ui/date_picker_model.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
 #include "ui/snack_bar_service.h"
 
+#include "manual_clock.h"
 #include "order_lists.h"
 #include "pos_rig.h"
 #include "task_outcome.h"
@@ -340,17 +342,18 @@ private slots:
     void rangePicker()
     {
         const QDate today(2024, 3, 7);
-        DateRangePickerModel picker(QDate(2021, 1, 1), today, QDate(2024, 3, 1), today);
+        DatePickerModel picker;
+        picker.showRange(QDate(2021, 1, 1), today, QDate(2024, 3, 1), today);
         QCOMPARE(picker.monthTitle(), QStringLiteral("2024年3月"));
         QCOMPARE(picker.month(), 2);
         QCOMPARE(picker.rangeText(), QStringLiteral("2024-03-01 至 2024-03-07"));
         QVERIFY(!picker.canNext());
         const QVariantList states = picker.dayStates();
         QCOMPARE(states.size(), 31);
-        QCOMPARE(states.at(0).toInt(), int(DateRangePickerModel::First));
-        QCOMPARE(states.at(3).toInt(), int(DateRangePickerModel::Inside));
-        QCOMPARE(states.at(6).toInt(), int(DateRangePickerModel::Last));
-        QCOMPARE(states.at(7).toInt(), int(DateRangePickerModel::Unavailable));
+        QCOMPARE(states.at(0).toInt(), int(DatePickerModel::First));
+        QCOMPARE(states.at(3).toInt(), int(DatePickerModel::Inside));
+        QCOMPARE(states.at(6).toInt(), int(DatePickerModel::Last));
+        QCOMPARE(states.at(7).toInt(), int(DatePickerModel::Unavailable));
 
         picker.pickDay(8); // after today
         QCOMPARE(picker.picked(), (PickedDays{QDate(2024, 3, 1), today}));
@@ -365,8 +368,8 @@ private slots:
         picker.pickDay(6);
         QCOMPARE(picker.picked(), (PickedDays{QDate(2024, 2, 28), QDate(2024, 3, 6)}));
         QCOMPARE(picker.answer(), (QVariantMap{{"from", "2024-02-28"}, {"to", "2024-03-06"}}));
-        QCOMPARE(DateRangePickerModel::daysOf(picker.answer()), picker.picked());
-        QCOMPARE(DateRangePickerModel::daysOf(QVariantMap{{"from", "2024-03-06"}, {"to", "2024-02-28"}}), std::nullopt);
+        QCOMPARE(DatePickerModel::daysOf(picker.answer()), picker.picked());
+        QCOMPARE(DatePickerModel::daysOf(QVariantMap{{"from", "2024-03-06"}, {"to", "2024-02-28"}}), std::nullopt);
 
         for (int i = 0; i < 60; ++i)
             picker.previousMonth();
@@ -450,18 +453,32 @@ private slots:
         DialogService::instance()->setScript(&script);
         const QDateTime now(QDate(2024, 3, 7), QTime(9, 30));
 
-        script.answerNone(QStringLiteral("DateRangePicker"));
+        script.answerNone(QStringLiteral("DatePicker"));
         QVERIFY(!waitForFailure(sheet.pickCustomRange(now)));
         QCOMPARE(m_rig->backend.requests().size(), 0);
         QCOMPARE(sheet.range(), int(HistoryRange::all));
         auto *picker =
-            qobject_cast<DateRangePickerModel *>(script.requests().first()->openedWith("model").value<QObject *>());
+            qobject_cast<DatePickerModel *>(script.requests().first()->openedWith("model").value<QObject *>());
         QVERIFY(picker);
         QCOMPARE(picker->rangeText(), QStringLiteral("2024-03-01 至 2024-03-07"));
         picker->previousMonth();
-        QCOMPARE(picker->dayStates().first().toInt(), int(DateRangePickerModel::Normal));
+        QCOMPARE(picker->dayStates().first().toInt(), int(DatePickerModel::Normal));
 
-        script.answer(QStringLiteral("DateRangePicker"), QVariantMap{{"from", "2024-01-01"}, {"to", "2024-01-31"}});
+        // The chip opens the picker on the driven clock's today.
+        ManualClock clock;
+        clock.setNow(now);
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &clock);
+        const auto restoreClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
+        script.answerNone(QStringLiteral("DatePicker"));
+        sheet.chooseRange(int(HistoryRange::custom));
+        QTRY_COMPARE(script.requests().size(), 2);
+        picker = qobject_cast<DatePickerModel *>(script.requests().at(1)->openedWith("model").value<QObject *>());
+        QVERIFY(picker);
+        QCOMPARE(picker->rangeText(), QStringLiteral("2024-03-01 至 2024-03-07"));
+        QCOMPARE(sheet.range(), int(HistoryRange::all));
+
+        script.answer(QStringLiteral("DatePicker"), QVariantMap{{"from", "2024-01-01"}, {"to", "2024-01-31"}});
         m_rig->backend.enqueue("GET", PosPaths::orders, historyPage(1, 2, 2));
         QVERIFY(!waitForFailure(sheet.pickCustomRange(now)));
         QCOMPARE(sheet.range(), int(HistoryRange::custom));
@@ -627,13 +644,13 @@ private slots:
         // "自定义" opens the picker on the last seven days; cancelled, nothing changes.
         const int before = m_rig->backend.requests().size();
         ViewTest::click(item("historyRange-4"));
-        QVERIFY(item("rangeGrid"));
+        QVERIFY(item("dateGrid"));
         const QDate today = QDate::currentDate();
-        checkCounter({"rangeCancel", "rangeConfirm", "rangePrevious", QStringLiteral("rangeDay-%1").arg(today.day())});
-        QVERIFY(!item("rangeNext")->isEnabled());
+        checkCounter({"dateCancel", "dateConfirm", "datePrevious", QStringLiteral("dateDay-%1").arg(today.day())});
+        QVERIFY(!item("dateNext")->isEnabled());
         shoot("history-range-picker");
-        ViewTest::click(item("rangeCancel"));
-        QTRY_VERIFY(!shownNow("rangeGrid"));
+        ViewTest::click(item("dateCancel"));
+        QTRY_VERIFY(!shownNow("dateGrid"));
         QCOMPARE(m_rig->backend.requests().size(), before);
         QVERIFY(item("historyRange-0")->property("selected").toBool());
         QVERIFY(!item("historyRange-4")->property("selected").toBool());
@@ -641,12 +658,12 @@ private slots:
         // From the 1st of this month to today.
         m_rig->backend.enqueue("GET", PosPaths::orders, historyPage(1, 3, 3));
         ViewTest::click(item("historyRange-4"));
-        QVERIFY(item("rangeGrid"));
-        ViewTest::click(item("rangeDay-1"));
-        ViewTest::click(item(QStringLiteral("rangeDay-%1").arg(today.day())));
-        QCOMPARE(textOf("rangeText"), historyDayText(QDate(today.year(), today.month(), 1)) + QStringLiteral(" 至 ")
-                                          + historyDayText(today));
-        ViewTest::click(item("rangeConfirm"));
+        QVERIFY(item("dateGrid"));
+        ViewTest::click(item("dateDay-1"));
+        ViewTest::click(item(QStringLiteral("dateDay-%1").arg(today.day())));
+        QCOMPARE(textOf("dateRangeText"), historyDayText(QDate(today.year(), today.month(), 1)) + QStringLiteral(" 至 ")
+                                              + historyDayText(today));
+        ViewTest::click(item("dateConfirm"));
         QTRY_COMPARE(queries().size(), 3);
         QCOMPARE(queries().last(),
                  QStringLiteral("begin_at=%1&end_at=%2&page=1&per=20")
@@ -681,17 +698,17 @@ private slots:
     {
         QFETCH(QDate, today);
         window(QSize(1024, 768));
-        auto open = startTask(showDateRangePicker(QDateTime(today, QTime(12, 0))));
-        QQuickItem *grid = item("rangeGrid");
+        auto open = startTask(showHistoryRangePicker(QDateTime(today, QTime(12, 0))));
+        QQuickItem *grid = item("dateGrid");
         QVERIFY(grid);
-        QQuickItem *first = item("rangeDay-1");
+        QQuickItem *first = item("dateDay-1");
         QVERIFY(first);
         const QLocale chinese(QLocale::Chinese, QLocale::China);
         const int firstDay = int(chinese.firstDayOfWeek());
         const qreal step = first->width() + grid->property("spacing").toReal();
         const qreal left = grid->property("leftPadding").toReal();
         for (int day = 1; day <= today.daysInMonth(); ++day) {
-            QQuickItem *cell = item(QStringLiteral("rangeDay-%1").arg(day));
+            QQuickItem *cell = item(QStringLiteral("dateDay-%1").arg(day));
             QVERIFY(cell);
             const int column = qRound((cell->mapToItem(grid, QPointF(0, 0)).x() - left) / step);
             QCOMPARE(column, (QDate(today.year(), today.month(), day).dayOfWeek() - firstDay + 7) % 7);
@@ -706,7 +723,7 @@ private slots:
                     if (name->inherits("QQuickText"))
                         shown << name->property("text").toString();
         QCOMPARE(shown, weekdays);
-        ViewTest::click(item("rangeCancel"));
+        ViewTest::click(item("dateCancel"));
         QTRY_VERIFY(open->done);
     }
 
@@ -920,14 +937,26 @@ private slots:
     }
 
     // A failed read says why inside the dialog; the reprints stay disabled and no take-back shows.
+    void detailReadFails_data()
+    {
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << FakeAnswer::envelope(1, "订单不存在") << "订单不存在";
+        QTest::newRow("an order that cannot be read")
+            << FakeAnswer::ok(PosJson::order(32, {{"dish_order_items", 42}})) << ModelReadError::defaultUserMessage();
+    }
     void detailReadFails()
     {
+        QFETCH(FakeAnswer, answer);
+        QFETCH(QString, error);
         window(QSize(1366, 768));
-        m_rig->backend.enqueue("GET", PosPaths::order(32), FakeAnswer::envelope(1, "订单不存在"));
+        m_rig->backend.enqueue("GET", PosPaths::order(32), answer);
         auto *model = new HistoryDetailModel(32, &m_rig->catalog, &m_rig->orders, m_rig->pos.get(), nullptr);
-        launchTask(model->load());
+        auto loaded = startTask(model->load());
         auto open = startTask(DialogService::instance()->openSheet<bool>(QStringLiteral("HistoryOrderDetail"), model));
-        QTRY_COMPARE(textOf("historyDetailError"), QStringLiteral("订单不存在"));
+        QTRY_VERIFY(loaded->done);
+        QVERIFY2(!loaded->error, qPrintable(loaded->errorText()));
+        QTRY_COMPARE(textOf("historyDetailError"), error);
         QVERIFY(!item("historyDetailLabel")->isEnabled());
         QVERIFY(!item("historyDetailReceipt")->isEnabled());
         QVERIFY(!shownNow("historyDetailReturn"));

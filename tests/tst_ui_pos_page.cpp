@@ -4,9 +4,13 @@
 #include "account_paths.h"
 #include "pos_rig.h"
 #include "state/pos_tables.h"
+#include "task_outcome.h"
 
 #include "core/permission/permissions.h"
 #include "core/registry/registry.h"
+#include "data/models/model_read_error.h"
+#include "features/checkout/order_feature_flows.h"
+#include "features/checkout/payment_flows.h"
 #include "features/members/member_flows.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_context_dialog_model.h"
@@ -14,6 +18,8 @@
 #include "features/pos/dialogs/table_order_dialog_model.h"
 #include "features/pos/dialogs/using_table_dialog_model.h"
 #include "features/pos/page_action.h"
+#include "features/pos/page_flow_context.h"
+#include "features/pos/page_flows.h"
 #include "features/pos/panes/order_pane_model.h"
 #include "features/pos/pos_page_controller.h"
 #include "features/pos/top_bar/top_bar_flows.h"
@@ -125,6 +131,27 @@ QJsonObject tableRow(const QString &status, int minutes)
 
 // Runs a flow to its end; what it raised fails the test instead of hanging it.
 #define RUN(task) QVERIFY2(!waitForFailure(task), "the flow raised")
+
+// An area whose one flow meets an answer that cannot be read and lets it pass.
+class UnreadableFlows : public PageFlows
+{
+public:
+    explicit UnreadableFlows(PageFlowContext *context)
+        : PageFlows(context, QStringLiteral("unreadable"), actions())
+    {
+    }
+    static const QList<PageAction> &actions()
+    {
+        static const QList<PageAction> table{{QStringLiteral("unreadable"), QStringLiteral("读不出"), QString(),
+                                              QString(), PageActions::flow<&UnreadableFlows::unreadable>}};
+        return table;
+    }
+    QCoro::Task<> unreadable()
+    {
+        throw ModelReadError(QStringLiteral("orders is not a list"), QStringLiteral("订单列表无法识别"));
+        co_return;
+    }
+};
 
 QVariant openAnswer(int people, const QString &remark)
 {
@@ -825,6 +852,77 @@ private slots:
         if (dialog == kConfirm)
             QCOMPARE(rig.requestProperty(0, "title").toString(), QStringLiteral("摘除会员"));
         QCOMPARE(rig.writes(), writes);
+    }
+
+    // A flow the page started that meets an unreadable answer nothing on its way caught: the
+    // cashier reads its message, it does not end in the log alone.
+    void anUnreadableAnswerAFlowLetPassIsSaid()
+    {
+        PageRig rig;
+        rig.begin();
+        PageFlowContext context(rig.pos.get(), &rig.sessionHolder, &rig.snackBar, [] { return true; });
+        UnreadableFlows flows(&context);
+        QVERIFY(flows.trigger(QStringLiteral("unreadable")));
+        QTRY_COMPARE(rig.said(), QStringLiteral("订单列表无法识别"));
+    }
+
+    // An action that moves money or voids asks its right itself, before its flow runs, whatever
+    // the button's greying: without the right nothing is sent, nothing opens and the refusal is
+    // said; with it the flow goes on.
+    void moneyActionsAskTheirRight_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("right");
+        const QString update = QStringLiteral("dish_order.update");
+        QTest::newRow("pay") << "pay" << update;
+        QTest::newRow("order discount") << "orderDiscount" << update;
+        QTest::newRow("refund") << "refund" << QStringLiteral("dish_order.refund");
+        QTest::newRow("void") << "voidOrder" << update;
+        QTest::newRow("card charge") << "chargeCard" << update;
+        QTest::newRow("coupon") << "redeemCoupon" << update;
+        QTest::newRow("points") << "deductPoints" << update;
+        QTest::newRow("room charge") << "roomCharge" << update;
+        QTest::newRow("voucher") << "redeemVoucher" << QStringLiteral("redemption_record.create");
+    }
+    void moneyActionsAskTheirRight()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, right);
+        for (const bool granted : {false, true}) {
+            PageRig rig;
+            QJsonArray permissions{"dish_order.read"};
+            if (granted)
+                permissions.append(right);
+            rig.begin({}, permissions);
+            rig.adopt(PosJson::order(40, {{"status", "confirmed"},
+                                          {"total_fee", 50},
+                                          {"paid_amount", 20},
+                                          {"not_pay", 30},
+                                          {"member", QJsonObject{{"id", 8}, {"name", "王五"}}}}));
+            rig.backend.clear();
+            PageFlows *flows = nullptr;
+            for (PageFlows *area :
+                 QList<PageFlows *>{rig.page->workbench(), rig.page->payments(), rig.page->orderFeatures()})
+                if (area->keys().contains(key))
+                    flows = area;
+            QVERIFY(flows);
+            auto run = startTask(flows->run(key));
+            if (!granted) {
+                QVERIFY(run->done);
+                QVERIFY(!run->error);
+                QCOMPARE(rig.log(), QStringList());
+                QCOMPARE(rig.script.requestedTypes(), QStringList());
+                QCOMPARE(rig.said(), permissionLockReason(right));
+                continue;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(run->done || !rig.script.requests().isEmpty() || !rig.log().isEmpty(), 5000);
+            QVERIFY(rig.said() != permissionLockReason(right));
+            while (!run->done) {
+                if (DialogRequest *open = rig.script.pending())
+                    open->dismiss();
+                QTest::qWait(10);
+            }
+        }
     }
 
     // The "营业" menu: the daily report and the shift sheet open only with their read permission;

@@ -11,6 +11,7 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "data/models/model_read_error.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include <cmath>
 
@@ -389,6 +391,11 @@ private slots:
             << QStringList{"合计（折前）=¥100.00", "整单立减=¥-73.00 Error", "应收=¥27.00!", "已收=¥100.00",
                            "待收=¥0.00!",          "多收=¥73.00! Error"}
             << true;
+        QTest::newRow("the largest figures the desk holds, either way: collected over the total still subtracts")
+            << QJsonObject{{"total_fee", -46116860184273872.0}, {"paid_amount", 46116860184273872.0}, {"not_pay", 0}}
+            << QStringList{"合计（折前）=¥-46116860184273873.92", "应收=¥-46116860184273873.92!",
+                           "已收=¥46116860184273873.92", "待收=¥0.00!", "多收=¥92233720368547747.84! Error"}
+            << false;
         QTest::newRow("paid equal to the total up to binary noise")
             << QJsonObject{{"origin_total_fee", 0.3}, {"total_fee", 0.3}, {"paid_amount", 0.1 + 0.2}, {"not_pay", 0}}
             << QStringList{"合计（折前）=¥0.30", "应收=¥0.30!", "已收=¥0.30", "待收=¥0.00! Positive"} << true;
@@ -420,6 +427,19 @@ private slots:
         QVERIFY(receivable);
         QCOMPARE(down, *receivable);
         QCOMPARE(after, *receivable);
+    }
+
+    // Figures past what the desk holds: the answer is not read as an order at all, and an order
+    // that holds them anyway shows no collected-over line rather than an overflowed one.
+    void totalsBeyondWhatTheDeskHolds()
+    {
+        const QJsonObject beyond{{"total_fee", -9e16}, {"paid_amount", 9e16}, {"not_pay", 0}};
+        QVERIFY_THROWS_EXCEPTION(ModelReadError, order(beyond));
+        DishOrder held = order();
+        held.totalFee = -9e16;
+        held.paidAmount = 9e16;
+        const QStringList lines = described(OrderPaneModel::totalsLines(held));
+        QVERIFY(std::none_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("多收"); }));
     }
 
     void featureAndBottomButtons_data()

@@ -283,6 +283,39 @@ private slots:
         QVERIFY(rig.snackBar.history().first().contains(QStringLiteral("已到账")));
     }
 
+    // A scanner-gun payment of the order whose answer never came, the order still owing: "收款"
+    // asks the cashier to check with the customer first. Declined, nothing opens and the note
+    // stays; confirmed, the note goes and the pay sheet opens.
+    void lostAnswerIsCheckedWithTheCustomer_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("declined") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void lostAnswerIsCheckedWithTheCustomer()
+    {
+        QFETCH(bool, confirmed);
+        PaymentRig rig;
+        rig.begin(true, 30);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QCoro::waitFor(rig.session.rememberPayment(PendingPayment{40, 0, PendingPayment::Kind::Scan, now}));
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PaymentRig::order(30)));
+        if (confirmed)
+            rig.script.answer(QStringLiteral("ConfirmDialog"), true);
+        else
+            rig.script.answerNone(QStringLiteral("ConfirmDialog"));
+        rig.script.answerNone(kPaySheet);
+
+        RUN(rig.page->payments()->_pay());
+        QCOMPARE(rig.script.requestedTypes(),
+                 confirmed ? (QStringList{"ConfirmDialog", kPaySheet}) : QStringList{"ConfirmDialog"});
+        const DialogRequest *asked = rig.script.requests().first();
+        QCOMPARE(asked->openedWith("title").toString(), QStringLiteral("上次扫码收款没收到结果"));
+        QVERIFY(asked->openedWith("message").toString().contains(QStringLiteral("请先和顾客核对")));
+        QCOMPARE(rig.writes(), QStringList{});
+        QCOMPARE(QCoro::waitFor(rig.session.pendingPayments()).size(), confirmed ? 0 : 1);
+    }
+
     // The page left while a sheet was open or a payment was being started: nothing further opens
     // or is sent.
     void pageLeftMidwayStops_data()

@@ -37,7 +37,6 @@
 #include "features/members/member_picker_model.h"
 #include "features/members/point_records_sheet_model.h"
 #include "features/members/seckill_sheet_model.h"
-#include "features/orders/date_range_picker_model.h"
 #include "features/orders/history_detail_model.h"
 #include "features/orders/history_sheet_model.h"
 #include "features/orders/takeout_sheet_model.h"
@@ -201,7 +200,7 @@ private:
             {"takeout", "takeoutList", {}},
             {"history", "historyList", {}},
             {"historyDetail", "historyDetailBody", {}},
-            {"dateRange", "rangeGrid", {}},
+            {"dateRange", "dateGrid", {}},
             {"dailyReport", "reportSummary", {}},
             {"shift", "shiftSummary", {}},
             // Members.
@@ -317,7 +316,7 @@ private:
             co_await showHistoryOrderDetail(order.id, pos);
         } else if (sheet == u"dateRange") {
             const QDateTime now = QDateTime::currentDateTime();
-            co_await showDateRangePicker(now);
+            co_await showHistoryRangePicker(now);
         } else if (sheet.startsWith(u"memberPicker-")) {
             co_await showMemberPicker(pos);
         } else if (sheet == u"memberMultiPicker") {

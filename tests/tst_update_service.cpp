@@ -20,6 +20,8 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +129,9 @@ class UpdateServiceTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The user's cache folder of this test, not the user's own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void checkAsksWithTheInstalledVersion()
     {
         Rig rig;
@@ -412,18 +417,25 @@ private slots:
                                               << "安装包下载地址不安全，已停止更新，请联系管理员";
         QTest::newRow("not a web address") << "file"
                                            << "安装包下载地址不安全，已停止更新，请联系管理员";
+        // The package and its digests would come over a clear channel from another machine.
+        QTest::newRow("http from the back-end's own address on another machine")
+            << "lan back-end"
+            << "安装包下载地址不安全，已停止更新，请联系管理员";
     }
     void refusesUnsafeOffers()
     {
         QFETCH(QString, what);
         QFETCH(QString, error);
-        Rig rig;
+        const QString lanBase = QStringLiteral("http://pos.shop.invalid:8080");
+        Rig rig(what == QLatin1String("lan back-end") ? lanBase : QString());
         UpdateInfo info = rig.offer();
         if (what == QLatin1String("no digests")) {
             info.md5.clear();
             info.sha256.clear();
         } else if (what == QLatin1String("other host")) {
             info.downloadUrl = rig.backend.urlOn(QStringLiteral("localhost"), kPackageRoute);
+        } else if (what == QLatin1String("lan back-end")) {
+            info.downloadUrl = lanBase + kPackageRoute;
         } else if (what == QLatin1String("other port")) {
             info.downloadUrl = QStringLiteral("http://127.0.0.1:%1%2").arg(rig.backend.port() + 1).arg(kPackageRoute);
         } else {
@@ -437,6 +449,74 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
         QCOMPARE(QDir(rig.temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
+    }
+
+    // The packages go to a folder of this user's alone: by default in the user's own cache (a
+    // shared folder such as /tmp can be made first by another user of the machine), made with mode
+    // 0700 or closed to that; a symbolic link in its place is not followed.
+    void packageFolderIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("folder"); // "default", "open to others", "symbolic link"
+        QTest::addColumn<QString>("error");
+        QTest::newRow("default: the user's cache") << "default"
+                                                   << "";
+        QTest::newRow("left open to others") << "open to others"
+                                             << "";
+        QTest::newRow("a symbolic link in its place") << "symbolic link"
+                                                      << "下载失败：安装包目录不可用";
+    }
+    void packageFolderIsTheUsersOwn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, error);
+        Rig rig;
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QVERIFY(!cache.isEmpty());
+        QString dir;
+        if (folder == QLatin1String("open to others")) {
+            dir = rig.temp.path() + QStringLiteral("/packages");
+            QVERIFY(QDir().mkdir(dir, QFileDevice::Permissions(0x7777)));
+            QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x7777)));
+        } else if (folder == QLatin1String("symbolic link")) {
+            dir = rig.temp.path() + QStringLiteral("/packages");
+            QVERIFY(QDir().mkdir(rig.temp.path() + QStringLiteral("/elsewhere")));
+            QVERIFY(QFile::link(rig.temp.path() + QStringLiteral("/elsewhere"), dir));
+        }
+        UpdateServiceOptions options;
+        options.packageDir = dir;
+        options.readVersion = [] { return InstalledVersion{QStringLiteral("1.3.0"), QStringLiteral("25")}; };
+        rig.service = std::make_unique<UpdateService>(&rig.transport, &rig.session, &rig.clock, &rig.installer,
+                                                      &rig.opener, options);
+        if (folder == QLatin1String("default")) {
+            QCOMPARE(rig.packageDir(), cache + QStringLiteral("/updates"));
+            QVERIFY(!rig.packageDir().startsWith(QDir::tempPath() + QLatin1Char('/')));
+            QDir(rig.packageDir()).removeRecursively();
+        }
+        const auto tidy = qScopeGuard([&] {
+            if (folder == QLatin1String("default"))
+                QDir(rig.packageDir()).removeRecursively();
+        });
+        rig.backend.enqueue("GET", kPackageRoute, rig.packageAnswer(rig.package));
+        auto out = startTask(rig.service->downloadAndVerify(rig.offer()));
+        QVERIFY(QTest::qWaitFor([&] { return out->done; }, 5000));
+        if (!error.isEmpty()) {
+            QVERIFY(out->raised<UpdateException>([&](const UpdateException &e) { return e.message() == error; }));
+            QCOMPARE(rig.backend.requests().size(), 0);
+            QCOMPARE(QDir(rig.temp.path() + QStringLiteral("/elsewhere")).entryList(QDir::NoDotAndDotDot),
+                     QStringList());
+            return;
+        }
+        QCOMPARE(out->errorText(), QString());
+        QCOMPARE(QFileInfo(*out->value).absolutePath(), QFileInfo(rig.packageDir()).absoluteFilePath());
+        const QFileInfo made(rig.packageDir());
+        QVERIFY(made.isDir() && !made.isSymLink());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther;
+        QCOMPARE(made.permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(made.permissions() & QFileDevice::ReadOwner, QFileDevice::ReadOwner);
+        QCOMPARE(made.permissions() & QFileDevice::WriteOwner, QFileDevice::WriteOwner);
+        QCOMPARE(made.permissions() & QFileDevice::ExeOwner, QFileDevice::ExeOwner);
     }
 
     // An offer's size is its word only: one past the cap, or past what the folder holds, is refused

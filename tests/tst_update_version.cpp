@@ -81,6 +81,16 @@ private slots:
                                        << "1.99.99" << 1;
         QTest::newRow("both empty") << ""
                                     << "" << 0;
+        QTest::newRow("trailing zeros on the longer side") << "1.2.0.0"
+                                                           << "1.2" << 0;
+        QTest::newRow("a zero before a later segment counts") << "1.2"
+                                                              << "1.2.0.1" << -1;
+        QTest::newRow("leading zeros") << "1.02"
+                                       << "1.2" << 0;
+        QTest::newRow("a segment beyond the int range counts 0") << "1.99999999999"
+                                                                 << "1.0" << 0;
+        QTest::newRow("the largest segment") << "1.2147483647"
+                                             << "1.2147483646" << 1;
     }
     void comparesNames()
     {
@@ -145,10 +155,35 @@ private slots:
         QTest::newRow("has_update false beats a newer version")
             << json("{'data':{'has_update':false,'latest_version_name':'9.0.0','download_url':'https://d/x.apk'}}")
             << false << "" << qint64(0) << false;
-        QTest::newRow("has_update true offers an older one")
+        // "has_update" true never offers what is not newer, a forced offer least of all: it would
+        // hold the counter for a version the desk already has.
+        QTest::newRow("has_update true and an older version")
             << json("{'data':{'has_update':true,'latest_version_name':'1.0.0','latest_version_code':5,'download_url':'"
                     "https://d/x.apk'}}")
-            << true << "1.0.0" << qint64(5) << false;
+            << false << "" << qint64(0) << false;
+        QTest::newRow("has_update true and the same version")
+            << json("{'data':{'has_update':true,'latest_version_name':'1.3.0','latest_version_code':25,'download_url':'"
+                    "https://d/x.apk'}}")
+            << false << "" << qint64(0) << false;
+        QTest::newRow("has_update true, forced, the same version")
+            << json("{'data':{'has_update':true,'force_update':true,'latest_version_name':'1.3.0+25','download_url':'"
+                    "https://d/x.apk'}}")
+            << false << "" << qint64(0) << false;
+        QTest::newRow("has_update true, below the minimum, an older version")
+            << json("{'data':{'has_update':true,'latest_version_name':'1.2.0','latest_version_code':20,'download_url':'"
+                    "https://d/x.apk','min_supported_version_code':30}}")
+            << false << "" << qint64(0) << false;
+        QTest::newRow("has_update true, a newer name with an older code")
+            << json("{'data':{'has_update':true,'latest_version_name':'1.4.0','latest_version_code':20,'download_url':'"
+                    "https://d/x.apk'}}")
+            << false << "" << qint64(0) << false;
+        QTest::newRow("newer name with the same code") << json(
+            "{'data':{'latest_version_name':'1.4.0','latest_version_code':25,'download_url':'https://d/x.apk'}}")
+                                                       << false << "" << qint64(0) << false;
+        QTest::newRow("has_update true and a newer version") << json(
+            "{'data':{'has_update':true,'force_update':true,'latest_version_name':'1.3.0','latest_version_code':"
+            "26,'download_url':'https://d/x.apk'}}") << true << "1.3.0"
+                                                             << qint64(26) << true;
         QTest::newRow("has_update as text is ignored")
             << json("{'data':{'has_update':'true','latest_version_name':'1.0.0','download_url':'https://d/x.apk'}}")
             << false << "" << qint64(0) << false;

@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 
 #include "core/async/launch.h"
+#include "core/config/app_config.h"
 #include "core/network/network_monitor.h"
 #include "core/permission/profile_source.h"
 #include "core/window/fullscreen_controller.h"
@@ -12,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -22,6 +24,8 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
+
+Q_LOGGING_CATEGORY(lcAppSetup, "canteen.app")
 
 namespace AppSetup {
 
@@ -81,6 +85,11 @@ void prepareEngine(QQmlEngine &engine)
 
 bool start(QQmlApplicationEngine &engine)
 {
+    // The configuration refuses such a build; should one run all the same, the transport refuses
+    // every request and the sign-in says why.
+    if (!AppConfig::isSafeAddress(QUrl(AppConfig::baseUrl())))
+        qCCritical(lcAppSetup).noquote() << "the back-end address" << AppConfig::baseUrl()
+                                         << "is plain http to another machine: nothing is sent to it";
     readFontListAside();
     prepareEngine(engine);
     // The permission checks of every screen follow the signed-in profile.

@@ -1,5 +1,7 @@
 #include "state/history_notifier.h"
 
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "core/registry/registry.h"
 #include "data/repositories/canteen_repository.h"
 #include "state/repositories.h"
@@ -73,16 +75,17 @@ HistoryDates historyDateRange(HistoryRange range, const QDateTime &now, const st
     return {};
 }
 
-HistoryNotifier::HistoryNotifier(CanteenRepository *catalog, QObject *parent)
+HistoryNotifier::HistoryNotifier(CanteenRepository *catalog, Clock *clock, QObject *parent)
     : StateHolder(HistoryState(), parent)
     , m_catalog(catalog)
+    , m_clock(clock ? clock : appClock())
 {
 }
 
 QCoro::Task<> HistoryNotifier::applyFilter(HistoryFilterChange change)
 {
     const HistoryRange range = change.range.value_or(m_state.range);
-    const QDateTime now = change.now.value_or(QDateTime::currentDateTime());
+    const QDateTime now = change.now ? *change.now : m_clock->now();
     HistoryDates dates = historyDateRange(range, now, change.from, change.to);
     if (range == HistoryRange::custom && !change.from)
         dates = HistoryDates{m_state.beginAt, m_state.endAt};

@@ -16,6 +16,7 @@
 #include <optional>
 
 class CanteenRepository;
+class Clock;
 
 // The status chips of the order history, in the order shown.
 enum class HistoryStatus {
@@ -93,7 +94,7 @@ struct HistoryFilterChange
     // The custom range's first and last days (the picker gives both).
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    // The moment the range is computed for; now when not given.
+    // The moment the range is computed for; the holder's clock's now when not given.
     std::optional<QDateTime> now;
 };
 
@@ -105,7 +106,8 @@ class HistoryNotifier : public StateHolder<HistoryState>
 {
     Q_OBJECT
 public:
-    explicit HistoryNotifier(CanteenRepository *catalog, QObject *parent = nullptr);
+    // With clock null the range chips take their days from appClock().
+    explicit HistoryNotifier(CanteenRepository *catalog, Clock *clock = nullptr, QObject *parent = nullptr);
 
     static constexpr int kPageSize = 20;
 
@@ -122,6 +124,7 @@ private:
     QCoro::Task<> _load(PageTicket ticket);
 
     CanteenRepository *m_catalog;
+    Clock *m_clock;
     PagedLoad m_paging{kPageSize};
 };
 

@@ -113,6 +113,8 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendItem(KdsItem item, bool incr
                          : QStringLiteral("%1 已出餐").arg(item.dishName);
     } catch (const ApiException &e) {
         done.toast = e.message();
+    } catch (const ModelReadError &e) {
+        done.toast = e.userMessage();
     }
     co_return done;
 }
@@ -127,6 +129,8 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
         done.toast = QStringLiteral("已出餐 %1 份，取餐号 %2").arg(count, order.displayNo());
     } catch (const ApiException &e) {
         done.toast = e.message();
+    } catch (const ModelReadError &e) {
+        done.toast = e.userMessage();
     }
     co_return done;
 }

@@ -35,6 +35,11 @@ void PosArea::_unanswered()
     ++m_pos.m_unansweredWrites;
 }
 
+ApiException PosArea::_unreadableAnswer(const ModelReadError &error)
+{
+    return ApiException(error.userMessage(), std::nullopt, std::nullopt, ApiException::Delivery::Unknown);
+}
+
 QCoro::Task<DishOrder> PosArea::_readOrder(qint64 orderId)
 {
     return _repositories().catalog->order(orderId);
@@ -107,6 +112,7 @@ QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
         fresh = co_await _readOrder(orderId);
     } catch (const ApiException &) {
         // The refusal is what the cashier needs to read; the order stays as shown.
+    } catch (const ModelReadError &) {
     }
     if (!context.current())
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/api/api_exception.h"
 #include "data/models/dish_order.h"
+#include "data/models/model_read_error.h"
 #include "state/pos_state.h"
 #include "state/request_serial.h"
 #include "state/state_holder.h"
@@ -82,6 +83,10 @@ protected:
     QCoro::Task<> _readInto(RequestTicket ticket, bool PosState::*flag, T PosState::*field, QCoro::Task<T> read);
     // A write ended without a business answer; see PosNotifier::unansweredWrites().
     void _unanswered();
+    // A write whose answer came but could not be read: the desk cannot tell what the write did, so
+    // it goes on as without an answer (read again, say the outcome is unknown), told by the
+    // error's user message where no better text is given.
+    static ApiException _unreadableAnswer(const ModelReadError &error);
 
     // ---- Re-reads after a write ----------------------------------------------------------------
 
@@ -135,6 +140,8 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
         answer = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return answer;
@@ -145,8 +152,8 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
     try {
         if (co_await _showOrderAgain(orderId, doneText(*answer)))
             co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return answer;
 }

@@ -68,8 +68,8 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
         };
         // The new line and the end of busy are drawn in one go.
         co_await _showOrderAgain(order.id, said, &*guard);
-    } catch (const ApiException &e) {
-        guard->failed(e);
+    } catch (...) {
+        guard->failed();
     }
 }
 
@@ -136,6 +136,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                         fresh = co_await _readOrder(order.id);
                     } catch (const ApiException &) {
                         // The message above matters more than the re-read's; the order stays shown.
+                    } catch (const ModelReadError &) {
                     }
                     if (!guard.current())
                         co_return;
@@ -151,8 +152,8 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
         }
         if (guard.current())
             co_await _showOrderAgain(order.id, std::nullopt, &guard);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -177,8 +178,8 @@ QCoro::Task<> PosLines::removeItem(DishOrderItem item)
         }
         const QString text = QStringLiteral("已删除 ") + item.dishName;
         co_await _showOrderAgain(orderId, text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -206,8 +207,8 @@ QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
         }
         const QString text = QStringLiteral("已退菜：") + item.dishName;
         co_await _showOrderAgain(order.id, text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -218,8 +219,8 @@ QCoro::Task<> PosLines::reprintKitchenItem(DishOrderItem item)
         co_await _repositories().orders->reprintKitchenItem(item.id);
         if (guard.current())
             _toast(QStringLiteral("已补打「%1」厨单").arg(item.dishName));
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -241,8 +242,8 @@ QCoro::Task<> PosLines::toggleSoldOut(Dish dish)
                 s.dishes = std::move(dishes);
             },
             text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 

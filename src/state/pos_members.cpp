@@ -107,8 +107,8 @@ QCoro::Task<> PosMembers::attachMember(CanteenMember member)
                 s.members = {};
             },
             text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -123,8 +123,8 @@ QCoro::Task<> PosMembers::detachMember()
         const QString text = QStringLiteral("已摘除会员");
         if (guard.current())
             co_await _showOrderAgain(orderId, text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -168,8 +168,8 @@ QCoro::Task<std::optional<CouponPreview>> PosMembers::verifyCoupon(QString code)
     const Run guard = _busyRun();
     try {
         preview = co_await _repositories().features->verifyCoupon(trimmed, owed);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return preview;
 }
@@ -244,8 +244,8 @@ QCoro::Task<std::optional<QString>> PosMembers::batchSendCoupon(qint64 templateI
         _toast(text);
         // The templates' sent counts changed.
         co_await loadCouponTemplates();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return result;
 }

@@ -55,6 +55,8 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId
         fresh = co_await m_repositories.catalog->order(orderId);
     } catch (const ApiException &) {
         co_return std::nullopt;
+    } catch (const ModelReadError &) {
+        co_return std::nullopt;
     }
     if (!context.current())
         co_return std::nullopt;
@@ -106,7 +108,8 @@ QCoro::Task<> PosNotifier::boot()
         m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
         context, &errors));
 
-    // A failure of another kind (an answer a model cannot read) ends the load once all are in.
+    // A failure of another kind (an answer a model cannot read) ends the load once all are in; the
+    // cashier is told of an unreadable answer, and anything else passes on.
     std::exception_ptr otherFailure;
     for (QCoro::Task<> &load : loads) {
         try {
@@ -121,7 +124,12 @@ QCoro::Task<> PosNotifier::boot()
     if (otherFailure) {
         if (context.current())
             _update([](PosState &s) { s.booting = false; });
-        std::rethrow_exception(otherFailure);
+        try {
+            std::rethrow_exception(otherFailure);
+        } catch (...) {
+            context.failed();
+        }
+        co_return;
     }
     if (!context.current())
         co_return;
@@ -161,8 +169,8 @@ QCoro::Task<> PosNotifier::refreshHolds()
         // A paid delivery order waits in the takeout list, which accepts and dispatches it.
         holds.removeIf([](const DishOrder &order) { return order.isCheckouted() && order.isTakeout(); });
         _update([&](PosState &s) { s.holds = std::move(holds); });
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 

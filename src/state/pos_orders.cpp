@@ -37,8 +37,8 @@ QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
         const std::optional<QString> text =
             stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改")) : std::nullopt;
         co_await _showOrderAgain(order.id, text);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -64,8 +64,8 @@ QCoro::Task<> PosOrders::confirmOrder()
         const QString text = QStringLiteral("已下单，后厨开始制作");
         if (co_await _showOrderAgain(orderId, text))
             co_await _refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -91,8 +91,8 @@ QCoro::Task<> PosOrders::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qi
         co_await std::move(sending);
         if (guard.current())
             _toast(done);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -114,8 +114,8 @@ QCoro::Task<> PosOrders::checkout()
         if (!guard.current())
             co_return;
         _update([](PosState &s) { s.order = std::nullopt; });
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -141,8 +141,8 @@ QCoro::Task<bool> PosOrders::voidOrder(qint64 orderId)
         voided = true;
         _update([](PosState &s) { s.order = std::nullopt; }, QStringLiteral("订单已作废，菜品已退回"));
         co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return voided;
 }
@@ -171,8 +171,8 @@ QCoro::Task<bool> PosOrders::returnToOrder(qint64 orderId)
             },
             QStringLiteral("已撤回结账，可修改收款后重新结账"));
         co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return reopened;
 }
@@ -190,7 +190,7 @@ QCoro::Task<> PosOrders::pickUpHold(DishOrder hold)
             return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());
         };
         co_await _showOrderAgain(hold.id, said);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }

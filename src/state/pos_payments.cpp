@@ -26,6 +26,13 @@ const QString kUnknownRevoke = QStringLiteral("没收到撤销结果，已重新
 const QString kUnknownRefund = QStringLiteral("没收到退款结果，已重新读取订单，请看「已收」再决定是否重退");
 // The scanner-gun sheet puts this in its own words.
 const QString kUnknownScanStatus = QStringLiteral("服务端没有说明这笔收款的结果");
+// A WeChat payment is sent only once it is noted: otherwise a desk that loses the answer or stops
+// would not know to ask after it.
+const QString kNotNoted = QStringLiteral("收银机没能记下这笔收款（本机存储写不进去），收款没有发出，没有扣款");
+const QString kNotNotedQr =
+    QStringLiteral("收银机没能记下这张收款码（本机存储写不进去），收款码没有显示，顾客无法付款，没有扣款");
+const QString kNotesUnknown = QStringLiteral("本机记下的微信收款读不出来，查不到上一笔微信收款有没有结果");
+const QString kCheckWithCustomer = QStringLiteral("：请先和顾客核对微信里没有多扣的钱，再继续收款");
 // A QR code is payable for 300 s from its first poll; a minute more covers the sheet's start.
 constexpr qint64 kQrCodeLifeMs = 360'000;
 
@@ -118,6 +125,8 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
             co_await _syncAfterWrite();
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (context.current() && failure)
         _toast(*failure);
@@ -169,16 +178,18 @@ QCoro::Task<> PosPayments::_afterFailedWrite(qint64 orderId, ApiException failur
         _toast(unknown ? kUnknownPayNoOrder : failure.message());
 }
 
-QCoro::Task<> PosPayments::_rememberPayment(PendingPayment payment)
+QCoro::Task<bool> PosPayments::_rememberPayment(PendingPayment payment)
 {
     SessionStore *store = _repositories().session;
     if (!store)
-        co_return;
+        co_return true;
     try {
         co_await store->rememberPayment(payment);
     } catch (const SecureStoreError &e) {
         qCWarning(lcPayments) << "could not note the payment of order" << payment.orderId << ":" << e.what();
+        co_return false;
     }
+    co_return true;
 }
 
 QCoro::Task<> PosPayments::_noteStatus(qint64 orderId, qint64 payRecordId, QString status, const char *what)
@@ -228,8 +239,8 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
         const QString text = QStringLiteral("收款 %1 元成功").arg(Money::text(amount));
         if (co_await _showOrderAgain(orderId, text))
             co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -241,7 +252,9 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     const qint64 orderId = _state().order->id;
     // Noted before it is sent: a desk that stops before the answer still knows to ask.
     const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
-    co_await _rememberPayment(unanswered);
+    const bool noted = co_await _rememberPayment(unanswered);
+    if (!noted)
+        co_return ScanPayAttempt::failed(kNotNoted);
     if (!context.current()) {
         // Nothing was sent after all.
         if (context.alive())
@@ -254,6 +267,8 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
         answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPay(orderId, authCode, amount));
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!context.alive())
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
@@ -293,6 +308,26 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     co_return ScanPayAttempt::answered(answer);
 }
 
+QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefore, double amount)
+{
+    if (!_state().order)
+        co_return std::nullopt;
+    const qint64 orderId = _state().order->id;
+    const std::optional<DishOrder> fresh = co_await _pos().readOrderAgain(orderId);
+    if (!fresh)
+        co_return std::nullopt;
+    const bool arrived =
+        !PosAmounts::atLeastOneFen(fresh->notPay) || !PosAmounts::atLeastOneFen(amount - (owedBefore - fresh->notPay));
+    if (!arrived)
+        co_return false;
+    co_await _forgetPayment(orderId, 0);
+    try {
+        co_await _syncAfterWrite();
+    } catch (const std::exception &) {
+    }
+    co_return true;
+}
+
 QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
 {
     if (!_state().order)
@@ -304,6 +339,8 @@ QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
         answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         // The sheet keeps asking; a failed poll shows nothing.
+        co_return scanPayStatusOnly(QStringLiteral("pending"));
+    } catch (const ModelReadError &) {
         co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
     if (!context.alive())
@@ -324,6 +361,8 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
         answer = co_await _paymentAnswer(orderId, _repositories().orders->cancelScanPay(orderId, payRecordId));
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!context.current())
         co_return std::nullopt;
@@ -363,17 +402,38 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
     std::optional<WechatScanPay> started;
     std::optional<ApiException> failure;
     const Run guard = _busyRun();
+    // Noted before it is asked for; the code is shown only once its record is noted as well. A
+    // note without a record id is of a code nobody saw.
+    const bool noted = co_await _rememberPayment(PendingPayment{orderId, 0, PendingPayment::Kind::Qrcode, nowMs()});
+    if (!guard.current())
+        co_return std::nullopt;
+    if (!noted) {
+        _toast(kNotNoted);
+        co_return std::nullopt;
+    }
     try {
         started = co_await _repositories().orders->startWechatScanPay(orderId, amount);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
+    }
+    if (!guard.alive())
+        co_return started;
+    if (started) {
+        const PendingPayment payment{orderId, started->payRecordId, PendingPayment::Kind::Qrcode, nowMs()};
+        if (!co_await _rememberPayment(payment)) {
+            if (guard.current())
+                _toast(kNotNotedQr);
+            co_return std::nullopt;
+        }
+    } else {
+        co_await _forgetPayment(orderId, 0);
     }
     if (!guard.current())
         co_return started;
     if (failure)
         co_await _afterFailedWrite(orderId, *failure, kUnknownQrStart);
-    else if (started)
-        co_await _rememberPayment(PendingPayment{orderId, started->payRecordId, PendingPayment::Kind::Qrcode, nowMs()});
     co_return started;
 }
 
@@ -396,6 +456,8 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
         answer = co_await _paymentAnswer(orderId, _repositories().orders->wechatScanPayStatus(orderId, payRecordId));
     } catch (const ApiException &) {
         co_return std::nullopt;
+    } catch (const ModelReadError &) {
+        co_return std::nullopt;
     }
     if (!context.alive())
         co_return answer;
@@ -411,15 +473,31 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
     const qint64 orderId = _state().order->id;
     const Run guard = _busyRun();
     QList<PendingPayment> pending;
+    bool lost = false;
     try {
         pending = co_await _repositories().session->pendingPayments();
+        lost = co_await _repositories().session->notesLost();
     } catch (const SecureStoreError &e) {
+        // Whether a payment is pending is not known: the cashier is asked every time, until the
+        // notes can be read again.
         qCWarning(lcPayments) << "could not read the payment notes:" << e.what();
-        co_return check;
+        if (!guard.current())
+            co_return PendingPaymentCheck{false, false, QString()};
+        co_return PendingPaymentCheck{false, true, kNotesUnknown + kCheckWithCustomer,
+                                      QStringLiteral("先和顾客核对上一笔收款")};
     }
     QStringList said;
+    QStringList questions;
     bool blocked = false;
     bool ask = false;
+    if (lost) {
+        qCWarning(lcPayments) << "the payment notes were set aside unreadable: the cashier is asked before a payment";
+        ask = true;
+        check.notesLost = true;
+        said << QStringLiteral("本机记下的微信收款损坏了（已另存一份给维护人员看），查不到上一笔微信收款有没有结果")
+                    + kCheckWithCustomer;
+        questions << QStringLiteral("先和顾客核对上一笔收款");
+    }
     for (const PendingPayment &payment : pending) {
         if (!guard.current())
             co_return PendingPaymentCheck{false, false, QString()};
@@ -430,15 +508,35 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
         ask = ask || found.askFirst;
         if (!found.said.isEmpty())
             said << found.said;
+        if (!found.question.isEmpty() && !questions.contains(found.question))
+            questions << found.question;
+        check.unansweredOrders << found.unansweredOrders;
     }
     if (!guard.current())
         co_return PendingPaymentCheck{false, false, QString()};
     check.proceed = !blocked && !ask;
     check.askFirst = ask && !blocked;
     check.said = said.join(QStringLiteral("；"));
+    check.question = questions.size() == 1 ? questions.first() : QStringLiteral("先和顾客核对上一笔收款");
     if (!check.said.isEmpty() && !check.askFirst)
         _toast(check.said);
     co_return check;
+}
+
+QCoro::Task<> PosPayments::pendingChecked(PendingPaymentCheck check)
+{
+    SessionStore *store = _repositories().session;
+    if (!store)
+        co_return;
+    for (const qint64 orderId : check.unansweredOrders)
+        co_await _forgetPayment(orderId, 0);
+    if (!check.notesLost)
+        co_return;
+    try {
+        co_await store->notesChecked();
+    } catch (const SecureStoreError &e) {
+        qCWarning(lcPayments) << "could not note that the lost payment notes were checked:" << e.what();
+    }
 }
 
 QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment payment)
@@ -450,8 +548,15 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
     const std::optional<QString> quiet;
     const QString cannotTell = which + QStringLiteral("查不到结果，已重新读取订单，请到收款记录里核对后再收");
 
+    if (id == 0 && qr) {
+        // The code was never shown: nobody can have paid it.
+        co_await _forgetPayment(orderId, 0);
+        co_return PendingPaymentCheck{};
+    }
     if (id == 0) {
-        // The answer to the payment never came: the order as it is now says what was taken.
+        // The answer to the payment never came, and without its record the desk cannot ask after
+        // it: the customer may still be confirming, or may have paid. While the order still owes,
+        // only the cashier, with the customer, can tell.
         bool read = false;
         try {
             read = co_await _rereadWithMessage(orderId, quiet);
@@ -460,9 +565,19 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         }
         if (!read)
             co_return PendingPaymentCheck{false, false, kUnknownPayNoOrder};
-        co_await _forgetPayment(orderId, 0);
-        co_return PendingPaymentCheck{
-            true, false, QStringLiteral("上次扫码收款没收到结果，已重新读取订单，请看「已收」再决定是否重收")};
+        const std::optional<DishOrder> &order = _state().order;
+        if (order && order->id == orderId && !PosAmounts::atLeastOneFen(order->notPay)) {
+            co_await _forgetPayment(orderId, 0);
+            co_return PendingPaymentCheck{true, false,
+                                          QStringLiteral("上次扫码收款没收到结果，已重新读取订单，订单已收齐")};
+        }
+        PendingPaymentCheck ask{false, true,
+                                QStringLiteral("上次扫码收款没收到结果，顾客可能已经付款，订单还待收 ¥%1")
+                                        .arg(Money::text(order ? order->notPay : 0))
+                                    + kCheckWithCustomer,
+                                QStringLiteral("上次扫码收款没收到结果")};
+        ask.unansweredOrders << orderId;
+        co_return ask;
     }
 
     QString status;
@@ -477,6 +592,8 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         }
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     // A scanner-gun payment still waiting for the customer is called off before another is taken.
     if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
@@ -491,6 +608,8 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
                 status = QStringLiteral("cancel not confirmed");
         } catch (const ApiException &e) {
             failure = e;
+        } catch (const ModelReadError &e) {
+            failure = _unreadableAnswer(e);
         }
     }
     if (failure && !failure->outcomeUnknown() && failure->delivery() != ApiException::Delivery::NotSent) {
@@ -511,7 +630,8 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         }
         co_return PendingPaymentCheck{
             false, true,
-            which + QStringLiteral("还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款")};
+            which + QStringLiteral("还没到账：顾客若已扫码付款，请等到账后再收；确认顾客没有付款再继续收款"),
+            QStringLiteral("上一张收款码还没到账")};
     }
     if (failure)
         logUnknownOutcome(qr ? "QR payment status" : "scanner-gun payment status", orderId, *failure);
@@ -580,8 +700,8 @@ QCoro::Task<bool> PosPayments::_orderSetting(const Run &guard, qint64 orderId, Q
         if (!guard.current())
             co_return applied;
         applied = co_await _showOrderAgain(orderId, said);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return applied;
 }
@@ -612,6 +732,8 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
         answer = co_await std::move(request);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return answer;
@@ -625,8 +747,8 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
             co_return answer;
         _toast(doneText(*answer));
         co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return answer;
 }

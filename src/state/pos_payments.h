@@ -23,6 +23,12 @@ struct PendingPaymentCheck
     // What was found, in the cashier's words ("" when nothing was pending); also the toast,
     // except where the cashier is asked.
     QString said;
+    // Where the cashier is asked: the question's title.
+    QString question;
+    // What the cashier's "go on" settles (see PosPayments::pendingChecked): the order's payments
+    // whose answer never came, and notes the desk lost.
+    QList<qint64> unansweredOrders;
+    bool notesLost = false;
 };
 
 // The money of an order: manual, scanner-gun and QR payments, revoked payments, discounts and
@@ -44,6 +50,11 @@ public:
     // toast). The answer can still say "success": the customer paid before the cancel, and the
     // order and held orders are then read again. Not guarded.
     QCoro::Task<std::optional<ScanPayResult>> cancelScanPay(qint64 payRecordId);
+    // After a scanner-gun payment whose outcome is unknown (owedBefore: what the order owed when
+    // it was sent): the current order read again. True when it owes nothing or at least the
+    // payment's amount less, and the payment is then no longer noted; false while it still owes
+    // that; none without a current order or when the read failed. Not guarded, shows nothing.
+    QCoro::Task<std::optional<bool>> lostScanPayArrived(double owedBefore, double amount);
     // Starts a QR payment; none when refused or after a back-end error.
     QCoro::Task<std::optional<WechatScanPay>> startWechatScanPay(double amount);
     // The QR payment's status; a back-end error reads as "pending". Not guarded.
@@ -65,6 +76,10 @@ public:
     // outcome the desk has not learnt (one still waiting is cancelled), reads the order again when
     // one was paid or cannot be read, and says what it found. Guarded.
     QCoro::Task<PendingPaymentCheck> checkPendingPayments();
+    // The cashier was asked after a check and has made sure with the customer that nothing was
+    // taken: what the check held up for that reason holds up no further payment. Storage failures
+    // are logged (the check then asks again).
+    QCoro::Task<> pendingChecked(PendingPaymentCheck check);
 
 private:
     // Charges of other areas end as a failed money write does (PosArea::_afterFailedCharge).
@@ -91,8 +106,9 @@ private:
     // The order read again when it is the current one, with the message either way; false when
     // the read failed (its message is then not shown).
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
-    // Notes and drops WeChat payments whose outcome is not known (storage failures are logged).
-    QCoro::Task<> _rememberPayment(PendingPayment payment);
+    // Notes and drops WeChat payments whose outcome is not known (storage failures are logged);
+    // false when the note did not reach storage.
+    QCoro::Task<bool> _rememberPayment(PendingPayment payment);
     QCoro::Task<> _forgetPayment(qint64 orderId, qint64 payRecordId);
     // A payment status read by a poll: a paid or free payment is no longer noted; one the desk
     // cannot read is logged (under what).

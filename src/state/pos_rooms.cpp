@@ -47,8 +47,8 @@ QCoro::Task<std::optional<RedemptionPreview>> PosRooms::lookupVoucher(QString co
     const Run guard = _busyRun();
     try {
         preview = co_await _repositories().features->lookupVoucher(trimmed, source);
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return preview;
 }
@@ -68,6 +68,8 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
                                                                   preview.source, tableId);
     } catch (const ApiException &e) {
         failure = e;
+    } catch (const ModelReadError &e) {
+        failure = _unreadableAnswer(e);
     }
     if (!guard.current())
         co_return !failure;
@@ -96,8 +98,8 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
         }
         if (co_await _showOrderAgain(*createdId, text))
             co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return redeemed;
 }

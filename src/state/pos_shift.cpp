@@ -60,6 +60,8 @@ QCoro::Task<bool> PosShift::openShift(std::optional<QString> notes, double openi
         } else {
             guard.failed(e);
         }
+    } catch (...) {
+        guard.failed();
     }
     co_return opened;
 }
@@ -87,6 +89,11 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
         } else {
             guard.failed(e);
         }
+    } catch (const ModelReadError &) {
+        // Closed, but the answer cannot be read: what it did is read again, as without an answer.
+        _unanswered();
+        if (guard.current())
+            _toast(kUnknownClose);
     }
     co_return closed;
 }
@@ -98,6 +105,8 @@ QCoro::Task<bool> PosShift::readShiftAgain()
     try {
         shift = co_await _repositories().settlement->currentShift();
     } catch (const ApiException &) {
+        co_return false;
+    } catch (const ModelReadError &) {
         co_return false;
     }
     if (!context.current())
@@ -114,6 +123,8 @@ QCoro::Task<std::optional<ShiftRecord>> PosShift::closedShift(qint64 shiftId)
         QCoro::Task<DailyReport> reading = _repositories().settlement->dailyReport(today);
         report = co_await std::move(reading);
     } catch (const ApiException &) {
+        co_return std::nullopt;
+    } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
     for (const ShiftRecord &shift : report.shifts)

@@ -30,8 +30,8 @@ QCoro::Task<> PosTables::refreshTables()
         if (!guard.current())
             co_return;
         _update([&](PosState &s) { s.tables = std::move(tables); });
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }
 
@@ -59,8 +59,8 @@ QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
         probe.ok = true;
         _update([](PosState &s) { s.toast = std::nullopt; });
         co_await refreshTables();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     if (!guard.current())
         co_return probe;
@@ -98,6 +98,8 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
     } catch (const ApiException &e) {
         code = e.code();
         message = e.message();
+    } catch (const ModelReadError &e) {
+        message = e.userMessage();
     }
     if (!guard.current())
         co_return OpenTableOutcome::failed;
@@ -128,6 +130,8 @@ QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
         opened = co_await _repositories().orders->openPickup(remark);
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (!guard.current())
         co_return std::nullopt;
@@ -159,8 +163,8 @@ QCoro::Task<bool> PosTables::startRoomService(QString remark, RoomOption room)
                                            : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
         _update([&](PosState &s) { s.order = result.order; }, text);
         co_await _refreshHolds();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
     co_return started;
 }
@@ -178,7 +182,7 @@ QCoro::Task<> PosTables::switchTable(DiningTable target)
         const QString text = QStringLiteral("已换到「%1」").arg(target.name);
         if (co_await _showOrderAgain(orderId, text))
             co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        guard.failed(e);
+    } catch (...) {
+        guard.failed();
     }
 }

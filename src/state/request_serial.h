@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/api_exception.h"
+#include "data/models/model_read_error.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -82,7 +83,8 @@ template<typename T> struct ReadAnswer
         Value,
         // The back-end refused or could not be reached: `message` is its text.
         Failed,
-        // An error of another kind (an answer a model cannot read); rethrow() raises it.
+        // The answer came but could not be read (`message` is what the cashier is told, and what
+        // was shown stays), or an error of another kind, which rethrow() raises.
         Broken,
         // The request was overtaken by a later one (or its holder went away).
         Dropped,
@@ -95,10 +97,13 @@ template<typename T> struct ReadAnswer
 
     bool dropped() const { return kind == Kind::Dropped; }
     bool broken() const { return kind == Kind::Broken; }
-    // The message for the holder's toast: the back-end's text of a failed read.
+    // The message for the holder's toast: the back-end's text of a failed read, or what the cashier
+    // is told of an answer that could not be read.
     std::optional<QString> toast() const
     {
-        return kind == Kind::Failed ? std::optional<QString>(message) : std::nullopt;
+        if (kind == Kind::Failed || (kind == Kind::Broken && !error))
+            return message;
+        return std::nullopt;
     }
     // Raises an error of another kind, once the holder has settled its flags.
     void rethrow() const
@@ -108,9 +113,9 @@ template<typename T> struct ReadAnswer
     }
 };
 
-// Waits for one read and says what came back for the ticket. Only the back-end's error is turned
-// into a message; an error of another kind comes back as Broken, to be raised once the holder has
-// settled its flags, or is raised here when the answer is dropped anyway.
+// Waits for one read and says what came back for the ticket. The back-end's error and an answer that
+// could not be read are turned into a message; an error of another kind comes back as Broken, to be
+// raised once the holder has settled its flags, or is raised here when the answer is dropped anyway.
 template<typename T> QCoro::Task<ReadAnswer<T>> awaitRead(RequestTicket ticket, QCoro::Task<T> read)
 {
     ReadAnswer<T> answer;
@@ -120,6 +125,9 @@ template<typename T> QCoro::Task<ReadAnswer<T>> awaitRead(RequestTicket ticket, 
     } catch (const ApiException &e) {
         answer.kind = ReadAnswer<T>::Kind::Failed;
         answer.message = e.message();
+    } catch (const ModelReadError &e) {
+        answer.kind = ReadAnswer<T>::Kind::Broken;
+        answer.message = e.userMessage();
     } catch (...) {
         answer.kind = ReadAnswer<T>::Kind::Broken;
         answer.error = std::current_exception();

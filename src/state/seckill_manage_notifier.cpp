@@ -147,6 +147,8 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (!run.alive())
         co_return false;
@@ -178,6 +180,8 @@ QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (!run.alive())
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/api_exception.h"
+#include "data/models/model_read_error.h"
 #include "state/paged_load.h"
 #include "state/request_serial.h"
 #include "state/state_holder_signals.h"
@@ -59,9 +60,10 @@ public:
     // Neither is touched once the holder is gone. A copy notes the same holder and context and
     // holds no busy part; a move takes the busy part along.
     //
-    // An operation that talks to the back-end catches ApiException and hands it to failed(), which
-    // makes its message the toast (unless the context moved on); other errors pass on, and the busy
-    // part ends on the way out.
+    // An operation that talks to the back-end ends in `catch (...) { run.failed(); }`: the back-end's
+    // refusal (ApiException) and an answer the desk cannot read (ModelReadError) become the toast in
+    // the cashier's words (unless the context moved on), and what was shown stays; other errors pass
+    // on. The busy part ends on the way out either way.
     class Run
     {
     public:
@@ -106,10 +108,19 @@ public:
         const RequestTicket &context() const { return m_context; }
 
         // The back-end's refusal (or a failure to reach it) becomes the toast while current.
-        void failed(const ApiException &error) const
+        void failed(const ApiException &error) const { _say(error.message()); }
+        // Inside a catch: the error being handled becomes the toast while current when it is the
+        // back-end's (ApiException) or an answer that could not be read (ModelReadError, told by
+        // its user message); any other error is raised again.
+        void failed() const
         {
-            if (current())
-                holder()->_update({}, error.message());
+            try {
+                throw;
+            } catch (const ApiException &error) {
+                failed(error);
+            } catch (const ModelReadError &error) {
+                _say(error.userMessage());
+            }
         }
 
         // Ends the busy part now; `also` (and the message) is written in the same step. With the
@@ -138,6 +149,11 @@ public:
 
     private:
         StateHolder *holder() const { return static_cast<StateHolder *>(m_holder.data()); }
+        void _say(const QString &text) const
+        {
+            if (current())
+                holder()->_update({}, text);
+        }
 
         QPointer<StateHolderSignals> m_holder;
         RequestTicket m_context;

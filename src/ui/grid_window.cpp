@@ -1,7 +1,5 @@
 #include "ui/grid_window.h"
 
-#include "core/utils/number_text.h"
-
 QList<GridRow> GridWindow::layout(const QList<Group> &groups, const Metrics &metrics)
 {
     QList<GridRow> rows;
@@ -15,7 +13,7 @@ QList<GridRow> GridWindow::layout(const QList<Group> &groups, const Metrics &met
     double top = 0;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const Group &group = groups.at(g);
-        // The rows' keys are made once for every row of the list: one allocation each.
+        // The rows' keys are made once for every row of the list.
         const QString rowPrefix = u'c' + group.key + u':';
         GridRow header;
         header.key = u'h' + group.key;
@@ -27,11 +25,7 @@ QList<GridRow> GridWindow::layout(const QList<Group> &groups, const Metrics &met
         rows.append(std::move(header));
         for (qsizetype first = 0, n = 0; first < group.items; first += columns, ++n) {
             GridRow row;
-            char digits[20];
-            char *const end = digits + sizeof digits;
-            const char *const at = writeDecimal(end, quint64(n));
-            row.key.reserve(rowPrefix.size() + (end - at));
-            row.key.append(rowPrefix).append(QLatin1StringView(at, end - at));
+            row.key = rowPrefix + QString::number(n);
             row.group = g;
             row.firstItem = first;
             row.itemCount = int(std::min<qsizetype>(columns, group.items - first));

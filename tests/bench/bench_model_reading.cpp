@@ -11,7 +11,6 @@
 #include "data/models/dish.h"
 #include "data/models/dish_order.h"
 #include "data/models/json_read.h"
-#include "data/models/json_scan.h"
 #include "data/models/order_page.h"
 #include "data/repositories/repository_support.h"
 
@@ -200,20 +199,11 @@ OrderPage readOrderPage(const QByteArray &text)
     return page;
 }
 
-// The JSON tree's path: the body unwrapped and taken apart as ApiClient::getList does, then the
-// entries read.
-QList<Dish> readCatalogueTree(const QByteArray &text)
-{
-    return RepositorySupport::records<Dish>(listOf(unwrapBody(text, 200)).data);
-}
-
-// The path of CanteenRepository::dishes: the records read from the text, the tree's path where
-// that reading gives up.
+// The path of CanteenRepository::dishes: the body unwrapped and taken apart as ApiClient::getList
+// does, then the entries read.
 QList<Dish> readCatalogue(const QByteArray &text)
 {
-    if (std::optional<QList<Dish>> dishes = JsonScan::listAnswer<Dish>(text))
-        return *std::move(dishes);
-    return readCatalogueTree(text);
+    return RepositorySupport::records<Dish>(listOf(unwrapBody(text, 200)).data);
 }
 
 } // namespace
@@ -237,9 +227,6 @@ private slots:
         QCOMPARE(page.items.first().payRecords.size(), 2);
         const QList<Dish> dishes = readCatalogue(m_catalogue);
         QCOMPARE(dishes.size(), kDishes);
-        // The text was read in one pass, to the records the tree gives.
-        QVERIFY(JsonScan::listAnswer<Dish>(m_catalogue).has_value());
-        QVERIFY(dishes == readCatalogueTree(m_catalogue));
         QCOMPARE(dishes[0].comboGroups.size(), 2);
         QCOMPARE(dishes[1].dishAttributes.size(), 2);
     }
@@ -261,17 +248,6 @@ private slots:
         QBENCHMARK
         {
             dishes = readCatalogue(m_catalogue);
-        }
-        QCOMPARE(dishes.size(), kDishes);
-    }
-
-    // The same records by way of the JSON tree, as an answer the text reading gives up on is read.
-    void catalogueFromTree()
-    {
-        QList<Dish> dishes;
-        QBENCHMARK
-        {
-            dishes = readCatalogueTree(m_catalogue);
         }
         QCOMPARE(dishes.size(), kDishes);
     }

@@ -21,6 +21,8 @@ const QString kFailed = QStringLiteral("请求失败");
 const QString kTimeout = QStringLiteral("请求超时，请检查网络");
 const QString kNoConnection = QStringLiteral("无法连接服务器，请检查网络");
 const QString kTooLarge = QStringLiteral("服务端返回的数据过大，无法读取");
+const QString kInsecure =
+    QStringLiteral("服务器地址未加密，已拒绝连接：密码和收款信息不能明文发往其他机器，请联系管理员改用 https 地址");
 
 // An integral JSON number in int range (QJsonDocument reads 3 and 3.0 alike, so both count).
 std::optional<int> jsonInt(const QJsonValue &value)
@@ -63,7 +65,6 @@ bool isRetryable(const TransportError &failure)
 {
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout:
     case TransportFailure::ConnectionError: return true;
     case TransportFailure::BadResponse: return failure.status().value_or(0) >= 500;
@@ -76,7 +77,8 @@ bool isRetryable(const TransportError &failure)
 ApiException::Delivery deliveryOf(const TransportError &failure)
 {
     switch (failure.kind()) {
-    case TransportFailure::BadCertificate: return ApiException::Delivery::NotSent;
+    case TransportFailure::BadCertificate:
+    case TransportFailure::Insecure: return ApiException::Delivery::NotSent;
     case TransportFailure::BadResponse:
         return failure.status().value_or(0) >= 500 ? ApiException::Delivery::Unknown : ApiException::Delivery::Refused;
     default: return ApiException::Delivery::Unknown;
@@ -148,18 +150,6 @@ QCoro::Task<ApiList> ApiClient::getList(QString path, ApiQuery query)
     co_return listOf(envelope);
 }
 
-QCoro::Task<std::optional<ApiList>> ApiClient::getListText(QString path, ApiQuery query, TextReader read)
-{
-    const QUrl url = m_transport->urlFor(path, query);
-    Call call = [this, url] { return m_transport->send(QByteArrayLiteral("GET"), url); };
-    bool taken = false;
-    const TextReader reader = [&read, &taken](const QByteArray &body) { return taken = read(body); };
-    const QJsonObject envelope = co_await _request(std::move(call), true, &reader);
-    if (taken)
-        co_return std::nullopt;
-    co_return listOf(envelope);
-}
-
 ApiList listOf(const QJsonObject &envelope)
 {
     ApiList list;
@@ -207,7 +197,7 @@ QCoro::Task<> ApiClient::deleteData(QString path)
     co_await _request(std::move(call));
 }
 
-QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent, const TextReader *read)
+QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent)
 {
     for (int attempt = 1;; ++attempt) {
         _guardOffline(idempotent);
@@ -220,8 +210,6 @@ QCoro::Task<QJsonObject> ApiClient::_request(Call call, bool idempotent, const T
             failure = error;
         }
         if (answer) {
-            if (read && answer->status != 204 && (*read)(answer->body))
-                co_return QJsonObject();
             try {
                 co_return unwrapBody(answer->body, answer->status);
             } catch (const ApiException &refusal) {
@@ -269,10 +257,10 @@ ApiException ApiClient::_toApiException(const TransportError &failure)
     }
     switch (failure.kind()) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return ApiException(kTimeout, status, std::nullopt, delivery);
     case TransportFailure::ConnectionError: return ApiException(kNoConnection, status, std::nullopt, delivery);
     case TransportFailure::TooLarge: return ApiException(kTooLarge, status, std::nullopt, delivery);
+    case TransportFailure::Insecure: return ApiException(kInsecure, status, std::nullopt, delivery);
     default:
         return ApiException(QStringLiteral("请求失败(%1)").arg(status ? QString::number(*status) : QStringLiteral("-")),
                             status, std::nullopt, delivery);

@@ -63,11 +63,6 @@ public:
     // "data" when it is an array (else empty) and the total: "total_count", else "total", else the
     // number of entries.
     QCoro::Task<ApiList> getList(QString path, ApiQuery query = {});
-    // getList for a large list whose records are read straight from the answer's text: read is
-    // given the body of each answer getList would unwrap (any but a 204) and says whether it took
-    // the list from it. It gives none when read did, otherwise the list getList gives.
-    using TextReader = std::function<bool(const QByteArray &body)>;
-    QCoro::Task<std::optional<ApiList>> getListText(QString path, ApiQuery query, TextReader read);
 
     // Writes (sent once). They give the envelope's "data" (null when missing or after 204).
     QCoro::Task<QJsonValue> postData(QString path, std::optional<JsonBody> data = std::nullopt);
@@ -82,9 +77,8 @@ signals:
 private:
     using Call = std::function<QCoro::Task<TransportResponse>()>;
 
-    // Runs call under the offline and retry rules and returns the unwrapped envelope; an empty
-    // object when read is given and took the answer's body.
-    QCoro::Task<QJsonObject> _request(Call call, bool idempotent = false, const TextReader *read = nullptr);
+    // Runs call under the offline and retry rules and returns the unwrapped envelope.
+    QCoro::Task<QJsonObject> _request(Call call, bool idempotent = false);
     void _guardOffline(bool idempotent) const;
     static ApiException _toApiException(const TransportError &failure);
     // Emits unauthorized when failure is a 401 to a request that carried a token.

@@ -1,6 +1,7 @@
 #include "core/api/api_transport.h"
 
 #include "core/api/log_mask.h"
+#include "core/config/app_config.h"
 #include "core/platform/clock.h"
 #include "core/storage/session_store.h"
 
@@ -69,12 +70,12 @@ const char *failureName(TransportFailure kind)
 {
     switch (kind) {
     case TransportFailure::ConnectTimeout: return "connect time-out";
-    case TransportFailure::SendTimeout: return "send time-out";
     case TransportFailure::ReceiveTimeout: return "receive time-out";
     case TransportFailure::BadCertificate: return "bad certificate";
     case TransportFailure::BadResponse: return "bad response";
     case TransportFailure::TooLarge: return "answer too large";
     case TransportFailure::Cancelled: return "cancelled";
+    case TransportFailure::Insecure: return "refused address";
     case TransportFailure::ConnectionError: return "connection error";
     case TransportFailure::Other: return "other";
     }
@@ -139,6 +140,23 @@ private:
 };
 
 } // namespace
+
+bool isBearerToken(const QString &token)
+{
+    qsizetype end = token.size();
+    while (end > 0 && token.at(end - 1) == QLatin1Char('='))
+        --end;
+    if (end == 0)
+        return false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = token.at(i).unicode();
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                             || c == u'-' || c == u'.' || c == u'_' || c == u'~' || c == u'+' || c == u'/';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
 
 TransportError::TransportError(TransportFailure kind, QUrl url, QString description, std::optional<int> status,
                                QByteArray body, QList<std::pair<QByteArray, QByteArray>> headers)
@@ -259,6 +277,9 @@ QCoro::Task<TransportResponse> ApiTransport::download(QUrl url, QIODevice *sink,
 QCoro::Task<TransportResponse> ApiTransport::_run(Call call)
 {
     call.deadlineMs = m_clock->monotonicMs() + m_settings.answerDeadline.count();
+    if (!AppConfig::isSafeAddress(call.url))
+        throw TransportError(TransportFailure::Insecure, call.url,
+                             QStringLiteral("refused: plain http to another machine, or not a web address"));
     for (int hop = 0;; ++hop) {
         TransportResponse answer = co_await _once(call);
         if (!isRedirect(answer.status))
@@ -271,9 +292,16 @@ QCoro::Task<TransportResponse> ApiTransport::_run(Call call)
             throw TransportError(TransportFailure::Other, call.url, QStringLiteral("too many redirects"),
                                  answer.status);
         const QUrl next = call.url.resolved(QUrl::fromEncoded(location));
-        if (call.url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
-            throw TransportError(TransportFailure::Other, call.url,
-                                 QStringLiteral("refused redirect from https to %1").arg(next.scheme()), answer.status);
+        // A hop keeps to the rules of the first request (https, or http to this machine) and never
+        // goes down from https to http: a "file:" or "data:" address would come back as an answer.
+        const bool downgrade = call.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                               && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (downgrade || !AppConfig::isSafeAddress(next))
+            throw TransportError(
+                TransportFailure::Other, call.url,
+                QStringLiteral("refused redirect from %1 to %2")
+                    .arg(call.url.scheme(), next.scheme().isEmpty() ? QStringLiteral("?") : next.scheme()),
+                answer.status);
         // 303, and 301/302 after a POST, continue as a GET without body (as browsers do).
         if (answer.status == 303 || ((answer.status == 301 || answer.status == 302) && call.method == "POST")) {
             call.method = QByteArrayLiteral("GET");
@@ -302,8 +330,8 @@ QCoro::Task<TransportResponse> ApiTransport::_once(Call call)
     request.setRawHeader("Content-Type", "application/json");
     if (m_session && sendsTokenTo(call.url)) {
         const std::optional<QString> &token = m_session->token();
-        if (token && !token->isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        if (token && isBearerToken(*token))
+            request.setRawHeader("Authorization", "Bearer " + token->toLatin1());
     }
     const QByteArray bodyBytes = call.body ? call.body->toJson() : QByteArray();
 

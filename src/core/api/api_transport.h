@@ -34,12 +34,12 @@ struct TransportResponse
 // Why a transfer failed.
 enum class TransportFailure {
     ConnectTimeout, // no connection within the connect time-out
-    SendTimeout, // not used: sending has no time-out
     ReceiveTimeout, // no data for the receive time-out after the request went out
     BadCertificate,
     BadResponse, // an answer with a status outside 200..299 (status and body kept)
     TooLarge, // a 2xx answer whose body passed ApiTransportSettings::maxAnswerBytes
     Cancelled, // TransportCancel::cancel(), or the transfer was aborted
+    Insecure, // not sent: plain http to another machine, or not a web address (AppConfig::isSafeAddress)
     ConnectionError,
     Other,
 };
@@ -113,14 +113,24 @@ struct ApiTransportSettings
     bool logRequests = false;
 };
 
+// Whether token may go into an "Authorization: Bearer" header as it is: one or more of the letters,
+// digits and "-._~+/" a bearer token is made of, then "=" signs only (RFC 6750). Anything else (a
+// line break above all, which would start a header of its own) is no token the desk can send.
+bool isBearerToken(const QString &token);
+
 // The configured HTTP transport of the desk: base address, JSON headers, the bearer header and the
 // time-outs. ApiClient adds the envelope, the retry and the offline rules on top; the self-update
 // uses get() and download() directly, with none of those rules.
 //
 // The "Authorization: Bearer <token>" header is set at each request from SessionStore::token()
-// when the token is non-empty, and only for addresses with the base address's scheme, host and
+// when the token is non-empty and a bearer token (isBearerToken), and only for addresses with the base address's scheme, host and
 // port: an address given by the server (a download) never receives the token elsewhere. Redirects
 // are followed by the transport itself under the same rule.
+//
+// Nothing is sent in clear to another machine: a request goes out over https, or over plain http
+// only to this machine (AppConfig::isSafeAddress); any other address fails as Insecure before a
+// connection is made. A redirect is followed only to an address of the same kind, and never from
+// https to http.
 class ApiTransport : public QObject
 {
     Q_OBJECT

@@ -2,9 +2,9 @@
 
 #include "core/api/log_mask.h"
 
+#include <QLocale>
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -42,10 +42,8 @@ void writeMoney(QByteArray &out, double yuan)
 {
     if (!std::isfinite(yuan))
         throw std::invalid_argument("amount in a request body is not a finite number");
-    char buf[400];
     // Shortest fixed notation that reads back as the same double (0.1 -> "0.1").
-    const auto result = std::to_chars(buf, buf + sizeof buf, yuan, std::chars_format::fixed);
-    const QByteArray text(buf, result.ptr - buf);
+    const QByteArray text = QByteArray::number(yuan, 'f', QLocale::FloatingPointShortest);
     out.append(text);
     if (!text.contains('.'))
         out.append(".0");

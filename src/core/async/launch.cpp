@@ -13,5 +13,4 @@ TaskFailures *TaskFailures::instance()
 void TaskFailures::report(const QString &what, const QString &error)
 {
     qCCritical(lcTasks).noquote() << "task failed:" << (what.isEmpty() ? QStringLiteral("(unnamed)") : what) << error;
-    emit failed(what, error);
 }

@@ -20,9 +20,6 @@ public:
 
     // Called by launchTask with what failed and the error's text.
     void report(const QString &what, const QString &error);
-
-signals:
-    void failed(const QString &what, const QString &error);
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace AppConfig {
@@ -18,13 +19,28 @@ bool isLocal()
 
 bool isLocalAddress(const QString &url)
 {
+    return isLocalAddress(QUrl(url, QUrl::StrictMode));
+}
+
+bool isLocalAddress(const QUrl &url)
+{
     // The host itself, not a text somewhere in the address: "localhost.example.com" and
     // "127.0.0.1.nip.io" are hosts on the internet.
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid())
+    if (!url.isValid())
         return false;
-    const QString host = parsed.host(QUrl::FullyDecoded).toLower();
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool isSafeAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLocalAddress(url));
 }
 
 QString versionName()

@@ -24,10 +24,9 @@ DeskPlugin DeskPlugin::load(const QString &file, const char *entry, const QStrin
     return result;
 }
 
-QString DeskPlugin::locate(const QString &chosen, const QString &builtFile)
+QString DeskPlugin::locate(const QString &chosen, const QString &fileName)
 {
     if (!chosen.isEmpty())
         return chosen;
-    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(builtFile).fileName());
-    return QFileInfo::exists(installed) ? installed : builtFile;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(fileName).fileName());
 }

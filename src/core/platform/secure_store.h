@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -24,6 +25,24 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+
+    // What an update makes of a value: the stored one (none when missing) in, the one to store
+    // (none removes the key) out.
+    using Change = std::function<std::optional<QString>(const std::optional<QString> &)>;
+    // Reads the value, changes it and stores the result. Here the read and the write are two
+    // steps; a store that another process writes too makes them one, so no write of the other
+    // is lost in between.
+    virtual QCoro::Task<> update(QString key, Change change)
+    {
+        const std::optional<QString> stored = co_await read(key);
+        const std::optional<QString> next = change(stored);
+        if (next == stored)
+            co_return;
+        if (next)
+            co_await write(key, *next);
+        else
+            co_await remove(key);
+    }
 };
 
 // The process-wide secure storage of this platform (the system keychain, or memory for this run

@@ -1,9 +1,14 @@
 #include "core/storage/session_store.h"
 
+#include "core/api/api_exception.h"
+#include "core/api/api_transport.h"
 #include "core/platform/file_note_store.h"
 #include "core/utils/number_text.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
+
+Q_LOGGING_CATEGORY(lcSessionStore, "canteen.session.store")
 
 namespace {
 QString key(const char *name)
@@ -36,6 +41,18 @@ QList<PendingPayment> parsePending(const QString &text)
     }
     return out;
 }
+
+// The entries as stored; none for no entry.
+std::optional<QString> pendingText(const QList<PendingPayment> &pending)
+{
+    QStringList entries;
+    for (const PendingPayment &p : pending)
+        entries
+            << QStringLiteral("%1:%2:%3:%4").arg(p.orderId).arg(p.payRecordId).arg(kindText(p.kind)).arg(p.notedAtMs);
+    if (entries.isEmpty())
+        return std::nullopt;
+    return entries.join(QLatin1Char(';'));
+}
 } // namespace
 
 SessionStore::SessionStore(SecureStore *storage, QObject *parent)
@@ -64,6 +81,12 @@ bool SessionStore::isLoggedIn() const
 QCoro::Task<> SessionStore::load()
 {
     auto token = co_await m_storage->read(key(kAuthToken));
+    // A stored token that cannot go into a header as it is (a tampered or damaged store) is no
+    // session: the cashier signs in again, and the new token replaces it.
+    if (token && !token->isEmpty() && !isBearerToken(*token)) {
+        qCWarning(lcSessionStore) << "the stored session token is not a bearer token; signing in again";
+        token.reset();
+    }
     m_token = token.value_or(QString());
     // Written for compatibility with stored sessions; the desk does not use them.
     co_await m_storage->read(key(kAdminId));
@@ -74,6 +97,12 @@ QCoro::Task<> SessionStore::load()
 
 QCoro::Task<> SessionStore::save(QString token)
 {
+    // Only a token that goes into a header as it is: one with a line break in it would add headers
+    // of its own to every request.
+    if (!token.isEmpty() && !isBearerToken(token)) {
+        m_token.reset();
+        throw ApiException(QStringLiteral("登录失败：服务端返回的登录凭证无效"));
+    }
     m_token = token;
     co_await m_storage->write(key(kAuthToken), token);
     co_await m_storage->write(key(kAdminId), QStringLiteral("0"));
@@ -132,60 +161,46 @@ QCoro::Task<> SessionStore::saveIgnoredUpdateCode(qint64 code)
     co_await m_storage->write(key(kIgnoredUpdateCode), QString::number(code));
 }
 
-QCoro::Task<> SessionStore::_loadPending()
-{
-    if (m_pending)
-        co_return;
-    auto text = co_await m_notes->read(key(kPendingPayments));
-    // Another call may have loaded and changed the list meanwhile: that one is newer.
-    if (!m_pending)
-        m_pending = parsePending(text.value_or(QString()));
-}
-
-QCoro::Task<> SessionStore::_writePending()
-{
-    QStringList entries;
-    for (const PendingPayment &p : *m_pending)
-        entries
-            << QStringLiteral("%1:%2:%3:%4").arg(p.orderId).arg(p.payRecordId).arg(kindText(p.kind)).arg(p.notedAtMs);
-    if (entries.isEmpty())
-        co_await m_notes->remove(key(kPendingPayments));
-    else
-        co_await m_notes->write(key(kPendingPayments), entries.join(QLatin1Char(';')));
-}
-
 QCoro::Task<QList<PendingPayment>> SessionStore::pendingPayments()
 {
-    co_await _loadPending();
-    // A copy by name: co_return of the member itself moved the list out of it (g++ 12, QCoro 0.8).
-    QList<PendingPayment> pending = *m_pending;
+    const std::optional<QString> text = co_await m_notes->read(key(kPendingPayments));
+    QList<PendingPayment> pending = parsePending(text.value_or(QString()));
     co_return pending;
 }
 
 QCoro::Task<> SessionStore::rememberPayment(PendingPayment payment)
 {
-    co_await _loadPending();
-    for (qsizetype i = m_pending->size() - 1; i >= 0; --i) {
-        const PendingPayment &p = m_pending->at(i);
-        if (p.orderId == payment.orderId && (p.payRecordId == payment.payRecordId || p.payRecordId == 0))
-            m_pending->removeAt(i);
-    }
-    m_pending->append(payment);
-    while (m_pending->size() > kMaxPendingPayments)
-        m_pending->removeFirst();
-    co_await _writePending();
+    const SecureStore::Change change = [payment](const std::optional<QString> &text) {
+        QList<PendingPayment> pending = parsePending(text.value_or(QString()));
+        pending.removeIf([&](const PendingPayment &p) {
+            return p.orderId == payment.orderId && (p.payRecordId == payment.payRecordId || p.payRecordId == 0);
+        });
+        pending.append(payment);
+        while (pending.size() > kMaxPendingPayments)
+            pending.removeFirst();
+        return pendingText(pending);
+    };
+    co_await m_notes->update(key(kPendingPayments), change);
 }
 
 QCoro::Task<> SessionStore::forgetPayment(qint64 orderId, qint64 payRecordId)
 {
-    co_await _loadPending();
-    bool removed = false;
-    for (qsizetype i = m_pending->size() - 1; i >= 0; --i) {
-        if (m_pending->at(i).orderId == orderId && m_pending->at(i).payRecordId == payRecordId) {
-            m_pending->removeAt(i);
-            removed = true;
-        }
-    }
-    if (removed)
-        co_await _writePending();
+    const SecureStore::Change change = [orderId, payRecordId](const std::optional<QString> &text) {
+        QList<PendingPayment> pending = parsePending(text.value_or(QString()));
+        const qsizetype removed = pending.removeIf(
+            [&](const PendingPayment &p) { return p.orderId == orderId && p.payRecordId == payRecordId; });
+        return removed ? pendingText(pending) : text;
+    };
+    co_await m_notes->update(key(kPendingPayments), change);
+}
+
+QCoro::Task<bool> SessionStore::notesLost()
+{
+    const std::optional<QString> setAside = co_await m_notes->read(key(FileNoteStore::kSetAside));
+    co_return setAside.has_value();
+}
+
+QCoro::Task<> SessionStore::notesChecked()
+{
+    co_await m_notes->remove(key(FileNoteStore::kSetAside));
 }

@@ -69,7 +69,10 @@ public:
     const std::optional<qint64> &subShopId() const { return m_subShopId; }
     bool isLoggedIn() const;
 
+    // A stored token that is no bearer token (isBearerToken) loads as none: signed out.
     QCoro::Task<> load();
+    // A token that is no bearer token is refused with ApiException (the sign-in's text); nothing is
+    // stored and the desk is signed out.
     QCoro::Task<> save(QString token);
     QCoro::Task<> saveShopId(qint64 id);
     QCoro::Task<> saveSubShopId(std::optional<qint64> id);
@@ -80,22 +83,24 @@ public:
     QCoro::Task<std::optional<qint64>> ignoredUpdateCode();
     QCoro::Task<> saveIgnoredUpdateCode(qint64 code);
 
-    // The WeChat payments whose outcome is not known yet, oldest first. Read from storage once,
-    // then kept in memory, which changes before each write.
+    // The WeChat payments whose outcome is not known yet, oldest first. Read from the note store
+    // each time: another desk of this machine may have changed them.
     QCoro::Task<QList<PendingPayment>> pendingPayments();
     // Notes a payment, replacing an entry of the same order and record (and the order's entry
-    // without a record id once the record is known).
+    // without a record id once the record is known). The notes are read, changed and written as
+    // one step of the note store, so another desk's notes stay.
     QCoro::Task<> rememberPayment(PendingPayment payment);
     // Drops the order's entry for the record (0: the one without a record id).
     QCoro::Task<> forgetPayment(qint64 orderId, qint64 payRecordId);
+    // The notes were lost (a note file that could not be read was set aside) and nobody has
+    // checked with the customer since: what is pending is not known.
+    QCoro::Task<bool> notesLost();
+    // The cashier has checked: lost notes hold up no further payment.
+    QCoro::Task<> notesChecked();
 
 private:
-    QCoro::Task<> _loadPending();
-    QCoro::Task<> _writePending();
-
     SecureStore *m_storage;
     SecureStore *m_notes;
     std::optional<QString> m_token;
     std::optional<qint64> m_subShopId;
-    std::optional<QList<PendingPayment>> m_pending;
 };

@@ -77,13 +77,16 @@ std::optional<UpdateInfo> parseUpdateResponse(const QJsonObject &body, qint64 cu
         return std::nullopt;
     const qint64 code = integerOf(data.value(QLatin1String("latest_version_code"))).value_or(build);
 
+    // "has_update" false keeps even a newer version back; true never makes an offer of the same or
+    // an older one (a forced one would hold the counter for nothing): the offer must be newer, and
+    // where both codes are known, its code above the installed one.
     const QJsonValue hasUpdate = data.value(QLatin1String("has_update"));
-    if (hasUpdate.isBool()) {
-        if (!hasUpdate.toBool())
-            return std::nullopt;
-    } else if (compareVersion(code, name, currentCode, currentName) <= 0) {
+    if (hasUpdate.isBool() && !hasUpdate.toBool())
         return std::nullopt;
-    }
+    if (compareVersion(code, name, currentCode, currentName) <= 0)
+        return std::nullopt;
+    if (code >= 1 && currentCode >= 1 && code <= currentCode)
+        return std::nullopt;
 
     const QString url = textOf(data.value(QLatin1String("download_url")))
                             .value_or(textOf(body.value(QLatin1String("url"))).value_or(QString()));

@@ -44,5 +44,7 @@ QString megabytesText(qint64 bytes);
 // The offer in a version-check answer, or none. The answer's "data" object carries the fields
 // ("latest_version_name", "latest_version_code", "has_update", "download_url",
 // "min_supported_version_code", "force_update", "changelog", "file_size", "md5", "sha256"); an
-// older answer form puts "latest", "url" and "force_update" at the top level.
+// older answer form puts "latest", "url" and "force_update" at the top level. Only a newer version
+// is an offer (compareVersion, and a code above the installed one where both are known), whatever
+// "has_update" says; "has_update" false suppresses even a newer one.
 std::optional<UpdateInfo> parseUpdateResponse(const QJsonObject &body, qint64 currentCode, const QString &currentName);

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -89,7 +90,6 @@ QString downloadFailureText(TransportFailure kind)
 {
     switch (kind) {
     case TransportFailure::ConnectTimeout:
-    case TransportFailure::SendTimeout:
     case TransportFailure::ReceiveTimeout: return QStringLiteral("下载超时，请检查网络后重试");
     case TransportFailure::ConnectionError: return QStringLiteral("网络不可用，请检查网络后重试");
     default: return kDownloadFailed;
@@ -134,7 +134,10 @@ UpdateService::~UpdateService() = default;
 
 QString UpdateService::defaultPackageDir()
 {
-    return QDir::tempPath() + QStringLiteral("/canteen-desk-updates");
+    // The user's own cache, not a shared folder such as /tmp, where another user of the machine
+    // could make the folder first.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/updates");
 }
 
 QString UpdateService::packageFileName(const UpdateInfo &info)
@@ -236,10 +239,13 @@ void UpdateService::_refuseUnsafe(const UpdateInfo &info, const QUrl &url) const
     // Nothing is installed that cannot be checked against the offer.
     if (info.md5.isEmpty() && info.sha256.isEmpty())
         throw UpdateException(QStringLiteral("安装包缺少校验信息，无法安全更新，请联系管理员"));
-    // Over https, or from the back-end's own address (the local dev back-end serves over http).
+    // Over https, or over http from the back-end's own address when that is this machine (the
+    // local dev back-end): the package and its digests never come over a clear channel from
+    // another machine.
     const bool secure = url.isValid() && !url.host().isEmpty()
                         && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    if (!secure && !(m_transport && m_transport->sendsTokenTo(url)))
+    const bool local = AppConfig::isSafeAddress(url) && m_transport && m_transport->sendsTokenTo(url);
+    if (!secure && !local)
         throw UpdateException(QStringLiteral("安装包下载地址不安全，已停止更新，请联系管理员"));
     // The announced size is the offer's word only: it is trusted up to the cap, never past it.
     if (info.fileSize > m_options.downloadCap)
@@ -258,7 +264,11 @@ void UpdateService::_refuseWithoutRoom(const UpdateInfo &info) const
 void UpdateService::_preparePackageDir() const
 {
     const QString dir = m_options.packageDir;
-    if (!QDir().mkpath(dir))
+    // Made for this user alone from the start (0700), not opened up for a moment by the umask.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileInfo where(dir);
+    if (dir.isEmpty() || !QDir().mkpath(where.absolutePath())
+        || (!where.exists() && !where.isSymLink() && !QDir().mkdir(dir, ownerOnly)))
         throw UpdateException(QStringLiteral("下载失败：无法创建安装包目录"));
     const QFileInfo info(dir);
     bool ours = info.isDir() && !info.isSymLink();
@@ -267,7 +277,7 @@ void UpdateService::_preparePackageDir() const
 #endif
     if (!ours)
         throw UpdateException(QStringLiteral("下载失败：安装包目录不可用"));
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir, ownerOnly);
 }
 
 void UpdateService::_cleanStaleApks(const QString &keep) const

@@ -36,8 +36,9 @@ struct InstalledVersion
 // Where the update service keeps its packages and how it learns the installed version.
 struct UpdateServiceOptions
 {
-    // Folder of the downloaded packages; the desk's own, cleaned of its stale packages.
-    // Empty: "<temporary directory>/canteen-desk-updates".
+    // Folder of the downloaded packages; the desk's own, cleaned of its stale packages. Made with
+    // mode 0700 and used only while it is a folder of this user's, not a symbolic link.
+    // Empty: defaultPackageDir().
     QString packageDir;
     // Read once, on first need; InstalledVersion::fromBuild when not set.
     std::function<InstalledVersion()> readVersion;
@@ -53,7 +54,7 @@ struct UpdateServiceOptions
 //
 // It uses the configured transport directly: no offline refusal, no retry and no envelope. A
 // package is handed on only when it matches the offer: an offer needs an MD5 or a SHA-256, its
-// address must be https (or the back-end's own address), and a download that grows past the
+// address must be https (or the back-end's own when that is this machine), and a download that grows past the
 // announced size is stopped (one without an announced size, at UpdateServiceOptions'
 // downloadCap, which also bounds what an offer may announce). A download starts only when the
 // package folder has room for the announced size. It goes to "<file>.part" and gets the
@@ -69,7 +70,8 @@ public:
                   PackageOpener *opener, UpdateServiceOptions options = {}, QObject *parent = nullptr);
     ~UpdateService() override;
 
-    // "<temporary directory>/canteen-desk-updates".
+    // "<the user's cache folder>/updates" (QStandardPaths::CacheLocation); empty when the system
+    // names no cache folder, and then nothing is downloaded.
     static QString defaultPackageDir();
 
     const QString &packageDir() const { return m_options.packageDir; }

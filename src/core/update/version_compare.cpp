@@ -1,7 +1,9 @@
 #include "core/update/version_compare.h"
 
 #include <QStringList>
+#include <QVersionNumber>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -28,12 +30,17 @@ std::optional<qint64> firstNumber(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QList<qint64> segments(const QString &name)
+// The name's segments as a version number, its trailing zeros dropped, so that "1.2" and "1.2.0"
+// compare equal. A segment too long for a version number's segment counts 0, as one without a
+// digit does.
+QVersionNumber versionOf(const QString &name)
 {
-    QList<qint64> numbers;
-    for (const QString &segment : name.trimmed().split(QLatin1Char('.')))
-        numbers.append(firstNumber(segment).value_or(0));
-    return numbers;
+    QList<int> numbers;
+    for (const QString &segment : name.trimmed().split(QLatin1Char('.'))) {
+        const std::optional<qint64> number = firstNumber(segment);
+        numbers.append(number && *number <= std::numeric_limits<int>::max() ? int(*number) : 0);
+    }
+    return QVersionNumber(std::move(numbers)).normalized();
 }
 
 } // namespace
@@ -51,16 +58,8 @@ std::pair<QString, qint64> splitVersion(const QString &text)
 
 int compareSemver(const QString &a, const QString &b)
 {
-    const QList<qint64> left = segments(a);
-    const QList<qint64> right = segments(b);
-    const qsizetype count = std::max(left.size(), right.size());
-    for (qsizetype i = 0; i < count; ++i) {
-        const qint64 x = i < left.size() ? left.at(i) : 0;
-        const qint64 y = i < right.size() ? right.at(i) : 0;
-        if (x != y)
-            return x > y ? 1 : -1;
-    }
-    return 0;
+    const int order = QVersionNumber::compare(versionOf(a), versionOf(b));
+    return order > 0 ? 1 : (order < 0 ? -1 : 0);
 }
 
 int compareVersion(qint64 latestCode, const QString &latestName, qint64 currentCode, const QString &currentName)

@@ -11,9 +11,10 @@
 // long. "" gives ("", 0).
 std::pair<QString, qint64> splitVersion(const QString &text);
 
-// Compares dotted names segment by segment (each segment counts as its first run of decimal
-// digits, 0 when it has none; a missing segment counts 0): 1 when a is newer, -1 when older, 0
-// when equal. "1.2" and "1.2.0" are equal; "1.2.10" is newer than "1.2.9".
+// Compares dotted names segment by segment as QVersionNumber does (each segment counts as its
+// first run of decimal digits, 0 when it has none or it is beyond the int range; a missing segment
+// counts 0): 1 when a is newer, -1 when older, 0 when equal. "1.2" and "1.2.0" are equal; "1.2.10"
+// is newer than "1.2.9".
 int compareSemver(const QString &a, const QString &b);
 
 // The names decide; with equal names the codes decide, but only when both are at least 1:

@@ -1,6 +1,6 @@
 #include "core/utils/money.h"
 
-#include "core/utils/number_text.h"
+#include <QtNumeric>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +25,20 @@ Money Money::parse(double yuan)
     return Money(static_cast<qint64>(std::llround(product)));
 }
 
+bool Money::holds(double yuan)
+{
+    constexpr double limit = 4611686018427387904.0; // 2^62 fen, exactly representable
+    return std::abs(yuan * 100.0) < limit;
+}
+
+std::optional<Money> Money::minus(Money other) const
+{
+    qint64 difference = 0;
+    if (qSubOverflow(m_cents, other.m_cents, &difference))
+        return std::nullopt;
+    return Money(difference);
+}
+
 QString Money::text(double yuan)
 {
     if (!fitsFen(yuan * 100.0))
@@ -39,19 +53,14 @@ QString Money::markedText(double yuan)
 
 QString Money::yuan() const
 {
-    // Integer arithmetic, so no double rounding creeps into the text, written from the right
-    // into a buffer that holds the longest amount ("-92233720368547758.08"): a whole catalogue's
-    // prices take a fraction of the time a format string does.
+    // From the whole fen, so no double rounding creeps into the text (a double does not hold
+    // every amount of fen exactly).
     const bool negative = m_cents < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(m_cents) : quint64(m_cents);
-    char buffer[24];
-    char *const end = buffer + sizeof buffer;
-    const unsigned fen = unsigned(magnitude % 100);
-    end[-1] = char('0' + fen % 10);
-    end[-2] = char('0' + fen / 10);
-    end[-3] = '.';
-    char *at = writeDecimal(end - 3, magnitude / 100);
+    // The fen's digits, at least three, with the point before the last two.
+    QString text = QString::number(magnitude).rightJustified(3, QLatin1Char('0'));
+    text.insert(text.size() - 2, QLatin1Char('.'));
     if (negative)
-        *--at = '-';
-    return QString::fromLatin1(at, end - at);
+        text.prepend(QLatin1Char('-'));
+    return text;
 }

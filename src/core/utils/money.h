@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // An amount in whole fen (1/100 yuan) with its two-decimal text form.
 class Money
 {
@@ -19,6 +21,11 @@ public:
     // gives 0 rather than an undefined conversion.
     static Money parse(double yuan);
 
+    // Whether a yuan amount lies within what the desk holds: under 2^62 fen (about 4.6e16 yuan)
+    // either way, so that the sum or the difference of any two such amounts still fits in fen.
+    // NaN and infinities are not held.
+    static bool holds(double yuan);
+
     constexpr qint64 cents() const { return m_cents; }
 
     // cents / 100 with exactly two decimals: 1250 fen is "12.50", -300 fen is "-3.00".
@@ -34,7 +41,9 @@ public:
     // the mark ("¥-3.00").
     static QString markedText(double yuan);
 
-    constexpr Money operator-(Money other) const { return Money(m_cents - other.m_cents); }
+    // The difference in fen, checked: none when it leaves what a qint64 holds, never a wrapped or
+    // undefined result.
+    std::optional<Money> minus(Money other) const;
     friend constexpr bool operator==(Money, Money) = default;
 
 private:

@@ -25,13 +25,3 @@ QString numberText(double number)
         return QString::number(static_cast<qint64>(number));
     return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
-
-char *writeDecimal(char *end, quint64 value)
-{
-    char *at = end;
-    do {
-        *--at = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    return at;
-}

@@ -14,8 +14,3 @@ std::optional<qint64> parseWholeNumber(const QString &text);
 // A JSON number as text: a whole number below 9e15 in plain decimal ("12", "-3"), any other in
 // the shortest form that reads back as the same double ("12.5", "1e+16").
 QString numberText(double number);
-
-// Writes value's decimal digits into the characters just before end and returns where they
-// begin; 20 characters hold the largest value. For texts made often (prices, row keys) without a
-// format string or an allocation of their own.
-char *writeDecimal(char *end, quint64 value);

@@ -57,8 +57,8 @@ public:
     // with; -1 when there is none.
     static int chooseVoice(const QStringList &voices);
 
-    // The plugin file the desk loads: next to the executable where it is installed that way,
-    // otherwise where the build put it.
+    // The plugin file the desk loads: the one in the application's own folder (DeskPlugin::locate),
+    // never one of the build folder.
     static QString pluginFile();
     // For tests: load this file instead (before the first engine speaks).
     static void setPluginFile(const QString &file);

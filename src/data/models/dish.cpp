@@ -1,7 +1,6 @@
 #include "data/models/dish.h"
 
 #include "data/models/json_read.h"
-#include "data/models/json_scan.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,11 +12,9 @@ const JsonRead::SharedText kEnable("enable"_L1);
 const JsonRead::SharedText kSingle("single"_L1);
 const JsonRead::SharedText kCombo("combo"_L1);
 
-// Each record's fields, read from the JSON tree (JsonRead::FieldValues) or from the answer's text
-// (JsonScan::TextFields) by one reading.
-constexpr QLatin1StringView kValueKeys[] = {"id"_L1, "name"_L1, "price"_L1, "status"_L1};
+} // namespace
 
-template<typename Fields> DishAttributeValue readValue(const Fields &field)
+DishAttributeValue DishAttributeValue::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     enum {
@@ -26,6 +23,9 @@ template<typename Fields> DishAttributeValue readValue(const Fields &field)
         Price,
         Status
     };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "price"_L1, "status"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishAttributeValue value;
     value.id = toInt(field[Id]);
     value.name = toText(field[Name]);
@@ -34,9 +34,12 @@ template<typename Fields> DishAttributeValue readValue(const Fields &field)
     return value;
 }
 
-constexpr QLatin1StringView kAttributeKeys[] = {"id"_L1, "name"_L1, "status"_L1, "dish_attribute_values"_L1};
+bool DishAttributeValue::enabled() const
+{
+    return status == kEnable.text;
+}
 
-template<typename Fields> DishAttribute readAttribute(const Fields &field)
+DishAttribute DishAttribute::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     enum {
@@ -45,34 +48,33 @@ template<typename Fields> DishAttribute readAttribute(const Fields &field)
         Status,
         Values
     };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "status"_L1, "dish_attribute_values"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishAttribute attribute;
     attribute.id = toInt(field[Id]);
     attribute.name = toText(field[Name]);
     attribute.status = field.text(Status, kEnable.text, {&kEnable});
-    attribute.dishAttributeValues =
-        field.template list<DishAttributeValue>(Values, QStringLiteral("dish_attribute_values"));
+    attribute.dishAttributeValues = toList<DishAttributeValue>(field[Values], QStringLiteral("dish_attribute_values"));
     return attribute;
 }
 
-constexpr QLatin1StringView kDishKeys[] = {"id"_L1,
-                                           "name"_L1,
-                                           "sales_price"_L1,
-                                           "origin_price"_L1,
-                                           "dish_category_id"_L1,
-                                           "category_name"_L1,
-                                           "avatar"_L1,
-                                           "stock"_L1,
-                                           "is_recommend"_L1,
-                                           "status"_L1,
-                                           "sold_out"_L1,
-                                           "dish_attributes"_L1,
-                                           "dish_type"_L1,
-                                           "combo_groups"_L1,
-                                           "combo_original_price"_L1,
-                                           "combo_sellable"_L1,
-                                           "combo_unsellable_reason"_L1};
+QList<DishAttributeValue> DishAttribute::selectableValues() const
+{
+    QList<DishAttributeValue> values;
+    for (const DishAttributeValue &value : dishAttributeValues) {
+        if (value.enabled())
+            values.append(value);
+    }
+    return values;
+}
 
-template<typename Fields> Dish readDish(const Fields &field)
+bool DishAttribute::needsChoice() const
+{
+    return status == kEnable.text && !selectableValues().isEmpty();
+}
+
+Dish Dish::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
     // Read in this order, so that of two malformed fields the first named here is the one reported.
@@ -95,6 +97,25 @@ template<typename Fields> Dish readDish(const Fields &field)
         ComboSellable,
         ComboUnsellableReason,
     };
+    static constexpr QLatin1StringView keys[] = {"id"_L1,
+                                                 "name"_L1,
+                                                 "sales_price"_L1,
+                                                 "origin_price"_L1,
+                                                 "dish_category_id"_L1,
+                                                 "category_name"_L1,
+                                                 "avatar"_L1,
+                                                 "stock"_L1,
+                                                 "is_recommend"_L1,
+                                                 "status"_L1,
+                                                 "sold_out"_L1,
+                                                 "dish_attributes"_L1,
+                                                 "dish_type"_L1,
+                                                 "combo_groups"_L1,
+                                                 "combo_original_price"_L1,
+                                                 "combo_sellable"_L1,
+                                                 "combo_unsellable_reason"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     Dish dish;
     dish.id = toInt(field[Id]);
     dish.name = toText(field[Name]);
@@ -107,68 +128,13 @@ template<typename Fields> Dish readDish(const Fields &field)
     dish.isRecommend = toFlag(field[IsRecommend]);
     dish.status = field.text(Status, kEnable.text, {&kEnable});
     dish.soldOut = toFlag(field[SoldOut]);
-    dish.dishAttributes = field.template list<DishAttribute>(Attributes, QStringLiteral("dish_attributes"));
+    dish.dishAttributes = toList<DishAttribute>(field[Attributes], QStringLiteral("dish_attributes"));
     dish.dishType = field.text(DishType, kSingle.text, {&kSingle, &kCombo});
-    dish.comboGroups = field.template list<DishComboGroup>(ComboGroups, QStringLiteral("combo_groups"));
+    dish.comboGroups = toList<DishComboGroup>(field[ComboGroups], QStringLiteral("combo_groups"));
     dish.comboOriginalPrice = toMoney(field[ComboOriginalPrice]);
     dish.comboSellable = toFlagDefaultTrue(field[ComboSellable]);
     dish.comboUnsellableReason = toOptionalText(field[ComboUnsellableReason]);
     return dish;
-}
-
-} // namespace
-
-DishAttributeValue DishAttributeValue::fromJson(const QJsonObject &json)
-{
-    static const JsonRead::FieldNames names(kValueKeys);
-    return readValue(JsonRead::FieldValues(json, names));
-}
-
-DishAttributeValue DishAttributeValue::fromText(JsonScan::Span object)
-{
-    return readValue(JsonScan::TextFields(object, kValueKeys));
-}
-
-bool DishAttributeValue::enabled() const
-{
-    return status == kEnable.text;
-}
-
-DishAttribute DishAttribute::fromJson(const QJsonObject &json)
-{
-    static const JsonRead::FieldNames names(kAttributeKeys);
-    return readAttribute(JsonRead::FieldValues(json, names));
-}
-
-DishAttribute DishAttribute::fromText(JsonScan::Span object)
-{
-    return readAttribute(JsonScan::TextFields(object, kAttributeKeys));
-}
-
-QList<DishAttributeValue> DishAttribute::selectableValues() const
-{
-    QList<DishAttributeValue> values;
-    for (const DishAttributeValue &value : dishAttributeValues) {
-        if (value.enabled())
-            values.append(value);
-    }
-    return values;
-}
-
-bool DishAttribute::needsChoice() const
-{
-    return status == kEnable.text && !selectableValues().isEmpty();
-}
-
-Dish Dish::fromJson(const QJsonObject &json)
-{
-    static const JsonRead::FieldNames names(kDishKeys);
-    return readDish(JsonRead::FieldValues(json, names));
-}
-
-Dish Dish::fromText(JsonScan::Span object)
-{
-    return readDish(JsonScan::TextFields(object, kDishKeys));
 }
 
 Dish Dish::copyWith(bool soldOut) const

@@ -26,8 +26,6 @@ public:
     QString status = QStringLiteral("enable");
 
     static DishAttributeValue fromJson(const QJsonObject &json);
-    // The same record read from a checked object of a list answer's text (see JsonScan).
-    static DishAttributeValue fromText(JsonScan::Span object);
     Q_INVOKABLE bool enabled() const;
 
     friend bool operator==(const DishAttributeValue &, const DishAttributeValue &) = default;
@@ -48,8 +46,6 @@ public:
     QList<DishAttributeValue> dishAttributeValues;
 
     static DishAttribute fromJson(const QJsonObject &json);
-    // The same record read from a checked object of a list answer's text (see JsonScan).
-    static DishAttribute fromText(JsonScan::Span object);
 
     // The values that can be chosen, in order.
     QList<DishAttributeValue> selectableValues() const;
@@ -102,8 +98,6 @@ public:
     std::optional<QString> comboUnsellableReason;
 
     static Dish fromJson(const QJsonObject &json);
-    // The same record read from a checked object of a list answer's text (see JsonScan).
-    static Dish fromText(JsonScan::Span object);
 
     // A copy with only the sold-out flag replaced.
     Dish copyWith(bool soldOut) const;

@@ -1,22 +1,13 @@
 #include "data/models/dish_combo.h"
 
 #include "data/models/json_read.h"
-#include "data/models/json_scan.h"
 
 #include <QJsonArray>
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// Each record's fields, read from the JSON tree (JsonRead::FieldValues) or from the answer's text
-// (JsonScan::TextFields) by one reading.
-constexpr QLatin1StringView kItemKeys[] = {"dish_id"_L1,     "name"_L1,       "quantity"_L1,
-                                           "extra_price"_L1, "is_default"_L1, "available"_L1};
-
-template<typename Fields> DishComboItem readItem(const Fields &field)
+DishComboItem DishComboItem::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     enum {
         DishId,
         Name,
@@ -25,6 +16,10 @@ template<typename Fields> DishComboItem readItem(const Fields &field)
         IsDefault,
         Available
     };
+    static constexpr QLatin1StringView keys[] = {"dish_id"_L1,     "name"_L1,       "quantity"_L1,
+                                                 "extra_price"_L1, "is_default"_L1, "available"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishComboItem item;
     item.dishId = toInt(field[DishId]);
     item.name = toText(field[Name]);
@@ -35,11 +30,10 @@ template<typename Fields> DishComboItem readItem(const Fields &field)
     return item;
 }
 
-constexpr QLatin1StringView kGroupKeys[] = {"id"_L1, "name"_L1, "min_select"_L1, "max_select"_L1, "combo_items"_L1};
-
-template<typename Fields> DishComboGroup readGroup(const Fields &field)
+DishComboGroup DishComboGroup::fromJson(const QJsonObject &json)
 {
     using namespace JsonRead;
+    using namespace Qt::Literals::StringLiterals;
     enum {
         Id,
         Name,
@@ -47,37 +41,17 @@ template<typename Fields> DishComboGroup readGroup(const Fields &field)
         MaxSelect,
         Items
     };
+    static constexpr QLatin1StringView keys[] = {"id"_L1, "name"_L1, "min_select"_L1, "max_select"_L1,
+                                                 "combo_items"_L1};
+    static const FieldNames names(keys);
+    const FieldValues field(json, names);
     DishComboGroup group;
     group.id = toInt(field[Id]);
     group.name = toText(field[Name]);
     group.minSelect = toInt(field[MinSelect]);
     group.maxSelect = toInt(field[MaxSelect]);
-    group.comboItems = field.template list<DishComboItem>(Items, QStringLiteral("combo_items"));
+    group.comboItems = toList<DishComboItem>(field[Items], QStringLiteral("combo_items"));
     return group;
-}
-
-} // namespace
-
-DishComboItem DishComboItem::fromJson(const QJsonObject &json)
-{
-    static const JsonRead::FieldNames names(kItemKeys);
-    return readItem(JsonRead::FieldValues(json, names));
-}
-
-DishComboItem DishComboItem::fromText(JsonScan::Span object)
-{
-    return readItem(JsonScan::TextFields(object, kItemKeys));
-}
-
-DishComboGroup DishComboGroup::fromJson(const QJsonObject &json)
-{
-    static const JsonRead::FieldNames names(kGroupKeys);
-    return readGroup(JsonRead::FieldValues(json, names));
-}
-
-DishComboGroup DishComboGroup::fromText(JsonScan::Span object)
-{
-    return readGroup(JsonScan::TextFields(object, kGroupKeys));
 }
 
 QList<DishComboItem> DishComboGroup::availableItems() const

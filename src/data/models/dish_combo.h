@@ -5,10 +5,6 @@
 #include <QMetaType>
 #include <QString>
 
-namespace JsonScan {
-struct Span;
-}
-
 // One dish a set meal's customer may pick within a group.
 struct DishComboItem
 {
@@ -32,8 +28,6 @@ public:
     bool available = true;
 
     static DishComboItem fromJson(const QJsonObject &json);
-    // The same record read from a checked object of a list answer's text (see JsonScan).
-    static DishComboItem fromText(JsonScan::Span object);
 
     friend bool operator==(const DishComboItem &, const DishComboItem &) = default;
 };
@@ -56,8 +50,6 @@ public:
     QList<DishComboItem> comboItems;
 
     static DishComboGroup fromJson(const QJsonObject &json);
-    // The same record read from a checked object of a list answer's text (see JsonScan).
-    static DishComboGroup fromText(JsonScan::Span object);
 
     // The items that can be picked now, in order.
     QList<DishComboItem> availableItems() const;

@@ -12,10 +12,11 @@
 namespace JsonRead {
 namespace {
 
-// Whether a finite amount is 2^63 fen or more: Money counts fen in a qint64, so no screen can show it.
+// Whether a finite amount lies beyond what the desk holds (Money::holds): the figures of one answer
+// are subtracted from one another in fen, which must not leave a qint64.
 bool beyondMoney(double yuan)
 {
-    return std::isfinite(yuan) && !(std::abs(yuan * 100.0) < 9223372036854775808.0);
+    return std::isfinite(yuan) && !Money::holds(yuan);
 }
 
 // An amount the desk cannot hold is not a figure to show as any other: the answer is refused.

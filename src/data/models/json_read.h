@@ -56,9 +56,9 @@ double strictNumberMoney(const QJsonValue &value, const QString &field);
 QString strictText(const QJsonValue &value, const QString &field, const QString &fallback = QString());
 
 // Money in yuan as sent (never rounded here): a JSON number, or the value's text parsed as a decimal
-// number; 0.0 when that fails. "nan" and "inf" are not numbers. An amount of 2^63 fen or more (about
-// 9.2e16 yuan), which no figure on a screen can show, throws ModelReadError: the answer is
-// refused. The same holds for every money reader below.
+// number; 0.0 when that fails. "nan" and "inf" are not numbers. An amount of 2^62 fen or more either
+// way (about 4.6e16 yuan), beyond what the desk holds (Money::holds), throws ModelReadError: the
+// answer is refused. The same holds for every money reader below.
 double toMoney(const QJsonValue &value);
 
 // Missing or null gives none; a JSON number its value; any other value is parsed from its text and
@@ -138,13 +138,11 @@ private:
 struct SharedText
 {
     explicit SharedText(QLatin1StringView latin)
-        : latin(latin)
-        , text(latin)
+        : text(latin)
         , cbor(latin)
     {
     }
 
-    QLatin1StringView latin;
     QString text;
     QCborValue cbor;
 };
@@ -196,9 +194,6 @@ public:
         }
         return toText((*this)[i], fallback);
     }
-
-    // toList of field i.
-    template<typename T> QList<T> list(qsizetype i, const QString &field) const { return toList<T>((*this)[i], field); }
 
 private:
     QCborMap m_map;

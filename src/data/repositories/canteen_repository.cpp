@@ -1,7 +1,6 @@
 #include "data/repositories/canteen_repository.h"
 
 #include "core/api/api_client.h"
-#include "data/models/json_scan.h"
 #include "data/repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -80,17 +79,8 @@ QCoro::Task<QList<Dish>> CanteenRepository::dishes(int per)
     ApiQuery query;
     addSubShop(query, m_api);
     query.add(QStringLiteral("page"), 1).add(QStringLiteral("per"), per);
-    // The catalogue is the largest answer of the start-up: its dishes are read from the text in one
-    // pass where it can, and from the JSON tree otherwise, with the same outcome.
-    QList<Dish> dishes;
-    const std::optional<ApiList> list =
-        co_await m_api->getListText(canteenPath(QStringLiteral("/dishes")), query, [&dishes](const QByteArray &body) {
-            std::optional<QList<Dish>> read = JsonScan::listAnswer<Dish>(body);
-            if (read)
-                dishes = std::move(*read);
-            return read.has_value();
-        });
-    co_return list ? records<Dish>(list->data) : dishes;
+    const ApiList list = co_await m_api->getList(canteenPath(QStringLiteral("/dishes")), query);
+    co_return records<Dish>(list.data);
 }
 
 QCoro::Task<QList<DishCategory>> CanteenRepository::dishCategories()

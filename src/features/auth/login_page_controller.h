@@ -20,7 +20,7 @@ class LoginPageController : public QObject
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
-    Q_PROPERTY(QString versionLine READ versionLine NOTIFY versionLineChanged)
+    Q_PROPERTY(QString versionLine READ versionLine CONSTANT)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     Q_PROPERTY(QString checkButtonText READ checkButtonText NOTIFY checkingChanged)
 public:
@@ -46,7 +46,6 @@ public:
 signals:
     void errorChanged();
     void busyChanged();
-    void versionLineChanged();
     void checkingChanged();
 
 private:

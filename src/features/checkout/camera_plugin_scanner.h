@@ -16,8 +16,8 @@ class CameraPluginScanner : public BarcodeScanner
 public:
     explicit CameraPluginScanner(QObject *parent = nullptr);
 
-    // The plugin file the desk loads: next to the executable where it is installed that way,
-    // otherwise where the build put it.
+    // The plugin file the desk loads: the one in the application's own folder (DeskPlugin::locate),
+    // never one of the build folder.
     static QString pluginFile();
     // For tests: load this file instead (before the first scanner is made).
     static void setPluginFile(const QString &file);

@@ -112,10 +112,10 @@ QString OrderDiscountSheetModel::previewText() const
 QString OrderDiscountSheetModel::overpaidWarning() const
 {
     const Money paid = Money::parse(m_order.paidAmount);
-    const Money after = Money::parse(preview());
-    if (!valid() || paid.cents() <= after.cents())
+    const std::optional<Money> over = paid.minus(Money::parse(preview()));
+    if (!valid() || !over || over->cents() <= 0)
         return QString();
-    return QStringLiteral("已收 ¥%1，比折后应收多 ¥%2，需要退给顾客").arg(paid.yuan(), (paid - after).yuan());
+    return QStringLiteral("已收 ¥%1，比折后应收多 ¥%2，需要退给顾客").arg(paid.yuan(), over->yuan());
 }
 
 bool OrderDiscountSheetModel::busy() const

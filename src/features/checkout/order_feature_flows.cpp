@@ -12,16 +12,16 @@
 const QList<PageAction> &OrderFeatureFlows::actions()
 {
     static const QList<PageAction> table{
-        {QStringLiteral("deductPoints"), QStringLiteral("积分抵扣"), QString(), QString(),
+        {QStringLiteral("deductPoints"), QStringLiteral("积分抵扣"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&OrderFeatureFlows::_deductPoints>},
-        {QStringLiteral("redeemCoupon"), QStringLiteral("优惠券"), QString(), QString(),
+        {QStringLiteral("redeemCoupon"), QStringLiteral("优惠券"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&OrderFeatureFlows::_redeemCoupon>},
-        {QStringLiteral("chargeCard"), QStringLiteral("消费卡券"), QString(), QString(),
+        {QStringLiteral("chargeCard"), QStringLiteral("消费卡券"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&OrderFeatureFlows::_chargeCard>},
-        {QStringLiteral("roomCharge"), QStringLiteral("挂房账"), QString(), QString(),
+        {QStringLiteral("roomCharge"), QStringLiteral("挂房账"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&OrderFeatureFlows::_roomCharge>},
-        {QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), QString(), QString(),
-         PageActions::flow<&OrderFeatureFlows::_redeemVoucher>},
+        {QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), QString(),
+         QStringLiteral("redemption_record.create"), PageActions::flow<&OrderFeatureFlows::_redeemVoucher>},
         {QStringLiteral("roomService"), QStringLiteral("送餐到房"), QString(), QString(),
          PageActions::flow<&OrderFeatureFlows::_roomService>},
     };

@@ -5,6 +5,7 @@
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
+#include "data/models/model_read_error.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
@@ -97,6 +98,8 @@ QCoro::Task<> PayRecordsSheetModel::load()
         records = co_await m_orders->payRecords(m_orderId);
     } catch (const ApiException &e) {
         error = e.message();
+    } catch (const ModelReadError &e) {
+        error = e.userMessage();
     }
     if (self)
         _setRecords(std::move(records), std::move(error));

@@ -16,12 +16,13 @@
 const QList<PageAction> &PaymentFlows::actions()
 {
     static const QList<PageAction> table{
-        {QStringLiteral("pay"), QStringLiteral("收款"), QString(), QString(), PageActions::flow<&PaymentFlows::_pay>},
+        {QStringLiteral("pay"), QStringLiteral("收款"), QString(), QStringLiteral("dish_order.update"),
+         PageActions::flow<&PaymentFlows::_pay>},
         {QStringLiteral("payRecords"), QStringLiteral("收款记录"), QString(), QString(),
          PageActions::flow<&PaymentFlows::_payRecords>},
-        {QStringLiteral("refund"), QStringLiteral("退款"), QString(), QString(),
+        {QStringLiteral("refund"), QStringLiteral("退款"), QString(), QStringLiteral("dish_order.refund"),
          PageActions::flow<&PaymentFlows::_refund>},
-        {QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), QString(), QString(),
+        {QStringLiteral("orderDiscount"), QStringLiteral("整单折扣"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&PaymentFlows::_orderDiscount>},
     };
     return table;
@@ -45,9 +46,11 @@ QCoro::Task<> PaymentFlows::_pay()
     if (pending.askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
-        const QString title = QStringLiteral("上一张收款码还没到账");
-        const bool goOn = co_await _ask(title, pending.said, options);
+        const bool goOn = co_await _ask(pending.question, pending.said, options);
         if (!goOn || !run.goOn() || !run.pos->state().order)
+            co_return;
+        co_await run.pos->payments().pendingChecked(pending);
+        if (!run.goOn() || !run.pos->state().order)
             co_return;
     } else if (!pending.proceed) {
         co_return;

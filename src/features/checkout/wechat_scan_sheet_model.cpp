@@ -27,9 +27,12 @@ WechatScanSheetModel::WechatScanSheetModel(PosNotifier *pos, double amount, Cloc
     , m_amount(amount)
     , m_clock(clock ? clock : appClock())
     , m_timer(m_clock->createTimer(this))
+    , m_watchTimer(m_clock->createTimer(this))
 {
     m_timer->setSingleShot(false);
     connect(m_timer, &ClockTimer::timeout, this, &WechatScanSheetModel::tick);
+    m_watchTimer->setSingleShot(false);
+    connect(m_watchTimer, &ClockTimer::timeout, this, &WechatScanSheetModel::watchTick);
 }
 
 WechatScanSheetModel::~WechatScanSheetModel() = default;
@@ -95,6 +98,11 @@ QString WechatScanSheetModel::countdownLine() const
 bool WechatScanSheetModel::polling() const
 {
     return m_timer->isActive();
+}
+
+bool WechatScanSheetModel::watching() const
+{
+    return m_watchTimer->isActive();
 }
 
 void WechatScanSheetModel::enterCode()
@@ -177,6 +185,7 @@ QCoro::Task<> WechatScanSheetModel::restartChecked()
 
 void WechatScanSheetModel::_backToWaiting()
 {
+    _stopWatching();
     m_stage = Stage::Waiting;
     m_message.clear();
     // A code the gun typed while the failure showed would be joined to the next scan.
@@ -192,6 +201,7 @@ void WechatScanSheetModel::close()
 {
     m_open = false;
     _stopPolling();
+    _stopWatching();
 }
 
 void WechatScanSheetModel::tick()
@@ -214,6 +224,7 @@ void WechatScanSheetModel::_fail(const QString &message, bool noCharge)
 void WechatScanSheetModel::_succeed()
 {
     _stopPolling();
+    _stopWatching();
     m_stage = Stage::Success;
     m_cancelling = false;
     emit changed();
@@ -222,6 +233,43 @@ void WechatScanSheetModel::_succeed()
 void WechatScanSheetModel::_stopPolling()
 {
     m_timer->stop();
+}
+
+void WechatScanSheetModel::_stopWatching()
+{
+    m_watchTimer->stop();
+}
+
+void WechatScanSheetModel::watchTick()
+{
+    if (m_open && m_stage == Stage::Failed)
+        launchTask(watch(), QStringLiteral("scanner-gun payment order read"));
+}
+
+QCoro::Task<> WechatScanSheetModel::watch()
+{
+    if (!m_open || m_stage != Stage::Failed || !watching() || !m_pos)
+        co_return;
+    if (m_clock->monotonicMs() - m_sentAtMs > kWaitLimitMs) {
+        // The customer has had the time to confirm: the order as read last is what it shows.
+        _stopWatching();
+        emit changed();
+        co_return;
+    }
+    if (m_queryInFlight || m_checking)
+        co_return;
+    QPointer<WechatScanSheetModel> self(this);
+    std::optional<bool> arrived;
+    {
+        const InFlight<WechatScanSheetModel> reading(this, &WechatScanSheetModel::m_queryInFlight);
+        arrived = co_await m_pos->payments().lostScanPayArrived(m_owedBefore, m_amount);
+    }
+    if (!self || !m_open || m_stage != Stage::Failed || !watching())
+        co_return;
+    if (arrived.value_or(false)) {
+        m_message.clear();
+        _succeed();
+    }
 }
 
 QCoro::Task<> WechatScanSheetModel::submit(QString text)
@@ -233,6 +281,8 @@ QCoro::Task<> WechatScanSheetModel::submit(QString text)
     m_stage = Stage::Submitting;
     m_message.clear();
     m_noCharge = true;
+    m_sentAtMs = m_clock->monotonicMs();
+    m_owedBefore = m_pos->state().order ? m_pos->state().order->notPay : 0;
     emit changed();
 
     ScanPayAttempt attempt;
@@ -250,9 +300,10 @@ QCoro::Task<> WechatScanSheetModel::submit(QString text)
     }
     if (!attempt.result) {
         const QString error = attempt.error.value_or(QString());
-        if (attempt.outcomeUnknown)
+        if (attempt.outcomeUnknown) {
             _fail(QStringLiteral("没收到扣款结果（%1），顾客可能已经付款，请到收款记录里核对").arg(error), false);
-        else
+            m_watchTimer->start(std::chrono::milliseconds(kPollIntervalMs));
+        } else
             _fail(error.isEmpty() ? QStringLiteral("收款失败，请重试") : error, true);
         co_return;
     }

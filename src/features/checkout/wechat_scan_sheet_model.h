@@ -32,6 +32,9 @@ enum class WechatScanOutcome {
 //   cancelling.
 // - Only a business answer proves that no money was taken. A failure without one, or a wait that
 //   lost its order, ends with the outcome unknown and sends the cashier to the payment records.
+// - After a payment whose answer never came the customer may still be confirming: the sheet reads
+//   the order again every 1.5 s for the 100 s of the wait, and ends as paid once the order owes
+//   the payment less (its own read, single-flight, on its own timer).
 class WechatScanSheetModel : public QObject
 {
     Q_OBJECT
@@ -93,8 +96,10 @@ public:
     bool primaryEnabled() const;
     QString secondaryText() const;
     bool polling() const;
-    // A status read is out (the next tick sends none).
+    // A status read (or a read of the order) is out (the next tick sends none).
     bool queryInFlight() const { return m_queryInFlight; }
+    // The order is read again after a payment whose answer never came.
+    bool watching() const;
     // "重新扫码" is looking after the earlier payment.
     bool checking() const { return m_checking; }
 
@@ -111,10 +116,13 @@ public:
     Q_INVOKABLE void close();
     // One poll step (the timer's tick).
     Q_INVOKABLE void tick();
+    // One read of the order after a lost answer (its timer's tick).
+    void watchTick();
 
     // The steps above as tasks, for tests that await them.
     QCoro::Task<> submit(QString text);
     QCoro::Task<> poll();
+    QCoro::Task<> watch();
     QCoro::Task<> cancel(bool ranOut);
     QCoro::Task<> restartChecked();
 
@@ -125,6 +133,7 @@ signals:
 
 private:
     QCoro::Task<> _scanByCamera();
+    void _stopWatching();
     void _fail(const QString &message, bool noCharge);
     void _succeed();
     void _stopPolling();
@@ -135,6 +144,7 @@ private:
     double m_amount;
     Clock *m_clock;
     ClockTimer *m_timer;
+    ClockTimer *m_watchTimer;
     bool m_open = true;
     Stage m_stage = Stage::Waiting;
     QString m_codeText;
@@ -142,6 +152,9 @@ private:
     bool m_noCharge = true;
     qint64 m_payRecordId = 0;
     std::optional<qint64> m_startedAtMs;
+    // When the payment was sent, and what the order owed then.
+    qint64 m_sentAtMs = 0;
+    double m_owedBefore = 0;
     bool m_queryInFlight = false;
     bool m_cancelling = false;
     bool m_checking = false;

@@ -19,12 +19,8 @@ SheetFrame {
 
     function pickTime(start: bool) {
         pickingStart = start
-        // The range is a day each way (a C++ QDate, which qmllint has no type for).
-        // qmllint disable type
-        datePicker.from = sheet.seckill.minimumDate
-        datePicker.to = sheet.seckill.maximumDate
-        // qmllint enable type
-        datePicker.openAt(sheet.seckill.initialTime(start))
+        sheet.seckill.showDatePicker(start)
+        datePicker.open()
     }
 
     title: sheet.editing ? (sheet.seckill ? sheet.seckill.editorTitle : "") : "秒杀活动"
@@ -315,12 +311,17 @@ SheetFrame {
         }
     }
 
-    DatePickerPopup {
+    DatePicker {
         id: datePicker
-        onPicked: day => {
+        parent: Overlay.overlay
+        model: sheet.seckill.datePicker
+        onPicked: answer => {
             if (!sheet.opened)
                 return
-            sheet.pickedDate = day
+            // A C++ QDate, which qmllint has no type for.
+            // qmllint disable type
+            sheet.pickedDate = sheet.seckill.pickedDay(answer)
+            // qmllint enable type
             const initial = sheet.seckill.initialTime(sheet.pickingStart)
             timePicker.openAt(initial.getHours(), initial.getMinutes())
         }

@@ -48,6 +48,7 @@ SeckillSheetModel::SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock
     , m_clock(clock)
     , m_snackBar(snackBar)
     , m_dishes(new SeckillDishListModel(this))
+    , m_datePicker(new DatePickerModel(this))
     , m_rows(this, &SeckillEvent::id,
              {{DishNameRole, "dishName", &SeckillEvent::dishName},
               {SubtitleRole, "subtitle", [](const SeckillEvent &event) { return event.subtitle(); }},
@@ -61,6 +62,8 @@ SeckillSheetModel::SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock
     connect(holder, &SeckillManageNotifier::stateChanged, this, &SeckillSheetModel::_sync);
     connect(holder, &SeckillManageNotifier::toastRaised, this, &SeckillSheetModel::_onToast);
     connect(this, &SeckillSheetModel::fieldsChanged, this, &SeckillSheetModel::changed);
+    // The picker is laid out with the sheet, so it needs a month from the start.
+    showDatePicker(true);
     _sync();
 }
 
@@ -217,6 +220,17 @@ QDateTime SeckillSheetModel::initialTime(bool start) const
             return *time;
     }
     return _now();
+}
+
+void SeckillSheetModel::showDatePicker(bool start)
+{
+    m_datePicker->showDay(minimumDate(), maximumDate(), initialTime(start).date(), _now().date());
+}
+
+QDate SeckillSheetModel::pickedDay(const QVariant &answer) const
+{
+    const std::optional<PickedDays> days = DatePickerModel::daysOf(answer);
+    return days ? days->from : QDate();
 }
 
 void SeckillSheetModel::applyTime(bool start, QDate date, int hour, int minute)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/seckill_manage_notifier.h"
+#include "ui/date_picker_model.h"
 #include "ui/keyed_list_model.h"
 #include "ui/sheet_type.h"
 #include "ui/tone.h"
@@ -73,6 +74,8 @@ class SeckillSheetModel : public KeyedListModel
     // The date picker's range: a day ago to 365 days on, from now.
     Q_PROPERTY(QDate minimumDate READ minimumDate NOTIFY changed)
     Q_PROPERTY(QDate maximumDate READ maximumDate NOTIFY changed)
+    // The date picker of the start and end buttons (showDatePicker sets it up).
+    Q_PROPERTY(DatePickerModel *datePicker READ datePicker CONSTANT)
 
 public:
     enum Role {
@@ -117,8 +120,15 @@ public:
     QDate minimumDate() const;
     QDate maximumDate() const;
 
+    DatePickerModel *datePicker() const { return m_datePicker; }
+
     // Where the time pickers start: the state's time, or now.
     Q_INVOKABLE QDateTime initialTime(bool start) const;
+    // The date picker for the start or the end: the days from minimumDate to maximumDate, the
+    // initial time's day picked (the nearer end when it lies outside them), today marked.
+    Q_INVOKABLE void showDatePicker(bool start);
+    // The day the date picker answered with; invalid for no answer.
+    Q_INVOKABLE QDate pickedDay(const QVariant &answer) const;
     // The chosen date with the chosen hour and minute, 0 seconds, local time.
     Q_INVOKABLE void applyTime(bool start, QDate date, int hour, int minute);
 
@@ -147,6 +157,7 @@ private:
     Clock *m_clock;
     QPointer<SnackBarService> m_snackBar;
     SeckillDishListModel *m_dishes;
+    DatePickerModel *m_datePicker;
     QString m_price;
     QString m_stock;
     QString m_limit;

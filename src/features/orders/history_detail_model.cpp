@@ -5,6 +5,7 @@
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
+#include "data/models/model_read_error.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "features/orders/order_rows.h"
@@ -107,6 +108,10 @@ QCoro::Task<> HistoryDetailModel::load()
         if (!self)
             co_return;
         m_error = e.message();
+    } catch (const ModelReadError &e) {
+        if (!self)
+            co_return;
+        m_error = e.userMessage();
     }
     m_loading = false;
     emit changed();

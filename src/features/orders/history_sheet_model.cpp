@@ -1,7 +1,8 @@
 #include "features/orders/history_sheet_model.h"
 
 #include "core/async/launch.h"
-#include "features/orders/date_range_picker_model.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "features/orders/history_detail_model.h"
 #include "state/history_notifier.h"
 #include "state/pos_notifier.h"
@@ -114,7 +115,7 @@ void HistorySheetModel::chooseRange(int value)
         return;
     const auto range = HistoryRange(value);
     if (range == HistoryRange::custom) {
-        launchTask(pickCustomRange(QDateTime::currentDateTime()), QStringLiteral("history custom range"));
+        launchTask(pickCustomRange(appClock()->now()), QStringLiteral("history custom range"));
         return;
     }
     HistoryFilterChange change;
@@ -125,7 +126,7 @@ void HistorySheetModel::chooseRange(int value)
 QCoro::Task<> HistorySheetModel::pickCustomRange(QDateTime now)
 {
     const QPointer<HistorySheetModel> self(this);
-    const std::optional<PickedDays> days = co_await showDateRangePicker(now);
+    const std::optional<PickedDays> days = co_await showHistoryRangePicker(now);
     if (!self || !m_open || !days || !m_history)
         co_return;
     const HistoryFilterChange change = customChange(*days, now);
@@ -177,4 +178,11 @@ QCoro::Task<> HistorySheetModel::_readMore()
 void HistorySheetModel::_clearToast()
 {
     m_history->clearToast();
+}
+
+QCoro::Task<std::optional<PickedDays>> showHistoryRangePicker(QDateTime now)
+{
+    const QDate today = now.date();
+    const QDate weekAgo = now.addSecs(-6 * 24 * 60 * 60).date();
+    return showDateRangePicker(QDate(today.year() - 3, 1, 1), today, weekAgo, today);
 }

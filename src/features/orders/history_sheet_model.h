@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/models/dish_order.h"
-#include "features/orders/date_range_picker_model.h"
 #include "features/orders/order_list_sheet_model.h"
 #include "features/orders/order_rows.h"
 #include "state/history_notifier.h"
+#include "ui/date_picker_model.h"
 #include "ui/sheet_type.h"
 
 #include <QDateTime>
@@ -89,3 +89,8 @@ private:
 
 // Opens the history sheet over the workbench; completes when it is closed.
 QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos);
+
+// The picker for the order history's "自定义" at the moment now: from 1 January three years
+// before now's year to today, starting on the day of now − 6 × 24 h up to today. None when
+// cancelled.
+QCoro::Task<std::optional<PickedDays>> showHistoryRangePicker(QDateTime now);

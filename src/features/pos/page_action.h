@@ -8,9 +8,10 @@
 class PageFlows;
 
 // One action a cashier starts from the workbench page: the key the order pane or the top bar sends,
-// the title and icon the top bar's menus show, the right it needs before anything happens (empty
-// where the order pane already greys the button, or where the flow decides), and the flow that
-// runs it. Each area declares its actions once, in one table beside its flows
+// the title and icon the top bar's menus show, the right it needs before anything happens, and the
+// flow that runs it. Every action that moves money or voids names its right here, even where the
+// order pane greys its button by the same right; the right is empty only where nothing needs one
+// or the flow decides. Each area declares its actions once, in one table beside its flows
 // (`KitchenFlows::actions()`); the page hands a key to the area that declares it, the top bar reads
 // its menus' titles and icons there, and the tests find every action through the same tables.
 struct PageAction

@@ -1,6 +1,7 @@
 #include "features/pos/page_flows.h"
 
 #include "core/async/launch.h"
+#include "data/models/model_read_error.h"
 #include "state/pos_notifier.h"
 #include "state/session.h"
 
@@ -94,5 +95,16 @@ bool PageFlows::Run::goOn() const
 
 void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)
 {
-    launchTask(std::move(task), m_area + QStringLiteral(": ") + what);
+    launchTask(_told(std::move(task)), m_area + QStringLiteral(": ") + what);
+}
+
+QCoro::Task<> PageFlows::_told(QCoro::Task<> task)
+{
+    const QPointer<PageFlows> self(this);
+    try {
+        co_await std::move(task);
+    } catch (const ModelReadError &e) {
+        if (self)
+            self->_say(e.userMessage());
+    }
 }

@@ -66,10 +66,13 @@ protected:
     QCoro::Task<bool> _ask(QString title, QString message, ConfirmOptions options = {});
     void _say(const QString &text);
 
-    // Starts a task nobody waits for, under a name the log can tell apart.
+    // Starts a task nobody waits for, under a name the log can tell apart. An answer that could
+    // not be read and that nothing on the way caught is told to the cashier, not only logged.
     void _launch(QCoro::Task<> &&task, const QString &what);
 
 private:
+    QCoro::Task<> _told(QCoro::Task<> task);
+
     QPointer<PageFlowContext> m_context;
     QString m_area;
     const QList<PageAction> &m_actions;

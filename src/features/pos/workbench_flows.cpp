@@ -2,6 +2,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/utils/money.h"
+#include "data/models/model_read_error.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"
@@ -35,7 +36,7 @@ const QList<PageAction> &WorkbenchFlows::actions()
          PageActions::flow<&WorkbenchFlows::_editInfo>},
         {QStringLiteral("switchTable"), QStringLiteral("换台"), QString(), QString(),
          PageActions::flow<&WorkbenchFlows::_switchTable>},
-        {QStringLiteral("voidOrder"), QStringLiteral("作废"), QString(), QString(),
+        {QStringLiteral("voidOrder"), QStringLiteral("作废"), QString(), QStringLiteral("dish_order.update"),
          PageActions::flow<&WorkbenchFlows::_voidOrder>},
         {QStringLiteral("printOrder"), QStringLiteral("打印小票"), QString(), QString(),
          PageActions::flow<&WorkbenchFlows::_printOrder>},
@@ -254,6 +255,8 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
         co_await session()->switchSubShop(choice);
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (!run.shown())
         co_return false;
@@ -390,10 +393,10 @@ QCoro::Task<> WorkbenchFlows::_checkout()
         co_return;
     }
     QString message = order.isPending() ? QStringLiteral("未下单的菜会一并下单送厨并打印，") : QString();
-    const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
-    if (over.cents() > 0)
+    const std::optional<Money> over = Money::parse(order.paidAmount).minus(Money::parse(order.totalFee));
+    if (over && over->cents() > 0)
         message += QStringLiteral("这一单已收 ¥%1，比应收 ¥%2 多收 ¥%3，请先退给顾客或核对收款记录。")
-                       .arg(Money::text(order.paidAmount), Money::text(order.totalFee), over.yuan());
+                       .arg(Money::text(order.paidAmount), Money::text(order.totalFee), over->yuan());
     if (order.needsDiningTable())
         message += QStringLiteral("确认结账并释放「%1」？").arg(order.tableLabel());
     else

@@ -65,7 +65,7 @@ void DailyReportSheetModel::_showReport()
 
 QDateTime DailyReportSheetModel::_now() const
 {
-    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    return (m_clock ? m_clock.data() : appClock())->now();
 }
 
 QString DailyReportSheetModel::ymd(const QDateTime &day)

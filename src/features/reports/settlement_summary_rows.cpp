@@ -2,8 +2,6 @@
 
 #include "core/utils/money.h"
 
-#include <QVariantMap>
-
 #include <cmath>
 
 namespace {
@@ -88,17 +86,4 @@ QList<SummaryRow> summaryRows(const SettlementSummary &s, bool showCash)
         }
     }
     return rows;
-}
-
-QVariantList summaryRowsVariant(const QList<SummaryRow> &rows)
-{
-    QVariantList out;
-    out.reserve(rows.size());
-    for (const SummaryRow &r : rows)
-        out.append(QVariantMap{{QStringLiteral("label"), r.label},
-                               {QStringLiteral("value"), r.value},
-                               {QStringLiteral("tone"), QVariant::fromValue(r.tone)},
-                               {QStringLiteral("emphasis"), r.emphasis},
-                               {QStringLiteral("heading"), r.heading}});
-    return out;
 }

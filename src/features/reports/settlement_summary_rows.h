@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 
 // One line of a settlement summary as the report and shift sheets show it: a label at the left and
 // a value at the right, or a section heading (drawn with a gap above it).
@@ -27,6 +26,3 @@ struct SummaryRow
 // then refunds, room charges, returns and reductions when there were any, the amount per payment
 // method, and with showCash the cash drawer (only when the back-end sent an expected cash figure).
 QList<SummaryRow> summaryRows(const SettlementSummary &summary, bool showCash);
-
-// The rows as QML reads them: maps with label, value, tone, emphasis and heading.
-QVariantList summaryRowsVariant(const QList<SummaryRow> &rows);

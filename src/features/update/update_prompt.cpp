@@ -109,11 +109,6 @@ void UpdatePrompt::startSilentCheck()
     launchTask(silentCheck(Registry::instance()), QStringLiteral("silent update check"));
 }
 
-void UpdatePrompt::runManualCheck(QObject *screen)
-{
-    launchTask(runManualUpdateCheck(screen, Registry::instance()), QStringLiteral("manual update check"));
-}
-
 QCoro::Task<> runManualUpdateCheck(QObject *screen, Registry &registry)
 {
     QPointer<QObject> page(screen);

@@ -46,10 +46,8 @@ public:
 
     QString currentVersionLabel() const;
 
-    // For the pages: the start-up check, and the manual check whose outcome shows in a snack bar
-    // for 3 seconds while screen is still there.
+    // For the pages: the start-up check.
     Q_INVOKABLE void startSilentCheck();
-    Q_INVOKABLE void runManualCheck(QObject *screen);
 };
 
 // The manual check with its snack bar: label, check, and the feedback text shown (hiding the bar

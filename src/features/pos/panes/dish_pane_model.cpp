@@ -359,17 +359,6 @@ QString DishPaneModel::keyword() const
     return m_pos ? m_pos->state().dishKeyword : QString();
 }
 
-int DishPaneModel::indexOfCategory(const QVariant &categoryId) const
-{
-    if (!categoryId.isValid() || categoryId.isNull())
-        return -1;
-    const qint64 id = categoryId.toLongLong();
-    for (qsizetype i = 0; i < m_groups.groups().size(); ++i)
-        if (m_groups.groups().at(i).categoryId == id)
-            return int(i);
-    return -1;
-}
-
 double DishPaneModel::scrollTargetOf(const QVariant &categoryId) const
 {
     if (!categoryId.isValid() || categoryId.isNull())

@@ -218,8 +218,6 @@ public:
     QString emptyText() const;
     bool empty() const { return m_groups.rowCount() == 0; }
     QString keyword() const;
-    // The row of the category's group; -1 when it is not listed.
-    Q_INVOKABLE int indexOfCategory(const QVariant &categoryId) const;
     // Where the list scrolls to for a chip: the category's header at the top, or the list's end
     // where it does not go that far; -1 when the category is not listed.
     Q_INVOKABLE double scrollTargetOf(const QVariant &categoryId) const;

@@ -170,10 +170,14 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order, const QStr
     QList<TotalsLine> lines{{originLabel, Money::markedText(order.originTotal())}};
     // What the listed lines take off; the rest between the listed total and the receivable is a
     // reduction the order's record names no field for (a coupon, points, a voucher).
-    Money listed = Money::parse(order.originTotal()) - Money::parse(order.totalFee);
+    // Differences are checked: a figure out of what a qint64 holds leaves its line out.
+    const auto less = [](std::optional<Money> from, double yuan) {
+        return from ? from->minus(Money::parse(yuan)) : std::nullopt;
+    };
+    std::optional<Money> listed = less(Money::parse(order.originTotal()), order.totalFee);
     if (order.memberDiscountFee > 0) {
         lines.append({QStringLiteral("会员优惠"), deduction(order.memberDiscountFee), false, Tone::Error});
-        listed = listed - Money::parse(order.memberDiscountFee);
+        listed = less(listed, order.memberDiscountFee);
     }
     if (order.orderDiscountType) {
         QString label = QStringLiteral("整单立减");
@@ -183,30 +187,30 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order, const QStr
                 label += QStringLiteral("（") + zheLabel(*order.orderDiscountValue) + QStringLiteral("折）");
         }
         lines.append({label, deduction(order.orderDiscountFee), false, Tone::Error});
-        listed = listed - Money::parse(order.orderDiscountFee);
+        listed = less(listed, order.orderDiscountFee);
     }
     if (order.roundOffMode) {
         const QString label = *order.roundOffMode == QLatin1String("yuan") ? QStringLiteral("抹零（抹到元）")
                                                                            : QStringLiteral("抹零（抹到角）");
         lines.append({label, deduction(order.roundOffFee), false, Tone::Error});
-        listed = listed - Money::parse(order.roundOffFee);
+        listed = less(listed, order.roundOffFee);
     }
-    if (listed.cents() > 0)
-        lines.append({QStringLiteral("其他优惠"), QStringLiteral("¥-") + listed.yuan(), false, Tone::Error});
+    if (listed && listed->cents() > 0)
+        lines.append({QStringLiteral("其他优惠"), QStringLiteral("¥-") + listed->yuan(), false, Tone::Error});
     lines.append({QStringLiteral("应收"), Money::markedText(order.totalFee), true});
     lines.append({QStringLiteral("已收"), Money::markedText(order.paidAmount)});
     // Once paid, the collected amount is what stays after refunds: what went back is the part of
     // the receivable that is neither collected nor owed.
     const bool refundable = isOneOf(order.status, {"checkouted", "completed", "refunding", "refunded"});
-    const Money refunded = Money::parse(order.totalFee) - Money::parse(order.paidAmount) - Money::parse(order.notPay);
-    if (refundable && refunded.cents() > 0)
-        lines.append({QStringLiteral("已退"), QStringLiteral("¥") + refunded.yuan()});
+    const std::optional<Money> refunded = less(less(Money::parse(order.totalFee), order.paidAmount), order.notPay);
+    if (refundable && refunded && refunded->cents() > 0)
+        lines.append({QStringLiteral("已退"), QStringLiteral("¥") + refunded->yuan()});
     // A discount given after payment can leave more collected than is owed: said in red, never a
     // green ¥0.00 that reads as settled.
-    const Money over = Money::parse(order.paidAmount) - Money::parse(order.totalFee);
-    if (over.cents() > 0) {
+    const std::optional<Money> over = Money::parse(order.paidAmount).minus(Money::parse(order.totalFee));
+    if (over && over->cents() > 0) {
         lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true});
-        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over.yuan(), true, Tone::Error});
+        lines.append({QStringLiteral("多收"), QStringLiteral("¥") + over->yuan(), true, Tone::Error});
         return lines;
     }
     lines.append({QStringLiteral("待收"), Money::markedText(order.notPay), true,

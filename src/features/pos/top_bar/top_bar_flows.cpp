@@ -1,6 +1,7 @@
 #include "top_bar_flows.h"
 
 #include "core/api/api_exception.h"
+#include "data/models/model_read_error.h"
 #include "holds_box_model.h"
 #include "state/pos_notifier.h"
 #include "state/pos_orders.h"
@@ -82,6 +83,8 @@ QCoro::Task<> TopBarFlows::switchContext()
         _say(QStringLiteral("已切换到「%1」").arg(label));
     } catch (const ApiException &e) {
         failure = e.message();
+    } catch (const ModelReadError &e) {
+        failure = e.userMessage();
     }
     if (failure && run.shown())
         _say(*failure);

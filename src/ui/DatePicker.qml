@@ -4,26 +4,36 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import CanteenDesk
 
-// The order history's date-range picker: one month at a time; the first tap picks the first day,
-// the second the last. Answers {from, to}; "取消" or Esc changes nothing. Opened by
-// showDateRangePicker; which day is picked, and which may be, comes from the model.
+// The month-grid date picker: one month at a time, days outside the model's range greyed and
+// untappable; one day or a range, as the model picks (DatePickerModel). Opened by the dialog
+// service it answers the model's answer; declared in a sheet it says picked(answer) and closes.
+// "取消" or Esc changes nothing; Enter confirms as the main button does.
 // Unbound: Qt 6.4's MonthGrid and DayOfWeekRow set their delegates' values as context properties,
 // which a bound component refuses ("Cannot set property on internal context").
 AppDialog {
     id: dialog
-    objectName: "dateRangePicker"
+    objectName: "datePicker"
 
-    required property DateRangePickerModel model
+    required property DatePickerModel model
 
-    title: "选择日期范围"
-    maxWidth: 440
+    signal picked(var answer)
 
     function confirm() {
-        if (dialog.model.canConfirm)
+        if (!dialog.model.canConfirm)
+            return
+        if (dialog.request) {
             dialog.answer(dialog.model.answer)
+        } else {
+            const answer = dialog.model.answer
+            dialog.close()
+            dialog.picked(answer)
+        }
     }
 
-    // Enter confirms the range once one is picked.
+    title: dialog.model.title
+    maxWidth: 440
+
+    // Enter confirms once a day is picked.
     Shortcut {
         sequences: ["Return", "Enter"]
         enabled: dialog.opened
@@ -35,8 +45,9 @@ AppDialog {
         spacing: AppTheme.spacingSmall
 
         AppLabel {
-            objectName: "rangeText"
+            objectName: "dateRangeText"
             Layout.fillWidth: true
+            visible: text.length > 0
             text: dialog.model.rangeText
             font.pixelSize: AppTheme.fontBodyLarge
             font.weight: Font.DemiBold
@@ -45,7 +56,7 @@ AppDialog {
         RowLayout {
             Layout.fillWidth: true
             Button {
-                objectName: "rangePrevious"
+                objectName: "datePrevious"
                 flat: true
                 implicitHeight: AppTheme.tapSize
                 text: "上个月"
@@ -56,7 +67,7 @@ AppDialog {
                 onClicked: dialog.model.previousMonth()
             }
             AppLabel {
-                objectName: "rangeMonth"
+                objectName: "dateMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: dialog.model.monthTitle
@@ -65,7 +76,7 @@ AppDialog {
                 color: AppTheme.onSurface
             }
             Button {
-                objectName: "rangeNext"
+                objectName: "dateNext"
                 flat: true
                 implicitHeight: AppTheme.tapSize
                 text: "下个月"
@@ -92,7 +103,7 @@ AppDialog {
         }
         MonthGrid {
             id: grid
-            objectName: "rangeGrid"
+            objectName: "dateGrid"
             Layout.fillWidth: true
             // Six rows of days, each a tap target of at least 40.
             Layout.preferredHeight: 6 * 40 + 5 * spacing
@@ -109,27 +120,31 @@ AppDialog {
                 readonly property int day: cell.model.day
                 readonly property bool inMonth: cell.model.month === grid.month
                 readonly property int dayState: inMonth ? dialog.model.dayStates[cell.day - 1]
-                                                        : DateRangePickerModel.Unavailable
-                readonly property bool picked: dayState === DateRangePickerModel.First
-                                               || dayState === DateRangePickerModel.Last
-                                               || dayState === DateRangePickerModel.Single
+                                                        : DatePickerModel.Unavailable
+                readonly property bool picked: dayState === DatePickerModel.First
+                                               || dayState === DatePickerModel.Last
+                                               || dayState === DatePickerModel.Single
+                readonly property bool today: inMonth && cell.day === dialog.model.todayInMonth
 
-                objectName: inMonth ? "rangeDay-" + cell.day : ""
+                objectName: inMonth ? "dateDay-" + cell.day : ""
                 // A day of the months around keeps its place in the grid (an item that is not
                 // visible gives its place to the next): each day stays under its weekday.
                 opacity: inMonth ? 1 : 0
                 implicitHeight: AppTheme.tapSize
-                enabled: dayState !== DateRangePickerModel.Unavailable
+                enabled: dayState !== DatePickerModel.Unavailable
                 text: cell.day
                 Accessible.role: Accessible.Button
-                Accessible.name: text
+                Accessible.name: text + " 日"
                 Accessible.description: enabled ? "" : "不可用"
                 Accessible.onPressAction: cell.clicked()
                 onClicked: dialog.model.pickDay(cell.day)
                 background: Rectangle {
-                    visible: cell.picked || cell.dayState === DateRangePickerModel.Inside
-                    radius: cell.dayState === DateRangePickerModel.Inside ? 0 : 20
-                    color: cell.dayState === DateRangePickerModel.Inside ? AppTheme.primaryContainer : AppTheme.primary
+                    visible: cell.picked || cell.today || cell.dayState === DatePickerModel.Inside
+                    radius: cell.dayState === DatePickerModel.Inside ? 0 : 20
+                    color: cell.dayState === DatePickerModel.Inside ? AppTheme.primaryContainer
+                         : cell.picked ? AppTheme.primary : "transparent"
+                    border.width: cell.today && !cell.picked ? 1 : 0
+                    border.color: AppTheme.primary
                 }
                 contentItem: AppLabel {
                     text: cell.text
@@ -146,7 +161,7 @@ AppDialog {
 
     buttons: [
         Button {
-            objectName: "rangeCancel"
+            objectName: "dateCancel"
             flat: true
             text: "取消"
             font.pixelSize: AppTheme.fontSubtitle
@@ -155,8 +170,8 @@ AppDialog {
             onClicked: dialog.close()
         },
         FilledButton {
-            objectName: "rangeConfirm"
-            text: "确认"
+            objectName: "dateConfirm"
+            text: dialog.model.confirmText
             enabled: dialog.model.canConfirm
             onClicked: dialog.confirm()
         }

@@ -3,7 +3,6 @@
 #include "ui/sheet_type.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,7 +14,7 @@
 
 #include <optional>
 
-// The days a range picker answers with; `to` is never before `from`.
+// The days a picker answers with; `to` is never before `from` (the same day for a one-day pick).
 struct PickedDays
 {
     QDate from;
@@ -24,27 +23,32 @@ struct PickedDays
     friend bool operator==(const PickedDays &, const PickedDays &) = default;
 };
 
-// The date-range picker (DateRangePicker.qml, one month at a time on a MonthGrid): the first tap
-// picks the first day, the second the last (a tap before the first day starts again from it, and
-// so does a tap once both are picked); days outside [first, last] take no tap. Confirm needs a
-// first day; without a last day the range is that one day.
-class DateRangePickerModel : public QObject
+// The month-grid date picker (DatePicker.qml), one month at a time; days outside [first, last]
+// take no tap. It picks one day, or a range: in a range the first tap picks the first day, the
+// second the last (a tap before the first day starts again from it, and so does a tap once both
+// are picked); confirm needs a first day, and without a last day the range is that one day.
+class DatePickerModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by showDateRangePicker")
-    CANTEEN_SHEET("DateRangePicker")
+    QML_UNCREATABLE("Made by showDateRangePicker or by the sheet that shows it")
+    CANTEEN_SHEET("DatePicker")
+    // The dialog's title; empty for a one-day pick.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
     Q_PROPERTY(int year READ year NOTIFY changed)
     // 0 for January, as MonthGrid counts.
     Q_PROPERTY(int month READ month NOTIFY changed)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
     Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY changed)
     Q_PROPERTY(bool canNext READ canNext NOTIFY changed)
-    // "<first> 至 <last>", or what to tap next.
+    // A range's "<first> 至 <last>", or what to tap next; empty for a one-day pick.
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     // A DayState for each day of the month shown, the 1st first.
     Q_PROPERTY(QVariantList dayStates READ dayStates NOTIFY changed)
+    // The day of the month shown that is today and marked so; 0 when none is.
+    Q_PROPERTY(int todayInMonth READ todayInMonth NOTIFY changed)
     // What the picker answers with: {"from": "yyyy-MM-dd", "to": "yyyy-MM-dd"}, empty before a pick.
     Q_PROPERTY(QVariantMap answer READ answer NOTIFY changed)
 
@@ -56,14 +60,27 @@ public:
         First,
         Last,
         Inside,
-        // The first and the last day at once.
+        // The first and the last day at once, or the day of a one-day pick.
         Single,
     };
     Q_ENUM(DayState)
 
-    // Shows the month of initialTo (of last when none).
-    DateRangePickerModel(QDate first, QDate last, QDate initialFrom, QDate initialTo, QObject *parent = nullptr);
+    enum class Mode {
+        Day,
+        Range
+    };
 
+    explicit DatePickerModel(QObject *parent = nullptr);
+
+    // A range over [first, last], initialFrom..initialTo picked; shows the month of initialTo (of
+    // last when none).
+    void showRange(QDate first, QDate last, QDate initialFrom, QDate initialTo);
+    // One day of [first, last]: initial, moved to the nearer end when it lies outside, is picked
+    // and its month shown; today, when given, is marked.
+    void showDay(QDate first, QDate last, QDate initial, QDate today = QDate());
+
+    QString title() const;
+    QString confirmText() const;
     int year() const { return m_shown.year(); }
     int month() const { return m_shown.month() - 1; }
     QString monthTitle() const;
@@ -72,6 +89,7 @@ public:
     QString rangeText() const;
     bool canConfirm() const { return m_from.isValid(); }
     QVariantList dayStates() const;
+    int todayInMonth() const;
     QVariantMap answer() const;
     std::optional<PickedDays> picked() const;
     DayState stateOf(const QDate &day) const;
@@ -88,15 +106,15 @@ signals:
     void changed();
 
 private:
+    Mode m_mode = Mode::Day;
     QDate m_first;
     QDate m_last;
     QDate m_from;
     QDate m_to;
+    QDate m_today;
     // The first day of the month shown.
     QDate m_shown;
 };
 
-// The picker for the order history's "自定义" at the moment now: from 1 January three years
-// before now's year to today, starting on the day of now − 6 × 24 h up to today. None when
-// cancelled.
-QCoro::Task<std::optional<PickedDays>> showDateRangePicker(QDateTime now);
+// Opens a range picker over [first, last] with initialFrom..initialTo picked; none when cancelled.
+QCoro::Task<std::optional<PickedDays>> showDateRangePicker(QDate first, QDate last, QDate initialFrom, QDate initialTo);
