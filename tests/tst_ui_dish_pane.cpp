@@ -250,6 +250,8 @@ private slots:
             QVERIFY2(waiting.contains(QLatin1String(name)), name);
         QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 0.55);
 
+        // The panes show busy once the flag has stayed on for the delay.
+        m_app->clock.advance(PosNotifier::busyShowDelay.count());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         const auto [enabledAfter, disabledAfter] = buttons();
@@ -261,16 +263,16 @@ private slots:
         QCOMPARE(parts().size(), pickupParts.size());
     }
 
-    // The busy look goes on with the frame after a tap, so until that frame the buttons still look
-    // idle; a tap on one meanwhile acts on nothing, as on a button that looks busy.
-    void aTapBeforeTheBusyFrameActsOnNothing_data()
+    // The busy look goes on a moment after the flag, so until then the buttons still look idle; a
+    // tap on one meanwhile acts on nothing, as on a button that looks busy.
+    void aTapBeforeBusyShowsActsOnNothing_data()
     {
         QTest::addColumn<QString>("button");
         QTest::newRow("an order pane button") << QStringLiteral("paneButton-holds");
         QTest::newRow("a line's button") << QStringLiteral("line-plus-100");
         QTest::newRow("the takeaway button") << QStringLiteral("pickupButton");
     }
-    void aTapBeforeTheBusyFrameActsOnNothing()
+    void aTapBeforeBusyShowsActsOnNothing()
     {
         QFETCH(QString, button);
         openOrderForASlowTap();
@@ -284,8 +286,7 @@ private slots:
         connect(&m_app->backend, &FakeBackend::requestReceived, this,
                 [&](const FakeRequest &request) { asked.append(request.method + ' ' + request.path); });
 
-        // The dish asked for and the button tapped at once, with no event handled between them
-        // (QTest's tap would let the window draw the busy frame first).
+        // The dish asked for, the window drawn, and the button tapped before the delay is up.
         dishPane()->tap(2);
         QVERIFY(pos->busy());
         QVERIFY(target->isEnabled());
@@ -295,6 +296,8 @@ private slots:
         QCOMPARE(asked, (QStringList{"POST " + PosPaths::items, "GET " + PosPaths::order(40)}));
         QVERIFY(pos->state().order.has_value());
         // Nor a sheet or dialog opened.
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(!pos->busyShown());
         QList<QQuickItem *> open{window()->contentItem()};
         for (qsizetype i = 0; i < open.size();) {
             QQuickItem *at = open.takeAt(i);

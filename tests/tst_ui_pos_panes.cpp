@@ -11,6 +11,7 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "core/registry/registry.h"
 #include "data/models/model_read_error.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
@@ -27,6 +28,7 @@
 #include <QJsonArray>
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -51,12 +53,19 @@ DishOrder order(const QJsonObject &extra = {})
     return DishOrder::fromJson(PosJson::order(40, extra));
 }
 
-// "text:enabled:tooltip" of each button, for a compact comparison.
-QStringList described(const QList<PaneButton> &buttons)
+// A button takes a tap when enabled and, while the workbench is busy, when it does not wait.
+bool takesTap(const PaneButton &b, bool busy)
+{
+    return b.enabled && !(busy && b.waitsWhileBusy);
+}
+
+// "text:enabled:tooltip" of each button (as it takes a tap while busy, or not), for a compact
+// comparison.
+QStringList described(const QList<PaneButton> &buttons, bool busy = false)
 {
     QStringList out;
     for (const PaneButton &b : buttons)
-        out << b.text + u':' + (b.enabled ? u'1' : u'0') + (b.tooltip.isEmpty() ? QString() : u':' + b.tooltip);
+        out << b.text + u':' + (takesTap(b, busy) ? u'1' : u'0') + (b.tooltip.isEmpty() ? QString() : u':' + b.tooltip);
     return out;
 }
 
@@ -176,14 +185,14 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, buttons);
         QCOMPARE(
-            described(OrderPaneModel::headerButtons(order(extra), busy, keys.isEmpty() ? kEveryKey : account(keys))),
+            described(OrderPaneModel::headerButtons(order(extra), keys.isEmpty() ? kEveryKey : account(keys)), busy),
             buttons);
     }
 
     void voidTooltipSaysWhyNot()
     {
         const DishOrder paid = order({{"status", "confirmed"}, {"paid_amount", 20}});
-        const PaneButton voidButton = OrderPaneModel::headerButtons(paid, false, kEveryKey).last();
+        const PaneButton voidButton = OrderPaneModel::headerButtons(paid, kEveryKey).last();
         QCOMPARE(voidButton.enabled, paid.canVoid());
         if (!paid.canVoid())
             QCOMPARE(voidButton.tooltip, *paid.voidLockReason());
@@ -229,18 +238,18 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, shape);
         const DishOrder o = order({{"status", orderStatus}, {"dish_order_items", QJsonArray{line(7, lineStatus)}}});
-        const OrderLineRow row = OrderPaneModel::lineRows(o, busy, keys.isEmpty() ? kEveryKey : account(keys)).first();
+        const OrderLineRow row = OrderPaneModel::lineRows(o, keys.isEmpty() ? kEveryKey : account(keys)).first();
         QStringList got;
         if (row.stepperShown) {
-            QCOMPARE(row.minus.enabled, row.plus.enabled);
-            got << QStringLiteral("step:%1").arg(row.minus.enabled);
+            QCOMPARE(takesTap(row.minus, busy), takesTap(row.plus, busy));
+            got << QStringLiteral("step:%1").arg(takesTap(row.minus, busy));
         }
         if (row.trailing == "delete")
-            got << QStringLiteral("delete:%1").arg(row.remove.enabled);
+            got << QStringLiteral("delete:%1").arg(takesTap(row.remove, busy));
         else if (row.trailing == "reprint") {
-            got << QStringLiteral("reprint:%1").arg(row.reprint.enabled);
+            got << QStringLiteral("reprint:%1").arg(takesTap(row.reprint, busy));
             if (row.returnShown)
-                got << QStringLiteral("return:%1").arg(row.giveBack.enabled);
+                got << QStringLiteral("return:%1").arg(takesTap(row.giveBack, busy));
         } else if (!row.stepperShown)
             got << "gap";
         QCOMPARE(got.join(u' '), shape);
@@ -272,7 +281,7 @@ private slots:
         QFETCH(bool, minusEnabled);
         QFETCH(QString, refusedKey);
         const DishOrder o = order({{"dish_order_items", QJsonArray{line(7, "pending", {{"quantity", quantity}})}}});
-        const OrderLineRow row = OrderPaneModel::lineRows(o, false, account(keys)).first();
+        const OrderLineRow row = OrderPaneModel::lineRows(o, account(keys)).first();
         QCOMPARE(row.minus.enabled, minusEnabled);
         QCOMPARE(row.minus.tooltip, refusedKey.isEmpty() ? QString() : permissionLockReason(refusedKey));
         QCOMPARE(row.plus.enabled, keys.contains("dish_order_item.update"));
@@ -283,7 +292,7 @@ private slots:
         const DishOrder o =
             order({{"dish_order_items", QJsonArray{line(7, "cooking", {{"combo_extra_fee", 3}, {"price", 31.5}}),
                                                    line(8, "cancel"), line(9, "pick_up")}}});
-        const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, false, kEveryKey);
+        const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, kEveryKey);
         QCOMPARE(rows.at(0).priceLine, QStringLiteral("¥31.50 × 2 · 含加价 ¥3.00"));
         QCOMPARE(rows.at(0).amountText, QStringLiteral("¥63.00"));
         QCOMPARE(rows.at(0).statusTone, Tone::Warning);
@@ -492,9 +501,9 @@ private slots:
             switches.roomServiceEnabled = allSwitches;
         const std::optional<DishOrder> current =
             extra.value("id").isNull() ? std::nullopt : std::optional<DishOrder>(order(extra));
-        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, busy, profile)), features);
+        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, profile), busy), features);
         if (current)
-            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, busy, profile)), bottom);
+            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, profile), busy), bottom);
     }
 
     void tableCardStyles_data()
@@ -898,20 +907,18 @@ private slots:
         DishPaneModel pane(rig.pos.get(), &profile, nullptr);
         pane.setViewWidth(392);
         pane.setTitleHeight(22);
-        const double height = 300;
-        QHash<QString, double> at{{"start", 0}, {"end", pane.contentHeight() - height}};
-        for (const DishListRow &row : pane.layout())
-            if (row.header)
-                at.insert(row.key, row.top);
-        QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
-        QCOMPARE(pane.scrollTargetOf(99), -1.0);
+        QHash<QString, int> at;
+        for (qsizetype i = 0; i < pane.rows()->rows().size(); ++i)
+            at.insert(pane.rows()->rows().at(i).key, int(i));
+        QCOMPARE(pane.headerRowOf(2), at.value("2:0"));
+        QCOMPARE(pane.headerRowOf(99), -1);
+        QCOMPARE(pane.headerRowOf(QVariant()), -1);
         rig.pos->lines().filterDishesByCategory(2);
-        pane.setViewport(at.value(from) + shift, height);
-        pane.syncHighlight();
+        pane.syncHighlight(p, 900, at.value(rowAtTop));
         QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
-        // The last header cannot reach the top: its chip scrolls to the end.
-        pane.setViewport(0, pane.contentHeight() - at.value("h3") + 50);
-        QCOMPARE(pane.scrollTargetOf(3), at.value("h3") - 50);
+        // No row at the top (the view not laid out yet): the chip stays.
+        pane.syncHighlight(300, 900, -1);
+        QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
     }
 
     // A search changes the dish groups by rows: a group left without dishes goes, the group that
@@ -989,7 +996,7 @@ private slots:
     }
 
     // Busy going on and off for a write rewrites no button, no line and no table card: the panes
-    // only say they are busy, and each button carries the look the rules give it while busy.
+    // only say they are busy, and each button says whether it waits meanwhile.
     void busyRewritesNothing()
     {
         PosRig rig;
@@ -1004,33 +1011,12 @@ private slots:
         rig.adopt(json);
         const DishOrder shown = DishOrder::fromJson(json);
 
-        // The look while busy is the one the rules give for busy.
-        const auto busyLook = [](const QVariantList &drawn) {
-            QStringList out;
-            for (const QVariant &button : drawn)
-                out.append(button.toMap().value("key").toString() + ":"
-                           + (button.toMap().value("busyEnabled").toBool() ? "on" : "off"));
-            return out;
-        };
-        const auto rules = [](const QList<PaneButton> &buttons) {
-            QStringList out;
-            for (const PaneButton &button : buttons)
-                out.append(button.key + ":" + (button.enabled ? "on" : "off"));
-            return out;
-        };
-        QCOMPARE(busyLook(pane.headerButtons()), rules(OrderPaneModel::headerButtons(shown, true, kEveryKey)));
-        QCOMPARE(busyLook(pane.featureButtons()),
-                 rules(OrderPaneModel::featureButtons(shown, rig.pos->state().features, true, kEveryKey)));
-        QCOMPARE(busyLook(pane.bottomButtons()), rules(OrderPaneModel::bottomButtons(shown, true, kEveryKey)));
-        const QList<OrderLineRow> busyRows = OrderPaneModel::lineRows(shown, true, kEveryKey);
-        QCOMPARE(pane.lines()->rows().size(), busyRows.size());
-        for (qsizetype i = 0; i < busyRows.size(); ++i) {
-            const OrderLineRow &drawn = pane.lines()->rows().at(i);
-            QCOMPARE(drawn.plus.busyEnabled, busyRows.at(i).plus.enabled);
-            QCOMPARE(drawn.remove.busyEnabled, busyRows.at(i).remove.enabled);
-            QCOMPARE(drawn.reprint.busyEnabled, busyRows.at(i).reprint.enabled);
-            QCOMPARE(drawn.giveBack.busyEnabled, busyRows.at(i).giveBack.enabled);
-        }
+        // The pane draws the rules' buttons as they are, made once whatever the flag.
+        QCOMPARE(pane.headerButtons(), toVariantList(OrderPaneModel::headerButtons(shown, kEveryKey)));
+        QCOMPARE(pane.featureButtons(),
+                 toVariantList(OrderPaneModel::featureButtons(shown, rig.pos->state().features, kEveryKey)));
+        QCOMPARE(pane.bottomButtons(), toVariantList(OrderPaneModel::bottomButtons(shown, kEveryKey)));
+        QCOMPARE(pane.lines()->rows(), OrderPaneModel::lineRows(shown, kEveryKey));
         // A cooking line's reprint still takes a tap while busy; its return waits.
         QVERIFY(pane.lines()->rows().at(1).reprint.busyEnabled);
         QVERIFY(!pane.lines()->rows().at(1).giveBack.busyEnabled);
