@@ -243,6 +243,11 @@ private slots:
 
         tap(QStringLiteral("dish-card-2"));
         QTRY_VERIFY(pos->busy());
+        // Until the flag has stayed on for the delay nothing looks busy; then the panes show it.
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(buttons().first.contains(QStringLiteral("paneButton-printOrder")));
+        QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 1.0);
+        m_app->clock.advance(PosNotifier::busyShowDelay.count());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         const auto [enabledWhileBusy, waiting] = buttons();
         QCOMPARE(enabledWhileBusy.join(QLatin1Char(',')), QString());
@@ -250,8 +255,6 @@ private slots:
             QVERIFY2(waiting.contains(QLatin1String(name)), name);
         QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 0.55);
 
-        // The panes show busy once the flag has stayed on for the delay.
-        m_app->clock.advance(PosNotifier::busyShowDelay.count());
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         const auto [enabledAfter, disabledAfter] = buttons();
@@ -289,6 +292,8 @@ private slots:
         // The dish asked for, the window drawn, and the button tapped before the delay is up.
         dishPane()->tap(2);
         QVERIFY(pos->busy());
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(!pos->busyShown());
         QVERIFY(target->isEnabled());
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
@@ -296,8 +301,6 @@ private slots:
         QCOMPARE(asked, (QStringList{"POST " + PosPaths::items, "GET " + PosPaths::order(40)}));
         QVERIFY(pos->state().order.has_value());
         // Nor a sheet or dialog opened.
-        (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QVERIFY(!pos->busyShown());
         QList<QQuickItem *> open{window()->contentItem()};
         for (qsizetype i = 0; i < open.size();) {
             QQuickItem *at = open.takeAt(i);

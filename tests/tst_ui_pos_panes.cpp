@@ -907,18 +907,20 @@ private slots:
         DishPaneModel pane(rig.pos.get(), &profile, nullptr);
         pane.setViewWidth(392);
         pane.setTitleHeight(22);
-        QHash<QString, int> at;
-        for (qsizetype i = 0; i < pane.rows()->rows().size(); ++i)
-            at.insert(pane.rows()->rows().at(i).key, int(i));
-        QCOMPARE(pane.headerRowOf(2), at.value("2:0"));
-        QCOMPARE(pane.headerRowOf(99), -1);
-        QCOMPARE(pane.headerRowOf(QVariant()), -1);
+        const double height = 300;
+        QHash<QString, double> at{{"start", 0}, {"end", pane.contentHeight() - height}};
+        for (const DishListRow &row : pane.layout())
+            if (row.header)
+                at.insert(row.key, row.top);
+        QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
+        QCOMPARE(pane.scrollTargetOf(99), -1.0);
         rig.pos->lines().filterDishesByCategory(2);
-        pane.syncHighlight(p, 900, at.value(rowAtTop));
+        pane.setViewport(at.value(from) + shift, height);
+        pane.syncHighlight();
         QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
-        // No row at the top (the view not laid out yet): the chip stays.
-        pane.syncHighlight(300, 900, -1);
-        QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
+        // The last header cannot reach the top: its chip scrolls to the end.
+        pane.setViewport(0, pane.contentHeight() - at.value("h3") + 50);
+        QCOMPARE(pane.scrollTargetOf(3), at.value("h3") - 50);
     }
 
     // A search changes the dish groups by rows: a group left without dishes goes, the group that
@@ -1018,15 +1020,14 @@ private slots:
         QCOMPARE(pane.bottomButtons(), toVariantList(OrderPaneModel::bottomButtons(shown, kEveryKey)));
         QCOMPARE(pane.lines()->rows(), OrderPaneModel::lineRows(shown, kEveryKey));
         // A cooking line's reprint still takes a tap while busy; its return waits.
-        QVERIFY(pane.lines()->rows().at(1).reprint.busyEnabled);
-        QVERIFY(!pane.lines()->rows().at(1).giveBack.busyEnabled);
+        QVERIFY(!pane.lines()->rows().at(1).reprint.waitsWhileBusy);
+        QVERIFY(pane.lines()->rows().at(1).giveBack.waitsWhileBusy);
         QVERIFY(pane.lines()->rows().at(1).giveBack.enabled);
 
         QSignalSpy changed(&pane, &OrderPaneModel::changed);
         QSignalSpy header(&pane, &OrderPaneModel::headerButtonsChanged);
         QSignalSpy features(&pane, &OrderPaneModel::featureButtonsChanged);
         QSignalSpy bottom(&pane, &OrderPaneModel::bottomButtonsChanged);
-        QSignalSpy busy(&pane, &OrderPaneModel::busyChanged);
         QSignalSpy tablesChanged(&tables, &TablePaneModel::changed);
         QSignalSpy pickup(&tables, &TablePaneModel::pickupEnabledChanged);
         RowSignalLog lines(pane.lines());
@@ -1047,6 +1048,64 @@ private slots:
         QCOMPARE(changed.count() + header.count() + features.count() + bottom.count() + tablesChanged.count(), 0);
         QCOMPARE(lines.entries, QStringList{});
         QCOMPARE(cards.entries, QStringList{});
+    }
+
+    // The panes show busy only once the flag has stayed on for the delay, so a write answered
+    // sooner greys nothing; shown, it ends with the flag, and a write that ended shows nothing
+    // later. The delay runs on the clock the test moves.
+    void busyShowsAfterADelay_data()
+    {
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::addColumn<bool>("shown");
+        const qint64 delay = PosNotifier::busyShowDelay.count();
+        QTest::newRow("answered just before the delay") << delay - 1 << false;
+        QTest::newRow("answered right away") << qint64(0) << false;
+        QTest::newRow("still running at the delay") << delay << true;
+        QTest::newRow("running long after it") << 5 * delay << true;
+    }
+    void busyShowsAfterADelay()
+    {
+        QFETCH(qint64, waitedMs);
+        QFETCH(bool, shown);
+        PosRig rig;
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &rig.clock);
+        const auto ownClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
+        rig.started({}, QJsonArray{PosJson::dish(1, "米饭", 1)});
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(1, "pending")}}}));
+        HeldProfileSource profile;
+        OrderPaneModel pane(rig.pos.get(), &profile);
+        TablePaneModel tables(rig.pos.get());
+        QList<bool> heard;
+        connect(rig.pos.get(), &PosNotifier::busyShownChanged, this, [&] {
+            heard.append(rig.pos->busyShown());
+            QCOMPARE(pane.busyShown(), rig.pos->busyShown());
+            QCOMPARE(tables.busyShown(), rig.pos->busyShown());
+            // Never shown without the flag.
+            QVERIFY(rig.pos->busy() || !rig.pos->busyShown());
+        });
+        QSignalSpy paneHeard(&pane, &OrderPaneModel::busyShownChanged);
+        QSignalSpy tablesHeard(&tables, &TablePaneModel::busyShownChanged);
+
+        rig.backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).heldBack());
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
+        QCoro::Task<> write = rig.pos->lines().addDish(rig.pos->state().dishes.first());
+        QTRY_COMPARE(rig.backend.count("POST", PosPaths::items), 1);
+        QVERIFY(rig.pos->busy());
+        QVERIFY(!rig.pos->busyShown());
+        rig.clock.advance(waitedMs);
+        QCOMPARE(rig.pos->busyShown(), shown);
+        QCOMPARE(pane.busyShown(), shown);
+        QCOMPARE(tables.busyShown(), shown);
+
+        QCOMPARE(rig.backend.releaseHeld(), 1);
+        finish(std::move(write));
+        QVERIFY(!rig.pos->busy());
+        QVERIFY(!rig.pos->busyShown());
+        rig.clock.advance(PosNotifier::busyShowDelay.count());
+        QCOMPARE(heard, shown ? (QList<bool>{true, false}) : QList<bool>());
+        QCOMPARE(paneHeard.count(), heard.size());
+        QCOMPARE(tablesHeard.count(), heard.size());
     }
 
     // After a reload the search field is told the keyword in force; the last group has no chip.

@@ -24,10 +24,6 @@ Rectangle {
         onFieldTextReset: (text) => searchField.text = text
     }
 
-    // The cards dim as the frames show the busy flag; a tap on a card asks the model, which goes by
-    // the flag itself.
-    BusyLook { id: cardsBusy; busy: dishes.busy }
-
     Component.onCompleted: searchField.text = dishes.keyword
 
     ColumnLayout {
@@ -240,7 +236,8 @@ Rectangle {
                                     required property int index
                                     visible: index < row.cardCount
                                     card: row.cards[index] ?? ({})
-                                    busy: cardsBusy.shown
+                                    // Dimmed as the pane shows busy; a tap asks the model, which goes by the flag itself.
+                                    busy: dishes.busyShown
                                     width: dishes.cardWidth
                                     height: dishes.cardHeight
                                     onTapped: dishes.tap(card.dishId)

@@ -219,11 +219,17 @@ DishPaneModel::DishPaneModel(PosNotifier *pos, ProfileSource *profile, SnackBarS
 {
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &DishPaneModel::_sync);
+        connect(m_pos, &PosNotifier::busyShownChanged, this, &DishPaneModel::busyShownChanged);
         m_wasBooting = m_pos->booting();
     }
     if (m_profile)
         connect(m_profile, &ProfileSource::profileChanged, this, &DishPaneModel::_sync);
     _sync();
+}
+
+bool DishPaneModel::busyShown() const
+{
+    return m_pos && m_pos->busyShown();
 }
 
 void DishPaneModel::_sync()

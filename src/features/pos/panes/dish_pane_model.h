@@ -178,6 +178,8 @@ class DishPaneModel : public QObject
     // While the workbench is busy every card is dimmed and takes no tap. Apart from the cards, so
     // that the flag going on and off for a tap changes no card.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The same as the pane draws it (PosNotifier::busyShown): the cards dim.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyShownChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(DishChipsModel *chips READ chips CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
@@ -213,6 +215,7 @@ public:
     static double cardGap() { return DishRowsModel::kCardGap; }
     double contentHeight() const;
     bool busy() const { return m_busy; }
+    bool busyShown() const;
     QString countText() const;
     DishChipsModel *chips() { return &m_chips; }
     QString emptyText() const;
@@ -244,6 +247,7 @@ signals:
     void changed();
     void geometryChanged();
     void busyChanged();
+    void busyShownChanged();
     void addRequested(qint64 dishId);
     // The catalogue was loaded again: the search field shows the keyword in force.
     void fieldTextReset(const QString &text);
