@@ -27,7 +27,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QMetaEnum>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,25 +108,23 @@ void bootWithGroups(PosRig &rig, const QList<int> &sizes)
     rig.start();
 }
 
-// The dish list's rows shown, top first, as text: "h1 分类1 3" for a header, "c1:0 1,2" for a
-// row of cards (their dish ids), with " last" after a group's last row and, with places, "@top".
-QStringList rowsText(QList<DishListRow> rows, bool places = false)
+// The dish list's rows as text: "3,4" for a row of cards (their dish ids), "分类1 3| 1,2" for a
+// group's first row under its header, with " last" after a group's last row and, with heights,
+// " =height"; each row's place is its place in the list.
+QStringList rowsText(const QList<DishListRow> &rows, bool heights = false)
 {
-    rows.removeIf([](const DishListRow &row) { return !row.shown; });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const DishListRow &a, const DishListRow &b) { return a.top < b.top; });
     QStringList out;
     for (const DishListRow &row : rows) {
+        QStringList ids;
+        for (const DishCard &card : row.cards)
+            ids.append(QString::number(card.dishId));
         QString text;
-        if (row.header) {
-            text = row.key + u' ' + row.name + u' ' + QString::number(row.count);
-        } else {
-            QStringList ids;
-            for (const DishCard &card : row.cards)
-                ids.append(QString::number(card.dishId));
-            text = row.key + u' ' + ids.join(u',') + (row.lastOfGroup ? QStringLiteral(" last") : QString());
-        }
-        out.append(places ? text + QStringLiteral(" @") + QString::number(row.top) : text);
+        if (out.size() != row.place)
+            text += QStringLiteral("(placed %1) ").arg(row.place);
+        if (row.first)
+            text += row.name + u' ' + QString::number(row.count) + QStringLiteral("| ");
+        text += ids.join(u',') + (row.lastOfGroup ? QStringLiteral(" last") : QString());
+        out.append(heights ? text + QStringLiteral(" =") + QString::number(row.height) : text);
     }
     return out;
 }
@@ -680,33 +677,28 @@ private slots:
     {
         QTest::addColumn<double>("p");
         QTest::addColumn<double>("m");
-        QTest::addColumn<QVariantList>("tops");
+        QTest::addColumn<int>("groupAtTop");
+        QTest::addColumn<int>("groupCount");
         QTest::addColumn<int>("target");
-        const QVariantList tops{-300.0, -40.0, 6.0, 200.0};
-        QTest::newRow("near the top: first") << 8.0 << 900.0 << tops << 0;
-        QTest::newRow("within 1 px of the end: last") << 899.0 << 900.0 << tops << 3;
-        QTest::newRow("header 8 px below the top counts")
-            << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 8.0, 200.0} << 2;
-        QTest::newRow("header 9 px below does not") << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 9.0, 200.0} << 1;
-        QTest::newRow("headers not laid out are skipped")
-            << 300.0 << 900.0 << QVariantList{QVariant(), QVariant(), 2.0, QVariant()} << 2;
-        QTest::newRow("cannot scroll: first") << 0.0 << 0.0 << tops << 0;
-        QTest::newRow("no groups") << 50.0 << 900.0 << QVariantList{} << -1;
+        QTest::newRow("near the top: first") << 8.0 << 900.0 << 2 << 4 << 0;
+        QTest::newRow("within 1 px of the end: last") << 899.0 << 900.0 << 1 << 4 << 3;
+        QTest::newRow("between: the group at the top") << 300.0 << 900.0 << 2 << 4 << 2;
+        QTest::newRow("no row at the top: none") << 300.0 << 900.0 << -1 << 4 << -1;
+        QTest::newRow("cannot scroll: first") << 0.0 << 0.0 << 3 << 4 << 0;
+        QTest::newRow("no groups") << 50.0 << 900.0 << -1 << 0 << -1;
     }
     void chooseHighlightTarget()
     {
         QFETCH(double, p);
         QFETCH(double, m);
-        QFETCH(QVariantList, tops);
+        QFETCH(int, groupAtTop);
+        QFETCH(int, groupCount);
         QFETCH(int, target);
-        QList<std::optional<double>> headerTops;
-        for (const QVariant &top : tops)
-            headerTops.append(top.isValid() ? std::optional<double>(top.toDouble()) : std::nullopt);
-        QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, headerTops), target);
+        QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, groupAtTop, groupCount), target);
     }
 
-    // The dish list row by row: each group's header, then its cards as many to a row as the
-    // pane's columns, each row placed under the one before with its gap.
+    // The dish list row by row: each group's cards as many to a row as the pane's columns, each
+    // row as high as its cards and the gap under them, the group's first row also its header.
     void dishRowsLayout_data()
     {
         QTest::addColumn<QList<int>>("groups");
@@ -715,12 +707,16 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         // Headers 30 high, cards 100, 12 under a row and 16 under a group's last.
         QTest::newRow("two to a row") << QList<int>{3, 2} << false << 2
-                                      << QStringList{"h1 分类1 3 @0", "c1:0 1,2 @30", "c1:1 3 last @142",
-                                                     "h2 分类2 2 @258", "c2:0 4,5 last @288"};
+                                      << QStringList{"分类1 3| 1,2 =142", "3 last =116", "分类2 2| 4,5 last =146"};
+        QTest::newRow("rows filled exactly")
+            << QList<int>{4} << false << 2 << QStringList{"分类1 4| 1,2 =142", "3,4 last =116"};
         QTest::newRow("a row wider than the group")
-            << QList<int>{2} << false << 5 << QStringList{"h1 分类1 2 @0", "c1:0 1,2 last @30"};
+            << QList<int>{2} << false << 5 << QStringList{"分类1 2| 1,2 last =146"};
+        QTest::newRow("one to a row") << QList<int>{2} << false << 1 << QStringList{"分类1 2| 1 =142", "2 last =116"};
+        QTest::newRow("an empty group: its header alone")
+            << QList<int>{0, 1} << false << 3 << QStringList{"分类1 0|  last =30", "分类2 1| 1 last =146"};
         QTest::newRow("the group without a category")
-            << QList<int>{1} << true << 1 << QStringList{"h- 分类1 1 @0", "c-:0 1 last @30"};
+            << QList<int>{1} << true << 1 << QStringList{"分类1 1| 1 last =146"};
         QTest::newRow("before the list has a width: no rows") << QList<int>{3} << false << 0 << QStringList{};
     }
     void dishRowsLayout()
@@ -732,33 +728,8 @@ private slots:
         QCOMPARE(rowsText(DishRowsModel::layout(groupsOf(groups, uncategorised), columns, 30, 100), true), rows);
     }
 
-    // The rows a part of the list reaches into: those made for the view.
-    void dishRowsWithin_data()
-    {
-        QTest::addColumn<double>("top");
-        QTest::addColumn<double>("bottom");
-        QTest::addColumn<QStringList>("keys");
-        // Rows: h1 0-30, c1:0 30-142, c1:1 142-258, h2 258-288, c2:0 288-404.
-        QTest::newRow("all of it") << 0.0 << 500.0 << QStringList{"h1", "c1:0", "c1:1", "h2", "c2:0"};
-        QTest::newRow("rows cut at both edges") << 150.0 << 260.0 << QStringList{"c1:1", "h2"};
-        QTest::newRow("a row ending at the top is out") << 142.0 << 200.0 << QStringList{"c1:1"};
-        QTest::newRow("above the list") << -320.0 << 20.0 << QStringList{"h1"};
-        QTest::newRow("below the list") << 500.0 << 900.0 << QStringList{};
-    }
-    void dishRowsWithin()
-    {
-        QFETCH(double, top);
-        QFETCH(double, bottom);
-        QFETCH(QStringList, keys);
-        QStringList shown;
-        for (const DishListRow &row :
-             GridWindow::within(DishRowsModel::layout(groupsOf({3, 2}), 2, 30, 100), top, bottom))
-            shown.append(row.key);
-        QCOMPARE(shown, keys);
-    }
-
-    // The rows follow the catalogue, the search, the width and the scroll by rows, never by a
-    // reset; the busy flag of a tap goes on and off without touching a row or a group.
+    // The rows follow the catalogue, the search and the width by rows, never by a reset; the busy
+    // flag of a tap goes on and off without touching a row or a group.
     void dishRowsFollowTheWorkbench()
     {
         PosRig rig;
@@ -770,11 +741,9 @@ private slots:
         // Two cards of 190 to a row.
         pane.setViewWidth(392);
         pane.setTitleHeight(20);
-        pane.setViewport(0, 1000);
         QCOMPARE(pane.columns(), 2);
         QCOMPARE(pane.cardWidth(), 190.0);
-        QCOMPARE(rowsText(pane.rows()->rows()),
-                 (QStringList{"h1 分类1 3", "c1:0 1,2", "c1:1 3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2", "3 last", "分类2 2| 4,5 last"}));
 
         RowSignalLog rows(pane.rows());
         RowSignalLog groups(pane.groups());
@@ -791,115 +760,32 @@ private slots:
 
         // Three to a row.
         pane.setViewWidth(594);
-        QCOMPARE(rowsText(pane.rows()->rows()),
-                 (QStringList{"h1 分类1 3", "c1:0 1,2,3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2,3 last", "分类2 2| 4,5 last"}));
         rig.pos->lines().searchDishes(QStringLiteral("菜4"));
-        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 1", "c2:0 4 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类2 1| 4 last"}));
         rig.pos->lines().searchDishes(QString());
-        // Scrolled past the first group (and the part made ahead): its rows go.
-        pane.setViewport(pane.layout().at(2).top + 330, 10);
-        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2,3 last", "分类2 2| 4,5 last"}));
         QVERIFY(!rows.entries.contains(QStringLiteral("reset")));
     }
 
-    // Rows coming into view take over the slots of rows gone, so their items are filled anew
-    // instead of made: a row is written "c1:0/4" (its key, its cards) and a slot "s0=c1:0/4",
-    // or "s0-c1:0/4" when it is kept but not shown.
-    void dishRowsIntoSlots_data()
-    {
-        QTest::addColumn<QStringList>("held");
-        QTest::addColumn<QStringList>("wanted");
-        QTest::addColumn<QStringList>("placed");
-        QTest::newRow("rows that stay keep their slots; a new one takes the slot left")
-            << QStringList{"s0=c1:0/2", "s1=c1:1/2"} << QStringList{"c1:1/2", "c1:2/2"}
-            << QStringList{"s0=c1:2/2", "s1=c1:1/2"};
-        QTest::newRow("a header takes a header's slot, cards a slot of cards")
-            << QStringList{"s0=c1:0/2", "s1=h1"} << QStringList{"h2", "c2:0/2"} << QStringList{"s0=c2:0/2", "s1=h2"};
-        QTest::newRow("a slot with items for all the cards first")
-            << QStringList{"s0=c1:1/1", "s1=c1:0/4"} << QStringList{"c2:0/4"} << QStringList{"s0-c1:1/1", "s1=c2:0/4"};
-        QTest::newRow("none left of its kind: a slot at the end")
-            << QStringList{"s0=h1"} << QStringList{"h1", "c1:0/3"} << QStringList{"s0=h1", "s1=c1:0/3"};
-        QTest::newRow("slots no row takes keep what they held")
-            << QStringList{"s0=h1", "s1=c1:0/2", "s2=c1:1/2"} << QStringList{"c1:1/2"}
-            << QStringList{"s0-h1", "s1-c1:0/2", "s2=c1:1/2"};
-        QTest::newRow("none held") << QStringList{} << QStringList{"h1", "c1:0/1"} << QStringList{"s0=h1", "s1=c1:0/1"};
-    }
-    void dishRowsIntoSlots()
-    {
-        QFETCH(QStringList, held);
-        QFETCH(QStringList, wanted);
-        QFETCH(QStringList, placed);
-        // "c1:0/2": a row of two cards; "h1": a header.
-        const auto row = [](const QString &text) {
-            DishListRow r;
-            const QStringList parts = text.split(u'/');
-            r.key = parts.at(0);
-            r.header = r.key.startsWith(u'h');
-            for (int i = 0; i < parts.value(1).toInt(); ++i)
-                r.cards.append(DishCard{});
-            r.itemCount = int(r.cards.size());
-            return r;
-        };
-        QList<DishListRow> heldRows;
-        for (const QString &slot : held) {
-            const qsizetype mark = slot.indexOf(QRegularExpression(QStringLiteral("[=-]")));
-            DishListRow r = row(slot.mid(mark + 1));
-            r.slot = slot.left(mark);
-            r.shown = slot.at(mark) == u'=';
-            r.itemSlots = int(r.cards.size());
-            heldRows.append(r);
-        }
-        QList<DishListRow> wantedRows;
-        for (const QString &text : wanted)
-            wantedRows.append(row(text));
-        QStringList out;
-        for (const DishListRow &r : GridWindow::intoSlots(heldRows, wantedRows))
-            out.append(r.slot + (r.shown ? u'=' : u'-') + r.key
-                       + (r.header ? QString() : u'/' + QString::number(r.cards.size())));
-        QCOMPARE(out, placed);
-    }
-
-    // After a new height alone (the pane laid out, the window resized) the rows in view are made
-    // first and the rows around them a moment later; a scroll finds the rows ahead of it made.
-    void dishRowsAroundTheViewFollow()
-    {
-        PosRig rig;
-        bootWithGroups(rig, {4, 4, 4, 4, 4, 4});
-        HeldProfileSource profile;
-        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
-        pane.setViewWidth(392);
-        pane.setTitleHeight(20);
-        const QList<DishListRow> all = pane.layout();
-        const double height = all.at(2).top;
-        const double ahead = 320;
-
-        pane.setViewport(0, height);
-        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 0, height)));
-        QCOMPARE(pane.rows()->rowCount(), 2);
-        QTRY_COMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, -ahead, height + ahead)));
-        QVERIFY(pane.rows()->rowCount() > 2);
-
-        pane.setViewport(400, height);
-        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 400 - ahead, 400 + height + ahead)));
-    }
-
-    // The chip the scroll selects, from the headers' places, and where a chip scrolls to.
+    // The chip the scroll selects, from the row at the view's top, and the header a chip
+    // scrolls to.
     void highlightFollowsTheScroll_data()
     {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<double>("shift");
+        QTest::addColumn<int>("rowAtTop");
+        QTest::addColumn<double>("p");
         QTest::addColumn<qint64>("category");
-        QTest::newRow("the second header 8 px below the top") << "h2" << -8.0 << qint64(2);
-        QTest::newRow("9 px below: still the first") << "h2" << -9.0 << qint64(1);
-        QTest::newRow("inside the second group, its header gone") << "h2" << 100.0 << qint64(2);
-        QTest::newRow("near the top: the first") << "start" << 8.0 << qint64(1);
-        QTest::newRow("at the end: the last") << "end" << 0.0 << qint64(3);
-        QTest::newRow("1 px before the end") << "end" << -1.0 << qint64(3);
+        QTest::newRow("the second group's first row") << 2 << 300.0 << qint64(2);
+        QTest::newRow("the first group's last row") << 1 << 300.0 << qint64(1);
+        QTest::newRow("inside the third group, its header gone") << 4 << 400.0 << qint64(3);
+        QTest::newRow("near the top: the first") << 2 << 8.0 << qint64(1);
+        QTest::newRow("at the end: the last") << 2 << 900.0 << qint64(3);
+        QTest::newRow("1 px before the end") << 2 << 899.0 << qint64(3);
     }
     void highlightFollowsTheScroll()
     {
-        QFETCH(QString, from);
-        QFETCH(double, shift);
+        QFETCH(int, rowAtTop);
+        QFETCH(double, p);
         QFETCH(qint64, category);
         PosRig rig;
         bootWithGroups(rig, {3, 2, 4});
@@ -907,20 +793,16 @@ private slots:
         DishPaneModel pane(rig.pos.get(), &profile, nullptr);
         pane.setViewWidth(392);
         pane.setTitleHeight(22);
-        const double height = 300;
-        QHash<QString, double> at{{"start", 0}, {"end", pane.contentHeight() - height}};
-        for (const DishListRow &row : pane.layout())
-            if (row.header)
-                at.insert(row.key, row.top);
-        QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
-        QCOMPARE(pane.scrollTargetOf(99), -1.0);
+        // Rows: 分类1 1,2 | 3 | 分类2 4,5 | 分类3 6,7 | 8,9.
+        QCOMPARE(pane.headerRowOf(2), 2);
+        QCOMPARE(pane.headerRowOf(99), -1);
+        QCOMPARE(pane.headerRowOf(QVariant()), -1);
         rig.pos->lines().filterDishesByCategory(2);
-        pane.setViewport(at.value(from) + shift, height);
-        pane.syncHighlight();
+        pane.syncHighlight(p, 900, rowAtTop);
         QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
-        // The last header cannot reach the top: its chip scrolls to the end.
-        pane.setViewport(0, pane.contentHeight() - at.value("h3") + 50);
-        QCOMPARE(pane.scrollTargetOf(3), at.value("h3") - 50);
+        // No row at the top (the view not laid out yet): the chip stays.
+        pane.syncHighlight(300, 900, -1);
+        QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
     }
 
     // A search changes the dish groups by rows: a group left without dishes goes, the group that
