@@ -363,12 +363,13 @@ private slots:
     }
 
     // A set meal's card shows its struck à-la-carte total, its price with 起 and the add mark
-    // inside the card at both counter sizes, however long the prices are.
+    // inside the card at the counter's screen sizes, however long the prices are.
     void setMealCardsShowWhole_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1024x768") << QSize(1024, 768);
         QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
     void setMealCardsShowWhole()
     {
