@@ -142,7 +142,6 @@ Rectangle {
                 model: dishes.rows
                 reuseItems: true
                 cacheBuffer: Math.max(320, height / 2)
-                boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
                 function jumpTo(categoryId) {
