@@ -8,6 +8,7 @@
 #include "features/checkout/payment_flows.h"
 #include "features/kitchen/kitchen_flows.h"
 #include "features/members/member_flows.h"
+#include "features/members/member_hub_sheet_model.h"
 #include "features/orders/orders_flows.h"
 #include "features/pos/top_bar/top_bar_flows.h"
 #include "features/pos/workbench_flows.h"
@@ -82,7 +83,7 @@ QStringList literals(const QString &text)
 }
 
 // Where each icon name is asked for ("name" → "file:line"): the QML's icon names (an AppIcon's
-// name, any iconName) and the icons of the page actions' tables.
+// name, any iconName), the icons of the page actions' tables and the member hub's tiles.
 QMultiMap<QString, QString> iconNamesInUse()
 {
     static const QRegularExpression iconName(QStringLiteral("^\\s*(?:property\\s+string\\s+)?iconName\\s*:(.*)$"));
@@ -131,6 +132,9 @@ QMultiMap<QString, QString> iconNamesInUse()
         for (const PageAction &action : *table)
             if (!action.icon.isEmpty())
                 used.insert(action.icon, QStringLiteral("the action ") + action.key);
+    for (const QVariant &tile : MemberHubSheetModel(nullptr).tiles())
+        used.insert(tile.toMap().value(QStringLiteral("icon")).toString(),
+                    QStringLiteral("the member hub's tile ") + tile.toMap().value(QStringLiteral("key")).toString());
     return used;
 }
 
