@@ -7,6 +7,8 @@
 #include "pos_rig.h"
 #include "view_test.h"
 
+#include "core/permission/permissions.h"
+#include "core/permission/profile_source.h"
 #include "core/registry/registry.h"
 #include "features/checkout/camera_scan_page_controller.h"
 #include "features/checkout/order_discount_sheet_model.h"
@@ -470,6 +472,41 @@ private slots:
         shoot("discount-amount");
         ViewTest::click(item("sheetCancel"));
         QTRY_VERIFY(m_done);
+    }
+
+    // Without the right to revoke, "撤销" is greyed, and a tap on it says why, once while that
+    // shows; nothing is asked or sent.
+    void payRecordsRevokeRefused()
+    {
+        HeldProfileSource profiles;
+        AdminSession cashier;
+        cashier.name = QStringLiteral("收银员");
+        cashier.permissions = QStringList{QStringLiteral("dish_order.read")};
+        profiles.setProfile(cashier);
+        setCurrentProfileSource(&profiles);
+        m_rig->backend.enqueue(
+            "GET", payRecords,
+            FakeAnswer::ok(QJsonArray{QJsonObject{
+                {"id", 1}, {"amount", 20}, {"payment_method", "cash"}, {"created_at", "2026-12-15 11:58:02"}}}));
+        auto running = records(40, QStringLiteral("A1 · 已收 ¥20.00"));
+        QQuickItem *revoke = nullptr;
+        QTRY_VERIFY((revoke = item("revoke_0")));
+        QVERIFY(!revoke->isEnabled());
+        SnackBarService *bar = SnackBarService::instance();
+        bar->hide();
+        const qsizetype before = bar->history().size();
+        const QString refusal = permissionLockReason(PayRecordsSheetModel::kPermission);
+        ViewTest::click(revoke);
+        QTRY_COMPARE(bar->text(), refusal);
+        QVERIFY(bar->showing());
+        ViewTest::click(revoke);
+        QTest::qWait(50);
+        QCOMPARE(bar->history().mid(before), QStringList{refusal});
+        QVERIFY(!ViewTest::findItem(m_window.get(), "confirmAccept"));
+        QCOMPARE(m_rig->backend.count("DELETE", payRecords + QStringLiteral("/1")), 0);
+        ViewTest::click(item("payRecordsClose"));
+        QTRY_VERIFY(m_done);
+        setCurrentProfileSource(nullptr);
     }
 
     void payRecordsDialog()

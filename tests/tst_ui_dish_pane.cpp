@@ -124,6 +124,32 @@ class DishPaneWindowTest : public QObject, protected ViewTest::WindowDriver
         return pane ? pane->findChild<DishPaneModel *>() : nullptr;
     }
 
+    // The dish list at rest: laid out, and the rows of its buffer around the view made, which the
+    // list makes a moment after a new layout.
+    void listSettled()
+    {
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QTest::qWait(300);
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+    }
+
+    // The item of that name the list shows in its view; the list also keeps rows out of view (its
+    // buffer, and rows it may take up again), which the cashier does not see.
+    QQuickItem *inView(const QString &name) const
+    {
+        QQuickItem *list = item(QStringLiteral("dishGroups"));
+        if (!list)
+            return nullptr;
+        const QRectF view = list->mapRectToScene(list->boundingRect());
+        QList<QQuickItem *> named;
+        collect(list, {name}, named);
+        for (QQuickItem *found : named)
+            if (found->objectName() == name && found->isVisible()
+                && view.intersects(found->mapRectToScene(found->boundingRect())))
+                return found;
+        return nullptr;
+    }
+
     QList<QQuickItem *> items(const QStringList &prefixes) const
     {
         QList<QQuickItem *> out;
@@ -190,9 +216,7 @@ private slots:
         const QString newLine = QStringLiteral("order-line-%1").arg(100 + linesBefore);
         const QString dish = QStringLiteral("dish-card-%1").arg(1 + linesBefore);
         QVERIFY(waitFor(dish));
-        (void)QQuickTest::qWaitForPolish(window(), 3000);
-        // The pane has made the rows around its view, which follow a new layout a moment later.
-        QTRY_VERIFY(!dishPane()->aheadPending());
+        listSettled();
 
         const QStringList prefixes{QStringLiteral("dish-card-"), QStringLiteral("paneButton-"),
                                    QStringLiteral("order-line-"), QStringLiteral("table-card-")};
@@ -243,6 +267,11 @@ private slots:
 
         tap(QStringLiteral("dish-card-2"));
         QTRY_VERIFY(pos->busy());
+        // Until the flag has stayed on for the delay nothing looks busy; then the panes show it.
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(buttons().first.contains(QStringLiteral("paneButton-printOrder")));
+        QCOMPARE(item(QStringLiteral("dish-card-3"))->opacity(), 1.0);
+        m_app->clock.advance(PosNotifier::busyShowDelay.count());
         (void)QQuickTest::qWaitForPolish(window(), 3000);
         const auto [enabledWhileBusy, waiting] = buttons();
         QCOMPARE(enabledWhileBusy.join(QLatin1Char(',')), QString());
@@ -261,16 +290,16 @@ private slots:
         QCOMPARE(parts().size(), pickupParts.size());
     }
 
-    // The busy look goes on with the frame after a tap, so until that frame the buttons still look
-    // idle; a tap on one meanwhile acts on nothing, as on a button that looks busy.
-    void aTapBeforeTheBusyFrameActsOnNothing_data()
+    // The busy look goes on a moment after the flag, so until then the buttons still look idle; a
+    // tap on one meanwhile acts on nothing, as on a button that looks busy.
+    void aTapBeforeBusyShowsActsOnNothing_data()
     {
         QTest::addColumn<QString>("button");
         QTest::newRow("an order pane button") << QStringLiteral("paneButton-holds");
         QTest::newRow("a line's button") << QStringLiteral("line-plus-100");
         QTest::newRow("the takeaway button") << QStringLiteral("pickupButton");
     }
-    void aTapBeforeTheBusyFrameActsOnNothing()
+    void aTapBeforeBusyShowsActsOnNothing()
     {
         QFETCH(QString, button);
         openOrderForASlowTap();
@@ -284,10 +313,11 @@ private slots:
         connect(&m_app->backend, &FakeBackend::requestReceived, this,
                 [&](const FakeRequest &request) { asked.append(request.method + ' ' + request.path); });
 
-        // The dish asked for and the button tapped at once, with no event handled between them
-        // (QTest's tap would let the window draw the busy frame first).
+        // The dish asked for, the window drawn, and the button tapped before the delay is up.
         dishPane()->tap(2);
         QVERIFY(pos->busy());
+        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        QVERIFY(!pos->busyShown());
         QVERIFY(target->isEnabled());
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre);
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("order-line-101")) && !pos->busy(), kStepMs);
@@ -333,12 +363,13 @@ private slots:
     }
 
     // A set meal's card shows its struck à-la-carte total, its price with 起 and the add mark
-    // inside the card at both counter sizes, however long the prices are.
+    // inside the card at the counter's screen sizes, however long the prices are.
     void setMealCardsShowWhole_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("1024x768") << QSize(1024, 768);
         QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
     }
     void setMealCardsShowWhole()
     {
@@ -460,8 +491,7 @@ private slots:
     void aSearchRefillsTheCardsMade()
     {
         openWorkbench(400, 40);
-        QTRY_VERIFY(!dishPane()->aheadPending());
-        (void)QQuickTest::qWaitForPolish(window(), 3000);
+        listSettled();
         const QStringList cards{QStringLiteral("dish-card-")};
         const QList<QPointer<QQuickItem>> made = held(cards);
         QVERIFY(!made.isEmpty());
@@ -473,16 +503,14 @@ private slots:
         PosNotifier *pos = posProvider();
         pos->lines().searchDishes(QStringLiteral("菜品1"));
         QTRY_VERIFY(item(QStringLiteral("dish-card-100")));
-        QTRY_VERIFY(!dishPane()->aheadPending());
-        (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QVERIFY(!item(QStringLiteral("dish-card-2")));
+        listSettled();
+        QVERIFY(!inView(QStringLiteral("dish-card-2")));
         QVERIFY(sameCards());
 
         pos->lines().searchDishes(QString());
         QTRY_VERIFY(item(QStringLiteral("dish-card-2")));
-        QTRY_VERIFY(!dishPane()->aheadPending());
-        (void)QQuickTest::qWaitForPolish(window(), 3000);
-        QVERIFY(!item(QStringLiteral("dish-card-100")));
+        listSettled();
+        QVERIFY(!inView(QStringLiteral("dish-card-100")));
         QVERIFY(sameCards());
     }
 
@@ -510,7 +538,7 @@ private slots:
         tap(QStringLiteral("dish-category-chip-8"));
         QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(8));
         const auto headerTop = [&] {
-            QQuickItem *title = item(QStringLiteral("dish-group-title-分类8"));
+            QQuickItem *title = inView(QStringLiteral("dish-group-title-分类8"));
             return title ? title->mapToItem(list, QPointF(0, 0)).y() : -1e9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(headerTop()) <= 1, kStepMs);
@@ -518,24 +546,24 @@ private slots:
         QVERIFY2(qAbs(headerTop()) <= 1, qPrintable(QString::number(headerTop())));
         QCOMPARE(pos->state().dishCategoryId, std::optional<qint64>(8));
         QVERIFY(item(QStringLiteral("dish-card-%1").arg(7 * 120 + 1)));
-        QVERIFY(!item(QStringLiteral("dish-card-1")));
+        QVERIFY(!inView(QStringLiteral("dish-card-1")));
 
         // Scrolled back into the cards of the group before, its header far out of view: its
         // chip follows.
         list->setProperty("contentY", list->property("contentY").toDouble() - 300);
         QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(7));
-        QVERIFY(!item(QStringLiteral("dish-group-title-分类7")));
+        QVERIFY(!inView(QStringLiteral("dish-group-title-分类7")));
 
         // Back up to the first group: the list's top.
         tap(QStringLiteral("dish-category-chip-1"));
         QTRY_COMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
         const auto firstTop = [&] {
-            QQuickItem *title = item(QStringLiteral("dish-group-title-分类1"));
+            QQuickItem *title = inView(QStringLiteral("dish-group-title-分类1"));
             return title ? title->mapToItem(list, QPointF(0, 0)).y() : -1e9;
         };
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(firstTop()) <= 1, kStepMs);
         QTest::qWait(100);
-        QCOMPARE(list->property("contentY").toDouble(), 0.0);
+        QVERIFY(list->property("atYBeginning").toBool());
         QCOMPARE(pos->state().dishCategoryId, std::optional<qint64>(1));
 
         // A search to a few dishes and back.

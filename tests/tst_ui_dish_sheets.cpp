@@ -469,6 +469,12 @@ private slots:
         QTRY_COMPARE(checked(), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("酸梅汤")}));
         const QStringList faults = ViewTest::misreadControls(m_window->contentItem());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The sheet itself is named by its title.
+        QStringList sheets;
+        for (const ViewTest::AccessibleNode &node : ViewTest::accessibilityTree(m_window->contentItem()))
+            if (node.role == QAccessible::Dialog)
+                sheets.append(node.name);
+        QCOMPARE(sheets, QStringList{textOf(QStringLiteral("sheetTitle"))});
         reader.reset();
         ViewTest::click(find(QStringLiteral("sheetConfirm")));
         QTRY_VERIFY(m_combo.has_value());

@@ -1,28 +1,149 @@
-// The icons' outlines: SVG path data as the icon sources write it (numbers run together, commands
-// repeat without their letter, relative and smooth segments) read into the points it means, and
-// every icon the screens name drawn inside its 24 × 24 grid.
+// The desk's icons: one SVG file a name under ui/icons, drawn by AppIcon. Every name a screen asks
+// for has its file, every file draws a glyph inside its 24 × 24 grid, and an icon on screen shows its
+// own outline in its own colour at its own size, sharp on a screen of another pixel ratio too.
 
-#include "ui/icon_item.h"
+#include "view_test.h"
 
+#include "features/checkout/order_feature_flows.h"
+#include "features/checkout/payment_flows.h"
+#include "features/kitchen/kitchen_flows.h"
+#include "features/members/member_flows.h"
+#include "features/members/member_hub_sheet_model.h"
+#include "features/orders/orders_flows.h"
+#include "features/pos/top_bar/top_bar_flows.h"
+#include "features/pos/workbench_flows.h"
+#include "features/reports/report_flows.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLineF>
+#include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
-
+#include <QRegularExpression>
 #include <QTest>
+
 #include <algorithm>
-#include <cmath>
+#include <memory>
 
 namespace {
 
-// The path's points (every element, curve control points included), as "x,y" texts.
-QStringList points(const QPainterPath &path)
+const QString iconFolder = QStringLiteral(":/CanteenDesk/ui/icons/");
+
+QString iconFile(const QString &name)
 {
-    QStringList list;
-    for (int i = 0; i < path.elementCount(); ++i)
-        list.append(QStringLiteral("%1,%2").arg(path.elementAt(i).x).arg(path.elementAt(i).y));
-    return list;
+    return iconFolder + name + QStringLiteral(".svg");
+}
+
+// The icon's outline filled in color at size device pixels, over white: what the screen should show.
+QImage expectedIcon(const QString &name, const QColor &color, int size)
+{
+    QImageReader reader(iconFile(name));
+    reader.setScaledSize(QSize(size, size));
+    QImage shape = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&shape);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(shape.rect(), color);
+    tint.end();
+    QImage expected(size, size, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.drawImage(0, 0, shape);
+    painter.end();
+    return expected;
+}
+
+// The largest difference of one colour channel between two images of one size.
+int worstDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max(
+                {worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The string literals of a text, as a QML or C++ line writes them.
+QStringList literals(const QString &text)
+{
+    static const QRegularExpression literal(QStringLiteral("\"([^\"\\\\]*)\""));
+    QStringList found;
+    for (auto it = literal.globalMatch(text); it.hasNext();)
+        found.append(it.next().captured(1));
+    return found;
+}
+
+// Where each icon name is asked for ("name" → "file:line"): the QML's icon names (an AppIcon's
+// name, any iconName), the icons of the page actions' tables and the member hub's tiles.
+QMultiMap<QString, QString> iconNamesInUse()
+{
+    static const QRegularExpression iconName(QStringLiteral("^\\s*(?:property\\s+string\\s+)?iconName\\s*:(.*)$"));
+    static const QRegularExpression name(QStringLiteral("^\\s*name\\s*:(.*)$"));
+    static const QRegularExpression appIconOpens(QStringLiteral("\\bAppIcon\\s*\\{"));
+    static const QRegularExpression inlineName(QStringLiteral("(?:^|;)\\s*name\\s*:([^;}]*)"));
+    static const QRegularExpression anIconName(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    QMultiMap<QString, QString> used;
+    const QString sources = qEnvironmentVariable("CANTEEN_SOURCE_DIR") + QStringLiteral("/src");
+    for (QDirIterator it(sources, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        int appIconDepth = -1; // the brace depth inside the AppIcon being read, else -1
+        int depth = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines[i];
+            QString value;
+            if (const auto m = iconName.match(line); m.hasMatch())
+                value = m.captured(1);
+            else if (const auto m = name.match(line); m.hasMatch() && appIconDepth == depth)
+                value = m.captured(1);
+            if (const auto m = appIconOpens.match(line); m.hasMatch()) {
+                // The one-line form: AppIcon { name: "x"; size: ... }
+                const QString inner = line.mid(m.capturedEnd());
+                if (const auto n = inlineName.match(inner); n.hasMatch())
+                    value = n.captured(1);
+                if (!inner.contains(u'}'))
+                    appIconDepth = depth + 1;
+            }
+            for (const QString &literal : literals(value))
+                if (anIconName.match(literal).hasMatch())
+                    used.insert(literal, QDir(sources).relativeFilePath(path) + u':' + QString::number(i + 1));
+            depth += int(line.count(u'{')) - int(line.count(u'}'));
+            if (appIconDepth > depth)
+                appIconDepth = -1;
+        }
+    }
+    const QList<const QList<PageAction> *> tables{
+        &OrderFeatureFlows::actions(), &PaymentFlows::actions(), &KitchenFlows::actions(),   &MemberFlows::actions(),
+        &OrdersFlows::actions(),       &TopBarFlows::actions(),  &WorkbenchFlows::actions(), &ReportFlows::actions()};
+    for (const QList<PageAction> *table : tables)
+        for (const PageAction &action : *table)
+            if (!action.icon.isEmpty())
+                used.insert(action.icon, QStringLiteral("the action ") + action.key);
+    for (const QVariant &tile : MemberHubSheetModel(nullptr).tiles())
+        used.insert(tile.toMap().value(QStringLiteral("icon")).toString(),
+                    QStringLiteral("the member hub's tile ") + tile.toMap().value(QStringLiteral("key")).toString());
+    return used;
+}
+
+QStringList iconFileNames()
+{
+    QStringList names;
+    for (const QString &file : QDir(iconFolder).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name))
+        names.append(file.chopped(4));
+    return names;
 }
 
 } // namespace
@@ -31,126 +152,78 @@ class IconTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void pathDataReadsAsTheIconsWriteIt_data()
+    // A name a screen or an action asks for that has no file (a misspelling, a file not added)
+    // shows nothing: each has its file.
+    void everyNameInUseHasItsFile()
     {
-        QTest::addColumn<QString>("data");
-        QTest::addColumn<QStringList>("expected"); // empty: unreadable
-        QTest::newRow("lines, horizontal and vertical")
-            << "M2 3h4v5H1z" << QStringList{"2,3", "6,3", "6,8", "1,8", "2,3"};
-        QTest::newRow("pairs after a relative move are relative lines")
-            << "m1 1 2 0 0 2z" << QStringList{"1,1", "3,1", "3,3", "1,1"};
-        QTest::newRow("numbers run together") << "M1.5.5l-.5 1" << QStringList{"1.5,0.5", "1,1.5"};
-        QTest::newRow("smooth curve mirrors the last control point")
-            << "M0 0c1 0 2 1 2 2s-1 2-2 2" << QStringList{"0,0", "1,0", "2,1", "2,2", "2,3", "1,4", "0,4"};
-        QTest::newRow("a new subpath after a close starts from the start")
-            << "M4 4h2v2zm1 1h1" << QStringList{"4,4", "6,4", "6,6", "4,4", "5,5", "6,5"};
-        QTest::newRow("exponent") << "M1e1 2E-1" << QStringList{"10,0.2"};
-        QTest::newRow("explicit plus signs") << "M+1+2.5e+1" << QStringList{"1,25"};
-        QTest::newRow("a sign alone is no number") << "M1 -" << QStringList();
-        QTest::newRow("numbers before any command") << "12 3" << QStringList();
-        QTest::newRow("a point missing its y") << "M1" << QStringList();
-        QTest::newRow("an unknown command") << "M1 2 X3 4" << QStringList();
-    }
-    void pathDataReadsAsTheIconsWriteIt()
-    {
-        QFETCH(QString, data);
-        QFETCH(QStringList, expected);
-        const auto path = IconItem::parsePathData(data);
-        QCOMPARE(path.has_value(), !expected.isEmpty());
-        if (path)
-            QCOMPARE(points(*path), expected);
+        const QMultiMap<QString, QString> used = iconNamesInUse();
+        // The reading of the sources finds the names in each of their forms.
+        for (const QString &known :
+             {QStringLiteral("chevron_right"), QStringLiteral("hotel"), QStringLiteral("fullscreen_exit"),
+              QStringLiteral("flash_off"), QStringLiteral("delivery_dining")})
+            QVERIFY2(used.contains(known), qPrintable(known));
+        QStringList missing;
+        for (const QString &name : used.uniqueKeys())
+            if (!QFile::exists(iconFile(name)))
+                missing.append(name + QStringLiteral(" (") + QStringList(used.values(name)).join(QStringLiteral(", "))
+                               + u')');
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("no icon file for ") + missing.join(QStringLiteral("; "))));
     }
 
-    // Arcs as SVG draws them: the sweep flag picks the side, the large flag the longer way round,
-    // and radii too small to reach the end point grow just enough.
-    void arcsFollowTheirFlags_data()
-    {
-        QTest::addColumn<QString>("data");
-        QTest::addColumn<QPointF>("halfway");
-        QTest::addColumn<QRectF>("bounds");
-        QTest::newRow("half circle, sweep 1 goes over the top")
-            << "M0 0a1 1 0 0 1 2 0" << QPointF(1, -1) << QRectF(0, -1, 2, 1);
-        QTest::newRow("half circle, sweep 0 goes under") << "M0 0a1 1 0 0 0 2 0" << QPointF(1, 1) << QRectF(0, 0, 2, 1);
-        QTest::newRow("radius too small is scaled up")
-            << "M0 0A0.5 0.5 0 0 1 2 0" << QPointF(1, -1) << QRectF(0, -1, 2, 1);
-        QTest::newRow("two halves make a circle")
-            << "M13 3a9 9 0 1 0 0 18 9 9 0 0 0 0-18z" << QPointF(13, 21) << QRectF(4, 3, 18, 18);
-    }
-    void arcsFollowTheirFlags()
-    {
-        QFETCH(QString, data);
-        QFETCH(QPointF, halfway);
-        QFETCH(QRectF, bounds);
-        const auto path = IconItem::parsePathData(data);
-        QVERIFY(path);
-        const QPointF middle = path->pointAtPercent(0.5);
-        QVERIFY2(QLineF(middle, halfway).length() < 0.05,
-                 qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
-        const QRectF got = path->boundingRect();
-        QVERIFY2(std::abs(got.left() - bounds.left()) < 0.05 && std::abs(got.top() - bounds.top()) < 0.05
-                     && std::abs(got.width() - bounds.width()) < 0.05
-                     && std::abs(got.height() - bounds.height()) < 0.05,
-                 qPrintable(
-                     QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
-    }
-
-    // Every icon of the desk reads, fills a fair part of its grid and stays inside it, with
-    // the holes of the lock and the person's outline left open.
+    // Every icon file reads as a drawn glyph inside its grid (not a filled square, not a hairline),
+    // with the holes of the lock left open.
     void everyIconDrawsInsideItsGrid_data()
     {
         QTest::addColumn<QString>("name");
-        for (const QString &name : IconItem::names())
+        const QStringList names = iconFileNames();
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
             QTest::newRow(qPrintable(name)) << name;
     }
     void everyIconDrawsInsideItsGrid()
     {
         QFETCH(QString, name);
-        const QPainterPath outline = IconItem::outline(name);
-        QVERIFY(!outline.isEmpty());
-        const QRectF bounds = outline.boundingRect();
-        QVERIFY2(QRectF(0, 0, 24, 24).contains(bounds), qPrintable(name));
-        QVERIFY(std::max(bounds.width(), bounds.height()) >= 12);
-
-        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.scale(2, 2);
-        painter.fillPath(outline, Qt::black);
-        painter.end();
+        QImageReader reader(iconFile(name));
+        QCOMPARE(reader.size(), QSize(24, 24));
+        reader.setScaledSize(QSize(48, 48));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         int covered = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 covered += qAlpha(image.pixel(x, y)) > 128;
-        // A drawn glyph, not a filled square and not a hairline.
         QVERIFY2(covered > 48 * 48 / 25 && covered < 48 * 48 * 7 / 10, qPrintable(QString::number(covered)));
         if (name == QLatin1String("lock")) // the keyhole is open
             QCOMPARE(qAlpha(image.pixel(24, 30)), 0);
     }
 
-    void unknownNameDrawsNothing() { QVERIFY(IconItem::outline(QStringLiteral("no-such-icon")).isEmpty()); }
-
-    // A window draws its icons from one texture per name, colour and size: each icon still shows
-    // its own outline in its own colour at its own size, and a new colour or size shows at once,
-    // on the icon it was given to alone. A window opened after the first has closed draws afresh.
+    // Icons on screen each show their own outline in their own colour at their own size; a new
+    // colour or size shows at once, on the icon it was given to alone. On a screen of pixel ratio 2
+    // each is drawn at twice the pixels, not a blurred enlargement.
     void iconsInAWindowDrawTheirOwnPixels_data()
     {
-        QTest::addColumn<int>("windows");
-        QTest::newRow("one window") << 1;
-        QTest::newRow("a window after another") << 2;
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("ratio 1") << 1.0;
+        QTest::newRow("ratio 2") << 2.0;
     }
     void iconsInAWindowDrawTheirOwnPixels()
     {
-        QFETCH(int, windows);
-        for (int w = 1; w < windows; ++w) {
-            QQuickWindow earlier;
-            auto *icon = new IconItem(earlier.contentItem());
-            icon->setName(QStringLiteral("add"));
-            icon->setColor(Qt::black);
-            icon->setSize(QSizeF(24, 24));
-            earlier.resize(40, 40);
-            earlier.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&earlier));
-            (void)earlier.grabWindow();
+        QFETCH(qreal, ratio);
+        if (qGuiApp->devicePixelRatio() != ratio) {
+            // The ratio is the process's: a process of its own shows this row.
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(ratio));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("iconsInAWindowDrawTheirOwnPixels:") + QTest::currentDataTag()});
+            QVERIFY(child.waitForFinished(60000));
+            const QByteArray output = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+            QVERIFY2(output.contains("Totals: 3 passed"), output.constData()); // init, the row, cleanup
+            return;
         }
 
         struct Shown
@@ -163,15 +236,22 @@ private slots:
         QList<Shown> shown{{QStringLiteral("add"), red, 24},    {QStringLiteral("add"), red, 24},
                            {QStringLiteral("add"), teal, 24},   {QStringLiteral("add"), red, 16},
                            {QStringLiteral("delete"), red, 24}, {QStringLiteral("print"), faint, 18}};
+        QQmlEngine engine;
+        ViewTest::prepareEngine(engine);
+        QQmlComponent component(&engine);
+        component.setData("import CanteenDesk\nAppIcon {}\n", QUrl(QStringLiteral("qrc:/icon-test/Icon.qml")));
         QQuickWindow window;
         window.setColor(Qt::white);
         window.resize(40 * int(shown.size()), 40);
-        QList<IconItem *> icons;
+        QList<QQuickItem *> icons;
         for (int i = 0; i < shown.size(); ++i) {
-            auto *icon = new IconItem(window.contentItem());
-            icon->setName(shown[i].name);
-            icon->setColor(shown[i].color);
-            icon->setSize(QSizeF(shown[i].size, shown[i].size));
+            auto *icon = qobject_cast<QQuickItem *>(component.create());
+            QVERIFY2(icon, qPrintable(component.errorString()));
+            icon->setParent(&window);
+            icon->setParentItem(window.contentItem());
+            icon->setProperty("name", shown[i].name);
+            icon->setProperty("color", shown[i].color);
+            icon->setProperty("size", shown[i].size);
             icon->setPosition(QPointF(40 * i + 4, 8));
             icons.append(icon);
         }
@@ -179,22 +259,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         const auto check = [&](const QImage &grabbed) {
+            QCOMPARE(grabbed.width(), qRound(window.width() * ratio));
             for (int i = 0; i < shown.size(); ++i) {
-                const int size = shown[i].size;
-                QImage expected(size, size, QImage::Format_RGB32);
-                expected.fill(Qt::white);
-                QPainter painter(&expected);
-                painter.drawImage(0, 0,
-                                  IconItem::paint(IconItem::outline(shown[i].name), shown[i].color, QSize(size, size)));
-                painter.end();
-                const QImage got = grabbed.copy(40 * i + 4, 8, size, size).convertToFormat(QImage::Format_RGB32);
-                int worst = 0;
-                for (int y = 0; y < size; ++y)
-                    for (int x = 0; x < size; ++x) {
-                        const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
-                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                          std::abs(qBlue(a) - qBlue(b))});
-                    }
+                const int size = qRound(shown[i].size * ratio);
+                const QImage got = grabbed.copy(qRound((40 * i + 4) * ratio), qRound(8 * ratio), size, size)
+                                       .convertToFormat(QImage::Format_RGB32);
+                const int worst = worstDifference(got, expectedIcon(shown[i].name, shown[i].color, size));
                 QVERIFY2(worst <= 2, qPrintable(QStringLiteral("icon %1 is off by %2").arg(i).arg(worst)));
             }
         };
@@ -203,9 +273,9 @@ private slots:
             return;
 
         shown[0].color = teal;
-        icons[0]->setColor(teal);
+        icons[0]->setProperty("color", teal);
         shown[3].size = 24;
-        icons[3]->setSize(QSizeF(24, 24));
+        icons[3]->setProperty("size", 24);
         check(window.grabWindow());
     }
 };

@@ -798,6 +798,15 @@ private slots:
         if (status == "completed") {
             QCOMPARE(item("historyDetailReturn")->isEnabled(), allowed);
             checkCounter({"historyDetailLabel", "historyDetailReceipt", "historyDetailReturn", "historyDetailClose"});
+            if (!allowed) {
+                // Greyed without the right: a tap says why.
+                SnackBarService::instance()->hide();
+                const qsizetype said = SnackBarService::instance()->history().size();
+                ViewTest::click(item("historyDetailReturn"));
+                QTRY_COMPARE(SnackBarService::instance()->history().mid(said),
+                             QStringList{HistoryDetailModel::returnReason()});
+                QVERIFY(SnackBarService::instance()->showing());
+            }
         } else {
             QVERIFY(!shownNow("historyDetailReturn"));
             checkCounter({"historyDetailLabel", "historyDetailReceipt", "historyDetailClose"});

@@ -987,9 +987,9 @@ private slots:
         everything.redemptionEnabled = everything.pointsEnabled = true;
         for (const char *status : {"pending", "confirmed", "checkouted"}) {
             const DishOrder order = DishOrder::fromJson(PosJson::order(7, QJsonObject{{"status", status}}));
-            QList<PaneButton> buttons = OrderPaneModel::headerButtons(order, false, std::nullopt);
-            buttons += OrderPaneModel::featureButtons(order, everything, false, std::nullopt);
-            buttons += OrderPaneModel::bottomButtons(order, false, std::nullopt);
+            QList<PaneButton> buttons = OrderPaneModel::headerButtons(order, std::nullopt);
+            buttons += OrderPaneModel::featureButtons(order, everything, std::nullopt);
+            buttons += OrderPaneModel::bottomButtons(order, std::nullopt);
             for (const PaneButton &button : buttons)
                 sent.insert(button.key);
         }

@@ -11,6 +11,7 @@
 
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
+#include "core/registry/registry.h"
 #include "data/models/model_read_error.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
@@ -26,7 +27,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QMetaEnum>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
@@ -51,12 +52,19 @@ DishOrder order(const QJsonObject &extra = {})
     return DishOrder::fromJson(PosJson::order(40, extra));
 }
 
-// "text:enabled:tooltip" of each button, for a compact comparison.
-QStringList described(const QList<PaneButton> &buttons)
+// A button takes a tap when enabled and, while the workbench is busy, when it does not wait.
+bool takesTap(const PaneButton &b, bool busy)
+{
+    return b.enabled && !(busy && b.waitsWhileBusy);
+}
+
+// "text:enabled:tooltip" of each button (as it takes a tap while busy, or not), for a compact
+// comparison.
+QStringList described(const QList<PaneButton> &buttons, bool busy = false)
 {
     QStringList out;
     for (const PaneButton &b : buttons)
-        out << b.text + u':' + (b.enabled ? u'1' : u'0') + (b.tooltip.isEmpty() ? QString() : u':' + b.tooltip);
+        out << b.text + u':' + (takesTap(b, busy) ? u'1' : u'0') + (b.tooltip.isEmpty() ? QString() : u':' + b.tooltip);
     return out;
 }
 
@@ -100,25 +108,23 @@ void bootWithGroups(PosRig &rig, const QList<int> &sizes)
     rig.start();
 }
 
-// The dish list's rows shown, top first, as text: "h1 分类1 3" for a header, "c1:0 1,2" for a
-// row of cards (their dish ids), with " last" after a group's last row and, with places, "@top".
-QStringList rowsText(QList<DishListRow> rows, bool places = false)
+// The dish list's rows as text: "3,4" for a row of cards (their dish ids), "分类1 3| 1,2" for a
+// group's first row under its header, with " last" after a group's last row and, with heights,
+// " =height"; each row's place is its place in the list.
+QStringList rowsText(const QList<DishListRow> &rows, bool heights = false)
 {
-    rows.removeIf([](const DishListRow &row) { return !row.shown; });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const DishListRow &a, const DishListRow &b) { return a.top < b.top; });
     QStringList out;
     for (const DishListRow &row : rows) {
+        QStringList ids;
+        for (const DishCard &card : row.cards)
+            ids.append(QString::number(card.dishId));
         QString text;
-        if (row.header) {
-            text = row.key + u' ' + row.name + u' ' + QString::number(row.count);
-        } else {
-            QStringList ids;
-            for (const DishCard &card : row.cards)
-                ids.append(QString::number(card.dishId));
-            text = row.key + u' ' + ids.join(u',') + (row.lastOfGroup ? QStringLiteral(" last") : QString());
-        }
-        out.append(places ? text + QStringLiteral(" @") + QString::number(row.top) : text);
+        if (out.size() != row.place)
+            text += QStringLiteral("(placed %1) ").arg(row.place);
+        if (row.first)
+            text += row.name + u' ' + QString::number(row.count) + QStringLiteral("| ");
+        text += ids.join(u',') + (row.lastOfGroup ? QStringLiteral(" last") : QString());
+        out.append(heights ? text + QStringLiteral(" =") + QString::number(row.height) : text);
     }
     return out;
 }
@@ -176,14 +182,14 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, buttons);
         QCOMPARE(
-            described(OrderPaneModel::headerButtons(order(extra), busy, keys.isEmpty() ? kEveryKey : account(keys))),
+            described(OrderPaneModel::headerButtons(order(extra), keys.isEmpty() ? kEveryKey : account(keys)), busy),
             buttons);
     }
 
     void voidTooltipSaysWhyNot()
     {
         const DishOrder paid = order({{"status", "confirmed"}, {"paid_amount", 20}});
-        const PaneButton voidButton = OrderPaneModel::headerButtons(paid, false, kEveryKey).last();
+        const PaneButton voidButton = OrderPaneModel::headerButtons(paid, kEveryKey).last();
         QCOMPARE(voidButton.enabled, paid.canVoid());
         if (!paid.canVoid())
             QCOMPARE(voidButton.tooltip, *paid.voidLockReason());
@@ -229,18 +235,18 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, shape);
         const DishOrder o = order({{"status", orderStatus}, {"dish_order_items", QJsonArray{line(7, lineStatus)}}});
-        const OrderLineRow row = OrderPaneModel::lineRows(o, busy, keys.isEmpty() ? kEveryKey : account(keys)).first();
+        const OrderLineRow row = OrderPaneModel::lineRows(o, keys.isEmpty() ? kEveryKey : account(keys)).first();
         QStringList got;
         if (row.stepperShown) {
-            QCOMPARE(row.minus.enabled, row.plus.enabled);
-            got << QStringLiteral("step:%1").arg(row.minus.enabled);
+            QCOMPARE(takesTap(row.minus, busy), takesTap(row.plus, busy));
+            got << QStringLiteral("step:%1").arg(takesTap(row.minus, busy));
         }
         if (row.trailing == "delete")
-            got << QStringLiteral("delete:%1").arg(row.remove.enabled);
+            got << QStringLiteral("delete:%1").arg(takesTap(row.remove, busy));
         else if (row.trailing == "reprint") {
-            got << QStringLiteral("reprint:%1").arg(row.reprint.enabled);
+            got << QStringLiteral("reprint:%1").arg(takesTap(row.reprint, busy));
             if (row.returnShown)
-                got << QStringLiteral("return:%1").arg(row.giveBack.enabled);
+                got << QStringLiteral("return:%1").arg(takesTap(row.giveBack, busy));
         } else if (!row.stepperShown)
             got << "gap";
         QCOMPARE(got.join(u' '), shape);
@@ -272,7 +278,7 @@ private slots:
         QFETCH(bool, minusEnabled);
         QFETCH(QString, refusedKey);
         const DishOrder o = order({{"dish_order_items", QJsonArray{line(7, "pending", {{"quantity", quantity}})}}});
-        const OrderLineRow row = OrderPaneModel::lineRows(o, false, account(keys)).first();
+        const OrderLineRow row = OrderPaneModel::lineRows(o, account(keys)).first();
         QCOMPARE(row.minus.enabled, minusEnabled);
         QCOMPARE(row.minus.tooltip, refusedKey.isEmpty() ? QString() : permissionLockReason(refusedKey));
         QCOMPARE(row.plus.enabled, keys.contains("dish_order_item.update"));
@@ -283,7 +289,7 @@ private slots:
         const DishOrder o =
             order({{"dish_order_items", QJsonArray{line(7, "cooking", {{"combo_extra_fee", 3}, {"price", 31.5}}),
                                                    line(8, "cancel"), line(9, "pick_up")}}});
-        const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, false, kEveryKey);
+        const QList<OrderLineRow> rows = OrderPaneModel::lineRows(o, kEveryKey);
         QCOMPARE(rows.at(0).priceLine, QStringLiteral("¥31.50 × 2 · 含加价 ¥3.00"));
         QCOMPARE(rows.at(0).amountText, QStringLiteral("¥63.00"));
         QCOMPARE(rows.at(0).statusTone, Tone::Warning);
@@ -492,9 +498,9 @@ private slots:
             switches.roomServiceEnabled = allSwitches;
         const std::optional<DishOrder> current =
             extra.value("id").isNull() ? std::nullopt : std::optional<DishOrder>(order(extra));
-        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, busy, profile)), features);
+        QCOMPARE(described(OrderPaneModel::featureButtons(current, switches, profile), busy), features);
         if (current)
-            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, busy, profile)), bottom);
+            QCOMPARE(described(OrderPaneModel::bottomButtons(*current, profile), busy), bottom);
     }
 
     void tableCardStyles_data()
@@ -671,33 +677,28 @@ private slots:
     {
         QTest::addColumn<double>("p");
         QTest::addColumn<double>("m");
-        QTest::addColumn<QVariantList>("tops");
+        QTest::addColumn<int>("groupAtTop");
+        QTest::addColumn<int>("groupCount");
         QTest::addColumn<int>("target");
-        const QVariantList tops{-300.0, -40.0, 6.0, 200.0};
-        QTest::newRow("near the top: first") << 8.0 << 900.0 << tops << 0;
-        QTest::newRow("within 1 px of the end: last") << 899.0 << 900.0 << tops << 3;
-        QTest::newRow("header 8 px below the top counts")
-            << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 8.0, 200.0} << 2;
-        QTest::newRow("header 9 px below does not") << 300.0 << 900.0 << QVariantList{-300.0, -40.0, 9.0, 200.0} << 1;
-        QTest::newRow("headers not laid out are skipped")
-            << 300.0 << 900.0 << QVariantList{QVariant(), QVariant(), 2.0, QVariant()} << 2;
-        QTest::newRow("cannot scroll: first") << 0.0 << 0.0 << tops << 0;
-        QTest::newRow("no groups") << 50.0 << 900.0 << QVariantList{} << -1;
+        QTest::newRow("near the top: first") << 8.0 << 900.0 << 2 << 4 << 0;
+        QTest::newRow("within 1 px of the end: last") << 899.0 << 900.0 << 1 << 4 << 3;
+        QTest::newRow("between: the group at the top") << 300.0 << 900.0 << 2 << 4 << 2;
+        QTest::newRow("no row at the top: none") << 300.0 << 900.0 << -1 << 4 << -1;
+        QTest::newRow("cannot scroll: first") << 0.0 << 0.0 << 3 << 4 << 0;
+        QTest::newRow("no groups") << 50.0 << 900.0 << -1 << 0 << -1;
     }
     void chooseHighlightTarget()
     {
         QFETCH(double, p);
         QFETCH(double, m);
-        QFETCH(QVariantList, tops);
+        QFETCH(int, groupAtTop);
+        QFETCH(int, groupCount);
         QFETCH(int, target);
-        QList<std::optional<double>> headerTops;
-        for (const QVariant &top : tops)
-            headerTops.append(top.isValid() ? std::optional<double>(top.toDouble()) : std::nullopt);
-        QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, headerTops), target);
+        QCOMPARE(DishPaneModel::chooseHighlightTarget(p, m, groupAtTop, groupCount), target);
     }
 
-    // The dish list row by row: each group's header, then its cards as many to a row as the
-    // pane's columns, each row placed under the one before with its gap.
+    // The dish list row by row: each group's cards as many to a row as the pane's columns, each
+    // row as high as its cards and the gap under them, the group's first row also its header.
     void dishRowsLayout_data()
     {
         QTest::addColumn<QList<int>>("groups");
@@ -706,12 +707,16 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         // Headers 30 high, cards 100, 12 under a row and 16 under a group's last.
         QTest::newRow("two to a row") << QList<int>{3, 2} << false << 2
-                                      << QStringList{"h1 分类1 3 @0", "c1:0 1,2 @30", "c1:1 3 last @142",
-                                                     "h2 分类2 2 @258", "c2:0 4,5 last @288"};
+                                      << QStringList{"分类1 3| 1,2 =142", "3 last =116", "分类2 2| 4,5 last =146"};
+        QTest::newRow("rows filled exactly")
+            << QList<int>{4} << false << 2 << QStringList{"分类1 4| 1,2 =142", "3,4 last =116"};
         QTest::newRow("a row wider than the group")
-            << QList<int>{2} << false << 5 << QStringList{"h1 分类1 2 @0", "c1:0 1,2 last @30"};
+            << QList<int>{2} << false << 5 << QStringList{"分类1 2| 1,2 last =146"};
+        QTest::newRow("one to a row") << QList<int>{2} << false << 1 << QStringList{"分类1 2| 1 =142", "2 last =116"};
+        QTest::newRow("an empty group: its header alone")
+            << QList<int>{0, 1} << false << 3 << QStringList{"分类1 0|  last =30", "分类2 1| 1 last =146"};
         QTest::newRow("the group without a category")
-            << QList<int>{1} << true << 1 << QStringList{"h- 分类1 1 @0", "c-:0 1 last @30"};
+            << QList<int>{1} << true << 1 << QStringList{"分类1 1| 1 last =146"};
         QTest::newRow("before the list has a width: no rows") << QList<int>{3} << false << 0 << QStringList{};
     }
     void dishRowsLayout()
@@ -723,33 +728,8 @@ private slots:
         QCOMPARE(rowsText(DishRowsModel::layout(groupsOf(groups, uncategorised), columns, 30, 100), true), rows);
     }
 
-    // The rows a part of the list reaches into: those made for the view.
-    void dishRowsWithin_data()
-    {
-        QTest::addColumn<double>("top");
-        QTest::addColumn<double>("bottom");
-        QTest::addColumn<QStringList>("keys");
-        // Rows: h1 0-30, c1:0 30-142, c1:1 142-258, h2 258-288, c2:0 288-404.
-        QTest::newRow("all of it") << 0.0 << 500.0 << QStringList{"h1", "c1:0", "c1:1", "h2", "c2:0"};
-        QTest::newRow("rows cut at both edges") << 150.0 << 260.0 << QStringList{"c1:1", "h2"};
-        QTest::newRow("a row ending at the top is out") << 142.0 << 200.0 << QStringList{"c1:1"};
-        QTest::newRow("above the list") << -320.0 << 20.0 << QStringList{"h1"};
-        QTest::newRow("below the list") << 500.0 << 900.0 << QStringList{};
-    }
-    void dishRowsWithin()
-    {
-        QFETCH(double, top);
-        QFETCH(double, bottom);
-        QFETCH(QStringList, keys);
-        QStringList shown;
-        for (const DishListRow &row :
-             GridWindow::within(DishRowsModel::layout(groupsOf({3, 2}), 2, 30, 100), top, bottom))
-            shown.append(row.key);
-        QCOMPARE(shown, keys);
-    }
-
-    // The rows follow the catalogue, the search, the width and the scroll by rows, never by a
-    // reset; the busy flag of a tap goes on and off without touching a row or a group.
+    // The rows follow the catalogue, the search and the width by rows, never by a reset; the busy
+    // flag of a tap goes on and off without touching a row or a group.
     void dishRowsFollowTheWorkbench()
     {
         PosRig rig;
@@ -761,11 +741,9 @@ private slots:
         // Two cards of 190 to a row.
         pane.setViewWidth(392);
         pane.setTitleHeight(20);
-        pane.setViewport(0, 1000);
         QCOMPARE(pane.columns(), 2);
         QCOMPARE(pane.cardWidth(), 190.0);
-        QCOMPARE(rowsText(pane.rows()->rows()),
-                 (QStringList{"h1 分类1 3", "c1:0 1,2", "c1:1 3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2", "3 last", "分类2 2| 4,5 last"}));
 
         RowSignalLog rows(pane.rows());
         RowSignalLog groups(pane.groups());
@@ -782,115 +760,32 @@ private slots:
 
         // Three to a row.
         pane.setViewWidth(594);
-        QCOMPARE(rowsText(pane.rows()->rows()),
-                 (QStringList{"h1 分类1 3", "c1:0 1,2,3 last", "h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2,3 last", "分类2 2| 4,5 last"}));
         rig.pos->lines().searchDishes(QStringLiteral("菜4"));
-        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 1", "c2:0 4 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类2 1| 4 last"}));
         rig.pos->lines().searchDishes(QString());
-        // Scrolled past the first group (and the part made ahead): its rows go.
-        pane.setViewport(pane.layout().at(2).top + 330, 10);
-        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"h2 分类2 2", "c2:0 4,5 last"}));
+        QCOMPARE(rowsText(pane.rows()->rows()), (QStringList{"分类1 3| 1,2,3 last", "分类2 2| 4,5 last"}));
         QVERIFY(!rows.entries.contains(QStringLiteral("reset")));
     }
 
-    // Rows coming into view take over the slots of rows gone, so their items are filled anew
-    // instead of made: a row is written "c1:0/4" (its key, its cards) and a slot "s0=c1:0/4",
-    // or "s0-c1:0/4" when it is kept but not shown.
-    void dishRowsIntoSlots_data()
-    {
-        QTest::addColumn<QStringList>("held");
-        QTest::addColumn<QStringList>("wanted");
-        QTest::addColumn<QStringList>("placed");
-        QTest::newRow("rows that stay keep their slots; a new one takes the slot left")
-            << QStringList{"s0=c1:0/2", "s1=c1:1/2"} << QStringList{"c1:1/2", "c1:2/2"}
-            << QStringList{"s0=c1:2/2", "s1=c1:1/2"};
-        QTest::newRow("a header takes a header's slot, cards a slot of cards")
-            << QStringList{"s0=c1:0/2", "s1=h1"} << QStringList{"h2", "c2:0/2"} << QStringList{"s0=c2:0/2", "s1=h2"};
-        QTest::newRow("a slot with items for all the cards first")
-            << QStringList{"s0=c1:1/1", "s1=c1:0/4"} << QStringList{"c2:0/4"} << QStringList{"s0-c1:1/1", "s1=c2:0/4"};
-        QTest::newRow("none left of its kind: a slot at the end")
-            << QStringList{"s0=h1"} << QStringList{"h1", "c1:0/3"} << QStringList{"s0=h1", "s1=c1:0/3"};
-        QTest::newRow("slots no row takes keep what they held")
-            << QStringList{"s0=h1", "s1=c1:0/2", "s2=c1:1/2"} << QStringList{"c1:1/2"}
-            << QStringList{"s0-h1", "s1-c1:0/2", "s2=c1:1/2"};
-        QTest::newRow("none held") << QStringList{} << QStringList{"h1", "c1:0/1"} << QStringList{"s0=h1", "s1=c1:0/1"};
-    }
-    void dishRowsIntoSlots()
-    {
-        QFETCH(QStringList, held);
-        QFETCH(QStringList, wanted);
-        QFETCH(QStringList, placed);
-        // "c1:0/2": a row of two cards; "h1": a header.
-        const auto row = [](const QString &text) {
-            DishListRow r;
-            const QStringList parts = text.split(u'/');
-            r.key = parts.at(0);
-            r.header = r.key.startsWith(u'h');
-            for (int i = 0; i < parts.value(1).toInt(); ++i)
-                r.cards.append(DishCard{});
-            r.itemCount = int(r.cards.size());
-            return r;
-        };
-        QList<DishListRow> heldRows;
-        for (const QString &slot : held) {
-            const qsizetype mark = slot.indexOf(QRegularExpression(QStringLiteral("[=-]")));
-            DishListRow r = row(slot.mid(mark + 1));
-            r.slot = slot.left(mark);
-            r.shown = slot.at(mark) == u'=';
-            r.itemSlots = int(r.cards.size());
-            heldRows.append(r);
-        }
-        QList<DishListRow> wantedRows;
-        for (const QString &text : wanted)
-            wantedRows.append(row(text));
-        QStringList out;
-        for (const DishListRow &r : GridWindow::intoSlots(heldRows, wantedRows))
-            out.append(r.slot + (r.shown ? u'=' : u'-') + r.key
-                       + (r.header ? QString() : u'/' + QString::number(r.cards.size())));
-        QCOMPARE(out, placed);
-    }
-
-    // After a new height alone (the pane laid out, the window resized) the rows in view are made
-    // first and the rows around them a moment later; a scroll finds the rows ahead of it made.
-    void dishRowsAroundTheViewFollow()
-    {
-        PosRig rig;
-        bootWithGroups(rig, {4, 4, 4, 4, 4, 4});
-        HeldProfileSource profile;
-        DishPaneModel pane(rig.pos.get(), &profile, nullptr);
-        pane.setViewWidth(392);
-        pane.setTitleHeight(20);
-        const QList<DishListRow> all = pane.layout();
-        const double height = all.at(2).top;
-        const double ahead = 320;
-
-        pane.setViewport(0, height);
-        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 0, height)));
-        QCOMPARE(pane.rows()->rowCount(), 2);
-        QTRY_COMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, -ahead, height + ahead)));
-        QVERIFY(pane.rows()->rowCount() > 2);
-
-        pane.setViewport(400, height);
-        QCOMPARE(rowsText(pane.rows()->rows()), rowsText(GridWindow::within(all, 400 - ahead, 400 + height + ahead)));
-    }
-
-    // The chip the scroll selects, from the headers' places, and where a chip scrolls to.
+    // The chip the scroll selects, from the row at the view's top, and the header a chip
+    // scrolls to.
     void highlightFollowsTheScroll_data()
     {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<double>("shift");
+        QTest::addColumn<int>("rowAtTop");
+        QTest::addColumn<double>("p");
         QTest::addColumn<qint64>("category");
-        QTest::newRow("the second header 8 px below the top") << "h2" << -8.0 << qint64(2);
-        QTest::newRow("9 px below: still the first") << "h2" << -9.0 << qint64(1);
-        QTest::newRow("inside the second group, its header gone") << "h2" << 100.0 << qint64(2);
-        QTest::newRow("near the top: the first") << "start" << 8.0 << qint64(1);
-        QTest::newRow("at the end: the last") << "end" << 0.0 << qint64(3);
-        QTest::newRow("1 px before the end") << "end" << -1.0 << qint64(3);
+        QTest::newRow("the second group's first row") << 2 << 300.0 << qint64(2);
+        QTest::newRow("the first group's last row") << 1 << 300.0 << qint64(1);
+        QTest::newRow("inside the third group, its header gone") << 4 << 400.0 << qint64(3);
+        QTest::newRow("near the top: the first") << 2 << 8.0 << qint64(1);
+        QTest::newRow("at the end: the last") << 2 << 900.0 << qint64(3);
+        QTest::newRow("1 px before the end") << 2 << 899.0 << qint64(3);
     }
     void highlightFollowsTheScroll()
     {
-        QFETCH(QString, from);
-        QFETCH(double, shift);
+        QFETCH(int, rowAtTop);
+        QFETCH(double, p);
         QFETCH(qint64, category);
         PosRig rig;
         bootWithGroups(rig, {3, 2, 4});
@@ -898,20 +793,16 @@ private slots:
         DishPaneModel pane(rig.pos.get(), &profile, nullptr);
         pane.setViewWidth(392);
         pane.setTitleHeight(22);
-        const double height = 300;
-        QHash<QString, double> at{{"start", 0}, {"end", pane.contentHeight() - height}};
-        for (const DishListRow &row : pane.layout())
-            if (row.header)
-                at.insert(row.key, row.top);
-        QCOMPARE(pane.scrollTargetOf(2), at.value("h2"));
-        QCOMPARE(pane.scrollTargetOf(99), -1.0);
+        // Rows: 分类1 1,2 | 3 | 分类2 4,5 | 分类3 6,7 | 8,9.
+        QCOMPARE(pane.headerRowOf(2), 2);
+        QCOMPARE(pane.headerRowOf(99), -1);
+        QCOMPARE(pane.headerRowOf(QVariant()), -1);
         rig.pos->lines().filterDishesByCategory(2);
-        pane.setViewport(at.value(from) + shift, height);
-        pane.syncHighlight();
+        pane.syncHighlight(p, 900, rowAtTop);
         QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
-        // The last header cannot reach the top: its chip scrolls to the end.
-        pane.setViewport(0, pane.contentHeight() - at.value("h3") + 50);
-        QCOMPARE(pane.scrollTargetOf(3), at.value("h3") - 50);
+        // No row at the top (the view not laid out yet): the chip stays.
+        pane.syncHighlight(300, 900, -1);
+        QCOMPARE(rig.pos->state().dishCategoryId, std::optional<qint64>(category));
     }
 
     // A search changes the dish groups by rows: a group left without dishes goes, the group that
@@ -989,7 +880,7 @@ private slots:
     }
 
     // Busy going on and off for a write rewrites no button, no line and no table card: the panes
-    // only say they are busy, and each button carries the look the rules give it while busy.
+    // only say they are busy, and each button says whether it waits meanwhile.
     void busyRewritesNothing()
     {
         PosRig rig;
@@ -1004,43 +895,21 @@ private slots:
         rig.adopt(json);
         const DishOrder shown = DishOrder::fromJson(json);
 
-        // The look while busy is the one the rules give for busy.
-        const auto busyLook = [](const QVariantList &drawn) {
-            QStringList out;
-            for (const QVariant &button : drawn)
-                out.append(button.toMap().value("key").toString() + ":"
-                           + (button.toMap().value("busyEnabled").toBool() ? "on" : "off"));
-            return out;
-        };
-        const auto rules = [](const QList<PaneButton> &buttons) {
-            QStringList out;
-            for (const PaneButton &button : buttons)
-                out.append(button.key + ":" + (button.enabled ? "on" : "off"));
-            return out;
-        };
-        QCOMPARE(busyLook(pane.headerButtons()), rules(OrderPaneModel::headerButtons(shown, true, kEveryKey)));
-        QCOMPARE(busyLook(pane.featureButtons()),
-                 rules(OrderPaneModel::featureButtons(shown, rig.pos->state().features, true, kEveryKey)));
-        QCOMPARE(busyLook(pane.bottomButtons()), rules(OrderPaneModel::bottomButtons(shown, true, kEveryKey)));
-        const QList<OrderLineRow> busyRows = OrderPaneModel::lineRows(shown, true, kEveryKey);
-        QCOMPARE(pane.lines()->rows().size(), busyRows.size());
-        for (qsizetype i = 0; i < busyRows.size(); ++i) {
-            const OrderLineRow &drawn = pane.lines()->rows().at(i);
-            QCOMPARE(drawn.plus.busyEnabled, busyRows.at(i).plus.enabled);
-            QCOMPARE(drawn.remove.busyEnabled, busyRows.at(i).remove.enabled);
-            QCOMPARE(drawn.reprint.busyEnabled, busyRows.at(i).reprint.enabled);
-            QCOMPARE(drawn.giveBack.busyEnabled, busyRows.at(i).giveBack.enabled);
-        }
+        // The pane draws the rules' buttons as they are, made once whatever the flag.
+        QCOMPARE(pane.headerButtons(), toVariantList(OrderPaneModel::headerButtons(shown, kEveryKey)));
+        QCOMPARE(pane.featureButtons(),
+                 toVariantList(OrderPaneModel::featureButtons(shown, rig.pos->state().features, kEveryKey)));
+        QCOMPARE(pane.bottomButtons(), toVariantList(OrderPaneModel::bottomButtons(shown, kEveryKey)));
+        QCOMPARE(pane.lines()->rows(), OrderPaneModel::lineRows(shown, kEveryKey));
         // A cooking line's reprint still takes a tap while busy; its return waits.
-        QVERIFY(pane.lines()->rows().at(1).reprint.busyEnabled);
-        QVERIFY(!pane.lines()->rows().at(1).giveBack.busyEnabled);
+        QVERIFY(!pane.lines()->rows().at(1).reprint.waitsWhileBusy);
+        QVERIFY(pane.lines()->rows().at(1).giveBack.waitsWhileBusy);
         QVERIFY(pane.lines()->rows().at(1).giveBack.enabled);
 
         QSignalSpy changed(&pane, &OrderPaneModel::changed);
         QSignalSpy header(&pane, &OrderPaneModel::headerButtonsChanged);
         QSignalSpy features(&pane, &OrderPaneModel::featureButtonsChanged);
         QSignalSpy bottom(&pane, &OrderPaneModel::bottomButtonsChanged);
-        QSignalSpy busy(&pane, &OrderPaneModel::busyChanged);
         QSignalSpy tablesChanged(&tables, &TablePaneModel::changed);
         QSignalSpy pickup(&tables, &TablePaneModel::pickupEnabledChanged);
         RowSignalLog lines(pane.lines());
@@ -1061,6 +930,64 @@ private slots:
         QCOMPARE(changed.count() + header.count() + features.count() + bottom.count() + tablesChanged.count(), 0);
         QCOMPARE(lines.entries, QStringList{});
         QCOMPARE(cards.entries, QStringList{});
+    }
+
+    // The panes show busy only once the flag has stayed on for the delay, so a write answered
+    // sooner greys nothing; shown, it ends with the flag, and a write that ended shows nothing
+    // later. The delay runs on the clock the test moves.
+    void busyShowsAfterADelay_data()
+    {
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::addColumn<bool>("shown");
+        const qint64 delay = PosNotifier::busyShowDelay.count();
+        QTest::newRow("answered just before the delay") << delay - 1 << false;
+        QTest::newRow("answered right away") << qint64(0) << false;
+        QTest::newRow("still running at the delay") << delay << true;
+        QTest::newRow("running long after it") << 5 * delay << true;
+    }
+    void busyShowsAfterADelay()
+    {
+        QFETCH(qint64, waitedMs);
+        QFETCH(bool, shown);
+        PosRig rig;
+        Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, &rig.clock);
+        const auto ownClock = qScopeGuard(
+            [] { Registry::instance().put(QStringLiteral("clockProvider"), Registry::Scope::Process, nullptr); });
+        rig.started({}, QJsonArray{PosJson::dish(1, "米饭", 1)});
+        rig.adopt(PosJson::order(40, {{"dish_order_items", QJsonArray{line(1, "pending")}}}));
+        HeldProfileSource profile;
+        OrderPaneModel pane(rig.pos.get(), &profile);
+        TablePaneModel tables(rig.pos.get());
+        QList<bool> heard;
+        connect(rig.pos.get(), &PosNotifier::busyShownChanged, this, [&] {
+            heard.append(rig.pos->busyShown());
+            QCOMPARE(pane.busyShown(), rig.pos->busyShown());
+            QCOMPARE(tables.busyShown(), rig.pos->busyShown());
+            // Never shown without the flag.
+            QVERIFY(rig.pos->busy() || !rig.pos->busyShown());
+        });
+        QSignalSpy paneHeard(&pane, &OrderPaneModel::busyShownChanged);
+        QSignalSpy tablesHeard(&tables, &TablePaneModel::busyShownChanged);
+
+        rig.backend.enqueue("POST", PosPaths::items, FakeAnswer::ok(QJsonObject{}).heldBack());
+        rig.backend.enqueue("GET", PosPaths::order(40), FakeAnswer::ok(PosJson::order(40)));
+        QCoro::Task<> write = rig.pos->lines().addDish(rig.pos->state().dishes.first());
+        QTRY_COMPARE(rig.backend.count("POST", PosPaths::items), 1);
+        QVERIFY(rig.pos->busy());
+        QVERIFY(!rig.pos->busyShown());
+        rig.clock.advance(waitedMs);
+        QCOMPARE(rig.pos->busyShown(), shown);
+        QCOMPARE(pane.busyShown(), shown);
+        QCOMPARE(tables.busyShown(), shown);
+
+        QCOMPARE(rig.backend.releaseHeld(), 1);
+        finish(std::move(write));
+        QVERIFY(!rig.pos->busy());
+        QVERIFY(!rig.pos->busyShown());
+        rig.clock.advance(PosNotifier::busyShowDelay.count());
+        QCOMPARE(heard, shown ? (QList<bool>{true, false}) : QList<bool>());
+        QCOMPARE(paneHeard.count(), heard.size());
+        QCOMPARE(tablesHeard.count(), heard.size());
     }
 
     // After a reload the search field is told the keyword in force; the last group has no chip.

@@ -3,6 +3,8 @@
 #include "core/api/api_client.h"
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "core/registry/registry.h"
 #include "data/repositories/canteen_feature_repository.h"
 #include "data/repositories/canteen_order_repository.h"
@@ -41,11 +43,34 @@ PosNotifier::PosNotifier(PosRepositories repositories, QObject *parent)
     , m_members(std::make_unique<PosMembers>(*this))
     , m_rooms(std::make_unique<PosRooms>(*this))
     , m_shift(std::make_unique<PosShift>(*this))
+    , m_busyDelay(appClock()->createTimer(this))
 {
+    m_busyDelay->setSingleShot(true);
+    connect(m_busyDelay, &ClockTimer::timeout, this, [this] { _showBusy(busy()); });
+    connect(this, &PosNotifier::stateChanged, this, &PosNotifier::_followBusy);
+    _followBusy();
     QTimer::singleShot(0, this, [this] { launchTask(boot(), QStringLiteral("workbench start-up load")); });
 }
 
 PosNotifier::~PosNotifier() = default;
+
+void PosNotifier::_followBusy()
+{
+    if (!busy()) {
+        m_busyDelay->stop();
+        _showBusy(false);
+    } else if (!m_busyShown && !m_busyDelay->isActive()) {
+        m_busyDelay->start(busyShowDelay);
+    }
+}
+
+void PosNotifier::_showBusy(bool shown)
+{
+    if (shown == m_busyShown)
+        return;
+    m_busyShown = shown;
+    emit busyShownChanged();
+}
 
 QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
 {

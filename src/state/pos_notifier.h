@@ -11,10 +11,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class ClockTimer;
 class PosLines;
 class PosMembers;
 class PosOrders;
@@ -45,10 +47,16 @@ class PosNotifier : public StateHolder<PosState>
     Q_PROPERTY(PosState state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool booting READ booting NOTIFY stateChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    // `busy` as the screens draw it: on once the flag has stayed on for busyShowDelay, off with the
+    // flag at once. A write answered sooner never dims or greys anything, so a quick tap does not
+    // flicker; the controls still act by `busy` itself and take no tap meanwhile.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyShownChanged)
     // The pending message, "" when there is none.
     Q_PROPERTY(QString toast READ toastText NOTIFY stateChanged)
 
 public:
+    static constexpr std::chrono::milliseconds busyShowDelay{200};
+
     // Starts the start-up load as soon as the current step of the event loop has finished, so
     // the state exists (booting) before the first answer writes to it.
     explicit PosNotifier(PosRepositories repositories, QObject *parent = nullptr);
@@ -56,6 +64,7 @@ public:
 
     bool booting() const { return m_state.booting; }
     bool busy() const { return m_state.busy; }
+    bool busyShown() const { return m_busyShown; }
     QString toastText() const { return m_state.toast.value_or(QString()); }
 
     // ---- The operations, by area ------------------------------------------------------------
@@ -89,6 +98,9 @@ public:
     // None when the read failed or its answer may not be written.
     QCoro::Task<std::optional<DishOrder>> readOrderAgain(qint64 orderId);
 
+signals:
+    void busyShownChanged();
+
 private:
     // The areas write through the holder (pos_area.h).
     friend class PosArea;
@@ -98,8 +110,14 @@ private:
     template<typename T>
     QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Run context,
                         QStringList *errors);
+    // Follows `busy` into busyShown: on after the delay, off at once.
+    void _followBusy();
+    void _showBusy(bool shown);
 
     PosRepositories m_repositories;
+    // On the app clock, so a test moves it past the delay instead of waiting.
+    ClockTimer *m_busyDelay = nullptr;
+    bool m_busyShown = false;
     quint64 m_unansweredWrites = 0;
     std::unique_ptr<PosTables> m_tables;
     std::unique_ptr<PosLines> m_lines;

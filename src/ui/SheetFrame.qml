@@ -53,6 +53,12 @@ Drawer {
     readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
     // qmllint enable type
 
+    // A screen reader names the sheet by its title (on its popup item, where Qt 6.4 reads it).
+    Binding {
+        target: sheet.background && sheet.background.parent ? sheet.background.parent.Accessible : null
+        property: "name"
+        value: sheet.title
+    }
     edge: Qt.BottomEdge
     modal: true
     // The sheet takes the keyboard focus when it opens, so Esc reaches it.

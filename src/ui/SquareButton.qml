@@ -4,17 +4,20 @@ import QtQuick.Templates as T
 import CanteenDesk
 
 // A small square icon button of an order line, from its description (PaneButton); its tooltip is
-// its label, or the refusal without the permission. While busy it draws the busy look given, and a
-// tap reports activated() when the description lets the button act. It
-// draws itself whole, so it stands on the plain template rather than the style's tool button,
-// whose icon colour and sizes it would work out for every one of an order's lines and not show.
+// its label, or the refusal without the permission; a tap reports activated() when the description
+// lets the button act. It draws itself whole, so it stands on the plain template rather than the
+// style's tool button, whose icon colour and sizes it would work out for every one of an order's
+// lines and not show.
 T.ToolButton {
     id: control
 
     property var spec: ({})
-    // The line's busy flag: the busy look is drawn as the frames show the flag, and a tap acts by
-    // the flag itself, for the look goes on only with the next frame.
-    property BusyLook busyLook: null
+    // The line's busy flag, and the same as the pane shows it (a moment later): a button that
+    // waits while busy (spec.waitsWhileBusy) is greyed by the shown flag, and a tap acts by the
+    // flag itself.
+    property bool busy: false
+    property bool busyShown: false
+    readonly property bool waits: spec.waitsWhileBusy === true
     property string iconName
     property string label
     property color tone: AppTheme.primary
@@ -24,8 +27,7 @@ T.ToolButton {
     padding: 0
     signal activated()
 
-    enabled: busyLook !== null && busyLook.shown && spec.busyEnabled !== undefined ? spec.busyEnabled === true
-                                                                                  : spec.enabled === true
+    enabled: spec.enabled === true && !(busyShown && waits)
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label + (spec.tooltip && spec.tooltip !== label ? "，" + spec.tooltip : "")
@@ -41,11 +43,7 @@ T.ToolButton {
             color: control.enabled ? control.tone : AppTheme.disabledContent
         }
     }
-    onClicked: {
-        if (busyLook !== null && busyLook.busy && spec.busyEnabled !== undefined ? spec.busyEnabled === true
-                                                                               : spec.enabled === true)
-            activated()
-    }
+    onClicked: if (spec.enabled === true && !(busy && waits)) activated()
 
     background: Rectangle {
         radius: 6

@@ -172,7 +172,7 @@ struct QuietChange
 QuietChange memberSearch(AppHarness &app, QQuickWindow *window)
 {
     QuietChange r;
-    QQuickItem *rows = ViewTest::findItem(window, QStringLiteral("dishRows"));
+    QQuickItem *rows = ViewTest::findItem(window, QStringLiteral("dishGroups"));
     auto *groups = rows ? qobject_cast<QAbstractItemModel *>(rows->property("model").value<QObject *>()) : nullptr;
     PosNotifier *pos = posProvider();
     if (!groups || !pos)

@@ -207,6 +207,8 @@ AppDialog {
             HoverHandler { id: returnHover }
             ToolTip.text: dialog.model.returnReason
             ToolTip.visible: returnHover.hovered && !returnButton.enabled
+            // Nor a tap: greyed without the right, a tap on it says why.
+            RefusedTaps {}
 
             Button {
                 id: returnButton
@@ -215,6 +217,7 @@ AppDialog {
                 flat: true
                 text: "撤回结账"
                 enabled: dialog.model.returnAllowed
+                readonly property var spec: ({ refusal: dialog.model.returnReason })
                 font.pixelSize: AppTheme.fontSubtitle
                 Material.foreground: enabled ? AppTheme.error : AppTheme.outlineVariant
                 Accessible.name: text

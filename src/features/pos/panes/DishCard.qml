@@ -8,7 +8,7 @@ Rectangle {
     id: root
 
     property var card: ({})
-    // The workbench is busy, as the frames show it: dimmed (a tap does nothing then; the pane's
+    // The workbench is busy, as the pane shows it: dimmed (a tap does nothing then; the pane's
     // rules say so).
     property bool busy: false
     signal tapped()

@@ -6,8 +6,8 @@ import QtQuick.Layouts
 import CanteenDesk
 
 // The centre column: the menu grouped by category, a search field, category chips that follow the
-// scroll, and one card per dish, made only for the rows in view. A tap on an enabled card asks the page to add the dish; a long
-// press asks about the sold-out mark.
+// scroll, and one card per dish, made only for the rows in view. A tap on an enabled card asks the
+// page to add the dish; a long press asks about the sold-out mark.
 Rectangle {
     id: pane
     objectName: "dishPane"
@@ -23,10 +23,6 @@ Rectangle {
         onAddRequested: (dishId) => pane.addRequested(dishId)
         onFieldTextReset: (text) => searchField.text = text
     }
-
-    // The cards dim as the frames show the busy flag; a tap on a card asks the model, which goes by
-    // the flag itself.
-    BusyLook { id: cardsBusy; busy: dishes.busy }
 
     Component.onCompleted: searchField.text = dishes.keyword
 
@@ -135,15 +131,17 @@ Rectangle {
                 font.weight: Font.Bold
             }
 
-            // The rows are placed by the model, which makes only those in view or near it.
-            Flickable {
+            // One row per row of a group's cards; the view makes the rows in view and its buffer
+            // around them, and a row that leaves the view lends its items to the one that comes in.
+            ListView {
                 id: groupList
                 objectName: "dishGroups"
                 anchors.fill: parent
                 clip: true
                 visible: !dishes.empty
-                contentWidth: width
-                contentHeight: dishes.contentHeight
+                model: dishes.rows
+                reuseItems: true
+                cacheBuffer: Math.max(320, height / 2)
                 ScrollBar.vertical: ScrollBar {}
 
                 function jumpTo(categoryId) {
@@ -151,101 +149,96 @@ Rectangle {
                     afterFrame.categoryId = categoryId
                     afterFrame.restart()
                 }
-                // The scroll starts once the selected chip has been drawn.
+                function syncHighlight() {
+                    dishes.syncHighlight(contentY - originY, contentHeight - height,
+                                         indexAt(0, contentY + dishes.reachedWithin))
+                }
+                // The scroll starts once the selected chip has been drawn: from here to where the
+                // header stands at the top (or the list's end), and on its last step the header
+                // placed exactly, as the rows far off were only estimated.
                 Timer {
                     id: afterFrame
                     property var categoryId
                     interval: 0
                     onTriggered: {
-                        const target = dishes.scrollTargetOf(categoryId)
-                        if (target < 0)
+                        const row = dishes.headerRowOf(categoryId)
+                        if (row < 0)
                             return
-                        scroll.to = target
-                        scroll.restart()
+                        scroll.stop()
+                        const from = groupList.contentY
+                        groupList.positionViewAtIndex(row, ListView.Beginning)
+                        scroll.row = row
+                        scroll.from = from
+                        scroll.to = groupList.contentY
+                        groupList.contentY = from
+                        scroll.start()
                     }
                 }
                 Timer {
                     id: highlightLater
                     interval: 0
-                    onTriggered: dishes.syncHighlight()
+                    onTriggered: groupList.syncHighlight()
                 }
                 NumberAnimation {
                     id: scroll
+                    property int row: -1
                     target: groupList
                     property: "contentY"
                     duration: 260
                     easing.type: Easing.OutCubic
+                    onFinished: groupList.positionViewAtIndex(row, ListView.Beginning)
                 }
-                onContentYChanged: {
-                    dishes.setViewport(contentY, height)
-                    dishes.syncHighlight()
-                }
-                onHeightChanged: dishes.setViewport(contentY, height)
-                // A shorter list (a search) keeps the view inside it.
-                onContentHeightChanged: {
-                    const end = Math.max(0, contentHeight - height)
-                    if (contentY > end)
-                        contentY = end
-                    highlightLater.restart()
-                }
-                Component.onCompleted: dishes.setViewport(contentY, height)
+                onContentYChanged: syncHighlight()
+                onContentHeightChanged: highlightLater.restart()
 
-                Repeater {
-                    objectName: "dishRows"
-                    model: dishes.rows
-                    delegate: Item {
-                        id: row
-                        required property bool header
-                        required property string name
-                        required property int count
-                        required property var cards
-                        required property int cardCount
-                        required property int cardSlots
-                        required property real rowTop
-                        required property real rowHeight
-                        required property bool shown
+                // A group's first row shows its header over its cards.
+                delegate: Item {
+                    id: row
+                    required property bool first
+                    required property string name
+                    required property int count
+                    required property var cards
+                    required property int cardCount
+                    required property real rowHeight
+                    width: groupList.width
+                    height: rowHeight
 
-                        visible: shown
-                        y: rowTop
-                        width: groupList.width
-                        height: rowHeight
-
-                        Row {
-                            visible: row.header
-                            spacing: AppTheme.spacingSmall
-                            AppLabel {
-                                id: groupName
-                                objectName: "dish-group-title-" + row.name
-                                text: row.name
-                                font.pixelSize: AppTheme.fontBodyLarge
-                                font.weight: Font.Bold
-                                color: AppTheme.onSurface
-                            }
-                            AppLabel {
-                                text: row.count
-                                font.pixelSize: AppTheme.fontSmall
-                                color: AppTheme.onSurfaceVariant
-                                anchors.baseline: groupName.baseline
-                            }
+                    Row {
+                        visible: row.first
+                        spacing: AppTheme.spacingSmall
+                        AppLabel {
+                            id: groupName
+                            objectName: "dish-group-title-" + row.name
+                            text: row.name
+                            font.pixelSize: AppTheme.fontBodyLarge
+                            font.weight: Font.Bold
+                            color: AppTheme.onSurface
                         }
+                        AppLabel {
+                            text: row.count
+                            font.pixelSize: AppTheme.fontSmall
+                            color: AppTheme.onSurfaceVariant
+                            anchors.baseline: groupName.baseline
+                        }
+                    }
 
-                        Row {
-                            visible: !row.header
-                            spacing: dishes.cardGap
-                            // By position: a card keeps its item when what it shows changes,
-                            // and a slot keeps the items of its widest row.
-                            Repeater {
-                                model: row.header ? 0 : row.cardSlots
-                                delegate: DishCard {
-                                    required property int index
-                                    visible: index < row.cardCount
-                                    card: row.cards[index] ?? ({})
-                                    busy: cardsBusy.shown
-                                    width: dishes.cardWidth
-                                    height: dishes.cardHeight
-                                    onTapped: dishes.tap(card.dishId)
-                                    onLongPressed: dishes.longPress(card.dishId)
-                                }
+                    Row {
+                        y: row.first ? dishes.headerHeight : 0
+                        spacing: dishes.cardGap
+                        // By position, as many as a row holds: a card keeps its item when the row
+                        // is filled with other dishes.
+                        Repeater {
+                            model: dishes.columns
+                            delegate: DishCard {
+                                required property int index
+                                visible: index < row.cardCount
+                                card: row.cards[index] ?? ({})
+                                // Dimmed as the pane shows busy; a tap asks the model, which goes by the flag itself.
+                                busy: dishes.busyShown
+                                width: dishes.cardWidth
+                                height: dishes.cardHeight
+                                onTapped: dishes.tap(card.dishId)
+                                onLongPressed: dishes.longPress(card.dishId)
                             }
                         }
                     }

@@ -11,8 +11,10 @@ Item {
     id: row
 
     required property PosPageController controller
-    // The order pane's busy flag: the buttons draw its busy look and act by it.
-    property BusyLook busyLook: null
+    // The order pane's busy flag and the same as the pane shows it: the buttons that wait act by
+    // the one and are greyed by the other.
+    property bool busy: false
+    property bool busyShown: false
     required property var itemId
     required property string name
     required property bool cancelled
@@ -165,7 +167,8 @@ Item {
             SquareButton {
                 objectName: "line-minus-" + row.itemId
                 spec: row.minus
-                busyLook: row.busyLook
+                busy: row.busy
+                busyShown: row.busyShown
                 iconName: "remove"
                 label: "减一份 " + row.name
                 onActivated: row.controller.changeQuantity(row.itemId, -1)
@@ -179,7 +182,8 @@ Item {
             SquareButton {
                 objectName: "line-plus-" + row.itemId
                 spec: row.plus
-                busyLook: row.busyLook
+                busy: row.busy
+                busyShown: row.busyShown
                 iconName: "add"
                 label: "加一份 " + row.name
                 onActivated: row.controller.changeQuantity(row.itemId, 1)
@@ -189,7 +193,8 @@ Item {
             objectName: "line-remove-" + row.itemId
             visible: row.trailing === "delete"
             spec: row.remove
-            busyLook: row.busyLook
+            busy: row.busy
+            busyShown: row.busyShown
             iconName: "delete"
             label: "删除 " + row.name
             tone: AppTheme.error
@@ -200,7 +205,8 @@ Item {
             SquareButton {
                 objectName: "line-reprint-" + row.itemId
                 spec: row.reprint
-                busyLook: row.busyLook
+                busy: row.busy
+                busyShown: row.busyShown
                 iconName: "print"
                 label: "补打厨单 " + row.name
                 onActivated: row.controller.reprintKitchenItem(row.itemId)
@@ -211,7 +217,8 @@ Item {
             SquareButton {
                 objectName: "line-return-" + row.itemId
                 spec: row.giveBack
-                busyLook: row.busyLook
+                busy: row.busy
+                busyShown: row.busyShown
                 iconName: "close"
                 label: "退菜 " + row.name
                 tone: AppTheme.error

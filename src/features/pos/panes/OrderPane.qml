@@ -17,8 +17,6 @@ Rectangle {
     color: AppTheme.surface
 
     OrderPaneModel { id: order }
-    // The order's busy flag, as the buttons draw it and act by it.
-    BusyLook { id: orderBusy; busy: order.busy }
 
     Rectangle {
         width: 1
@@ -39,7 +37,8 @@ Rectangle {
             PaneActionButton {
                 required property int index
                 spec: row.buttons[index] ?? ({})
-                busyLook: orderBusy
+                busy: order.busy
+                busyShown: order.busyShown
                 onActivated: (key) => pane.controller.trigger(key)
             }
         }
@@ -93,7 +92,7 @@ Rectangle {
 
         function make() {
             if (order.hasOrder && !item)
-                setSource("OrderView.qml", { order: order, controller: pane.controller, busyLook: orderBusy })
+                setSource("OrderView.qml", { order: order, controller: pane.controller })
         }
         Component.onCompleted: make()
         Connections {

@@ -13,8 +13,6 @@ ColumnLayout {
 
     required property OrderPaneModel order
     required property PosPageController controller
-    // The order's busy flag, as the buttons draw it and act by it.
-    required property BusyLook busyLook
 
     spacing: 0
 
@@ -37,7 +35,8 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 spec: grid.buttons[index] ?? ({})
-                busyLook: view.busyLook
+                busy: view.order.busy
+                busyShown: view.order.busyShown
                 onActivated: (key) => view.controller.trigger(key)
             }
         }
@@ -124,8 +123,8 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: AppTheme.tapSize
                     implicitHeight: AppTheme.tapSize
-                    // Looks as the frames show the busy flag, and acts by the flag itself.
-                    enabled: !view.busyLook.shown
+                    // Greyed by the busy flag as the pane shows it; a tap acts by the flag itself.
+                    enabled: !view.order.busyShown
                     Accessible.name: "收起订单"
                     ToolTip.visible: hovered
                     ToolTip.text: "收起订单"
@@ -147,7 +146,8 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spec: view.order.headerButtons[index] ?? ({})
-                        busyLook: view.busyLook
+                        busy: view.order.busy
+                        busyShown: view.order.busyShown
                         onActivated: (key) => view.controller.trigger(key)
                     }
                 }
@@ -250,7 +250,8 @@ ColumnLayout {
             delegate: OrderLineRow {
                 width: lineList.width
                 controller: view.controller
-                busyLook: view.busyLook
+                busy: view.order.busy
+                busyShown: view.order.busyShown
             }
             // A line just added is brought into view (after the list has laid it out). The last
             // line stays in view while the rows above take the list's room (a member, a
@@ -328,7 +329,8 @@ ColumnLayout {
                 implicitHeight: AppTheme.mainButtonHeight
                 font.pixelSize: AppTheme.fontBodyLarge
                 spec: view.order.bottomButtons[index] ?? ({})
-                busyLook: view.busyLook
+                busy: view.order.busy
+                busyShown: view.order.busyShown
                 onActivated: (key) => view.controller.trigger(key)
             }
         }

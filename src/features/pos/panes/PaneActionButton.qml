@@ -4,10 +4,10 @@ import QtQuick.Templates as T
 import CanteenDesk
 
 // A pane's outlined action button drawn from its description (PaneButton: key, text, enabled,
-// tooltip, danger, filled, and busyEnabled, busyFilled for while its pane is busy); a tap reports
-// the key. It draws itself whole, so it stands on the plain button template, with the style's
-// sizes and paddings, rather than on the style's button, whose shadow, icon and colours it would
-// work out for each of a pane's buttons, and again each time the pane turns busy, and not show.
+// tooltip, danger, filled, waitsWhileBusy); a tap reports the key. It draws itself whole, so it
+// stands on the plain button template, with the style's sizes and paddings, rather than on the
+// style's button, whose shadow, icon and colours it would work out for each of a pane's buttons,
+// and again each time the pane turns busy, and not show.
 T.Button {
     id: control
 
@@ -16,17 +16,17 @@ T.Button {
     padding: 12
 
     property var spec: ({})
-    // The pane's busy flag (none for a button without a busy look): the description's busy look is
-    // drawn as the frames show the flag (one without it stays as it is), and a tap acts by the flag
-    // itself, for the look goes on only with the next frame.
-    property BusyLook busyLook: null
-    readonly property bool drawsBusy: busyLook !== null && busyLook.shown && spec.busyEnabled !== undefined
-    readonly property bool filled: drawsBusy ? spec.busyFilled === true : spec.filled === true
+    // The pane's busy flag, and the same as the pane shows it (a moment later): a button that
+    // waits while busy is greyed by the shown flag, and a tap acts by the flag itself.
+    property bool busy: false
+    property bool busyShown: false
+    readonly property bool waits: spec.waitsWhileBusy === true
+    readonly property bool filled: spec.filled === true
     signal activated(string key)
 
     objectName: "paneButton-" + (spec.key || "")
     text: spec.text || ""
-    enabled: drawsBusy ? spec.busyEnabled === true : spec.enabled === true
+    enabled: spec.enabled === true && !(busyShown && waits)
     topInset: 0
     bottomInset: 0
     leftPadding: AppTheme.spacingSmall
@@ -65,9 +65,5 @@ T.Button {
         border.color: control.enabled ? control.tone : AppTheme.outlineVariant
     }
 
-    onClicked: {
-        if (busyLook !== null && busyLook.busy && spec.busyEnabled !== undefined ? spec.busyEnabled === true
-                                                                               : spec.enabled === true)
-            activated(spec.key)
-    }
+    onClicked: if (spec.enabled === true && !(busy && waits)) activated(spec.key)
 }

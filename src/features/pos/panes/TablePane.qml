@@ -20,9 +20,8 @@ Rectangle {
     color: AppTheme.surface
 
     TablePaneModel { id: tables }
-    // The takeaway buttons wait while the workbench is busy: they look so as the frames show the
-    // flag, and a tap acts by the flag itself.
-    BusyLook { id: pickupWaits; busy: !tables.pickupEnabled }
+    // The takeaway buttons wait while the workbench is busy: greyed by the flag as the pane shows
+    // it, and a tap acts by the flag itself.
 
     Rectangle {
         anchors.right: parent.right
@@ -200,7 +199,7 @@ Rectangle {
             bottomInset: 0
             text: "外带 / 打包开单"
             font.pixelSize: AppTheme.fontBodyLarge
-            enabled: !pickupWaits.shown
+            enabled: !tables.busyShown
             Material.background: AppTheme.primary
             Material.foreground: AppTheme.onPrimary
             highlighted: true
@@ -258,7 +257,7 @@ Rectangle {
             ToolButton {
                 objectName: "railPickup"
                 Layout.alignment: Qt.AlignHCenter
-                enabled: !pickupWaits.shown
+                enabled: !tables.busyShown
                 Accessible.name: "外带 / 打包开单"
                 ToolTip.visible: hovered && visible
                 ToolTip.text: "外带 / 打包开单"

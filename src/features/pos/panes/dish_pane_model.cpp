@@ -12,13 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A header this close to the top of the list (or closer) counts as reached.
-constexpr double kReachedWithin = 8.0;
-
-} // namespace
-
 QVariantMap DishCard::toMap() const
 {
     QVariantList tagList;
@@ -75,24 +68,15 @@ DishCard DishPaneModel::card(const Dish &dish, const std::optional<QString> &blo
     return card;
 }
 
-int DishPaneModel::chooseHighlightTarget(double p, double m, const QList<std::optional<double>> &headerTops)
+int DishPaneModel::chooseHighlightTarget(double p, double m, int groupAtTop, int groupCount)
 {
-    if (headerTops.isEmpty())
+    if (groupCount <= 0)
         return -1;
     if (p <= kReachedWithin)
         return 0;
     if (m > 0 && p >= m - 1)
-        return int(headerTops.size()) - 1;
-    int target = 0;
-    for (qsizetype i = 0; i < headerTops.size(); ++i) {
-        if (!headerTops.at(i))
-            continue;
-        if (*headerTops.at(i) <= kReachedWithin)
-            target = int(i);
-        else
-            break;
-    }
-    return target;
+        return groupCount - 1;
+    return groupAtTop < groupCount ? groupAtTop : -1;
 }
 
 // ---- Groups -------------------------------------------------------------------------------------
@@ -137,19 +121,10 @@ void DishChipsModel::setChips(QList<DishChip> chips)
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
-namespace {
-
-QString categoryKey(const std::optional<qint64> &id)
-{
-    return id ? QString::number(*id) : QStringLiteral("-");
-}
-
-} // namespace
-
 DishRowsModel::DishRowsModel(QObject *parent)
     : KeyedListModel(parent)
-    , m_rows(this, [](const DishListRow &row) { return row.slot; },
-             {{HeaderRole, "header", [](const DishListRow &row) { return row.header; }},
+    , m_rows(this, &DishListRow::place,
+             {{FirstRole, "first", &DishListRow::first},
               {CategoryIdRole, "categoryId", &DishListRow::categoryId,
                [](const std::optional<qint64> &id) { return id ? QVariant(*id) : QVariant(); }},
               {NameRole, "name", &DishListRow::name},
@@ -163,37 +138,44 @@ DishRowsModel::DishRowsModel(QObject *parent)
                    return list;
                }},
               {CardCountRole, "cardCount", [](const DishListRow &row) { return int(row.cards.size()); }},
-              {LastOfGroupRole, "lastOfGroup", [](const DishListRow &row) { return row.lastOfGroup; }},
-              {RowTopRole, "rowTop", [](const DishListRow &row) { return row.top; }},
-              {RowHeightRole, "rowHeight", [](const DishListRow &row) { return row.height; }},
-              {ShownRole, "shown", [](const DishListRow &row) { return row.shown; }},
-              {CardSlotsRole, "cardSlots", [](const DishListRow &row) { return row.itemSlots; }}})
+              {LastOfGroupRole, "lastOfGroup", &DishListRow::lastOfGroup},
+              {RowHeightRole, "rowHeight", &DishListRow::height}})
 {
 }
 
 QList<DishListRow> DishRowsModel::layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
                                          double cardHeight)
 {
-    QList<GridWindow::Group> keyed;
-    keyed.reserve(groups.size());
-    for (const DishGroupsModel::Group &group : groups)
-        keyed.append({categoryKey(group.categoryId), group.cards.size()});
-    const QList<GridRow> places =
-        GridWindow::layout(keyed, GridWindow::Metrics{columns, headerHeight, cardHeight, kRowGap, kGroupGap});
     QList<DishListRow> rows;
-    rows.reserve(places.size());
-    for (const GridRow &place : places) {
-        const DishGroupsModel::Group &group = groups.at(place.group);
-        DishListRow row;
-        static_cast<GridRow &>(row) = place;
-        row.categoryId = group.categoryId;
-        if (place.header) {
-            row.name = group.name;
-            row.count = int(group.cards.size());
-        } else {
-            row.cards = group.cards.mid(place.firstItem, place.itemCount);
-        }
-        rows.append(std::move(row));
+    if (columns <= 0)
+        return rows;
+    qsizetype count = 0;
+    for (const DishGroupsModel::Group &group : groups)
+        count += std::max<qsizetype>(1, (group.cards.size() + columns - 1) / columns);
+    rows.reserve(count);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const DishGroupsModel::Group &group = groups.at(g);
+        // A group without cards still shows its header.
+        qsizetype first = 0;
+        int n = 0;
+        do {
+            DishListRow row;
+            row.place = rows.size();
+            row.group = g;
+            row.categoryId = group.categoryId;
+            row.first = n == 0;
+            if (row.first) {
+                row.name = group.name;
+                row.count = int(group.cards.size());
+            }
+            row.cards = group.cards.mid(first, columns);
+            row.lastOfGroup = first + columns >= group.cards.size();
+            row.height = (row.first ? headerHeight : 0)
+                         + (row.cards.isEmpty() ? 0 : cardHeight + (row.lastOfGroup ? kGroupGap : kRowGap));
+            rows.append(std::move(row));
+            first += columns;
+            ++n;
+        } while (first < group.cards.size());
     }
     return rows;
 }
@@ -215,15 +197,20 @@ DishPaneModel::DishPaneModel(PosNotifier *pos, ProfileSource *profile, SnackBarS
     , m_pos(pos)
     , m_profile(profile)
     , m_snackBar(snackBar)
-    , m_viewport([this](double top, double bottom) { _show(top, bottom); })
 {
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &DishPaneModel::_sync);
+        connect(m_pos, &PosNotifier::busyShownChanged, this, &DishPaneModel::busyShownChanged);
         m_wasBooting = m_pos->booting();
     }
     if (m_profile)
         connect(m_profile, &ProfileSource::profileChanged, this, &DishPaneModel::_sync);
     _sync();
+}
+
+bool DishPaneModel::busyShown() const
+{
+    return m_pos && m_pos->busyShown();
 }
 
 void DishPaneModel::_sync()
@@ -289,11 +276,6 @@ double DishPaneModel::cardWidth() const
     return columns > 0 ? (m_viewWidth - DishRowsModel::kCardGap * (columns - 1)) / columns : 0;
 }
 
-double DishPaneModel::contentHeight() const
-{
-    return m_layout.isEmpty() ? 0 : m_layout.constLast().top + m_layout.constLast().height;
-}
-
 void DishPaneModel::setViewWidth(double width)
 {
     if (qFuzzyCompare(width + 1, m_viewWidth + 1))
@@ -312,22 +294,10 @@ void DishPaneModel::setTitleHeight(double height)
 
 void DishPaneModel::_relayout()
 {
-    // The title and the gap under it.
-    const double headerHeight = m_titleHeight + 8;
-    m_layout = m_titleHeight > 0 ? DishRowsModel::layout(m_groups.groups(), columns(), headerHeight, cardHeight())
-                                 : QList<DishListRow>();
+    // The columns and the cards' size first, so the rows' delegates take them as they change.
     emit geometryChanged();
-    m_viewport.relayout();
-}
-
-void DishPaneModel::setViewport(double top, double height)
-{
-    m_viewport.setViewport(top, height);
-}
-
-void DishPaneModel::_show(double top, double bottom)
-{
-    m_rows.setRows(GridWindow::intoSlots(m_rows.rows(), GridWindow::within(m_layout, top, bottom)));
+    m_rows.setRows(m_titleHeight > 0 ? DishRowsModel::layout(m_groups.groups(), columns(), headerHeight(), cardHeight())
+                                     : QList<DishListRow>());
 }
 
 QString DishPaneModel::countText() const
@@ -359,14 +329,15 @@ QString DishPaneModel::keyword() const
     return m_pos ? m_pos->state().dishKeyword : QString();
 }
 
-double DishPaneModel::scrollTargetOf(const QVariant &categoryId) const
+int DishPaneModel::headerRowOf(const QVariant &categoryId) const
 {
     if (!categoryId.isValid() || categoryId.isNull())
         return -1;
     const qint64 id = categoryId.toLongLong();
-    for (const DishListRow &row : m_layout)
-        if (row.header && row.categoryId == id)
-            return std::min(row.top, std::max(0.0, contentHeight() - m_viewport.height()));
+    const QList<DishListRow> &rows = m_rows.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.at(i).first && rows.at(i).categoryId == id)
+            return int(i);
     return -1;
 }
 
@@ -427,17 +398,14 @@ QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
     co_await m_pos->lines().toggleSoldOut(dish);
 }
 
-void DishPaneModel::syncHighlight()
+void DishPaneModel::syncHighlight(double p, double m, int rowAtTop)
 {
-    if (!m_pos || m_layout.isEmpty() || m_viewport.height() <= 0)
+    const QList<DishListRow> &rows = m_rows.rows();
+    if (!m_pos || rows.isEmpty())
         return;
-    QList<std::optional<double>> headerTops;
-    for (const DishListRow &row : m_layout)
-        if (row.header)
-            headerTops.append(row.top - m_viewport.top());
-    const int target =
-        chooseHighlightTarget(m_viewport.top(), std::max(0.0, contentHeight() - m_viewport.height()), headerTops);
-    if (target < 0 || target >= m_groups.groups().size())
+    const int groupAtTop = rowAtTop >= 0 && rowAtTop < rows.size() ? int(rows.at(rowAtTop).group) : -1;
+    const int target = chooseHighlightTarget(p, m, groupAtTop, int(m_groups.groups().size()));
+    if (target < 0)
         return;
     const std::optional<qint64> id = m_groups.groups().at(target).categoryId;
     if (id != m_pos->state().dishCategoryId)

@@ -2,7 +2,6 @@
 
 #include "data/models/admin_session.h"
 #include "data/models/dish.h"
-#include "ui/grid_window.h"
 #include "ui/keyed_list_model.h"
 
 #include <QHash>
@@ -101,22 +100,31 @@ private:
     KeyedRows<DishChip, qint64> m_chips;
 };
 
-// One row of the dish list: a group's header, or the next cards of a group, as many as a row of
-// the pane holds; its place in the list and its slot are the grid's (GridRow).
-struct DishListRow : GridRow
+// One row of the dish list: the next cards of a group, as many as a row of the pane holds, the
+// group's first row under its header.
+struct DishListRow
 {
+    // The row's place in the list, which keys it: a search, its clearing or a new width fills the
+    // rows in view in place, so the list keeps their items.
+    qsizetype place = 0;
+    // The group's place among the groups listed.
+    qsizetype group = 0;
     std::optional<qint64> categoryId;
-    // The group's name and its number of dishes (a header).
+    // The group's first row, under the group's name and its number of dishes.
+    bool first = false;
     QString name;
     int count = 0;
     QList<DishCard> cards;
+    // The group's last row of cards, followed by the wider gap before the next group.
+    bool lastOfGroup = false;
+    // The row's height: its header, its cards and the gap under them.
+    double height = 0;
     friend bool operator==(const DishListRow &, const DishListRow &) = default;
 };
 
-// The rows of the dish list that are in view or near it, as GridWindow places them into slots: a
-// row that stays keeps its slot and its item (one whose cards changed changes in place); a row
-// that comes into view, with a scroll, a search or its clearing, takes over the slot of one that
-// went, so its item and cards are filled anew instead of made.
+// Every row of the dish list, for the pane's list view (which makes only those in view or near
+// it), kept by place: a row whose cards changed changes in place, so a search, its clearing or a
+// new width fills the rows made instead of making them again.
 class DishRowsModel : public KeyedListModel
 {
     Q_OBJECT
@@ -124,17 +132,14 @@ class DishRowsModel : public KeyedListModel
     QML_UNCREATABLE("Made by DishPaneModel")
 public:
     enum Role {
-        HeaderRole = Qt::UserRole + 1,
+        FirstRole = Qt::UserRole + 1,
         CategoryIdRole,
         NameRole,
         CountRole,
         CardsRole,
         CardCountRole,
         LastOfGroupRole,
-        RowTopRole,
         RowHeightRole,
-        ShownRole,
-        CardSlotsRole,
     };
     explicit DishRowsModel(QObject *parent = nullptr);
 
@@ -143,9 +148,9 @@ public:
     static constexpr double kGroupGap = 16;
     static constexpr double kCardGap = 12;
 
-    // The groups' rows in order (GridWindow::layout): each header headerHeight high (its gap
-    // included), then the group's cards columns at a time in rows cardHeight high and the gap
-    // under them, each row with its group's name and cards. None for 0 columns.
+    // The groups' rows in order: each group's cards columns at a time in rows cardHeight high and
+    // the gap under them, its first row headerHeight higher (the header's gap included). None for
+    // 0 columns.
     static QList<DishListRow> layout(const QList<DishGroupsModel::Group> &groups, int columns, double headerHeight,
                                      double cardHeight);
 
@@ -153,7 +158,7 @@ public:
     void setRows(QList<DishListRow> rows);
 
 private:
-    KeyedRows<DishListRow, QString> m_rows;
+    KeyedRows<DishListRow, qsizetype> m_rows;
 };
 
 // The dish pane's rules: the count, the chips, the groups and their cards with the block reasons,
@@ -164,20 +169,25 @@ class DishPaneModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(DishGroupsModel *groups READ groups CONSTANT)
     // The list's layout, worked out here from the view's width and the height of a group's title,
-    // which the view sets: the columns, the cards' size, every row's place and the whole height.
+    // which the view sets: the columns, the cards' size and every row's height.
     Q_PROPERTY(double viewWidth READ viewWidth WRITE setViewWidth NOTIFY geometryChanged)
     Q_PROPERTY(double titleHeight READ titleHeight WRITE setTitleHeight NOTIFY geometryChanged)
     Q_PROPERTY(int columns READ columns NOTIFY geometryChanged)
+    // A group's header over its first row: the title and the gap under it.
+    Q_PROPERTY(double headerHeight READ headerHeight NOTIFY geometryChanged)
     Q_PROPERTY(double cardWidth READ cardWidth NOTIFY geometryChanged)
     Q_PROPERTY(double cardHeight READ cardHeight NOTIFY geometryChanged)
     // The gap between two cards of a row.
     Q_PROPERTY(double cardGap READ cardGap CONSTANT)
-    Q_PROPERTY(double contentHeight READ contentHeight NOTIFY geometryChanged)
-    // The rows in view or near it (setViewport).
+    // How far below the view's top a header counts as reached (syncHighlight).
+    Q_PROPERTY(double reachedWithin READ reachedWithin CONSTANT)
+    // Every row of the list, laid out for the view's width.
     Q_PROPERTY(DishRowsModel *rows READ rows CONSTANT)
     // While the workbench is busy every card is dimmed and takes no tap. Apart from the cards, so
     // that the flag going on and off for a tap changes no card.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The same as the pane draws it (PosNotifier::busyShown): the cards dim.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyShownChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(DishChipsModel *chips READ chips CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
@@ -191,19 +201,18 @@ public:
     // Why no dish may be added now; none when dishes may be added.
     static std::optional<QString> addBlockReason(const PosState &state, const std::optional<AdminSession> &profile);
     static DishCard card(const Dish &dish, const std::optional<QString> &blockReason, bool busy);
-    // The group whose chip the scroll position selects: p the offset, m the largest offset, and
-    // each group header's top against the top of the visible list (none: not laid out). -1
-    // without groups.
-    static int chooseHighlightTarget(double p, double m, const QList<std::optional<double>> &headerTops);
+    // The group whose chip the scroll position selects among groupCount: p the offset, m the
+    // largest offset, groupAtTop the group of the row a little below the view's top (-1: none).
+    // -1 without groups or without a row there.
+    static int chooseHighlightTarget(double p, double m, int groupAtTop, int groupCount);
 
     DishGroupsModel *groups() { return &m_groups; }
     DishRowsModel *rows() { return &m_rows; }
-    // Every row of the list, in view or not.
-    const QList<DishListRow> &layout() const { return m_layout; }
     double viewWidth() const { return m_viewWidth; }
     void setViewWidth(double width);
     double titleHeight() const { return m_titleHeight; }
     void setTitleHeight(double height);
+    double headerHeight() const { return m_titleHeight + 8; }
     // Cards at least about 190 wide, as many as fit with their gaps; none before the list has a
     // width.
     static int columnsFor(double width);
@@ -211,30 +220,27 @@ public:
     double cardWidth() const;
     double cardHeight() const { return cardWidth() / 1.5; }
     static double cardGap() { return DishRowsModel::kCardGap; }
-    double contentHeight() const;
     bool busy() const { return m_busy; }
+    bool busyShown() const;
     QString countText() const;
     DishChipsModel *chips() { return &m_chips; }
     QString emptyText() const;
     bool empty() const { return m_groups.rowCount() == 0; }
     QString keyword() const;
-    // Where the list scrolls to for a chip: the category's header at the top, or the list's end
-    // where it does not go that far; -1 when the category is not listed.
-    Q_INVOKABLE double scrollTargetOf(const QVariant &categoryId) const;
-    // The list shows [top, top + height): the rows in it and within a screen's part around it are
-    // made, the others go; after a new height alone, the rows around it follow a moment later.
-    Q_INVOKABLE void setViewport(double top, double height);
-    // The rows around the view are still to follow (a moment after a new layout or height).
-    bool aheadPending() const { return m_viewport.aheadPending(); }
+    // The category's first row (under its header), which a chip scrolls to the top; -1 when the
+    // category is not listed.
+    Q_INVOKABLE int headerRowOf(const QVariant &categoryId) const;
 
     // Submitting the field (its text as typed); the clear button sends "".
     Q_INVOKABLE void search(const QString &text);
     // A tap on a card: the page adds an enabled dish (addRequested); a disabled one says why.
     Q_INVOKABLE void tap(qint64 dishId);
     Q_INVOKABLE void longPress(qint64 dishId);
-    // The chip of the scroll position set by setViewport (chooseHighlightTarget on the headers'
-    // places).
-    Q_INVOKABLE void syncHighlight();
+    // The chip of the scroll position (chooseHighlightTarget): p the view's offset from the list's
+    // top, m the largest, rowAtTop the row a little below the view's top (-1: none).
+    Q_INVOKABLE void syncHighlight(double p, double m, int rowAtTop);
+    static constexpr double kReachedWithin = 8.0;
+    static double reachedWithin() { return kReachedWithin; }
     // A chip: the category is selected at once; the view then scrolls to it.
     Q_INVOKABLE void selectCategory(const QVariant &categoryId);
 
@@ -244,6 +250,7 @@ signals:
     void changed();
     void geometryChanged();
     void busyChanged();
+    void busyShownChanged();
     void addRequested(qint64 dishId);
     // The catalogue was loaded again: the search field shows the keyword in force.
     void fieldTextReset(const QString &text);
@@ -251,8 +258,6 @@ signals:
 private:
     void _sync();
     void _relayout();
-    // The rows that reach into [top, bottom) shown, in the slots of the rows now.
-    void _show(double top, double bottom);
     QList<DishChip> _chips() const;
     std::optional<Dish> _dish(qint64 dishId) const;
 
@@ -262,11 +267,8 @@ private:
     QPointer<SnackBarService> m_snackBar;
     DishGroupsModel m_groups;
     DishRowsModel m_rows;
-    QList<DishListRow> m_layout;
     double m_viewWidth = 0;
     double m_titleHeight = 0;
-    // The view's place and the part of the list made around it.
-    GridViewport m_viewport;
     bool m_busy = false;
     bool m_wasBooting = false;
     // What the cards were last made from: they are made again only when one of these changed, so

@@ -79,23 +79,21 @@ QString OrderPaneModel::zheLabel(double value)
     return text;
 }
 
-QList<PaneButton> OrderPaneModel::headerButtons(const DishOrder &order, bool busy,
-                                                const std::optional<AdminSession> &profile)
+QList<PaneButton> OrderPaneModel::headerButtons(const DishOrder &order, const std::optional<AdminSession> &profile)
 {
     const Gate update = gateOf(profile, kOrderUpdate);
     PaneButton voidButton =
-        gatedButton(QStringLiteral("voidOrder"), QStringLiteral("作废"), !busy && order.canVoid(), update,
+        gatedButton(QStringLiteral("voidOrder"), QStringLiteral("作废"), order.canVoid(), update,
                     order.voidLockReason().value_or(QStringLiteral("作废整单：本单菜品全部退回，已扣库存返还")));
     voidButton.danger = true;
     return {gatedButton(QStringLiteral("switchTable"), QStringLiteral("换台"),
-                        !busy && order.orderType == QLatin1String("hall_food"), update),
-            plainButton(QStringLiteral("printOrder"), QStringLiteral("打印小票"), !busy),
-            plainButton(QStringLiteral("printLabel"), QStringLiteral("打标签"), !busy),
-            plainButton(QStringLiteral("holds"), QStringLiteral("挂单箱"), !busy), voidButton};
+                        order.orderType == QLatin1String("hall_food"), update),
+            plainButton(QStringLiteral("printOrder"), QStringLiteral("打印小票"), true),
+            plainButton(QStringLiteral("printLabel"), QStringLiteral("打标签"), true),
+            plainButton(QStringLiteral("holds"), QStringLiteral("挂单箱"), true), voidButton};
 }
 
-QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
-                                             const std::optional<AdminSession> &profile)
+QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, const std::optional<AdminSession> &profile)
 {
     const bool editable = isOneOf(order.status, {"pending", "confirmed"});
     const bool returnable = isOneOf(order.status, {"pending", "confirmed", "checkouted"});
@@ -120,46 +118,34 @@ QList<OrderLineRow> OrderPaneModel::lineRows(const DishOrder &order, bool busy,
             row.priceLine += QStringLiteral(" · 含加价 ¥") + Money::text(item.comboExtraFee);
         row.amountText = Money::markedText(item.amount());
 
-        // A line's writes take no second tap while one runs on the order.
+        // A line's writes wait while one runs on the order (PaneButton::waitsWhileBusy); a kitchen
+        // reprint writes nothing on it and takes a tap meanwhile.
         if (editable && !row.cancelled) {
             row.stepperShown = true;
             row.quantityText = QString::number(item.quantity);
             // "−" on the last one takes the line off the order, so there it is a delete as well.
             const Gate &minusGate = item.quantity <= 1 && update.allowed ? remove : update;
-            row.minus = gatedButton(QStringLiteral("minus"), QString(), !busy, minusGate);
-            row.plus = gatedButton(QStringLiteral("plus"), QString(), !busy, update);
+            row.minus = gatedButton(QStringLiteral("minus"), QString(), true, minusGate);
+            row.plus = gatedButton(QStringLiteral("plus"), QString(), true, update);
         }
         if (row.cancelled || !(item.isCooking() || item.isPickedUp())) {
             if (editable && !row.cancelled) {
                 row.trailing = QStringLiteral("delete");
-                row.remove = gatedButton(QStringLiteral("remove"), QStringLiteral("删除"), !busy, remove,
-                                         QStringLiteral("删除"));
+                row.remove =
+                    gatedButton(QStringLiteral("remove"), QStringLiteral("删除"), true, remove, QStringLiteral("删除"));
             }
         } else {
             row.trailing = QStringLiteral("reprint");
             row.reprint = gatedButton(QStringLiteral("reprint"), QStringLiteral("补打厨单"), true, update,
                                       QStringLiteral("补打厨单"));
+            row.reprint.waitsWhileBusy = false;
             if (returnable) {
                 row.returnShown = true;
-                row.giveBack = gatedButton(QStringLiteral("return"), QStringLiteral("退菜"), !busy, update,
-                                           QStringLiteral("退菜"));
+                row.giveBack =
+                    gatedButton(QStringLiteral("return"), QStringLiteral("退菜"), true, update, QStringLiteral("退菜"));
             }
         }
         rows.append(row);
-    }
-    return rows;
-}
-
-QList<OrderLineRow> OrderPaneModel::drawnLineRows(const DishOrder &order, const std::optional<AdminSession> &profile)
-{
-    QList<OrderLineRow> rows = lineRows(order, false, profile);
-    const QList<OrderLineRow> busyRows = lineRows(order, true, profile);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        OrderLineRow &row = rows[i];
-        const OrderLineRow &busy = busyRows.at(i);
-        for (PaneButton OrderLineRow::*button : {&OrderLineRow::minus, &OrderLineRow::plus, &OrderLineRow::remove,
-                                                 &OrderLineRow::reprint, &OrderLineRow::giveBack})
-            row.*button = withBusyLook(std::move(row.*button), busy.*button);
     }
     return rows;
 }
@@ -219,9 +205,9 @@ QList<TotalsLine> OrderPaneModel::totalsLines(const DishOrder &order, const QStr
 }
 
 QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
-                                                 bool busy, const std::optional<AdminSession> &profile)
+                                                 const std::optional<AdminSession> &profile)
 {
-    const bool live = order && !busy;
+    const bool live = order.has_value();
     const bool discount = live && order->canManualDiscount();
     const bool card = live && order->canChargeCard();
     const bool points = card && order->member.has_value();
@@ -242,7 +228,7 @@ QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> 
         buttons.append(gatedButton(QStringLiteral("chargeCard"), QStringLiteral("消费卡券"), card, update));
     if (features.redemptionEnabled) {
         buttons.append(gatedButton(QStringLiteral("redeemCoupon"), QStringLiteral("优惠券"), card, update));
-        buttons.append(gatedButton(QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), !busy,
+        buttons.append(gatedButton(QStringLiteral("redeemVoucher"), QStringLiteral("券码核销"), true,
                                    gateOf(profile, QStringLiteral("redemption_record.create"))));
     }
     if (features.pointsEnabled)
@@ -250,7 +236,7 @@ QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> 
     if (features.roomChargeEnabled)
         buttons.append(gatedButton(QStringLiteral("roomCharge"), QStringLiteral("挂房账"), room, update));
     if (features.roomServiceEnabled)
-        buttons.append(gatedButton(QStringLiteral("roomService"), QStringLiteral("送餐到房"), !busy, update));
+        buttons.append(gatedButton(QStringLiteral("roomService"), QStringLiteral("送餐到房"), true, update));
     if (order) {
         buttons.append(gatedButton(QStringLiteral("payRecords"), QStringLiteral("收款记录"), records,
                                    gateOf(profile, QStringLiteral("dish_order.read"))));
@@ -260,16 +246,15 @@ QList<PaneButton> OrderPaneModel::featureButtons(const std::optional<DishOrder> 
     return buttons;
 }
 
-QList<PaneButton> OrderPaneModel::bottomButtons(const DishOrder &order, bool busy,
-                                                const std::optional<AdminSession> &profile)
+QList<PaneButton> OrderPaneModel::bottomButtons(const DishOrder &order, const std::optional<AdminSession> &profile)
 {
     const Gate update = gateOf(profile, kOrderUpdate);
     PaneButton checkout =
-        gatedButton(QStringLiteral("checkout"), QStringLiteral("结账"), order.canManualDiscount() && !busy, update);
+        gatedButton(QStringLiteral("checkout"), QStringLiteral("结账"), order.canManualDiscount(), update);
     checkout.filled = true;
-    return {gatedButton(QStringLiteral("confirm"), QStringLiteral("下单送厨"), order.isPending() && !busy, update),
-            gatedButton(QStringLiteral("pay"), QStringLiteral("收款"),
-                        order.canManualDiscount() && order.notPay > 0 && !busy, update),
+    return {gatedButton(QStringLiteral("confirm"), QStringLiteral("下单送厨"), order.isPending(), update),
+            gatedButton(QStringLiteral("pay"), QStringLiteral("收款"), order.canManualDiscount() && order.notPay > 0,
+                        update),
             checkout};
 }
 
@@ -285,8 +270,10 @@ OrderPaneModel::OrderPaneModel(PosNotifier *pos, ProfileSource *profile, QObject
     , m_pos(pos)
     , m_profile(profile)
 {
-    if (m_pos)
+    if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &OrderPaneModel::_sync);
+        connect(m_pos, &PosNotifier::busyShownChanged, this, &OrderPaneModel::busyShownChanged);
+    }
     if (m_profile)
         connect(m_profile, &ProfileSource::profileChanged, this, &OrderPaneModel::_sync);
     _sync();
@@ -300,12 +287,12 @@ void OrderPaneModel::_sync()
     const ShopFeatures features = m_pos ? m_pos->state().features : ShopFeatures{};
     const bool busy = m_pos && m_pos->busy();
     std::optional<AdminSession> admin = m_profile ? m_profile->profile() : std::nullopt;
-    // Busy going on or off changes no text and no button: the view draws the busy look it was given.
+    // Busy going on or off changes no text and no button: the view greys the buttons that wait.
     if (order != m_order || features != m_features || admin != m_admin) {
         m_order = order;
         m_features = features;
         m_admin = std::move(admin);
-        m_lines.setRows(m_order ? drawnLineRows(*m_order, m_admin) : QList<OrderLineRow>{});
+        m_lines.setRows(m_order ? lineRows(*m_order, m_admin) : QList<OrderLineRow>{});
         emit changed();
         _syncLists();
     }
@@ -313,6 +300,11 @@ void OrderPaneModel::_sync()
         m_busy = busy;
         emit busyChanged();
     }
+}
+
+bool OrderPaneModel::busyShown() const
+{
+    return m_pos && m_pos->busyShown();
 }
 
 void OrderPaneModel::_syncLists()
@@ -372,9 +364,7 @@ QVariantList OrderPaneModel::_tags() const
 
 QVariantList OrderPaneModel::_headerButtons() const
 {
-    return m_order ? toVariantList(
-               withBusyLook(headerButtons(*m_order, false, m_admin), headerButtons(*m_order, true, m_admin)))
-                   : QVariantList{};
+    return m_order ? toVariantList(headerButtons(*m_order, m_admin)) : QVariantList{};
 }
 
 QString OrderPaneModel::peopleText() const
@@ -445,13 +435,10 @@ QVariantList OrderPaneModel::_totals() const
 
 QVariantList OrderPaneModel::_featureButtons() const
 {
-    return toVariantList(withBusyLook(featureButtons(m_order, m_features, false, m_admin),
-                                      featureButtons(m_order, m_features, true, m_admin)));
+    return toVariantList(featureButtons(m_order, m_features, m_admin));
 }
 
 QVariantList OrderPaneModel::_bottomButtons() const
 {
-    return m_order ? toVariantList(
-               withBusyLook(bottomButtons(*m_order, false, m_admin), bottomButtons(*m_order, true, m_admin)))
-                   : QVariantList{};
+    return m_order ? toVariantList(bottomButtons(*m_order, m_admin)) : QVariantList{};
 }

@@ -109,8 +109,10 @@ class OrderPaneModel : public QObject
     Q_PROPERTY(QString tradeNoText READ tradeNoText NOTIFY changed)
     // {text, tone}: tone Primary or Warning.
     Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
-    // The workbench is busy: the buttons draw their busy look (PaneButton::busyEnabled).
+    // The workbench is busy: a button that waits for it (PaneButton::waitsWhileBusy) takes no tap.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The same as the pane draws it (PosNotifier::busyShown): such a button is greyed.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyShownChanged)
     Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY busyChanged)
     Q_PROPERTY(QVariantList headerButtons READ headerButtons NOTIFY headerButtonsChanged)
     Q_PROPERTY(QString peopleText READ peopleText NOTIFY changed)
@@ -136,11 +138,10 @@ public:
 
     // ---- The rules, for one state and profile ------------------------------------------------
 
-    static QList<PaneButton> headerButtons(const DishOrder &order, bool busy,
-                                           const std::optional<AdminSession> &profile);
-    static QList<OrderLineRow> lineRows(const DishOrder &order, bool busy, const std::optional<AdminSession> &profile);
-    // The rows as drawn: made when idle, each button with its busy look.
-    static QList<OrderLineRow> drawnLineRows(const DishOrder &order, const std::optional<AdminSession> &profile);
+    // The buttons and lines are the same whether the workbench is busy or not; each button says
+    // whether it waits while busy (PaneButton::waitsWhileBusy).
+    static QList<PaneButton> headerButtons(const DishOrder &order, const std::optional<AdminSession> &profile);
+    static QList<OrderLineRow> lineRows(const DishOrder &order, const std::optional<AdminSession> &profile);
     // The order's sums, each reduction on a line of its own, so that the lines add up to the
     // receivable and the receivable to what was collected, refunded and is still owed.
     // originLabel: the first line's label ("折前" in the order detail).
@@ -148,15 +149,15 @@ public:
                                          const QString &originLabel = QStringLiteral("合计（折前）"));
     // With or without an order (the empty view's row).
     static QList<PaneButton> featureButtons(const std::optional<DishOrder> &order, const ShopFeatures &features,
-                                            bool busy, const std::optional<AdminSession> &profile);
-    static QList<PaneButton> bottomButtons(const DishOrder &order, bool busy,
-                                           const std::optional<AdminSession> &profile);
+                                            const std::optional<AdminSession> &profile);
+    static QList<PaneButton> bottomButtons(const DishOrder &order, const std::optional<AdminSession> &profile);
     // "confirmed" Positive (green), "checkouted" Warning (amber), "pending" and others Muted (grey).
     static Tone::Value statusToneOf(const QString &status);
     // 88 gives "8.8", 90 gives "9".
     static QString zheLabel(double value);
 
     bool busy() const { return m_busy; }
+    bool busyShown() const;
     bool hasOrder() const { return m_order.has_value(); }
     QString tableLabel() const;
     QString statusText() const;
@@ -184,6 +185,7 @@ public:
 signals:
     void changed();
     void busyChanged();
+    void busyShownChanged();
     // The lists QML repeats over notify only when they differ, so a control under the finger is
     // not rebuilt by an unrelated change.
     void tagsChanged();

@@ -4,31 +4,10 @@
 
 QVariantMap PaneButton::toMap() const
 {
-    return QVariantMap{{QStringLiteral("key"), key},
-                       {QStringLiteral("text"), text},
-                       {QStringLiteral("enabled"), enabled},
-                       {QStringLiteral("tooltip"), tooltip},
-                       {QStringLiteral("refusal"), refusal},
-                       {QStringLiteral("danger"), danger},
-                       {QStringLiteral("filled"), filled},
-                       {QStringLiteral("busyEnabled"), busyEnabled},
-                       {QStringLiteral("busyFilled"), busyFilled}};
-}
-
-PaneButton withBusyLook(PaneButton idle, const PaneButton &busy)
-{
-    Q_ASSERT(idle.key == busy.key);
-    idle.busyEnabled = busy.enabled;
-    idle.busyFilled = busy.filled;
-    return idle;
-}
-
-QList<PaneButton> withBusyLook(QList<PaneButton> idle, const QList<PaneButton> &busy)
-{
-    Q_ASSERT(idle.size() == busy.size());
-    for (qsizetype i = 0; i < idle.size() && i < busy.size(); ++i)
-        idle[i] = withBusyLook(std::move(idle[i]), busy.at(i));
-    return idle;
+    return QVariantMap{{QStringLiteral("key"), key},         {QStringLiteral("text"), text},
+                       {QStringLiteral("enabled"), enabled}, {QStringLiteral("tooltip"), tooltip},
+                       {QStringLiteral("refusal"), refusal}, {QStringLiteral("danger"), danger},
+                       {QStringLiteral("filled"), filled},   {QStringLiteral("waitsWhileBusy"), waitsWhileBusy}};
 }
 
 QVariantList toVariantList(const QList<PaneButton> &buttons)

@@ -21,21 +21,16 @@ struct PaneButton
     // Red outline (dangerous) or teal fill (a state that is on).
     bool danger = false;
     bool filled = false;
-    // Whether it takes a tap, and its fill, while the workbench is busy. A pane draws the button
-    // by its own busy flag from these, so a busy run going on or off rewrites no button.
-    bool busyEnabled = false;
-    bool busyFilled = false;
+    // It waits while the workbench is busy: greyed while the pane shows busy, and a tap does
+    // nothing while the flag is on. The pane draws this from its own busy flag, so a write going
+    // on or off rewrites no button.
+    bool waitsWhileBusy = true;
 
     QVariantMap toMap() const;
     friend bool operator==(const PaneButton &, const PaneButton &) = default;
 };
 
 QVariantList toVariantList(const QList<PaneButton> &buttons);
-
-// The buttons as made when idle, each carrying its busy look from the same button made while
-// busy (the same rules, so the same buttons in the same order).
-PaneButton withBusyLook(PaneButton idle, const PaneButton &busy);
-QList<PaneButton> withBusyLook(QList<PaneButton> idle, const QList<PaneButton> &busy);
 
 // A permission check as the panes draw it: allowed, and the refusal when not.
 struct Gate

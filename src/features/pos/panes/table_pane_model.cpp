@@ -99,8 +99,10 @@ TablePaneModel::TablePaneModel(PosNotifier *pos, QObject *parent)
     : QObject(parent)
     , m_pos(pos)
 {
-    if (m_pos)
+    if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &TablePaneModel::_sync);
+        connect(m_pos, &PosNotifier::busyShownChanged, this, &TablePaneModel::busyShownChanged);
+    }
     _sync();
 }
 
@@ -150,6 +152,11 @@ QVariantList TablePaneModel::_chips() const
 bool TablePaneModel::empty() const
 {
     return !m_pos || m_pos->state().tables.isEmpty();
+}
+
+bool TablePaneModel::busyShown() const
+{
+    return m_pos && m_pos->busyShown();
 }
 
 bool TablePaneModel::pickupEnabled() const

@@ -73,7 +73,11 @@ class TablePaneModel : public QObject
     // {id (null for 全部), label, selected}
     Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // The takeaway buttons take a tap: not while the workbench is busy.
     Q_PROPERTY(bool pickupEnabled READ pickupEnabled NOTIFY pickupEnabledChanged)
+    // The workbench's busy flag as the pane draws it (PosNotifier::busyShown): the takeaway
+    // buttons are greyed.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY busyShownChanged)
     Q_PROPERTY(QString railText READ railText NOTIFY changed)
     Q_PROPERTY(bool collapsed READ collapsed WRITE setCollapsed NOTIFY collapsedChanged)
     // {label, fill, border}
@@ -91,6 +95,7 @@ public:
     QVariantList chips() const { return m_chips; }
     bool empty() const;
     bool pickupEnabled() const;
+    bool busyShown() const;
     QString railText() const;
     bool collapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
@@ -106,6 +111,7 @@ signals:
     void chipsChanged();
     // The workbench's busy flag went on or off: nothing else of the pane changes with it.
     void pickupEnabledChanged();
+    void busyShownChanged();
     void collapsedChanged();
 
 private:
