@@ -4,12 +4,12 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 
-// A raised Material button, drawn as the style draws it, whose shadow is made once. The style's
-// own button makes its shadow (a layer and its effect) anew each time it is enabled again; a
-// button that follows the workbench's busy flag goes off and on with every write slower than the busy delay, and making that
-// shadow was a good part of the frame that shows the tap's line. Here a disabled button hides its
-// enabled look, shadow and all, and shows the style's disabled background over it instead. Not for
-// a checkable button: the style's check bar is not drawn.
+// A raised Material button, drawn as the style draws it, whose shadow is made once. The style's own
+// button makes its shadow (a layer and its effect) anew each time it is enabled again; a button that
+// follows the workbench's busy flag goes off and on with every write slower than the busy delay, and
+// making that shadow was a good part of the frame that shows the tap's line. Here a disabled button
+// hides its enabled look, shadow and all, and shows the style's disabled background over it instead.
+// Not for a checkable button: the style's check bar is not drawn.
 Button {
     id: control
 
