@@ -23,6 +23,19 @@ Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
+// The workbench started afresh over the notes in storage, as after a restart (restarted reads
+// them and must outlive it), with order 40 open.
+void restartOnOrder40(PosRig &rig, SessionStore &restarted)
+{
+    PosRepositories repositories = rig.repositories();
+    repositories.session = &restarted;
+    rig.queueBoot();
+    rig.pos = std::make_unique<PosNotifier>(repositories);
+    rig.waitBooted();
+    rig.backend.clear();
+    rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+}
+
 QJsonObject scanAnswer(const QString &status, qint64 recordId = 77)
 {
     return {{"pay_record_id", recordId}, {"pay_record_status", status}, {"message", "用户支付中"}};
@@ -485,13 +498,7 @@ private slots:
         // Another order's note is left alone.
         QCoro::waitFor(rig.session.rememberPayment(PendingPayment{41, 90, PendingPayment::Kind::Scan, notedAt}));
         SessionStore restarted(&rig.storage);
-        PosRepositories repositories = rig.repositories();
-        repositories.session = &restarted;
-        rig.queueBoot();
-        rig.pos = std::make_unique<PosNotifier>(repositories);
-        rig.waitBooted();
-        rig.backend.clear();
-        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        restartOnOrder40(rig, restarted);
         rig.backend.enqueue("GET", order(40, "/scan_pay/status"), status);
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), status);
         rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), cancel);
@@ -544,13 +551,7 @@ private slots:
         QCoro::waitFor(rig.session.rememberPayment(
             PendingPayment{40, 80, PendingPayment::Kind::Qrcode, noted.toMSecsSinceEpoch()}));
         SessionStore restarted(&rig.storage);
-        PosRepositories repositories = rig.repositories();
-        repositories.session = &restarted;
-        rig.queueBoot();
-        rig.pos = std::make_unique<PosNotifier>(repositories);
-        rig.waitBooted();
-        rig.backend.clear();
-        rig.adopt(PosJson::order(40, {{"status", "confirmed"}}));
+        restartOnOrder40(rig, restarted);
         rig.backend.enqueue("GET", order(40, "/wechat_pay/status"),
                             FakeAnswer::ok(QJsonObject{{"pay_record_status", "pending"}}));
         const PendingPaymentCheck check = finish(rig.pos->payments().checkPendingPayments());
