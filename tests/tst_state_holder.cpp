@@ -83,7 +83,7 @@ private slots:
         auto original = std::make_unique<ProbeHolder::Run>(holder.handing(7));
         {
             const ProbeHolder::Run copy(*original);
-            QVERIFY(copy.current());
+            QVERIFY(copy.holds());
         }
         QCOMPARE(holder.state().handing, std::optional<qint64>(7));
 
@@ -127,14 +127,14 @@ private slots:
         {
             const ProbeHolder::Run busy = holder.busy();
             holder.moveOn();
-            QVERIFY(busy.alive());
-            QVERIFY(!busy.current());
+            QVERIFY(busy.lives.holds());
+            QVERIFY(!busy.holds());
             busy.failed(refusal);
             QCOMPARE(holder.state().toast, std::nullopt);
-            QVERIFY(holder.plain().current());
+            QVERIFY(holder.plain().holds());
         }
         QVERIFY(!holder.state().busy);
-        QVERIFY(!before.current());
+        QVERIFY(!before.holds());
     }
 
     // Once the holder is gone a run says so and touches nothing on its way out.
@@ -144,8 +144,8 @@ private slots:
         auto run = std::make_unique<ProbeHolder::Run>(holder->busy());
         const ProbeHolder::Run copy(*run);
         holder.reset();
-        QVERIFY(!run->alive());
-        QVERIFY(!copy.current());
+        QVERIFY(!run->lives.holds());
+        QVERIFY(!copy.holds());
         copy.failed(ApiException(QStringLiteral("网络异常")));
         run.reset();
     }

@@ -117,7 +117,7 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
             _update([](CardIssueState &s) { s.sending = false; });
         throw;
     }
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return false;
     const bool latestSend = send.current();
     // The code went to a holder who is no longer the one shown: it must not unlock the issue for

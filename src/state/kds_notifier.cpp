@@ -58,7 +58,7 @@ QCoro::Task<> KdsNotifier::refreshBadge()
     } catch (const ApiException &) {
         co_return;
     }
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return;
     _update([&board](KdsState &s) {
         s.todoOrderCount = board.todoOrderCount;
@@ -138,11 +138,11 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
 QCoro::Task<> KdsNotifier::_settle(Run &busy, QCoro::Task<KdsCall> call)
 {
     const KdsCall done = co_await std::move(call);
-    if (!busy.alive())
+    if (!busy.lives.holds())
         co_return;
     _update({}, done.toast);
     co_await refresh();
-    if (!busy.alive())
+    if (!busy.lives.holds())
         co_return;
     // Nothing is spoken after a failure (of any kind): the busy id goes with the error.
     busy.release();
@@ -162,7 +162,7 @@ QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
         spoken = false;
     }
     // Said once per call; the next call tries the loudspeaker again.
-    if (run.alive() && !spoken)
+    if (run.lives.holds() && !spoken)
         _update({}, QStringLiteral("语音叫号没能播出，请口头叫 %1 号顾客取餐").arg(number));
 }
 
@@ -191,7 +191,7 @@ QCoro::Task<> KdsNotifier::loadVoicePreference()
     } catch (const std::exception &) {
         co_return;
     }
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return;
     _update([enabled](KdsState &s) { s.voiceEnabled = enabled; });
 }

@@ -55,7 +55,7 @@ QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, ToastOf toastOf, Run 
 {
     const Run context = _run();
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.current())
+    if (!context.holds())
         co_return false;
     const std::optional<QString> toast = toastOf(fresh);
     const Change show = [&](PosState &s) { s.order = std::move(fresh); };
@@ -72,7 +72,7 @@ QCoro::Task<> PosArea::_rereadIfCurrent(qint64 orderId)
         co_return;
     const Run context = _run();
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.current())
+    if (!context.holds())
         co_return;
     // Only when it is still the current order after the read.
     _update([&](PosState &s) {
@@ -114,7 +114,7 @@ QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
         // The refusal is what the cashier needs to read; the order stays as shown.
     } catch (const ModelReadError &) {
     }
-    if (!context.current())
+    if (!context.holds())
         co_return;
     const std::optional<QString> gone = fresh ? closedElsewhere(*fresh) : std::nullopt;
     QString text = refusal.message();
@@ -139,7 +139,7 @@ QCoro::Task<> PosArea::_syncAfterWrite()
 {
     const Run context = _run();
     co_await m_pos.tables().refreshTables();
-    if (!context.current())
+    if (!context.holds())
         co_return;
     co_await m_pos.refreshHolds();
 }

@@ -77,10 +77,10 @@ protected:
     // The holder's numbered reads (StateHolder::_read, _readInto); defined in pos_notifier.h, which
     // every area's source includes.
     template<typename T>
-    QCoro::Task<> _read(RequestTicket ticket, QCoro::Task<T> read, Change begin,
+    QCoro::Task<> _read(Guard guard, QCoro::Task<T> read, Change begin,
                         std::function<void(PosState &, const ReadAnswer<T> &)> end);
     template<typename T>
-    QCoro::Task<> _readInto(RequestTicket ticket, bool PosState::*flag, T PosState::*field, QCoro::Task<T> read);
+    QCoro::Task<> _readInto(Guard guard, bool PosState::*flag, T PosState::*field, QCoro::Task<T> read);
     // A write ended without a business answer; see PosNotifier::unansweredWrites().
     void _unanswered();
     // A write whose answer came but could not be read: the desk cannot tell what the write did, so
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return answer;
     if (failure) {
         co_await _afterFailedCharge(orderId, *failure, unknownText);

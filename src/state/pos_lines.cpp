@@ -26,7 +26,7 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
     if (openedHere) {
         guard.emplace(_busyRun());
         const std::optional<DishOrder> opened = co_await _pos().tables().openPickup();
-        if (!guard->current() || !opened)
+        if (!guard->holds() || !opened)
             co_return;
     }
     if (!_state().order)
@@ -46,7 +46,7 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
             stale = e.code() == kStaleLockVersion;
             failure = e;
         }
-        if (!guard->current())
+        if (!guard->holds())
             co_return;
         if (failure && !stale) {
             if (openedHere)
@@ -109,7 +109,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -126,7 +126,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                 } catch (const ApiException &e) {
                     failure = e.message();
                 }
-                if (!guard.current())
+                if (!guard.holds())
                     co_return;
                 if (failure) {
                     const QString text = QStringLiteral("「%1」已删除，但改成 %2 份没加上：%3，请重新加菜")
@@ -138,7 +138,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                         // The message above matters more than the re-read's; the order stays shown.
                     } catch (const ModelReadError &) {
                     }
-                    if (!guard.current())
+                    if (!guard.holds())
                         co_return;
                     _update(
                         [&](PosState &s) {
@@ -150,7 +150,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                 }
             }
         }
-        if (guard.current())
+        if (guard.holds())
             co_await _showOrderAgain(order.id, std::nullopt, &guard);
     } catch (...) {
         guard.failed();
@@ -170,7 +170,7 @@ QCoro::Task<> PosLines::removeItem(DishOrderItem item)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(orderId, *refusal);
@@ -199,7 +199,7 @@ QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -217,7 +217,7 @@ QCoro::Task<> PosLines::reprintKitchenItem(DishOrderItem item)
     const Run guard = _busyRun();
     try {
         co_await _repositories().orders->reprintKitchenItem(item.id);
-        if (guard.current())
+        if (guard.holds())
             _toast(QStringLiteral("已补打「%1」厨单").arg(item.dishName));
     } catch (...) {
         guard.failed();
@@ -229,7 +229,7 @@ QCoro::Task<> PosLines::toggleSoldOut(Dish dish)
     const Run guard = _busyRun();
     try {
         const bool soldOut = co_await _repositories().orders->toggleDishSoldOut(dish.id);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         const QString text =
             soldOut ? QStringLiteral("「%1」已沽清").arg(dish.name) : QStringLiteral("「%1」已取消沽清").arg(dish.name);

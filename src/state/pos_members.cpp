@@ -74,8 +74,7 @@ void PosMembers::clearCardResult()
 QCoro::Task<> PosMembers::loadCouponTemplates()
 {
     co_await _read<QList<CouponTemplate>>(
-        _run().context(), _repositories().features->couponTemplates(),
-        [](PosState &s) { s.loadingCouponTemplates = true; },
+        _run(), _repositories().features->couponTemplates(), [](PosState &s) { s.loadingCouponTemplates = true; },
         [](PosState &s, const ReadAnswer<QList<CouponTemplate>> &found) {
             s.loadingCouponTemplates = false;
             s.couponTemplates = found.value.value_or(QList<CouponTemplate>());
@@ -92,14 +91,14 @@ QCoro::Task<> PosMembers::attachMember(CanteenMember member)
     const Run guard = _busyRun();
     try {
         const MemberAttachResult answer = co_await _repositories().orders->attachMember(orderId, member.id);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         const QString text = answer.eligible
                                  ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
                                        .arg(answer.memberName, answer.levelName, Money::text(answer.memberDiscountFee))
                                  : QStringLiteral("已挂「%1」，%2").arg(answer.memberName, answer.reason);
         DishOrder fresh = co_await _readOrder(orderId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         _update(
             [&](PosState &s) {
@@ -121,7 +120,7 @@ QCoro::Task<> PosMembers::detachMember()
     try {
         co_await _repositories().orders->detachMember(orderId);
         const QString text = QStringLiteral("已摘除会员");
-        if (guard.current())
+        if (guard.holds())
             co_await _showOrderAgain(orderId, text);
     } catch (...) {
         guard.failed();
@@ -239,7 +238,7 @@ QCoro::Task<std::optional<QString>> PosMembers::batchSendCoupon(qint64 templateI
         if (text.isEmpty())
             text = QStringLiteral("发放成功");
         result = text;
-        if (!guard.current())
+        if (!guard.holds())
             co_return result;
         _toast(text);
         // The templates' sent counts changed.

@@ -83,7 +83,7 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId
     } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
-    if (!context.current())
+    if (!context.holds())
         co_return std::nullopt;
     _update([&](PosState &s) {
         if (s.order && s.order->id == orderId)
@@ -100,11 +100,11 @@ QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosStat
     try {
         value = co_await std::move(read);
     } catch (const ApiException &e) {
-        if (context.current())
+        if (context.holds())
             errors->append(e.message());
         co_return;
     }
-    if (!context.current())
+    if (!context.holds())
         co_return;
     _update([&](PosState &s) { apply(s, std::move(*value)); });
 }
@@ -144,10 +144,10 @@ QCoro::Task<> PosNotifier::boot()
                 otherFailure = std::current_exception();
         }
     }
-    if (!context.alive())
+    if (!context.lives.holds())
         co_return;
     if (otherFailure) {
-        if (context.current())
+        if (context.holds())
             _update([](PosState &s) { s.booting = false; });
         try {
             std::rethrow_exception(otherFailure);
@@ -156,11 +156,11 @@ QCoro::Task<> PosNotifier::boot()
         }
         co_return;
     }
-    if (!context.current())
+    if (!context.holds())
         co_return;
 
     co_await refreshHolds();
-    if (!context.current())
+    if (!context.holds())
         co_return;
     if (errors.isEmpty())
         _update([](PosState &s) { s.booting = false; });
@@ -189,7 +189,7 @@ QCoro::Task<> PosNotifier::refreshHolds()
     try {
         const QString statuses = QString::fromLatin1(kHeldStatuses);
         QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         // A paid delivery order waits in the takeout list, which accepts and dispatches it.
         holds.removeIf([](const DishOrder &order) { return order.isCheckouted() && order.isTakeout(); });

@@ -129,16 +129,16 @@ private:
 };
 
 template<typename T>
-QCoro::Task<> PosArea::_read(RequestTicket ticket, QCoro::Task<T> read, Change begin,
+QCoro::Task<> PosArea::_read(Guard guard, QCoro::Task<T> read, Change begin,
                              std::function<void(PosState &, const ReadAnswer<T> &)> end)
 {
-    return m_pos._read<T>(std::move(ticket), std::move(read), std::move(begin), std::move(end));
+    return m_pos._read<T>(std::move(guard), std::move(read), std::move(begin), std::move(end));
 }
 
 template<typename T>
-QCoro::Task<> PosArea::_readInto(RequestTicket ticket, bool PosState::*flag, T PosState::*field, QCoro::Task<T> read)
+QCoro::Task<> PosArea::_readInto(Guard guard, bool PosState::*flag, T PosState::*field, QCoro::Task<T> read)
 {
-    return m_pos._readInto<T>(std::move(ticket), flag, field, std::move(read));
+    return m_pos._readInto<T>(std::move(guard), flag, field, std::move(read));
 }
 
 // Registry entry of the workbench: one PosNotifier per signed-in session over the repository

@@ -28,7 +28,7 @@ QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
             if (!stale)
                 refusal = e;
         }
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -55,7 +55,7 @@ QCoro::Task<> PosOrders::confirmOrder()
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(orderId, *refusal);
@@ -89,7 +89,7 @@ QCoro::Task<> PosOrders::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qi
     try {
         QCoro::Task<> sending = (orders->*send)(orderId);
         co_await std::move(sending);
-        if (guard.current())
+        if (guard.holds())
             _toast(done);
     } catch (...) {
         guard.failed();
@@ -104,14 +104,14 @@ QCoro::Task<> PosOrders::checkout()
     const Run guard = _busyRun();
     try {
         co_await _repositories().orders->checkout(order.id);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         const QString label = order.tableLabel();
         _toast(order.needsDiningTable() ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
                                         : label + QStringLiteral("单已结账"));
         // The order stays shown while the tables and held orders reload.
         co_await _syncAfterWrite();
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         _update([](PosState &s) { s.order = std::nullopt; });
     } catch (...) {
@@ -136,7 +136,7 @@ QCoro::Task<bool> PosOrders::voidOrder(qint64 orderId)
     const Run guard = _busyRun();
     try {
         co_await _repositories().orders->voidOrder(orderId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return voided;
         voided = true;
         _update([](PosState &s) { s.order = std::nullopt; }, QStringLiteral("订单已作废，菜品已退回"));
@@ -154,11 +154,11 @@ QCoro::Task<bool> PosOrders::returnToOrder(qint64 orderId)
     const Run guard = _busyRun();
     try {
         co_await _repositories().orders->returnToOrder(orderId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return reopened;
         reopened = true;
         DishOrder fresh = co_await _readOrder(orderId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return reopened;
         // A taken-back takeaway order is on no table and may not be among the held orders yet:
         // it becomes the current order, so it can be paid and checked out again from here. An

@@ -117,7 +117,7 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
 {
     const Run context = _run();
     Answer answer = co_await std::move(request);
-    if (!context.current() || !answer.isSuccess())
+    if (!context.holds() || !answer.isSuccess())
         co_return answer;
     std::optional<QString> failure;
     try {
@@ -129,7 +129,7 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (context.current() && failure)
+    if (context.holds() && failure)
         _toast(*failure);
     co_return answer;
 }
@@ -145,7 +145,7 @@ QCoro::Task<bool> PosPayments::_rereadWithMessage(qint64 orderId, std::optional<
         co_return true;
     }
     DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.current())
+    if (!context.holds())
         co_return true;
     _update(
         [&](PosState &s) {
@@ -175,7 +175,7 @@ QCoro::Task<> PosPayments::_afterFailedWrite(qint64 orderId, ApiException failur
     } catch (const std::exception &) {
         shown = false;
     }
-    if (!shown && context.current())
+    if (!shown && context.holds())
         _toast(unknown ? kUnknownPayNoOrder : failure.message());
 }
 
@@ -230,7 +230,7 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
     } catch (const ApiException &e) {
         failure = e;
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return;
     if (failure) {
         co_await _afterFailedWrite(orderId, *failure, kUnknownPay);
@@ -256,9 +256,9 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     const bool noted = co_await _rememberPayment(unanswered);
     if (!noted)
         co_return ScanPayAttempt::failed(kNotNoted);
-    if (!context.current()) {
+    if (!context.holds()) {
         // Nothing was sent after all.
-        if (context.alive())
+        if (context.lives.holds())
             co_await _forgetPayment(orderId, 0);
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
     }
@@ -271,7 +271,7 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!context.alive())
+    if (!context.lives.holds())
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
                           : ScanPayAttempt::answered(answer);
     if (failure) {
@@ -344,7 +344,7 @@ QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
     } catch (const ModelReadError &) {
         co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
-    if (!context.alive())
+    if (!context.lives.holds())
         co_return answer;
     co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "scanner-gun payment status");
     co_return answer;
@@ -365,7 +365,7 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!context.current())
+    if (!context.holds())
         co_return std::nullopt;
     if (!failure) {
         const PayStatus status = payStatusOf(answer.payRecordStatus);
@@ -385,7 +385,7 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
     try {
         co_await _rereadWithMessage(orderId, said);
     } catch (const std::exception &) {
-        if (context.current() && said)
+        if (context.holds() && said)
             _toast(*said);
     }
     co_return std::nullopt;
@@ -406,7 +406,7 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
     // Noted before it is asked for; the code is shown only once its record is noted as well. A
     // note without a record id is of a code nobody saw.
     const bool noted = co_await _rememberPayment(PendingPayment{orderId, 0, PendingPayment::Kind::Qrcode, nowMs()});
-    if (!guard.current())
+    if (!guard.holds())
         co_return std::nullopt;
     if (!noted) {
         _toast(kNotNoted);
@@ -419,19 +419,19 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.alive())
+    if (!guard.lives.holds())
         co_return started;
     if (started) {
         const PendingPayment payment{orderId, started->payRecordId, PendingPayment::Kind::Qrcode, nowMs()};
         if (!co_await _rememberPayment(payment)) {
-            if (guard.current())
+            if (guard.holds())
                 _toast(kNotNotedQr);
             co_return std::nullopt;
         }
     } else {
         co_await _forgetPayment(orderId, 0);
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return started;
     if (failure)
         co_await _afterFailedWrite(orderId, *failure, kUnknownQrStart);
@@ -460,7 +460,7 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
     } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
-    if (!context.alive())
+    if (!context.lives.holds())
         co_return answer;
     co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "QR payment status");
     co_return answer;
@@ -482,7 +482,7 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
         // Whether a payment is pending is not known: the cashier is asked every time, until the
         // notes can be read again.
         qCWarning(lcPayments) << "could not read the payment notes:" << e.what();
-        if (!guard.current())
+        if (!guard.holds())
             co_return PendingPaymentCheck{false, false, QString()};
         co_return PendingPaymentCheck{false, true, kNotesUnknown + kCheckWithCustomer,
                                       QStringLiteral("先和顾客核对上一笔收款")};
@@ -500,7 +500,7 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
         questions << QStringLiteral("先和顾客核对上一笔收款");
     }
     for (const PendingPayment &payment : pending) {
-        if (!guard.current())
+        if (!guard.holds())
             co_return PendingPaymentCheck{false, false, QString()};
         if (payment.orderId != orderId)
             continue;
@@ -513,7 +513,7 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
             questions << found.question;
         check.unansweredOrders << found.unansweredOrders;
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return PendingPaymentCheck{false, false, QString()};
     check.proceed = !blocked && !ask;
     check.askFirst = ask && !blocked;
@@ -698,7 +698,7 @@ QCoro::Task<bool> PosPayments::_orderSetting(const Run &guard, qint64 orderId, Q
     bool applied = false;
     try {
         co_await std::move(request);
-        if (!guard.current())
+        if (!guard.holds())
             co_return applied;
         applied = co_await _showOrderAgain(orderId, said);
     } catch (...) {
@@ -736,7 +736,7 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return answer;
     if (failure) {
         co_await _afterFailedWrite(orderId, *failure, unknownText);
@@ -744,7 +744,7 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
     }
     try {
         co_await _rereadIfCurrent(orderId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return answer;
         _toast(doneText(*answer));
         co_await _syncAfterWrite();

@@ -27,7 +27,7 @@ PosRooms::PosRooms(PosNotifier &pos)
 QCoro::Task<> PosRooms::refreshRooms()
 {
     co_await _read<QList<RoomOption>>(
-        _run().context(), _repositories().features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
+        _run(), _repositories().features->searchRooms(), [](PosState &s) { s.loadingRooms = true; },
         [](PosState &s, const ReadAnswer<QList<RoomOption>> &found) {
             s.loadingRooms = false;
             s.rooms = found.value.value_or(QList<RoomOption>());
@@ -71,7 +71,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return !failure;
     if (failure) {
         if (!failure->outcomeUnknown()) {
@@ -87,7 +87,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     }
     try {
         redeemed = true;
-        if (!guard.current())
+        if (!guard.holds())
             co_return redeemed;
         const std::optional<qint64> createdId = answer.orderId;
         const bool created = preview.createsOrder() && createdId.has_value();

@@ -25,7 +25,7 @@ QCoro::Task<> PosShift::loadShift()
 {
     // A failed read keeps the shift shown before.
     co_await _read<CurrentShift>(
-        _run().context(), _repositories().settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
+        _run(), _repositories().settlement->currentShift(), [](PosState &s) { s.loadingShift = true; },
         [](PosState &s, const ReadAnswer<CurrentShift> &shift) {
             s.loadingShift = false;
             if (shift.value)
@@ -46,16 +46,16 @@ QCoro::Task<bool> PosShift::openShift(std::optional<QString> notes, double openi
     try {
         co_await _repositories().settlement->openShift(openingCash, notes);
         opened = true;
-        if (!guard.current())
+        if (!guard.holds())
             co_return opened;
         CurrentShift shift = co_await _repositories().settlement->currentShift();
-        if (!guard.current())
+        if (!guard.holds())
             co_return opened;
         _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
     } catch (const ApiException &e) {
         if (!opened && e.outcomeUnknown()) {
             _unanswered();
-            if (guard.current())
+            if (guard.holds())
                 _toast(kUnknownOpen);
         } else {
             guard.failed(e);
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
     try {
         CurrentShift answer = co_await _repositories().settlement->closeShift(shiftId, countedCash, notes);
         closed = answer;
-        if (!guard.current())
+        if (!guard.holds())
             co_return closed;
         double difference = 0.0;
         if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
@@ -84,7 +84,7 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
     } catch (const ApiException &e) {
         if (e.outcomeUnknown()) {
             _unanswered();
-            if (guard.current())
+            if (guard.holds())
                 _toast(kUnknownClose);
         } else {
             guard.failed(e);
@@ -92,7 +92,7 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
     } catch (const ModelReadError &) {
         // Closed, but the answer cannot be read: what it did is read again, as without an answer.
         _unanswered();
-        if (guard.current())
+        if (guard.holds())
             _toast(kUnknownClose);
     }
     co_return closed;
@@ -109,7 +109,7 @@ QCoro::Task<bool> PosShift::readShiftAgain()
     } catch (const ModelReadError &) {
         co_return false;
     }
-    if (!context.current())
+    if (!context.holds())
         co_return false;
     _update([&](PosState &s) { s.shiftInfo = shift; });
     co_return true;
@@ -151,5 +151,5 @@ QCoro::Task<> PosShift::loadDailyReport(std::optional<QString> date)
             }
         };
     QCoro::Task<DailyReport> report = _repositories().settlement->dailyReport(date);
-    co_await _read<DailyReport>(_run().context(), std::move(report), begin, end);
+    co_await _read<DailyReport>(_run(), std::move(report), begin, end);
 }

@@ -27,7 +27,7 @@ QCoro::Task<> PosTables::refreshTables()
     try {
         const std::optional<qint64> categoryId = _state().tableCategoryId;
         QList<DiningTable> tables = co_await _repositories().catalog->tables(categoryId);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         _update([&](PosState &s) { s.tables = std::move(tables); });
     } catch (...) {
@@ -48,11 +48,11 @@ QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
     const Run guard = _busyRun();
     try {
         std::optional<DishOrder> active = co_await _repositories().catalog->activeOrderOfTable(table.id);
-        if (!guard.current())
+        if (!guard.holds())
             co_return probe;
         if (active) {
             active = co_await _readOrder(active->id);
-            if (!guard.current())
+            if (!guard.holds())
                 co_return probe;
         }
         probe.activeOrder = active;
@@ -62,7 +62,7 @@ QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
     } catch (...) {
         guard.failed();
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return probe;
     probe.listedFree = listedFree && probe.activeOrder.has_value();
     for (const DiningTable &row : _state().tables) {
@@ -92,7 +92,7 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
     try {
         DishOrder opened =
             co_await _repositories().orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
-        if (!guard.current())
+        if (!guard.holds())
             co_return OpenTableOutcome::failed;
         _update([&](PosState &s) { s.order = opened; }, QStringLiteral("「%1」已开台").arg(table.name));
     } catch (const ApiException &e) {
@@ -101,7 +101,7 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
     } catch (const ModelReadError &e) {
         message = e.userMessage();
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return OpenTableOutcome::failed;
     if (!message) {
         co_await _syncAfterWrite();
@@ -112,7 +112,7 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
     if (code == kStaleLockVersion) {
         // Reload first, so that the cashier's next tap carries the new lock version.
         co_await refreshTables();
-        if (guard.current())
+        if (guard.holds())
             _toast(QStringLiteral("「%1」刚被其他终端改过，已刷新，请再点一次").arg(table.name));
         co_return OpenTableOutcome::tableStale;
     }
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!guard.current())
+    if (!guard.holds())
         co_return std::nullopt;
     if (failure) {
         QString text = *failure;
@@ -156,7 +156,7 @@ QCoro::Task<bool> PosTables::startRoomService(QString remark, RoomOption room)
     const Run guard = _busyRun();
     try {
         RoomServiceResult result = co_await _repositories().features->createRoomServiceOrder(room.id, remark);
-        if (!guard.current())
+        if (!guard.holds())
             co_return started;
         started = true;
         const QString text = result.reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
@@ -177,7 +177,7 @@ QCoro::Task<> PosTables::switchTable(DiningTable target)
     const Run guard = _busyRun();
     try {
         co_await _repositories().orders->switchTable(orderId, target.id);
-        if (!guard.current())
+        if (!guard.holds())
             co_return;
         const QString text = QStringLiteral("已换到「%1」").arg(target.name);
         if (co_await _showOrderAgain(orderId, text))

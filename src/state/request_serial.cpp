@@ -6,8 +6,8 @@ QCoro::Task<bool> doneOf(QCoro::Task<> send)
     co_return true;
 }
 
-QCoro::Task<ReadAnswer<bool>> awaitDone(RequestTicket ticket, QCoro::Task<> send)
+QCoro::Task<ReadAnswer<bool>> awaitDone(Guard guard, QCoro::Task<> send)
 {
     QCoro::Task<bool> read = doneOf(std::move(send));
-    return awaitRead(std::move(ticket), std::move(read));
+    return awaitRead(std::move(guard), std::move(read));
 }

@@ -143,14 +143,14 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
             changes.endTime = end;
             co_await m_events->update(*editingId, changes);
         }
-        if (run.alive())
+        if (run.lives.holds())
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return false;
     if (failure) {
         run.release({}, failure);
@@ -176,14 +176,14 @@ QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
         } else {
             co_await m_events->disable(event.id);
         }
-        if (run.alive())
+        if (run.lives.holds())
             co_await load();
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return;
     run.release({}, failure ? *failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用"));
 }

@@ -96,7 +96,7 @@ QCoro::Task<> SessionNotifier::_expire()
     } catch (...) {
         // The token is gone from memory; the sign-in page shows either way.
     }
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
     _revise([](SessionState &s) {
         s = SessionState::signedOut();
@@ -133,7 +133,7 @@ QCoro::Task<> SessionNotifier::bootstrap()
     bool forget = false;
     try {
         co_await m_store->load();
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         if (!m_store->isLoggedIn()) {
             _revise([](SessionState &s) { s.ready = true; });
@@ -151,7 +151,7 @@ QCoro::Task<> SessionNotifier::bootstrap()
     }
 
     if (failed) {
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         if (forget) {
             try {
@@ -159,7 +159,7 @@ QCoro::Task<> SessionNotifier::bootstrap()
             } catch (...) {
                 // The token is gone from memory; the page shows the sign-in either way.
             }
-            if (!turn.current())
+            if (!turn.holds())
                 co_return;
         }
         _revise([](SessionState &s) { s = SessionState::signedOut(); });
@@ -188,11 +188,11 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
     try {
         AuthRepository auth(m_api, m_store);
         const QString token = co_await auth.login(username, password);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         tokenPending = true;
         co_await m_store->save(token);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
         if (!profile)
@@ -203,7 +203,7 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
             s.admin = profile;
         });
         co_await _loadSwitchOptions(*profile, turn);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         _revise([](SessionState &s) { s.busy = false; });
     } catch (...) {
@@ -212,14 +212,14 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
     if (!failure)
         co_return;
 
-    if (tokenPending && turn.current()) {
+    if (tokenPending && turn.holds()) {
         try {
             co_await m_store->clear();
         } catch (...) {
             // The sign-in's own failure is what the page must show.
         }
     }
-    if (turn.current())
+    if (turn.holds())
         _revise([](SessionState &s) { s.busy = false; });
     std::rethrow_exception(failure);
 }
@@ -236,7 +236,7 @@ QCoro::Task<> SessionNotifier::logout()
     });
     AuthRepository auth(m_api, m_store);
     co_await auth.logout();
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
     _revise([](SessionState &s) { s = SessionState::signedOut(); });
     // After the store is cleared, so that the holders made for the next sign-in see only it.
@@ -260,13 +260,13 @@ QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepositor
     std::exception_ptr failure;
     try {
         co_await request(shops);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         co_await _refreshProfile(turn);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
     _revise([](SessionState &s) { s.busy = false; });
     if (failure)
@@ -281,11 +281,11 @@ QCoro::Task<> SessionNotifier::refreshProfile()
 QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Run turn)
 {
     AdminSession profile = co_await readProfile(m_api, m_store);
-    if (!turn.current())
+    if (!turn.holds())
         co_return std::nullopt;
     if (profile.currentShopId)
         co_await m_store->saveShopId(*profile.currentShopId);
-    if (!turn.current())
+    if (!turn.holds())
         co_return std::nullopt;
     co_return profile;
 }
@@ -302,7 +302,7 @@ QCoro::Task<> SessionNotifier::_refreshProfile(Run turn)
 QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run turn)
 {
     co_await m_store->saveSubShopId(admin.currentSubShopId);
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
 
     ShopRepository repository(m_api);
@@ -312,7 +312,7 @@ QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run turn)
     } catch (const ApiException &) {
         // The switch offers nothing; signing in goes on.
     }
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
     _revise([&shops](SessionState &s) { s.shops = shops; });
 
@@ -321,7 +321,7 @@ QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run turn)
         selection = co_await repository.subShops();
     } catch (const ApiException &) {
     }
-    if (!turn.current())
+    if (!turn.holds())
         co_return;
     _revise([&selection](SessionState &s) { s.subShops = selection.subShops; });
 
@@ -335,10 +335,10 @@ QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Run turn
     try {
         ShopRepository shops(m_api);
         co_await shops.switchSubShop(subShopId);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         const AdminSession profile = co_await readProfile(m_api, m_store);
-        if (!turn.current())
+        if (!turn.holds())
             co_return;
         _revise([&profile](SessionState &s) { s.admin = profile; });
         co_await m_store->saveSubShopId(profile.currentSubShopId);

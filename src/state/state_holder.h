@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/api_exception.h"
+#include "core/async/guard.h"
 #include "data/models/model_read_error.h"
 #include "state/paged_load.h"
 #include "state/request_serial.h"
@@ -48,9 +49,11 @@ public:
     }
 
     // One operation of the holder, a local of the operation's coroutine (or a copy handed to a
-    // coroutine it starts). It notes the holder and its context when made, and says after each wait
-    // whether the operation may still write: alive() while the holder lives, current() while its
-    // context has not moved on either.
+    // coroutine it starts). It is the operation's Guard (core/async/guard.h): it holds while the
+    // holder lives and its context has not moved on since the run was noted, and the operation
+    // waits through it, `co_await run(task)`, going on only with a value. A step that must follow
+    // whatever the context does (writing down a payment the back-end took) waits through
+    // `run.lives` instead, which holds while the holder lives.
     //
     // It may also hold a busy part for as long as it lives, ended early by release():
     // - a counted flag (the workbench's `busy`): on while any run holding it lives; runs nest and
@@ -64,13 +67,15 @@ public:
     // refusal (ApiException) and an answer the desk cannot read (ModelReadError) become the toast in
     // the cashier's words (unless the context moved on), and what was shown stays; other errors pass
     // on. The busy part ends on the way out either way.
-    class Run
+    class Run : public Guard
     {
     public:
         explicit Run(StateHolder *holder)
-            : m_holder(holder)
-            , m_context(holder->m_context.latest())
+            : Guard(holder)
+            , lives(holder)
+            , m_holder(holder)
         {
+            follow(holder->m_context.latest());
         }
         Run(StateHolder *holder, bool State::*flag)
             : Run(holder)
@@ -86,13 +91,15 @@ public:
             holder->_update([mark, id](State &s) { s.*mark = id; });
         }
         Run(const Run &other)
-            : m_holder(other.m_holder)
-            , m_context(other.m_context)
+            : Guard(other)
+            , lives(other.lives)
+            , m_holder(other.m_holder)
         {
         }
         Run(Run &&other) noexcept
-            : m_holder(other.m_holder)
-            , m_context(other.m_context)
+            : Guard(other)
+            , lives(other.lives)
+            , m_holder(other.m_holder)
             , m_flag(std::exchange(other.m_flag, nullptr))
             , m_mark(std::exchange(other.m_mark, nullptr))
         {
@@ -100,12 +107,8 @@ public:
         Run &operator=(const Run &) = delete;
         ~Run() { release(); }
 
-        // The holder still lives.
-        bool alive() const { return !m_holder.isNull(); }
-        // The holder still lives and its context has not moved on since the run was noted.
-        bool current() const { return alive() && m_context.current(); }
-        // The context noted, to number a read by (awaitRead).
-        const RequestTicket &context() const { return m_context; }
+        // Holds while the holder lives, whatever its context does.
+        Guard lives;
 
         // The back-end's refusal (or a failure to reach it) becomes the toast while current.
         void failed(const ApiException &error) const { _say(error.message()); }
@@ -151,12 +154,11 @@ public:
         StateHolder *holder() const { return static_cast<StateHolder *>(m_holder.data()); }
         void _say(const QString &text) const
         {
-            if (current())
+            if (holds())
                 holder()->_update({}, text);
         }
 
         QPointer<StateHolderSignals> m_holder;
-        RequestTicket m_context;
         bool State::*m_flag = nullptr;
         std::optional<qint64> State::*m_mark = nullptr;
     };
@@ -199,15 +201,16 @@ protected:
     // current, and its answers write nowhere.
     void _moveOn() { m_context.drop(); }
 
-    // One read numbered by the ticket: begin is written when it starts; once it is answered, end
+    // One read whose answer is written while guard holds (a ticket of the holder's serial for the
+    // read's kind, or a run): begin is written when it starts; once it is answered, end
     // writes the answer and a failure's message is the toast. An overtaken read (or one whose holder
     // went) writes nothing; an error of another kind passes on once end has written.
     template<typename T>
-    QCoro::Task<> _read(RequestTicket ticket, QCoro::Task<T> read, Change begin,
+    QCoro::Task<> _read(Guard guard, QCoro::Task<T> read, Change begin,
                         std::function<void(State &, const ReadAnswer<T> &)> end)
     {
         _update(begin);
-        QCoro::Task<ReadAnswer<T>> waiting = awaitRead(std::move(ticket), std::move(read));
+        QCoro::Task<ReadAnswer<T>> waiting = awaitRead(std::move(guard), std::move(read));
         const ReadAnswer<T> answer = co_await std::move(waiting);
         if (answer.dropped())
             co_return;
@@ -218,11 +221,10 @@ protected:
     // One numbered read of one field, with its flag on while it runs. The latest read's answer
     // replaces the field; a failure empties it and its message is the toast. An overtaken read
     // writes nothing; an error of another kind clears the flag and passes on.
-    template<typename T>
-    QCoro::Task<> _readInto(RequestTicket ticket, bool State::*flag, T State::*field, QCoro::Task<T> read)
+    template<typename T> QCoro::Task<> _readInto(Guard guard, bool State::*flag, T State::*field, QCoro::Task<T> read)
     {
         return _read<T>(
-            std::move(ticket), std::move(read), [flag](State &s) { s.*flag = true; },
+            std::move(guard), std::move(read), [flag](State &s) { s.*flag = true; },
             [flag, field](State &s, const ReadAnswer<T> &answer) {
                 s.*flag = false;
                 if (!answer.broken())

@@ -47,7 +47,7 @@ QCoro::Task<> TakeoutNotifier::refresh()
 {
     const Run run(this);
     co_await _load(m_paging.first());
-    if (!run.alive())
+    if (!run.lives.holds())
         co_return;
     co_await refreshBadge();
 }
@@ -123,7 +123,7 @@ QCoro::Task<> TakeoutNotifier::_act(DishOrder order, Action action, QString done
         busy.failed(e);
         co_return;
     }
-    if (!busy.alive())
+    if (!busy.lives.holds())
         co_return;
     _update({}, done);
     co_await refresh();

@@ -35,7 +35,7 @@ OrderFeatureFlows::OrderFeatureFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> OrderFeatureFlows::_deductPoints()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -44,7 +44,7 @@ QCoro::Task<> OrderFeatureFlows::_deductPoints()
 
 QCoro::Task<> OrderFeatureFlows::_redeemCoupon()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -53,7 +53,7 @@ QCoro::Task<> OrderFeatureFlows::_redeemCoupon()
 
 QCoro::Task<> OrderFeatureFlows::_chargeCard()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -62,7 +62,7 @@ QCoro::Task<> OrderFeatureFlows::_chargeCard()
 
 QCoro::Task<> OrderFeatureFlows::_roomCharge()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -71,7 +71,7 @@ QCoro::Task<> OrderFeatureFlows::_roomCharge()
 
 QCoro::Task<> OrderFeatureFlows::_redeemVoucher()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await showVoucherSheet(run.pos);
@@ -79,7 +79,7 @@ QCoro::Task<> OrderFeatureFlows::_redeemVoucher()
 
 QCoro::Task<> OrderFeatureFlows::_roomService()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await showRoomServiceSheet(run.pos);

@@ -35,22 +35,22 @@ PaymentFlows::PaymentFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> PaymentFlows::_pay()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     // An earlier WeChat payment of this order whose outcome the desk never learnt (a restart, a
     // lost answer) is asked after first, so the same money is not taken twice.
     const PendingPaymentCheck pending = co_await run.pos->payments().checkPendingPayments();
-    if (!run.goOn() || !run.pos->state().order)
+    if (!run.holds() || !run.pos->state().order)
         co_return;
     if (pending.askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
         const bool goOn = co_await _ask(pending.question, pending.said, options);
-        if (!goOn || !run.goOn() || !run.pos->state().order)
+        if (!goOn || !run.holds() || !run.pos->state().order)
             co_return;
         co_await run.pos->payments().pendingChecked(pending);
-        if (!run.goOn() || !run.pos->state().order)
+        if (!run.holds() || !run.pos->state().order)
             co_return;
     } else if (!pending.proceed) {
         co_return;
@@ -63,7 +63,7 @@ QCoro::Task<> PaymentFlows::_pay()
     }
     const DishOrder order = *run.pos->state().order;
     const std::optional<PayInput> input = co_await showPaySheet(run.pos, order);
-    if (!input || !run.goOn())
+    if (!input || !run.holds())
         co_return;
     switch (input->route()) {
     case WxPayMode::Scan: co_await _payByScan(input->amount); break;
@@ -79,7 +79,7 @@ QCoro::Task<> PaymentFlows::_pay()
 
 QCoro::Task<> PaymentFlows::_payByScan(double amount)
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     const WechatScanOutcome outcome = co_await showWechatScanSheet(run.pos, amount);
@@ -89,11 +89,11 @@ QCoro::Task<> PaymentFlows::_payByScan(double amount)
 
 QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 {
-    const Run run(this);
+    const FlowRun run(this);
     // Each "换一张码" starts a new payment for the same amount; the one it replaces is left as it is.
-    while (run.goOn()) {
+    while (run.holds()) {
         const std::optional<WechatScanPay> started = co_await run.pos->payments().startWechatScanPay(amount);
-        if (!started || !run.goOn())
+        if (!started || !run.holds())
             co_return;
         const WechatQrResult result = co_await showWechatQrSheet(run.pos, *started);
         if (result == WechatQrResult::Success) {
@@ -108,7 +108,7 @@ QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 
 QCoro::Task<> PaymentFlows::_payRecords()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -118,7 +118,7 @@ QCoro::Task<> PaymentFlows::_payRecords()
 
 QCoro::Task<> PaymentFlows::_refund()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;
@@ -127,7 +127,7 @@ QCoro::Task<> PaymentFlows::_refund()
 
 QCoro::Task<> PaymentFlows::_orderDiscount()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos || !run.pos->state().order)
         co_return;
     const DishOrder order = *run.pos->state().order;

@@ -38,12 +38,12 @@ void KitchenFlows::_onKdsChanged()
 
 QCoro::Task<> KitchenFlows::openKds()
 {
-    const Run run(this);
+    const FlowRun run(this);
     QPointer<KdsNotifier> kds = m_kds;
     if (!kds)
         co_return;
     co_await showKdsSheet(kds, session());
-    if (!run.shown() || !kds)
+    if (!run.shown.holds() || !kds)
         co_return;
     co_await kds->refreshBadge();
 }

@@ -27,7 +27,7 @@ MemberFlows::MemberFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> MemberFlows::openMemberHub()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await showMemberHubSheet(run.pos);
@@ -35,24 +35,24 @@ QCoro::Task<> MemberFlows::openMemberHub()
 
 QCoro::Task<> MemberFlows::attachMember()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     const std::optional<CanteenMember> member = co_await showMemberPicker(run.pos);
-    if (!run.goOn() || !member)
+    if (!run.holds() || !member)
         co_return;
     co_await run.pos->members().attachMember(*member);
 }
 
 QCoro::Task<> MemberFlows::detachMember()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     const QString title = QStringLiteral("摘除会员");
     const QString message = QStringLiteral("摘除后本单按原价结算，确认吗？");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !run.goOn())
+    if (!yes || !run.holds())
         co_return;
     co_await run.pos->members().detachMember();
 }

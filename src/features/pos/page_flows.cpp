@@ -74,23 +74,16 @@ void PageFlows::_say(const QString &text)
         m_context->say(text);
 }
 
-PageFlows::Run::Run(PageFlows *flows)
-    : page(flows)
+FlowRun::FlowRun(PageFlows *flows)
+    : flows(flows)
     , pos(flows->pos())
     , session(flows->session())
 {
     if (pos && pos->state().order)
         order = *pos->state().order;
-}
-
-bool PageFlows::Run::shown() const
-{
-    return page && page->m_context && page->m_context->shown();
-}
-
-bool PageFlows::Run::goOn() const
-{
-    return shown() && pos;
+    const QPointer<PageFlows> page(flows);
+    shown.watch(flows).require([page] { return page->m_context && page->m_context->shown(); });
+    watch(flows).require([page] { return page->m_context && page->m_context->shown(); }).watch(pos);
 }
 
 void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)

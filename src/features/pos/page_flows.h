@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "data/models/dish_order.h"
 #include "features/pos/page_action.h"
 #include "features/pos/page_flow_context.h"
@@ -12,6 +13,29 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+
+// What a flow notes when it starts: the flows object (and so the page), the workbench and the
+// session holders, and the workbench's current order then (none without a workbench or an order).
+// It is the flow's Guard (core/async/guard.h): it holds while the page is still shown and the
+// workbench lives, and the flow waits through it, `co_await run(task)`. A step that needs no
+// workbench waits through `run.shown`, which holds while the page is shown; a step that must follow
+// whatever the page does (the check-out after money was taken) waits through a guard of the holder
+// it uses.
+class PageFlows;
+
+class FlowRun : public Guard
+{
+public:
+    explicit FlowRun(PageFlows *flows);
+
+    // Holds while the flows object lives and its page is still shown.
+    Guard shown;
+
+    QPointer<PageFlows> flows;
+    QPointer<PosNotifier> pos;
+    QPointer<SessionNotifier> session;
+    std::optional<DishOrder> order;
+};
 
 // The flows of one area of the workbench page (the order's workbench actions, taking money, the top
 // bar's boxes, ...), over the page's shared context. The area declares its actions in one table
@@ -34,25 +58,6 @@ public:
     // The action of key, to its end: its right first (a refusal goes to the snack bar and nothing
     // else happens), then its flow. Nothing for a key of another area.
     QCoro::Task<> run(QString key);
-    // What a flow notes when it starts: this flows object (and so the page), the workbench and the
-    // session holders, and the workbench's current order then (none without a workbench or an
-    // order). After each wait the flow goes on only while goOn() (shown() where it needs no
-    // workbench); a step that must follow whatever the page does (the check-out after money was
-    // taken) asks only for the holder it uses.
-    struct Run
-    {
-        explicit Run(PageFlows *flows);
-        // The flows object lives and the page is still shown.
-        bool shown() const;
-        // Shown, and the workbench still lives.
-        bool goOn() const;
-
-        QPointer<PageFlows> page;
-        QPointer<PosNotifier> pos;
-        QPointer<SessionNotifier> session;
-        std::optional<DishOrder> order;
-    };
-
     // Reads again the counts this area shows on the top bar (the page's refresh and the network's
     // return wait for each area's in turn). Nothing by default.
     virtual QCoro::Task<> refreshBadges();
@@ -71,6 +76,7 @@ protected:
     void _launch(QCoro::Task<> &&task, const QString &what);
 
 private:
+    friend class FlowRun;
     QCoro::Task<> _told(QCoro::Task<> task);
 
     QPointer<PageFlowContext> m_context;

@@ -134,14 +134,14 @@ void WorkbenchFlows::networkRestored()
 
 QCoro::Task<> WorkbenchFlows::_printOrder()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (run.pos)
         co_await run.pos->orders().printOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_printLabel()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (run.pos)
         co_await run.pos->orders().printLabel();
 }
@@ -157,7 +157,7 @@ QCoro::Task<> WorkbenchFlows::_closeOrder()
 
 QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     if (table.isDisabled()) {
@@ -165,7 +165,7 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
         co_return;
     }
     const TableProbe probe = co_await run.pos->tables().probeTable(table);
-    if (!probe.ok || !run.goOn())
+    if (!probe.ok || !run.holds())
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
 
@@ -178,7 +178,7 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
         }
         const std::optional<UsingTableChoice::Value> choice =
             co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-        if (!run.goOn() || !choice)
+        if (!run.holds() || !choice)
             co_return;
         if (*choice == UsingTableChoice::continueExisting) {
             run.pos->tables().adoptTableOrder(*probe.activeOrder);
@@ -193,33 +193,33 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
 
 QCoro::Task<> WorkbenchFlows::_openTable(DiningTable target, bool forceNew)
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown())
+    if (!subShopReady || !run.shown.holds())
         co_return;
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !run.goOn())
+    if (!input || !run.holds())
         co_return;
     const OpenTableOutcome outcome =
         co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, forceNew);
-    if (outcome == OpenTableOutcome::tableOccupied && run.shown())
+    if (outcome == OpenTableOutcome::tableOccupied && run.shown.holds())
         co_await _resolveTableConflict(target);
 }
 
 QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     const TableProbe probe = co_await run.pos->tables().probeTable(table);
-    if (!run.goOn() || !probe.ok || !probe.activeOrder)
+    if (!run.holds() || !probe.ok || !probe.activeOrder)
         co_return;
     const DiningTable target = probe.freshTable.value_or(table);
     const std::optional<UsingTableChoice::Value> choice =
         co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-    if (!run.goOn() || !choice)
+    if (!run.holds() || !choice)
         co_return;
     if (*choice == UsingTableChoice::continueExisting) {
         run.pos->tables().adoptTableOrder(*probe.activeOrder);
@@ -230,17 +230,17 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown())
+    if (!subShopReady || !run.shown.holds())
         co_return;
     const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !run.goOn())
+    if (!input || !run.holds())
         co_return;
     co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, true);
 }
 
 QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!session())
         co_return true;
     const SessionState state = session()->state();
@@ -248,7 +248,7 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
         co_return true;
 
     const std::optional<qint64> choice = co_await showPickSubShopDialog(state.subShops);
-    if (!choice || !run.shown() || !session())
+    if (!choice || !run.shown.holds() || !session())
         co_return false;
     std::optional<QString> failure;
     try {
@@ -258,7 +258,7 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!run.shown())
+    if (!run.shown.holds())
         co_return false;
     if (failure) {
         _say(*failure);
@@ -267,19 +267,19 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
     if (!run.pos)
         co_return false;
     co_await run.pos->reloadForContextChange();
-    co_return run.shown();
+    co_return run.shown.holds();
 }
 
 QCoro::Task<> WorkbenchFlows::_openPickup()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!_can(kCreateOrder))
         co_return;
     const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown())
+    if (!subShopReady || !run.shown.holds())
         co_return;
     const std::optional<TableOrderInput> input = co_await showPickupOrderDialog();
-    if (!input || !run.goOn())
+    if (!input || !run.holds())
         co_return;
     co_await run.pos->tables().openPickup(input->remark);
 }
@@ -288,12 +288,12 @@ QCoro::Task<> WorkbenchFlows::_openPickup()
 
 QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     if (dish.isCombo()) {
         const std::optional<QList<ComboSelection>> picks = co_await showDishComboSheet(dish);
-        if (!picks || !run.goOn())
+        if (!picks || !run.holds())
             co_return;
         const QList<qint64> noValues;
         co_await run.pos->lines().addDish(dish, noValues, *picks);
@@ -303,7 +303,7 @@ QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
     // as it is.
     if (!dish.specGroups().isEmpty()) {
         const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
-        if (!values || !run.goOn())
+        if (!values || !run.holds())
             co_return;
         co_await run.pos->lines().addDish(dish, *values);
         co_return;
@@ -315,46 +315,46 @@ QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
 
 QCoro::Task<> WorkbenchFlows::_confirm()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
     const QString title = QStringLiteral("下单送厨");
     const QString message = QStringLiteral("「%1」的菜品将下到后厨并扣减库存，确认吗？").arg(order.tableLabel());
     const bool yes = co_await _ask(title, message);
-    if (!yes || !run.goOn())
+    if (!yes || !run.holds())
         co_return;
     co_await run.pos->orders().confirmOrder();
 }
 
 QCoro::Task<> WorkbenchFlows::_editInfo()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
     const std::optional<TableOrderInput> input = co_await showOrderInfoDialog(int(order.peopleCount), order.remark);
-    if (!input || !run.goOn())
+    if (!input || !run.holds())
         co_return;
     co_await run.pos->orders().updateOrderInfo(input->peopleCount, input->remark);
 }
 
 QCoro::Task<> WorkbenchFlows::_switchTable()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
     const std::optional<DiningTable> target =
         co_await showSwitchTableDialog(order.diningTableId, run.pos->state().tables);
-    if (!target || !run.goOn())
+    if (!target || !run.holds())
         co_return;
     co_await run.pos->tables().switchTable(*target);
 }
 
 QCoro::Task<> WorkbenchFlows::_voidOrder()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
@@ -366,25 +366,25 @@ QCoro::Task<> WorkbenchFlows::_voidOrder()
     options.danger = true;
     const QString title = QStringLiteral("作废整单");
     const bool yes = co_await _ask(title, message, options);
-    if (!yes || !run.goOn())
+    if (!yes || !run.holds())
         co_return;
     co_await run.pos->orders().voidOrder(order.id);
 }
 
 QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
 {
-    const Run run(this);
+    const FlowRun run(this);
     const QString title = QStringLiteral("退菜");
     const QString message = QStringLiteral("「%1」将退掉并返还库存，确认吗？").arg(item.dishName);
     const bool yes = co_await _ask(title, message);
-    if (!yes || !run.goOn())
+    if (!yes || !run.holds())
         co_return;
     co_await run.pos->lines().cancelItem(item);
 }
 
 QCoro::Task<> WorkbenchFlows::_checkout()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
@@ -404,7 +404,7 @@ QCoro::Task<> WorkbenchFlows::_checkout()
             QStringLiteral("确认结账？%1单结账后从当前单移出（取餐号 %2）").arg(order.tableLabel(), order.pickupNo);
     const QString title = QStringLiteral("结账");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !run.goOn())
+    if (!yes || !run.holds())
         co_return;
     co_await run.pos->orders().checkout();
 }
@@ -413,34 +413,34 @@ QCoro::Task<> WorkbenchFlows::_checkout()
 
 QCoro::Task<> WorkbenchFlows::_logout()
 {
-    const Run run(this);
+    const FlowRun run(this);
     const QString title = QStringLiteral("退出登录");
     const QString message = QStringLiteral("确认退出当前账号？");
     const bool yes = co_await _ask(title, message);
-    if (!yes || !run.page || !session())
+    if (!yes || !run.flows || !session())
         co_return;
     co_await session()->logout();
 }
 
 QCoro::Task<> WorkbenchFlows::_refreshAll()
 {
-    const Run run(this);
+    const FlowRun run(this);
     QPointer<PageFlowContext> shared = context();
     if (run.pos)
         co_await run.pos->boot();
     // Then the top bar's counts of the other areas (the kitchen board's, ...).
-    if (!run.page || !shared)
+    if (!run.flows || !shared)
         co_return;
     co_await shared->refreshBadges();
 }
 
 QCoro::Task<> WorkbenchFlows::_onNetworkRestored()
 {
-    const Run run(this);
-    if (!run.shown())
+    const FlowRun run(this);
+    if (!run.shown.holds())
         co_return;
     co_await _refreshAll();
-    if (!run.shown() || !context()->snackBar())
+    if (!run.shown.holds() || !context()->snackBar())
         co_return;
     context()->snackBar()->show(QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"), restoredNoticeDuration);
 }

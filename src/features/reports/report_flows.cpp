@@ -22,7 +22,7 @@ ReportFlows::ReportFlows(PageFlowContext *context, QObject *parent)
 
 QCoro::Task<> ReportFlows::openDailyReport()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await showDailyReportSheet(run.pos);
@@ -30,7 +30,7 @@ QCoro::Task<> ReportFlows::openDailyReport()
 
 QCoro::Task<> ReportFlows::openShift()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await showShiftSheet(run.pos);

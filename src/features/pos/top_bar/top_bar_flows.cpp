@@ -40,21 +40,21 @@ QString TopBarFlows::contextName(const AdminSession &admin)
 
 QCoro::Task<> TopBarFlows::openHolds()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.pos)
         co_return;
     co_await run.pos->refreshHolds();
-    if (!run.goOn())
+    if (!run.holds())
         co_return;
     const std::optional<DishOrder> order = co_await showHoldsSheet(run.pos);
-    if (!order || !run.goOn())
+    if (!order || !run.holds())
         co_return;
     _launch(run.pos->orders().pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
 }
 
 QCoro::Task<> TopBarFlows::switchContext()
 {
-    const Run run(this);
+    const FlowRun run(this);
     if (!run.session)
         co_return;
     const SessionState state = run.session->state();
@@ -62,7 +62,7 @@ QCoro::Task<> TopBarFlows::switchContext()
         co_return;
     const std::optional<SwitchContextChoice> choice = co_await showSwitchContextDialog(
         state.admin->currentShopId, state.admin->currentSubShopId, state.canteenShops(), state.subShops);
-    if (!choice || !run.shown() || !run.session)
+    if (!choice || !run.shown.holds() || !run.session)
         co_return;
 
     std::optional<QString> failure;
@@ -74,10 +74,10 @@ QCoro::Task<> TopBarFlows::switchContext()
         } else {
             co_await run.session->switchSubShop(choice->subShopId);
         }
-        if (!run.goOn())
+        if (!run.holds())
             co_return;
         co_await run.pos->reloadForContextChange();
-        if (!run.shown() || !run.session || !run.session->state().admin)
+        if (!run.shown.holds() || !run.session || !run.session->state().admin)
             co_return;
         const QString label = contextName(*run.session->state().admin);
         _say(QStringLiteral("已切换到「%1」").arg(label));
@@ -86,6 +86,6 @@ QCoro::Task<> TopBarFlows::switchContext()
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (failure && run.shown())
+    if (failure && run.shown.holds())
         _say(*failure);
 }
