@@ -23,15 +23,15 @@ PosTables::PosTables(PosNotifier &pos)
 
 QCoro::Task<> PosTables::refreshTables()
 {
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         const std::optional<qint64> categoryId = _state().tableCategoryId;
-        QList<DiningTable> tables = co_await _repositories().catalog->tables(categoryId);
-        if (!guard.holds())
+        std::optional<QList<DiningTable>> tables = co_await run(_repositories().catalog->tables(categoryId));
+        if (!tables)
             co_return;
-        _update([&](PosState &s) { s.tables = std::move(tables); });
+        _update([&](PosState &s) { s.tables = std::move(*tables); });
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -45,14 +45,16 @@ QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
 {
     const bool listedFree = table.isFree();
     TableProbe probe;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        std::optional<DishOrder> active = co_await _repositories().catalog->activeOrderOfTable(table.id);
-        if (!guard.holds())
+        const std::optional<std::optional<DishOrder>> listed =
+            co_await run(_repositories().catalog->activeOrderOfTable(table.id));
+        if (!listed)
             co_return probe;
+        std::optional<DishOrder> active = *listed;
         if (active) {
-            active = co_await _readOrder(active->id);
-            if (!guard.holds())
+            active = co_await run(_readOrder(active->id));
+            if (!active)
                 co_return probe;
         }
         probe.activeOrder = active;
@@ -60,9 +62,11 @@ QCoro::Task<TableProbe> PosTables::probeTable(DiningTable table)
         _update([](PosState &s) { s.toast = std::nullopt; });
         co_await refreshTables();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
-    if (!guard.holds())
+    // Asked here rather than through the reload: a failed read or reload ends up here too, and the
+    // table's row is looked up only while the run holds.
+    if (!run.holds())
         co_return probe;
     probe.listedFree = listedFree && probe.activeOrder.has_value();
     for (const DiningTable &row : _state().tables) {
@@ -86,13 +90,13 @@ void PosTables::adoptTableOrder(const DishOrder &order)
 QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int peopleCount, QString remark, bool forceNew)
 {
     // Guarded, but its back-end errors are its outcomes.
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     std::optional<int> code;
     std::optional<QString> message;
     try {
-        DishOrder opened =
-            co_await _repositories().orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew);
-        if (!guard.holds())
+        const std::optional<DishOrder> opened =
+            co_await run(_repositories().orders->openTable(table.id, peopleCount, remark, table.lockVersion, forceNew));
+        if (!opened)
             co_return OpenTableOutcome::failed;
         _update([&](PosState &s) { s.order = opened; }, QStringLiteral("「%1」已开台").arg(table.name));
     } catch (const ApiException &e) {
@@ -101,7 +105,8 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
     } catch (const ModelReadError &e) {
         message = e.userMessage();
     }
-    if (!guard.holds())
+    // Asked, not waited through: the wait's refusal is caught above and is an outcome too.
+    if (!run.holds())
         co_return OpenTableOutcome::failed;
     if (!message) {
         co_await _syncAfterWrite();
@@ -111,8 +116,7 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
         co_return OpenTableOutcome::tableOccupied;
     if (code == kStaleLockVersion) {
         // Reload first, so that the cashier's next tap carries the new lock version.
-        co_await refreshTables();
-        if (guard.holds())
+        if (co_await run(refreshTables()))
             _toast(QStringLiteral("「%1」刚被其他终端改过，已刷新，请再点一次").arg(table.name));
         co_return OpenTableOutcome::tableStale;
     }
@@ -123,7 +127,7 @@ QCoro::Task<OpenTableOutcome> PosTables::openTable(DiningTable table, int people
 QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
 {
     // Guarded, but it words its back-end errors itself.
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     std::optional<DishOrder> opened;
     std::optional<QString> failure;
     try {
@@ -133,7 +137,8 @@ QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!guard.holds())
+    // Asked, not waited through: the wait's refusal is caught above and is an outcome too.
+    if (!run.holds())
         co_return std::nullopt;
     if (failure) {
         QString text = *failure;
@@ -153,18 +158,19 @@ QCoro::Task<std::optional<DishOrder>> PosTables::openPickup(QString remark)
 QCoro::Task<bool> PosTables::startRoomService(QString remark, RoomOption room)
 {
     bool started = false;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        RoomServiceResult result = co_await _repositories().features->createRoomServiceOrder(room.id, remark);
-        if (!guard.holds())
+        const std::optional<RoomServiceResult> result =
+            co_await run(_repositories().features->createRoomServiceOrder(room.id, remark));
+        if (!result)
             co_return started;
         started = true;
-        const QString text = result.reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
-                                           : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
-        _update([&](PosState &s) { s.order = result.order; }, text);
+        const QString text = result->reused ? QStringLiteral("「%1」已有送餐单，已切换过去").arg(room.roomNumber)
+                                            : QStringLiteral("已为「%1」开送餐单").arg(room.roomNumber);
+        _update([&](PosState &s) { s.order = result->order; }, text);
         co_await _refreshHolds();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return started;
 }
@@ -174,15 +180,14 @@ QCoro::Task<> PosTables::switchTable(DiningTable target)
     if (!_state().order)
         co_return;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->switchTable(orderId, target.id);
-        if (!guard.holds())
+        if (!co_await run(_repositories().orders->switchTable(orderId, target.id)))
             co_return;
         const QString text = QStringLiteral("已换到「%1」").arg(target.name);
         if (co_await _showOrderAgain(orderId, text))
             co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
