@@ -17,7 +17,7 @@ QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
     if (!_state().order)
         co_return;
     const DishOrder order = *_state().order;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         bool stale = false;
         std::optional<ApiException> refusal;
@@ -28,7 +28,8 @@ QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
             if (!stale)
                 refusal = e;
         }
-        if (!guard.holds())
+        // Asked, not waited through: the wait's refusal is caught above and is an outcome too.
+        if (!run.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -38,7 +39,7 @@ QCoro::Task<> PosOrders::updateOrderInfo(int peopleCount, QString remark)
             stale ? std::optional(QStringLiteral("这张单刚被其他终端改过，已刷新，请重新修改")) : std::nullopt;
         co_await _showOrderAgain(order.id, text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -47,7 +48,7 @@ QCoro::Task<> PosOrders::confirmOrder()
     if (!_state().order)
         co_return;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
@@ -55,7 +56,8 @@ QCoro::Task<> PosOrders::confirmOrder()
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.holds())
+        // Asked, not waited through: the wait's refusal is caught above and is an outcome too.
+        if (!run.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(orderId, *refusal);
@@ -65,7 +67,7 @@ QCoro::Task<> PosOrders::confirmOrder()
         if (co_await _showOrderAgain(orderId, text))
             co_await _refreshHolds();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -85,14 +87,13 @@ QCoro::Task<> PosOrders::_print(QCoro::Task<> (CanteenOrderRepository::*send)(qi
         co_return;
     const qint64 orderId = _state().order->id;
     CanteenOrderRepository *orders = _repositories().orders;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         QCoro::Task<> sending = (orders->*send)(orderId);
-        co_await std::move(sending);
-        if (guard.holds())
+        if (co_await run(std::move(sending)))
             _toast(done);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -101,21 +102,19 @@ QCoro::Task<> PosOrders::checkout()
     if (!_state().order)
         co_return;
     const DishOrder order = *_state().order;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->checkout(order.id);
-        if (!guard.holds())
+        if (!co_await run(_repositories().orders->checkout(order.id)))
             co_return;
         const QString label = order.tableLabel();
         _toast(order.needsDiningTable() ? QStringLiteral("「%1」已结账，桌台已释放").arg(label)
                                         : label + QStringLiteral("单已结账"));
         // The order stays shown while the tables and held orders reload.
-        co_await _syncAfterWrite();
-        if (!guard.holds())
+        if (!co_await run(_syncAfterWrite()))
             co_return;
         _update([](PosState &s) { s.order = std::nullopt; });
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -133,16 +132,15 @@ QCoro::Task<> PosOrders::autoCheckoutIfSettled()
 QCoro::Task<bool> PosOrders::voidOrder(qint64 orderId)
 {
     bool voided = false;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->voidOrder(orderId);
-        if (!guard.holds())
+        if (!co_await run(_repositories().orders->voidOrder(orderId)))
             co_return voided;
         voided = true;
         _update([](PosState &s) { s.order = std::nullopt; }, QStringLiteral("订单已作废，菜品已退回"));
         co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return voided;
 }
@@ -151,14 +149,13 @@ QCoro::Task<bool> PosOrders::returnToOrder(qint64 orderId)
 {
     bool reopened = false;
     const std::optional<qint64> shownBefore = _state().order ? std::optional(_state().order->id) : std::nullopt;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->returnToOrder(orderId);
-        if (!guard.holds())
+        if (!co_await run(_repositories().orders->returnToOrder(orderId)))
             co_return reopened;
         reopened = true;
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!guard.holds())
+        std::optional<DishOrder> fresh = co_await run(_readOrder(orderId));
+        if (!fresh)
             co_return reopened;
         // A taken-back takeaway order is on no table and may not be among the held orders yet:
         // it becomes the current order, so it can be paid and checked out again from here. An
@@ -167,12 +164,12 @@ QCoro::Task<bool> PosOrders::returnToOrder(qint64 orderId)
             [&](PosState &s) {
                 const std::optional<qint64> shownNow = s.order ? std::optional(s.order->id) : std::nullopt;
                 if (shownNow == shownBefore || shownNow == orderId)
-                    s.order = std::move(fresh);
+                    s.order = std::move(*fresh);
             },
             QStringLiteral("已撤回结账，可修改收款后重新结账"));
         co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return reopened;
 }
@@ -184,13 +181,13 @@ void PosOrders::closeOrder()
 
 QCoro::Task<> PosOrders::pickUpHold(DishOrder hold)
 {
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
             return QStringLiteral("已取单「%1」").arg(fresh.tableLabel());
         };
         co_await _showOrderAgain(hold.id, said);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
