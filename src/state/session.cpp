@@ -48,6 +48,27 @@ QCoro::Task<AdminSession> readProfile(ApiClient *api, SessionStore *store)
     }
 }
 
+// Forgets the stored session; a failure to do so changes nothing, since the token is gone from
+// memory and the sign-in page shows either way.
+QCoro::Task<> forgetStored(SessionStore *store)
+{
+    try {
+        co_await store->clear();
+    } catch (...) {
+    }
+}
+
+// The task's value; the back-end's refusal gives an empty one (the switch lists: the switch then
+// offers nothing, and signing in goes on).
+template<typename T> QCoro::Task<T> orEmpty(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (const ApiException &) {
+        co_return T();
+    }
+}
+
 } // namespace
 
 QList<ShopOption> SessionState::canteenShops() const
@@ -90,13 +111,8 @@ QCoro::Task<> SessionNotifier::_expire()
         co_return;
     qCWarning(lcSession) << "the back-end no longer accepts the session; signing out";
     _moveOn();
-    const Run turn(this);
-    try {
-        co_await m_store->clear();
-    } catch (...) {
-        // The token is gone from memory; the sign-in page shows either way.
-    }
-    if (!turn.holds())
+    const Run run(this);
+    if (!co_await run(forgetStored(m_store)))
         co_return;
     _revise([](SessionState &s) {
         s = SessionState::signedOut();
@@ -127,19 +143,18 @@ QVariantList SessionNotifier::canteenShopsValue() const
 
 QCoro::Task<> SessionNotifier::bootstrap()
 {
-    const Run turn(this);
+    const Run run(this);
     std::optional<AdminSession> profile;
     bool failed = false;
     bool forget = false;
     try {
-        co_await m_store->load();
-        if (!turn.holds())
+        if (!co_await run(m_store->load()))
             co_return;
         if (!m_store->isLoggedIn()) {
             _revise([](SessionState &s) { s.ready = true; });
             co_return;
         }
-        profile = co_await _fetchProfile(turn);
+        profile = co_await _fetchProfile(run);
         if (!profile)
             co_return;
     } catch (const ApiException &e) {
@@ -151,15 +166,11 @@ QCoro::Task<> SessionNotifier::bootstrap()
     }
 
     if (failed) {
-        if (!turn.holds())
+        // A failed wait gives nothing to wait through: the run is asked itself.
+        if (!run.holds())
             co_return;
         if (forget) {
-            try {
-                co_await m_store->clear();
-            } catch (...) {
-                // The token is gone from memory; the page shows the sign-in either way.
-            }
-            if (!turn.holds())
+            if (!co_await run(forgetStored(m_store)))
                 co_return;
         }
         _revise([](SessionState &s) { s = SessionState::signedOut(); });
@@ -170,12 +181,12 @@ QCoro::Task<> SessionNotifier::bootstrap()
         s = SessionState::signedOut();
         s.admin = *profile;
     });
-    co_await _loadSwitchOptions(*profile, turn);
+    co_await _loadSwitchOptions(*profile, run);
 }
 
 QCoro::Task<> SessionNotifier::login(QString username, QString password)
 {
-    const Run turn(this);
+    const Run run(this);
     _revise([](SessionState &s) {
         s.busy = true;
         s.notice.clear();
@@ -187,14 +198,13 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
     std::exception_ptr failure;
     try {
         AuthRepository auth(m_api, m_store);
-        const QString token = co_await auth.login(username, password);
-        if (!turn.holds())
+        const std::optional<QString> token = co_await run(auth.login(username, password));
+        if (!token)
             co_return;
         tokenPending = true;
-        co_await m_store->save(token);
-        if (!turn.holds())
+        if (!co_await run(m_store->save(*token)))
             co_return;
-        const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
+        const std::optional<AdminSession> profile = co_await _fetchProfile(run);
         if (!profile)
             co_return;
         tokenPending = false;
@@ -202,8 +212,7 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
             s = SessionState::signedOut();
             s.admin = profile;
         });
-        co_await _loadSwitchOptions(*profile, turn);
-        if (!turn.holds())
+        if (!co_await run(_loadSwitchOptions(*profile, run)))
             co_return;
         _revise([](SessionState &s) { s.busy = false; });
     } catch (...) {
@@ -212,14 +221,12 @@ QCoro::Task<> SessionNotifier::login(QString username, QString password)
     if (!failure)
         co_return;
 
-    if (tokenPending && turn.holds()) {
-        try {
-            co_await m_store->clear();
-        } catch (...) {
-            // The sign-in's own failure is what the page must show.
-        }
-    }
-    if (turn.holds())
+    // A failed wait gives nothing to wait through: the run is asked itself. A failure to forget
+    // the token changes nothing: the sign-in's own failure is what the page must show.
+    bool current = run.holds();
+    if (tokenPending && current)
+        current = co_await run(forgetStored(m_store));
+    if (current)
         _revise([](SessionState &s) { s.busy = false; });
     std::rethrow_exception(failure);
 }
@@ -228,15 +235,14 @@ QCoro::Task<> SessionNotifier::logout()
 {
     // The session ends now: whatever of it still waits for the back-end stops at its next step.
     _moveOn();
-    const Run turn(this);
+    const Run run(this);
     m_signingOut = true;
-    const auto done = qScopeGuard([self = QPointer<SessionNotifier>(this)] {
-        if (self)
-            self->m_signingOut = false;
+    const auto done = qScopeGuard([this, lives = run.lives] {
+        if (lives.holds())
+            m_signingOut = false;
     });
     AuthRepository auth(m_api, m_store);
-    co_await auth.logout();
-    if (!turn.holds())
+    if (!co_await run(auth.logout()))
         co_return;
     _revise([](SessionState &s) { s = SessionState::signedOut(); });
     // After the store is cleared, so that the holders made for the next sign-in see only it.
@@ -253,20 +259,22 @@ QCoro::Task<> SessionNotifier::switchSubShop(std::optional<qint64> subShopId)
     return _switch([subShopId](ShopRepository &shops) { return shops.switchSubShop(subShopId); }, Run(this));
 }
 
-QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run turn)
+QCoro::Task<> SessionNotifier::_switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run run)
 {
     _revise([](SessionState &s) { s.busy = true; });
     ShopRepository shops(m_api);
     std::exception_ptr failure;
+    bool current = false;
     try {
-        co_await request(shops);
-        if (!turn.holds())
+        if (!co_await run(request(shops)))
             co_return;
-        co_await _refreshProfile(turn);
+        current = co_await run(_refreshProfile(run));
     } catch (...) {
+        // A failed wait gives nothing to wait through: the run is asked itself.
         failure = std::current_exception();
+        current = run.holds();
     }
-    if (!turn.holds())
+    if (!current)
         co_return;
     _revise([](SessionState &s) { s.busy = false; });
     if (failure)
@@ -278,70 +286,59 @@ QCoro::Task<> SessionNotifier::refreshProfile()
     return _refreshProfile(Run(this));
 }
 
-QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Run turn)
+QCoro::Task<std::optional<AdminSession>> SessionNotifier::_fetchProfile(Run run)
 {
-    AdminSession profile = co_await readProfile(m_api, m_store);
-    if (!turn.holds())
+    const std::optional<AdminSession> profile = co_await run(readProfile(m_api, m_store));
+    if (!profile)
         co_return std::nullopt;
-    if (profile.currentShopId)
-        co_await m_store->saveShopId(*profile.currentShopId);
-    if (!turn.holds())
-        co_return std::nullopt;
+    if (profile->currentShopId) {
+        if (!co_await run(m_store->saveShopId(*profile->currentShopId)))
+            co_return std::nullopt;
+    }
     co_return profile;
 }
 
-QCoro::Task<> SessionNotifier::_refreshProfile(Run turn)
+QCoro::Task<> SessionNotifier::_refreshProfile(Run run)
 {
-    const std::optional<AdminSession> profile = co_await _fetchProfile(turn);
+    const std::optional<AdminSession> profile = co_await _fetchProfile(run);
     if (!profile)
         co_return;
     _revise([&profile](SessionState &s) { s.admin = profile; });
-    co_await _loadSwitchOptions(*profile, turn);
+    co_await _loadSwitchOptions(*profile, run);
 }
 
-QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run turn)
+QCoro::Task<> SessionNotifier::_loadSwitchOptions(AdminSession admin, Run run)
 {
-    co_await m_store->saveSubShopId(admin.currentSubShopId);
-    if (!turn.holds())
+    if (!co_await run(m_store->saveSubShopId(admin.currentSubShopId)))
         co_return;
 
     ShopRepository repository(m_api);
-    QList<ShopOption> shops;
-    try {
-        shops = co_await repository.shops();
-    } catch (const ApiException &) {
-        // The switch offers nothing; signing in goes on.
-    }
-    if (!turn.holds())
+    const std::optional<QList<ShopOption>> shops = co_await run(orEmpty(repository.shops()));
+    if (!shops)
         co_return;
-    _revise([&shops](SessionState &s) { s.shops = shops; });
+    _revise([&shops](SessionState &s) { s.shops = *shops; });
 
-    SubShopSelection selection;
-    try {
-        selection = co_await repository.subShops();
-    } catch (const ApiException &) {
-    }
-    if (!turn.holds())
+    const std::optional<SubShopSelection> selection = co_await run(orEmpty(repository.subShops()));
+    if (!selection)
         co_return;
-    _revise([&selection](SessionState &s) { s.subShops = selection.subShops; });
+    _revise([&selection](SessionState &s) { s.subShops = selection->subShops; });
 
     // With two or more the workbench asks the cashier.
-    if (!admin.currentSubShopId && selection.subShops.size() == 1)
-        co_await _autoSelectOnlySubShop(selection.subShops.first().id, turn);
+    if (!admin.currentSubShopId && selection->subShops.size() == 1)
+        co_await _autoSelectOnlySubShop(selection->subShops.first().id, run);
 }
 
-QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Run turn)
+QCoro::Task<> SessionNotifier::_autoSelectOnlySubShop(qint64 subShopId, Run run)
 {
     try {
         ShopRepository shops(m_api);
-        co_await shops.switchSubShop(subShopId);
-        if (!turn.holds())
+        if (!co_await run(shops.switchSubShop(subShopId)))
             co_return;
-        const AdminSession profile = co_await readProfile(m_api, m_store);
-        if (!turn.holds())
+        const std::optional<AdminSession> profile = co_await run(readProfile(m_api, m_store));
+        if (!profile)
             co_return;
         _revise([&profile](SessionState &s) { s.admin = profile; });
-        co_await m_store->saveSubShopId(profile.currentSubShopId);
+        co_await m_store->saveSubShopId(profile->currentSubShopId);
     } catch (const ApiException &) {
         // The cashier can still choose the sub-shop by hand.
     }

@@ -51,10 +51,10 @@ struct SessionState
 //
 // Operations may overlap (a switch while an auto-selection still waits for the back-end); each
 // step changes only its own fields of the state as it is at that moment, through _revise() (the
-// screens hear only of real changes). Signing out ends the session (the holder's context moves
-// on): every operation still waiting for the back-end stops at its next step without touching the
-// state or the store, and the registry drops the session's state holders so the next sign-in
-// starts them afresh.
+// screens hear only of real changes). Every operation waits through its run (StateHolder::Run):
+// signing out ends the session (the holder's context moves on), and every operation still waiting
+// for the back-end stops at its next step without touching the state or the store; the registry
+// drops the session's state holders so the next sign-in starts them afresh.
 //
 // The screens bind to the properties below (all notify through stateChanged) and call the
 // operations from C++ view-models; the operations' failures reach the caller as thrown errors
@@ -114,12 +114,12 @@ public:
     static QString sessionLostNotice();
 
 private:
-    QCoro::Task<> _switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run turn);
+    QCoro::Task<> _switch(std::function<QCoro::Task<>(ShopRepository &)> request, Run run);
     // Reads the profile and stores its shop id; none when the session ended meanwhile.
-    QCoro::Task<std::optional<AdminSession>> _fetchProfile(Run turn);
-    QCoro::Task<> _refreshProfile(Run turn);
-    QCoro::Task<> _loadSwitchOptions(AdminSession admin, Run turn);
-    QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Run turn);
+    QCoro::Task<std::optional<AdminSession>> _fetchProfile(Run run);
+    QCoro::Task<> _refreshProfile(Run run);
+    QCoro::Task<> _loadSwitchOptions(AdminSession admin, Run run);
+    QCoro::Task<> _autoSelectOnlySubShop(qint64 subShopId, Run run);
     // The back-end answered 401 to a request of this session: the session is void. Forgets the
     // stored session, shows the sign-in page with the notice and ends the session's holders.
     QCoro::Task<> _expire();
