@@ -164,27 +164,27 @@ QCoro::Task<> WorkbenchFlows::_onTapTable(DiningTable table)
         _say(QStringLiteral("「%1」已停用").arg(table.name));
         co_return;
     }
-    const TableProbe probe = co_await run.pos->tables().probeTable(table);
-    if (!probe.ok || !run.holds())
+    const std::optional<TableProbe> probe = co_await run(run.pos->tables().probeTable(table));
+    if (!probe || !probe->ok)
         co_return;
-    const DiningTable target = probe.freshTable.value_or(table);
+    const DiningTable target = probe->freshTable.value_or(table);
 
     bool forceNew = false;
-    if (probe.activeOrder) {
-        const bool recent = !probe.occupiedMinutes || *probe.occupiedMinutes < kAdoptQuietlyBelowMinutes;
-        if (!probe.listedFree && recent) {
-            run.pos->tables().adoptTableOrder(*probe.activeOrder);
+    if (probe->activeOrder) {
+        const bool recent = !probe->occupiedMinutes || *probe->occupiedMinutes < kAdoptQuietlyBelowMinutes;
+        if (!probe->listedFree && recent) {
+            run.pos->tables().adoptTableOrder(*probe->activeOrder);
             co_return;
         }
-        const std::optional<UsingTableChoice::Value> choice =
-            co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-        if (!run.holds() || !choice)
+        const std::optional<std::optional<UsingTableChoice::Value>> choice =
+            co_await run(showUsingTableDialog(probe->occupiedMinutes, *probe->activeOrder, target));
+        if (!choice || !*choice)
             co_return;
-        if (*choice == UsingTableChoice::continueExisting) {
-            run.pos->tables().adoptTableOrder(*probe.activeOrder);
+        if (**choice == UsingTableChoice::continueExisting) {
+            run.pos->tables().adoptTableOrder(*probe->activeOrder);
             co_return;
         }
-        if (*choice != UsingTableChoice::createNew)
+        if (**choice != UsingTableChoice::createNew)
             co_return;
         forceNew = true;
     }
@@ -196,15 +196,16 @@ QCoro::Task<> WorkbenchFlows::_openTable(DiningTable target, bool forceNew)
     const FlowRun run(this);
     if (!_can(kCreateOrder))
         co_return;
-    const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown.holds())
+    const std::optional<bool> subShopReady = co_await run.shown(_ensureSubShopSelected());
+    if (!subShopReady || !*subShopReady)
         co_return;
-    const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !run.holds())
+    const std::optional<std::optional<TableOrderInput>> input = co_await run(showOpenTableDialog(target));
+    if (!input || !*input)
         co_return;
-    const OpenTableOutcome outcome =
-        co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, forceNew);
-    if (outcome == OpenTableOutcome::tableOccupied && run.shown.holds())
+    const TableOrderInput &opened = **input;
+    const std::optional<OpenTableOutcome> outcome =
+        co_await run.shown(run.pos->tables().openTable(target, opened.peopleCount, opened.remark, forceNew));
+    if (outcome && *outcome == OpenTableOutcome::tableOccupied)
         co_await _resolveTableConflict(target);
 }
 
@@ -213,29 +214,30 @@ QCoro::Task<> WorkbenchFlows::_resolveTableConflict(DiningTable table)
     const FlowRun run(this);
     if (!run.pos)
         co_return;
-    const TableProbe probe = co_await run.pos->tables().probeTable(table);
-    if (!run.holds() || !probe.ok || !probe.activeOrder)
+    const std::optional<TableProbe> probe = co_await run(run.pos->tables().probeTable(table));
+    if (!probe || !probe->ok || !probe->activeOrder)
         co_return;
-    const DiningTable target = probe.freshTable.value_or(table);
-    const std::optional<UsingTableChoice::Value> choice =
-        co_await showUsingTableDialog(probe.occupiedMinutes, *probe.activeOrder, target);
-    if (!run.holds() || !choice)
+    const DiningTable target = probe->freshTable.value_or(table);
+    const std::optional<std::optional<UsingTableChoice::Value>> choice =
+        co_await run(showUsingTableDialog(probe->occupiedMinutes, *probe->activeOrder, target));
+    if (!choice || !*choice)
         co_return;
-    if (*choice == UsingTableChoice::continueExisting) {
-        run.pos->tables().adoptTableOrder(*probe.activeOrder);
+    if (**choice == UsingTableChoice::continueExisting) {
+        run.pos->tables().adoptTableOrder(*probe->activeOrder);
         co_return;
     }
-    if (*choice != UsingTableChoice::createNew)
+    if (**choice != UsingTableChoice::createNew)
         co_return;
     if (!_can(kCreateOrder))
         co_return;
-    const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown.holds())
+    const std::optional<bool> subShopReady = co_await run.shown(_ensureSubShopSelected());
+    if (!subShopReady || !*subShopReady)
         co_return;
-    const std::optional<TableOrderInput> input = co_await showOpenTableDialog(target);
-    if (!input || !run.holds())
+    const std::optional<std::optional<TableOrderInput>> input = co_await run(showOpenTableDialog(target));
+    if (!input || !*input)
         co_return;
-    co_await run.pos->tables().openTable(target, input->peopleCount, input->remark, true);
+    const TableOrderInput &opened = **input;
+    co_await run.pos->tables().openTable(target, opened.peopleCount, opened.remark, true);
 }
 
 QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
@@ -247,27 +249,26 @@ QCoro::Task<bool> WorkbenchFlows::_ensureSubShopSelected()
     if (!state.admin || state.admin->currentSubShopId || state.subShops.size() < 2)
         co_return true;
 
-    const std::optional<qint64> choice = co_await showPickSubShopDialog(state.subShops);
-    if (!choice || !run.shown.holds() || !session())
+    const std::optional<std::optional<qint64>> choice = co_await run.shown(showPickSubShopDialog(state.subShops));
+    if (!choice || !*choice || !session())
         co_return false;
+    // The workbench starts over for the new sub-shop, so the switch waits through the whole run. An
+    // error passes through the guard: it is told only while the page is still shown.
     std::optional<QString> failure;
     try {
-        co_await session()->switchSubShop(choice);
+        if (!co_await run(session()->switchSubShop(*choice)))
+            co_return false;
     } catch (const ApiException &e) {
         failure = e.message();
     } catch (const ModelReadError &e) {
         failure = e.userMessage();
     }
-    if (!run.shown.holds())
-        co_return false;
     if (failure) {
-        _say(*failure);
+        if (run.shown.holds())
+            _say(*failure);
         co_return false;
     }
-    if (!run.pos)
-        co_return false;
-    co_await run.pos->reloadForContextChange();
-    co_return run.shown.holds();
+    co_return co_await run.shown(run.pos->reloadForContextChange());
 }
 
 QCoro::Task<> WorkbenchFlows::_openPickup()
@@ -275,13 +276,13 @@ QCoro::Task<> WorkbenchFlows::_openPickup()
     const FlowRun run(this);
     if (!_can(kCreateOrder))
         co_return;
-    const bool subShopReady = co_await _ensureSubShopSelected();
-    if (!subShopReady || !run.shown.holds())
+    const std::optional<bool> subShopReady = co_await run.shown(_ensureSubShopSelected());
+    if (!subShopReady || !*subShopReady)
         co_return;
-    const std::optional<TableOrderInput> input = co_await showPickupOrderDialog();
-    if (!input || !run.holds())
+    const std::optional<std::optional<TableOrderInput>> input = co_await run(showPickupOrderDialog());
+    if (!input || !*input)
         co_return;
-    co_await run.pos->tables().openPickup(input->remark);
+    co_await run.pos->tables().openPickup((*input)->remark);
 }
 
 // ---- Dishes -------------------------------------------------------------------------------------
@@ -292,20 +293,20 @@ QCoro::Task<> WorkbenchFlows::_onTapDish(Dish dish)
     if (!run.pos)
         co_return;
     if (dish.isCombo()) {
-        const std::optional<QList<ComboSelection>> picks = co_await showDishComboSheet(dish);
-        if (!picks || !run.holds())
+        const std::optional<std::optional<QList<ComboSelection>>> picks = co_await run(showDishComboSheet(dish));
+        if (!picks || !*picks)
             co_return;
         const QList<qint64> noValues;
-        co_await run.pos->lines().addDish(dish, noValues, *picks);
+        co_await run.pos->lines().addDish(dish, noValues, **picks);
         co_return;
     }
     // Only groups that still offer a value ask; a dish whose groups are all switched off is added
     // as it is.
     if (!dish.specGroups().isEmpty()) {
-        const std::optional<QList<qint64>> values = co_await showDishSpecSheet(dish);
-        if (!values || !run.holds())
+        const std::optional<std::optional<QList<qint64>>> values = co_await run(showDishSpecSheet(dish));
+        if (!values || !*values)
             co_return;
-        co_await run.pos->lines().addDish(dish, *values);
+        co_await run.pos->lines().addDish(dish, **values);
         co_return;
     }
     co_await run.pos->lines().addDish(dish);
@@ -321,8 +322,8 @@ QCoro::Task<> WorkbenchFlows::_confirm()
     const DishOrder &order = *run.order;
     const QString title = QStringLiteral("下单送厨");
     const QString message = QStringLiteral("「%1」的菜品将下到后厨并扣减库存，确认吗？").arg(order.tableLabel());
-    const bool yes = co_await _ask(title, message);
-    if (!yes || !run.holds())
+    const std::optional<bool> yes = co_await run(_ask(title, message));
+    if (!yes || !*yes)
         co_return;
     co_await run.pos->orders().confirmOrder();
 }
@@ -333,10 +334,11 @@ QCoro::Task<> WorkbenchFlows::_editInfo()
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
-    const std::optional<TableOrderInput> input = co_await showOrderInfoDialog(int(order.peopleCount), order.remark);
-    if (!input || !run.holds())
+    const std::optional<std::optional<TableOrderInput>> input =
+        co_await run(showOrderInfoDialog(int(order.peopleCount), order.remark));
+    if (!input || !*input)
         co_return;
-    co_await run.pos->orders().updateOrderInfo(input->peopleCount, input->remark);
+    co_await run.pos->orders().updateOrderInfo((*input)->peopleCount, (*input)->remark);
 }
 
 QCoro::Task<> WorkbenchFlows::_switchTable()
@@ -345,11 +347,11 @@ QCoro::Task<> WorkbenchFlows::_switchTable()
     if (!run.order)
         co_return;
     const DishOrder &order = *run.order;
-    const std::optional<DiningTable> target =
-        co_await showSwitchTableDialog(order.diningTableId, run.pos->state().tables);
-    if (!target || !run.holds())
+    const std::optional<std::optional<DiningTable>> target =
+        co_await run(showSwitchTableDialog(order.diningTableId, run.pos->state().tables));
+    if (!target || !*target)
         co_return;
-    co_await run.pos->tables().switchTable(*target);
+    co_await run.pos->tables().switchTable(**target);
 }
 
 QCoro::Task<> WorkbenchFlows::_voidOrder()
@@ -365,8 +367,8 @@ QCoro::Task<> WorkbenchFlows::_voidOrder()
     options.confirmText = QStringLiteral("确认作废");
     options.danger = true;
     const QString title = QStringLiteral("作废整单");
-    const bool yes = co_await _ask(title, message, options);
-    if (!yes || !run.holds())
+    const std::optional<bool> yes = co_await run(_ask(title, message, options));
+    if (!yes || !*yes)
         co_return;
     co_await run.pos->orders().voidOrder(order.id);
 }
@@ -376,8 +378,8 @@ QCoro::Task<> WorkbenchFlows::_cancelItem(DishOrderItem item)
     const FlowRun run(this);
     const QString title = QStringLiteral("退菜");
     const QString message = QStringLiteral("「%1」将退掉并返还库存，确认吗？").arg(item.dishName);
-    const bool yes = co_await _ask(title, message);
-    if (!yes || !run.holds())
+    const std::optional<bool> yes = co_await run(_ask(title, message));
+    if (!yes || !*yes)
         co_return;
     co_await run.pos->lines().cancelItem(item);
 }
@@ -403,8 +405,8 @@ QCoro::Task<> WorkbenchFlows::_checkout()
         message +=
             QStringLiteral("确认结账？%1单结账后从当前单移出（取餐号 %2）").arg(order.tableLabel(), order.pickupNo);
     const QString title = QStringLiteral("结账");
-    const bool yes = co_await _ask(title, message);
-    if (!yes || !run.holds())
+    const std::optional<bool> yes = co_await run(_ask(title, message));
+    if (!yes || !*yes)
         co_return;
     co_await run.pos->orders().checkout();
 }
@@ -413,24 +415,28 @@ QCoro::Task<> WorkbenchFlows::_checkout()
 
 QCoro::Task<> WorkbenchFlows::_logout()
 {
-    const FlowRun run(this);
+    // The sign-out follows the answer while the flows object lives, shown or not.
+    const Guard run(this);
     const QString title = QStringLiteral("退出登录");
     const QString message = QStringLiteral("确认退出当前账号？");
-    const bool yes = co_await _ask(title, message);
-    if (!yes || !run.flows || !session())
+    const std::optional<bool> yes = co_await run(_ask(title, message));
+    if (!yes || !*yes || !session())
         co_return;
     co_await session()->logout();
 }
 
 QCoro::Task<> WorkbenchFlows::_refreshAll()
 {
-    const FlowRun run(this);
-    QPointer<PageFlowContext> shared = context();
-    if (run.pos)
-        co_await run.pos->boot();
-    // Then the top bar's counts of the other areas (the kitchen board's, ...).
-    if (!run.flows || !shared)
+    PageFlowContext *const shared = context();
+    if (!shared)
         co_return;
+    // The workbench, then the top bar's counts of the other areas (the kitchen board's, ...), while
+    // the flows object and the page's context live, shown or not.
+    const Guard run = Guard(this).watch(shared);
+    if (PosNotifier *const workbench = pos()) {
+        if (!co_await run(workbench->boot()))
+            co_return;
+    }
     co_await shared->refreshBadges();
 }
 
@@ -439,8 +445,9 @@ QCoro::Task<> WorkbenchFlows::_onNetworkRestored()
     const FlowRun run(this);
     if (!run.shown.holds())
         co_return;
-    co_await _refreshAll();
-    if (!run.shown.holds() || !context()->snackBar())
+    if (!co_await run.shown(_refreshAll()))
+        co_return;
+    if (!context()->snackBar())
         co_return;
     context()->snackBar()->show(QStringLiteral("网络已恢复，数据已刷新，请确认断网期间的操作"), restoredNoticeDuration);
 }
