@@ -190,8 +190,7 @@ private slots:
         m_rig->started(shopTables());
         m_rig->backend.setDefaultAnswer(FakeAnswer::ok(QJsonArray{}));
         // The page shows the workbench's messages in the snack bar.
-        connect(m_rig->pos.get(), &PosNotifier::toastRaised, SnackBarService::instance(),
-                [](const QString &text) { SnackBarService::instance()->show(text); });
+        SnackBarService::instance()->follow(m_rig->pos.get(), m_rig->pos.get());
         adoptOpened();
         m_result.reset();
     }

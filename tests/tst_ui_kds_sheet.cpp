@@ -8,6 +8,7 @@
 #include "features/pos/workbench_flows.h"
 #include "kds_rig.h"
 #include "signed_in_session.h"
+#include "told.h"
 #include "view_test.h"
 
 #include "ui/dialog_request.h"
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(rig.line(0, 0).incrementLabel, allowed ? "做一杯" : "做一杯（无权限）");
         QCOMPARE(rig.line(0, 0).pickUpLabel, allowed ? "出餐" : "出餐（无权限）");
 
-        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        const Told told;
         rig.backend.setDefaultAnswer(FakeAnswer::ok(QJsonObject{}));
         const qint64 orderId = itemId == 21 ? 2 : 1;
         if (action == "order")
@@ -279,12 +280,10 @@ private slots:
             QTRY_VERIFY(rig.log().size() >= 1);
             QCOMPARE(rig.log().first(), sent);
         }
-        if (snack == "lock") {
-            QCOMPARE(snacks.size(), 1);
-            QCOMPARE(snacks.first().first().toString(), rig.sheet->lockReason());
-        } else if (sent.isEmpty()) {
-            QCOMPARE(snacks.size(), 0);
-        }
+        if (snack == "lock")
+            QCOMPARE(told.said(), QStringList{rig.sheet->lockReason()});
+        else if (sent.isEmpty())
+            QCOMPARE(told.said(), QStringList());
         QTRY_VERIFY(!rig.kds.state().busyItemId && !rig.kds.state().busyOrderId);
     }
 
@@ -300,13 +299,12 @@ private slots:
         QVERIFY(rig.line(0, 0).showPickUp);
         QVERIFY(!rig.line(0, 1).showPickUp);
         QVERIFY(!rig.line(0, 1).showIncrement);
-        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        const Told told;
         rig.sheet->pickUpItem(1, 12);
         rig.sheet->incrementItem(1, 12);
         QTest::qWait(50);
         QCOMPARE(rig.log(), QStringList());
-        QCOMPARE(snacks.size(), 2);
-        QCOMPARE(snacks.first().first().toString(), QStringLiteral("柠檬茶 已出餐，不用再点"));
+        QCOMPARE(told.said(), QStringList(2, QStringLiteral("柠檬茶 已出餐，不用再点")));
     }
 
     // Every 15 s of the app clock the board is read again, but a tick while an action runs or while
@@ -360,10 +358,9 @@ private slots:
     {
         SheetRig rig;
         rig.open(kOperator);
-        QSignalSpy snacks(rig.sheet.get(), &KdsSheetModel::snackRequested);
+        const Told told;
         rig.sheet->toggleVoice();
-        QTRY_COMPARE(snacks.size(), 1);
-        QCOMPARE(snacks.first().first().toString(), "语音叫号已关闭");
+        QTRY_COMPARE(told.said(), QStringList{"语音叫号已关闭"});
         QVERIFY(!rig.kds.state().toast);
         QCOMPARE(rig.sheet->voiceText(), "语音叫号 关");
     }
@@ -453,8 +450,6 @@ private slots:
         window->resize(size);
         SheetRig rig;
         rig.open(kOperator);
-        QObject::connect(rig.sheet.get(), &KdsSheetModel::snackRequested, SnackBarService::instance(),
-                         [](const QString &text) { SnackBarService::instance()->show(text); });
         auto open = DialogService::instance()->openSheet<bool>(QStringLiteral("KdsSheet"), rig.sheet.get());
         QVERIFY(ViewTest::waitForItem(window.get(), QStringLiteral("kdsOrders")));
 

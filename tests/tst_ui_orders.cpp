@@ -28,6 +28,7 @@
 #include "pos_rig.h"
 #include "task_outcome.h"
 #include "task_wait.h"
+#include "told.h"
 #include "view_test.h"
 
 #include <QAbstractItemModelTester>
@@ -771,8 +772,6 @@ private slots:
         profiles.setProfile(adminWith(allowed ? QStringList{HistoryDetailModel::kReturnPermission} : QStringList{}));
         m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(detailOrder(31, status)).heldBack());
         auto *model = new HistoryDetailModel(31, &m_rig->catalog, &m_rig->orders, m_rig->pos.get(), &profiles);
-        QObject::connect(model, &HistoryDetailModel::snackRequested, SnackBarService::instance(),
-                         [](const QString &text) { SnackBarService::instance()->show(text); });
         launchTask(model->load());
         auto open = startTask(DialogService::instance()->openSheet<bool>(QStringLiteral("HistoryOrderDetail"), model));
         QVERIFY(item("historyDetailLoading"));
@@ -931,13 +930,12 @@ private slots:
         m_rig->backend.clear();
         DialogScript script;
         DialogService::instance()->setScript(&script);
-        QSignalSpy snacks(model, &HistoryDetailModel::snackRequested);
+        const Told told;
         m_rig->backend.enqueue("GET", PosPaths::order(31), FakeAnswer::ok(detailOrder(31, "completed")));
         QVERIFY(!waitForFailure(model->load()));
         QVERIFY(!model->returnAllowed());
         QVERIFY(!waitForFailure(model->takeBack()));
-        QCOMPARE(snacks.size(), 1);
-        QCOMPARE(snacks.first().first().toString(), permissionLockReason(HistoryDetailModel::kReturnPermission));
+        QCOMPARE(told.said(), QStringList{permissionLockReason(HistoryDetailModel::kReturnPermission)});
         QCOMPARE(script.requests().size(), 0);
         QCOMPARE(m_rig->backend.requests().size(), 1);
         DialogService::instance()->setScript(nullptr);

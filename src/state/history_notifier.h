@@ -118,7 +118,6 @@ public:
     QCoro::Task<> refresh();
     // The next page, appended; nothing while a page is read or when none is left.
     QCoro::Task<> loadMore();
-    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
     QCoro::Task<> _load(PageTicket ticket);

@@ -49,7 +49,6 @@ public:
     QCoro::Task<> toggleVoice();
     // Reads the stored choice; a failure leaves the switch as it is.
     QCoro::Task<> loadVoicePreference();
-    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
     // What a kitchen action came back with: the number to call (none after a failure) and the

@@ -89,7 +89,6 @@ public:
     // serves; the first 100 the back-end returns. Guarded.
     QCoro::Task<> refreshHolds();
     // Clears the message; with none there, changes nothing.
-    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
     // Counts the writes that ended without a business answer (a dropped or cut connection, a
     // time-out, an unreadable or empty body, a gateway's page): a sheet that notes the count before
     // its write knows afterwards whether the write may have gone through unseen.

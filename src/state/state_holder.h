@@ -41,11 +41,13 @@ public:
     const State &state() const { return m_state; }
 
     // Clears the message; with none there, changes nothing.
-    void clearToast()
+    void clearToast() override
     {
-        if (!m_state.toast)
-            return;
-        _update([](State &s) { s.toast = std::nullopt; });
+        if constexpr (StateWithToast<State>) {
+            if (!m_state.toast)
+                return;
+            _update([](State &s) { s.toast = std::nullopt; });
+        }
     }
 
     // One operation of the holder, a local of the operation's coroutine (or a copy handed to a

@@ -10,10 +10,15 @@ class StateHolderSignals : public QObject
 public:
     using QObject::QObject;
 
+    // Clears the one-shot message of the holder's screen (its state's `toast`), once shown; a
+    // holder without messages has none to clear.
+    Q_INVOKABLE virtual void clearToast() {}
+
 signals:
     // The state was changed; read state().
     void stateChanged();
-    // A new message was committed to the state (the same text twice raises twice); the screen
-    // shows it once and calls clearToast().
+    // A new message was committed to the state (the same text twice raises twice). The snack bar
+    // follows the holder for the screen that shows it (SnackBarService::follow): it shows the message
+    // once and clears it.
     void toastRaised(const QString &text);
 };

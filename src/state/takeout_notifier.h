@@ -79,7 +79,6 @@ public:
     QCoro::Task<> accept(DishOrder order);
     // Asks for a rider for the order; re-reads the list and the badge on success.
     QCoro::Task<> callRider(DishOrder order);
-    Q_INVOKABLE void clearToast() { StateHolder::clearToast(); }
 
 private:
     enum class Action {

@@ -2,6 +2,7 @@
 
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
+#include "state/state_holder_signals.h"
 
 #include <QQmlEngine>
 
@@ -57,6 +58,25 @@ void SnackBarService::enqueue(const QString &text, std::chrono::milliseconds dur
         return;
     }
     m_queue.append({text, duration});
+}
+
+void SnackBarService::follow(StateHolderSignals *holder, QObject *screen, Turn turn, std::function<bool()> shown)
+{
+    if (!holder || !screen)
+        return;
+    const QPointer<StateHolderSignals> source(holder);
+    const QPointer<SnackBarService> bar(this);
+    connect(holder, &StateHolderSignals::toastRaised, screen,
+            [bar, source, turn, shown = std::move(shown)](const QString &text) {
+                if (bar && (!shown || shown())) {
+                    if (turn == Turn::Queue)
+                        bar->enqueue(text);
+                    else
+                        bar->show(text);
+                }
+                if (source)
+                    source->clearToast();
+            });
 }
 
 void SnackBarService::hide()

@@ -8,10 +8,12 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <utility>
 
 class Clock;
 class ClockTimer;
+class StateHolderSignals;
 class QQmlEngine;
 class QJSEngine;
 
@@ -20,6 +22,10 @@ class QJSEngine;
 // each shows its full time once the one before it is gone (the member and marketing sheets say
 // several things in a row, and none of them may be lost). The SnackBarHost in the root window draws
 // what this says; tests read it without a window.
+//
+// It is the one road a message takes to the cashier: a screen that shows a state holder's messages
+// has the bar follow the holder (follow()), and a screen's own words (a refusal, a hint) go to
+// show() or enqueue() directly. Tests read what the cashier was told from history().
 class SnackBarService : public QObject
 {
     Q_OBJECT
@@ -54,6 +60,19 @@ public:
     {
         enqueue(text, std::chrono::milliseconds(durationMs));
     }
+    // How a screen's messages take their turn: Replace hides the bar showing (show(): the
+    // workbench, the kitchen board, the order lists), Queue waits behind it (enqueue(): the member
+    // and marketing sheets say several things in a row).
+    enum class Turn {
+        Replace,
+        Queue
+    };
+    // While screen lives, every message holder raises is shown here once, in its turn, and the
+    // holder's toast is cleared. Given shown, a message raised while it says false (the screen's
+    // sheet is closed and its loop still polls) is cleared unseen.
+    void follow(StateHolderSignals *holder, QObject *screen, Turn turn = Turn::Replace,
+                std::function<bool()> shown = {});
+
     // Puts the bar showing away; the next queued one, if any, shows.
     Q_INVOKABLE void hide();
     // Bars waiting their turn.

@@ -25,7 +25,8 @@ KdsSheetModel::KdsSheetModel(KdsNotifier *kds, SessionNotifier *session, Clock *
     m_timer->start(std::chrono::milliseconds(kRefreshIntervalMs));
     if (m_kds) {
         connect(m_kds, &KdsNotifier::stateChanged, this, &KdsSheetModel::_sync);
-        connect(m_kds, &KdsNotifier::toastRaised, this, &KdsSheetModel::_onToast);
+        // The board's messages show while the sheet is open; its polls go on unseen once it closed.
+        SnackBarService::instance()->follow(m_kds, this, SnackBarService::Turn::Replace, [this] { return m_open; });
     }
     if (m_session)
         connect(m_session, &SessionNotifier::stateChanged, this, &KdsSheetModel::_sync);
@@ -263,7 +264,7 @@ void KdsSheetModel::pickUpOrder(qint64 orderId)
     if (!m_open || !m_kds)
         return;
     if (!canOperate()) {
-        emit snackRequested(lockReason());
+        SnackBarService::instance()->show(lockReason());
         return;
     }
     const KdsOrder *order = _order(orderId);
@@ -277,13 +278,13 @@ bool KdsSheetModel::_lineTap(qint64 orderId, qint64 itemId)
     if (!m_open || !m_kds)
         return false;
     if (!canOperate()) {
-        emit snackRequested(lockReason());
+        SnackBarService::instance()->show(lockReason());
         return false;
     }
     const KdsItem *item = _item(orderId, itemId);
     // A tap that reaches a line handed out meanwhile says so rather than nothing.
     if (item && item->status == QLatin1String("pick_up")) {
-        emit snackRequested(item->dishName + QStringLiteral(" 已出餐，不用再点"));
+        SnackBarService::instance()->show(item->dishName + QStringLiteral(" 已出餐，不用再点"));
         return false;
     }
     // A line that is not being cooked shows its button but takes no tap.
@@ -308,21 +309,10 @@ void KdsSheetModel::toggleVoice()
         launchTask(m_kds->toggleVoice(), QStringLiteral("kitchen board voice switch"));
 }
 
-void KdsSheetModel::_onToast(const QString &text)
-{
-    if (!m_kds)
-        return;
-    if (m_open)
-        emit snackRequested(text);
-    m_kds->clearToast();
-}
-
 QCoro::Task<> showKdsSheet(KdsNotifier *kds, SessionNotifier *session)
 {
     auto *model = new KdsSheetModel(kds, session);
     QPointer<KdsSheetModel> sheet(model);
-    QObject::connect(model, &KdsSheetModel::snackRequested, SnackBarService::instance(),
-                     [](const QString &text) { SnackBarService::instance()->show(text); });
     // The voice switch and the board are read once the sheet is on its way up.
     QTimer::singleShot(0, model, &KdsSheetModel::start);
     co_await DialogService::instance()->openSheet<bool>(model);

@@ -118,11 +118,8 @@ public:
 signals:
     void changed();
     void screenHeightChanged();
-    // A text for the sheet's snack bar (the holder's toasts and the lock reason).
-    void snackRequested(const QString &text);
 
 private:
-    void _onToast(const QString &text);
     // Makes the cards what the state and the expanded set say, then signals changed().
     void _sync();
     const KdsOrder *_order(qint64 orderId) const;

@@ -18,7 +18,7 @@ CardIssueSheetModel::CardIssueSheetModel(CardIssueNotifier *holder, SnackBarServ
               {PickedRole, "picked", &Row::picked}})
 {
     connect(holder, &CardIssueNotifier::stateChanged, this, &CardIssueSheetModel::_syncRows);
-    connect(holder, &CardIssueNotifier::toastRaised, this, &CardIssueSheetModel::_onToast);
+    _snackBar()->follow(holder, this, SnackBarService::Turn::Queue);
     connect(this, &CardIssueSheetModel::fieldsChanged, this, &CardIssueSheetModel::changed);
     _syncRows();
 }
@@ -40,13 +40,6 @@ void CardIssueSheetModel::_syncRows()
         rows.append({card, state.picked && state.picked->id == card.id});
     m_rows.set(std::move(rows));
     emit changed();
-}
-
-void CardIssueSheetModel::_onToast(const QString &text)
-{
-    _snackBar()->enqueue(text);
-    if (m_holder)
-        m_holder->clearToast();
 }
 
 void CardIssueSheetModel::setPhoneText(const QString &text)

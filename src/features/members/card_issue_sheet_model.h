@@ -103,7 +103,6 @@ private:
     };
 
     void _syncRows();
-    void _onToast(const QString &text);
     SnackBarService *_snackBar() const;
 
     QPointer<CardIssueNotifier> m_holder;

@@ -29,7 +29,7 @@ PointRecordsSheetModel::PointRecordsSheetModel(PointRecordsNotifier *holder, Pos
                [](const Row &row) { return QStringLiteral("余额 %1").arg(row.record.balanceAfter); }}})
 {
     connect(holder, &PointRecordsNotifier::stateChanged, this, &PointRecordsSheetModel::_sync);
-    connect(holder, &PointRecordsNotifier::toastRaised, this, &PointRecordsSheetModel::_onToast);
+    (m_snackBar ? m_snackBar.data() : SnackBarService::instance())->follow(holder, this, SnackBarService::Turn::Queue);
     _sync();
 }
 
@@ -58,13 +58,6 @@ void PointRecordsSheetModel::_sync()
         m_rows.clear();
     m_rows.set(std::move(rows));
     emit changed();
-}
-
-void PointRecordsSheetModel::_onToast(const QString &text)
-{
-    (m_snackBar ? m_snackBar.data() : SnackBarService::instance())->enqueue(text);
-    if (m_holder)
-        m_holder->clearToast();
 }
 
 QString PointRecordsSheetModel::badge() const

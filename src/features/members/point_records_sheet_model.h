@@ -78,7 +78,6 @@ signals:
 
 private:
     void _sync();
-    void _onToast(const QString &text);
 
     QPointer<PointRecordsNotifier> m_holder;
     QPointer<PosNotifier> m_pos;

@@ -60,7 +60,7 @@ SeckillSheetModel::SeckillSheetModel(SeckillManageNotifier *holder, Clock *clock
                }}})
 {
     connect(holder, &SeckillManageNotifier::stateChanged, this, &SeckillSheetModel::_sync);
-    connect(holder, &SeckillManageNotifier::toastRaised, this, &SeckillSheetModel::_onToast);
+    (m_snackBar ? m_snackBar.data() : SnackBarService::instance())->follow(holder, this, SnackBarService::Turn::Queue);
     connect(this, &SeckillSheetModel::fieldsChanged, this, &SeckillSheetModel::changed);
     // The picker is laid out with the sheet, so it needs a month from the start.
     showDatePicker(true);
@@ -112,13 +112,6 @@ void SeckillSheetModel::_sync()
     m_rows.set(s.events);
     m_dishes->sync(s.dishes, s.dishId);
     emit changed();
-}
-
-void SeckillSheetModel::_onToast(const QString &text)
-{
-    (m_snackBar ? m_snackBar.data() : SnackBarService::instance())->enqueue(text);
-    if (m_holder)
-        m_holder->clearToast();
 }
 
 bool SeckillSheetModel::editing() const

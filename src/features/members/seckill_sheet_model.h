@@ -149,7 +149,6 @@ signals:
 
 private:
     void _sync();
-    void _onToast(const QString &text);
     QDateTime _now() const;
     void _clearFields();
 

@@ -133,7 +133,7 @@ QCoro::Task<> HistoryDetailModel::reprint(bool label)
         said = e.message();
     }
     if (self)
-        emit snackRequested(said);
+        SnackBarService::instance()->show(said);
 }
 
 QCoro::Task<> HistoryDetailModel::takeBack()
@@ -142,7 +142,7 @@ QCoro::Task<> HistoryDetailModel::takeBack()
     if (!m_order)
         co_return;
     if (!returnAllowed()) {
-        emit snackRequested(returnReason());
+        SnackBarService::instance()->show(returnReason());
         co_return;
     }
     const QString title = QStringLiteral("撤回结账");
@@ -179,8 +179,6 @@ QCoro::Task<> showHistoryOrderDetail(qint64 orderId, PosNotifier *pos)
 {
     auto *model =
         new HistoryDetailModel(orderId, canteenRepositoryProvider(), canteenOrderRepositoryProvider(), pos, nullptr);
-    QObject::connect(model, &HistoryDetailModel::snackRequested, SnackBarService::instance(),
-                     [](const QString &text) { SnackBarService::instance()->show(text); });
     launchTask(model->load(), QStringLiteral("order detail read"));
     co_await DialogService::instance()->openSheet<bool>(model);
 }

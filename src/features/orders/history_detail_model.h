@@ -83,8 +83,6 @@ public:
 
 signals:
     void changed();
-    // A text for the snack bar (a reprint's outcome, the lock reason).
-    void snackRequested(const QString &text);
 
 private:
     qint64 m_orderId;

@@ -7,7 +7,6 @@
 #include "state/history_notifier.h"
 #include "state/pos_notifier.h"
 #include "ui/dialog_service.h"
-#include "ui/snack_bar_service.h"
 
 #include <QTimeZone>
 #include <QTimer>
@@ -34,7 +33,7 @@ HistorySheetModel::HistorySheetModel(HistoryNotifier *history, PosNotifier *pos,
 {
     if (m_history) {
         connect(m_history, &HistoryNotifier::stateChanged, this, &HistorySheetModel::_sync);
-        connect(m_history, &HistoryNotifier::toastRaised, this, &HistorySheetModel::_onToast);
+        _follow(m_history);
     }
     _sync();
 }
@@ -157,8 +156,6 @@ QCoro::Task<> showHistorySheet(HistoryNotifier *history, PosNotifier *pos)
 {
     auto *model = new HistorySheetModel(history, pos);
     QPointer<HistorySheetModel> sheet(model);
-    QObject::connect(model, &HistorySheetModel::snackRequested, SnackBarService::instance(),
-                     [](const QString &text) { SnackBarService::instance()->show(text); });
     QTimer::singleShot(0, model, &HistorySheetModel::start);
     co_await DialogService::instance()->openSheet<bool>(model);
     if (sheet)
@@ -173,11 +170,6 @@ const PagedList<DishOrder> *HistorySheetModel::_orders() const
 QCoro::Task<> HistorySheetModel::_readMore()
 {
     return m_history->loadMore();
-}
-
-void HistorySheetModel::_clearToast()
-{
-    m_history->clearToast();
 }
 
 QCoro::Task<std::optional<PickedDays>> showHistoryRangePicker(QDateTime now)

@@ -79,7 +79,6 @@ private:
     void _sync();
     const PagedList<DishOrder> *_orders() const override;
     QCoro::Task<> _readMore() override;
-    void _clearToast() override;
 
     QPointer<HistoryNotifier> m_history;
     HistoryRowList m_rows;

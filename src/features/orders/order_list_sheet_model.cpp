@@ -3,6 +3,7 @@
 #include "core/async/launch.h"
 #include "features/orders/history_detail_model.h"
 #include "state/pos_notifier.h"
+#include "ui/snack_bar_service.h"
 
 OrderListSheetModel::OrderListSheetModel(PosNotifier *pos, QString area, QObject *parent)
     : QObject(parent)
@@ -60,11 +61,7 @@ void OrderListSheetModel::close()
     m_open = false;
 }
 
-void OrderListSheetModel::_onToast(const QString &text)
+void OrderListSheetModel::_follow(StateHolderSignals *holder)
 {
-    if (!_orders())
-        return;
-    if (m_open)
-        emit snackRequested(text);
-    _clearToast();
+    SnackBarService::instance()->follow(holder, this, SnackBarService::Turn::Replace, [this] { return m_open; });
 }

@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 class PosNotifier;
+class StateHolderSignals;
 
 // What the sheets that list a paged holder's orders share (the takeout sheet, the order history):
 // the list's flags and footer, "加载更多", the holder's messages for the snack bar, an order's
@@ -42,8 +43,6 @@ public:
 
 signals:
     void changed();
-    // A text for the snack bar (the holder's messages).
-    void snackRequested(const QString &text);
 
 protected:
     // pos: the workbench, for the detail's "撤回结账". area names the sheet's tasks in the log.
@@ -51,11 +50,10 @@ protected:
 
     // The holder's list; none once the holder went.
     virtual const PagedList<DishOrder> *_orders() const { return nullptr; }
-    // The holder's further page and its message cleared; called only while it lives.
+    // The holder's further page; called only while it lives.
     virtual QCoro::Task<> _readMore() = 0;
-    virtual void _clearToast() = 0;
-    // The holder raised a message: the snack bar shows it while the sheet is open.
-    void _onToast(const QString &text);
+    // The holder's messages show in the snack bar while the sheet is open.
+    void _follow(StateHolderSignals *holder);
 
     QPointer<PosNotifier> m_pos;
     bool m_open = true;

@@ -5,7 +5,6 @@
 #include "state/pos_notifier.h"
 #include "state/takeout_notifier.h"
 #include "ui/dialog_service.h"
-#include "ui/snack_bar_service.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -16,7 +15,7 @@ TakeoutSheetModel::TakeoutSheetModel(TakeoutNotifier *takeout, PosNotifier *pos,
 {
     if (m_takeout) {
         connect(m_takeout, &TakeoutNotifier::stateChanged, this, &TakeoutSheetModel::_sync);
-        connect(m_takeout, &TakeoutNotifier::toastRaised, this, &TakeoutSheetModel::_onToast);
+        _follow(m_takeout);
     }
     _sync();
 }
@@ -106,8 +105,6 @@ QCoro::Task<> showTakeoutSheet(TakeoutNotifier *takeout, PosNotifier *pos)
 {
     auto *model = new TakeoutSheetModel(takeout, pos);
     QPointer<TakeoutSheetModel> sheet(model);
-    QObject::connect(model, &TakeoutSheetModel::snackRequested, SnackBarService::instance(),
-                     [](const QString &text) { SnackBarService::instance()->show(text); });
     // Page 1 is read once the sheet is on its way up.
     QTimer::singleShot(0, model, &TakeoutSheetModel::start);
     co_await DialogService::instance()->openSheet<bool>(model);
@@ -123,9 +120,4 @@ const PagedList<DishOrder> *TakeoutSheetModel::_orders() const
 QCoro::Task<> TakeoutSheetModel::_readMore()
 {
     return m_takeout->loadMore();
-}
-
-void TakeoutSheetModel::_clearToast()
-{
-    m_takeout->clearToast();
 }

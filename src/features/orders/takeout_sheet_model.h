@@ -61,7 +61,6 @@ private:
     void _sync();
     const PagedList<DishOrder> *_orders() const override;
     QCoro::Task<> _readMore() override;
-    void _clearToast() override;
     std::optional<DishOrder> _order(qint64 orderId) const;
 
     QPointer<TakeoutNotifier> m_takeout;

@@ -48,10 +48,11 @@ PosPageController::PosPageController(PosNotifier *pos, SessionNotifier *session,
     m_flows = {m_workbench, m_payments, m_orderFeatures, m_topBar, m_members, m_kitchen, m_reports, m_orders};
     connect(m_kitchen, &KitchenFlows::todoCountChanged, this, &PosPageController::kdsTodoChanged);
     connect(m_orders, &OrdersFlows::waitingCountChanged, this, &PosPageController::takeoutWaitingChanged);
+    if (m_pos && m_snackBar)
+        m_snackBar->follow(m_pos, this);
     if (m_pos) {
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::stateChanged);
         connect(m_pos, &PosNotifier::stateChanged, this, &PosPageController::_syncPanes);
-        connect(m_pos, &PosNotifier::toastRaised, this, &PosPageController::_relayToast);
     }
     // The panes are made while the first load's answers are on their way, not after them. The
     // load starts in the next turn of the event loop (the workbench's holder starts it so) and
@@ -129,15 +130,6 @@ QStringList PosPageController::flowKeys() const
     for (const PageFlows *flows : m_flows)
         keys += flows->keys();
     return keys;
-}
-
-void PosPageController::_relayToast(const QString &text)
-{
-    if (!m_pos || text.isEmpty())
-        return;
-    if (m_snackBar)
-        m_snackBar->show(text);
-    m_pos->clearToast();
 }
 
 void PosPageController::_onApplicationState(Qt::ApplicationState state)

@@ -36,8 +36,8 @@ class WorkbenchFlows;
 // "Shown" is the page's life: the controller goes with the page, and the page sets `shown` false
 // when it leaves the screen. After every wait a flow stops unless the page is still shown.
 //
-// It also relays the workbench's one-shot message into the snack bar, and on the application's
-// resume re-reads the tables and the held orders.
+// It also has the snack bar follow the workbench's messages (SnackBarService::follow), and on the
+// application's resume re-reads the tables and the held orders.
 class PosPageController : public QObject
 {
     Q_OBJECT
@@ -114,7 +114,6 @@ signals:
     void takeoutWaitingChanged();
 
 private:
-    void _relayToast(const QString &text);
     void _onApplicationState(Qt::ApplicationState state);
     void _syncPanes();
 
