@@ -13,6 +13,21 @@
 
 #include <exception>
 
+namespace {
+
+// Whether the call was spoken: false when the engine could not speak it.
+QCoro::Task<bool> spokenOf(QCoro::Task<> announce)
+{
+    try {
+        co_await std::move(announce);
+    } catch (const SpeechFailure &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
 KdsNotifier::KdsNotifier(CanteenOrderRepository *orders, PickupVoice *voice, VoicePreference *preference,
                          QObject *parent)
     : StateHolder(KdsState(), parent)
@@ -52,17 +67,17 @@ QCoro::Task<> KdsNotifier::refreshBadge()
 {
     const Run run(this);
     const QString scope = kdsScopeApiValue(KdsScope::Todo);
-    KdsBoard board;
+    std::optional<KdsBoard> board;
     try {
-        board = co_await m_orders->kdsBoard(scope);
+        board = co_await run.lives(m_orders->kdsBoard(scope));
     } catch (const ApiException &) {
         co_return;
     }
-    if (!run.lives.holds())
+    if (!board)
         co_return;
     _update([&board](KdsState &s) {
-        s.todoOrderCount = board.todoOrderCount;
-        s.todoQuantity = board.todoQuantity;
+        s.todoOrderCount = board->todoOrderCount;
+        s.todoQuantity = board->todoQuantity;
     });
 }
 
@@ -86,18 +101,18 @@ QCoro::Task<> KdsNotifier::_itemAction(KdsItem item, bool increment)
 {
     if (m_state.busyItemId)
         co_return;
-    Run busy(this, &KdsState::busyItemId, item.id);
+    Run run(this, &KdsState::busyItemId, item.id);
     QCoro::Task<KdsCall> call = _sendItem(std::move(item), increment);
-    co_await _settle(busy, std::move(call));
+    co_await _settle(run, std::move(call));
 }
 
 QCoro::Task<> KdsNotifier::pickUpOrder(KdsOrder order)
 {
     if (m_state.busyOrderId)
         co_return;
-    Run busy(this, &KdsState::busyOrderId, order.orderId);
+    Run run(this, &KdsState::busyOrderId, order.orderId);
     QCoro::Task<KdsCall> call = _sendOrder(std::move(order));
-    co_await _settle(busy, std::move(call));
+    co_await _settle(run, std::move(call));
 }
 
 QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendItem(KdsItem item, bool increment)
@@ -135,18 +150,17 @@ QCoro::Task<KdsNotifier::KdsCall> KdsNotifier::_sendOrder(KdsOrder order)
     co_return done;
 }
 
-QCoro::Task<> KdsNotifier::_settle(Run &busy, QCoro::Task<KdsCall> call)
+QCoro::Task<> KdsNotifier::_settle(Run &run, QCoro::Task<KdsCall> call)
 {
-    const KdsCall done = co_await std::move(call);
-    if (!busy.lives.holds())
+    const std::optional<KdsCall> done = co_await run.lives(std::move(call));
+    if (!done)
         co_return;
-    _update({}, done.toast);
-    co_await refresh();
-    if (!busy.lives.holds())
-        co_return;
+    _update({}, done->toast);
     // Nothing is spoken after a failure (of any kind): the busy id goes with the error.
-    busy.release();
-    co_await _announce(done.pickupNo);
+    if (!co_await run.lives(refresh()))
+        co_return;
+    run.release();
+    co_await _announce(done->pickupNo);
 }
 
 QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
@@ -155,14 +169,9 @@ QCoro::Task<> KdsNotifier::_announce(QString pickupNo)
     if (!m_state.voiceEnabled || number.isEmpty() || !m_voice)
         co_return;
     const Run run(this);
-    bool spoken = true;
-    try {
-        co_await m_voice->announce(number);
-    } catch (const SpeechFailure &) {
-        spoken = false;
-    }
+    const std::optional<bool> spoken = co_await run.lives(spokenOf(m_voice->announce(number)));
     // Said once per call; the next call tries the loudspeaker again.
-    if (run.lives.holds() && !spoken)
+    if (spoken && !*spoken)
         _update({}, QStringLiteral("语音叫号没能播出，请口头叫 %1 号顾客取餐").arg(number));
 }
 
@@ -185,15 +194,15 @@ QCoro::Task<> KdsNotifier::loadVoicePreference()
     if (!m_preference)
         co_return;
     const Run run(this);
-    bool enabled = m_state.voiceEnabled;
+    std::optional<bool> enabled;
     try {
-        enabled = co_await m_preference->load();
+        enabled = co_await run.lives(m_preference->load());
     } catch (const std::exception &) {
         co_return;
     }
-    if (!run.lives.holds())
+    if (!enabled)
         co_return;
-    _update([enabled](KdsState &s) { s.voiceEnabled = enabled; });
+    _update([&enabled](KdsState &s) { s.voiceEnabled = *enabled; });
 }
 
 KdsNotifier *kdsProvider()
