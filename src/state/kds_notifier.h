@@ -62,7 +62,7 @@ private:
     QCoro::Task<KdsCall> _sendItem(KdsItem item, bool increment);
     QCoro::Task<KdsCall> _sendOrder(KdsOrder order);
     // Shows the action's message, re-reads the board, releases the busy id, then calls the number.
-    QCoro::Task<> _settle(Run &busy, QCoro::Task<KdsCall> call);
+    QCoro::Task<> _settle(Run &run, QCoro::Task<KdsCall> call);
     QCoro::Task<> _announce(QString pickupNo);
 
     CanteenOrderRepository *m_orders;
