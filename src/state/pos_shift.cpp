@@ -42,26 +42,27 @@ QCoro::Task<bool> PosShift::openShift(std::optional<QString> notes, double openi
         co_return false;
     }
     bool opened = false;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().settlement->openShift(openingCash, notes);
+        const std::optional<ShiftRecord> record =
+            co_await run(_repositories().settlement->openShift(openingCash, notes));
         opened = true;
-        if (!guard.holds())
+        if (!record)
             co_return opened;
-        CurrentShift shift = co_await _repositories().settlement->currentShift();
-        if (!guard.holds())
+        const std::optional<CurrentShift> shift = co_await run(_repositories().settlement->currentShift());
+        if (!shift)
             co_return opened;
-        _update([&](PosState &s) { s.shiftInfo = shift; }, QStringLiteral("已开班"));
+        _update([&](PosState &s) { s.shiftInfo = *shift; }, QStringLiteral("已开班"));
     } catch (const ApiException &e) {
         if (!opened && e.outcomeUnknown()) {
             _unanswered();
-            if (guard.holds())
+            if (run.holds())
                 _toast(kUnknownOpen);
         } else {
-            guard.failed(e);
+            run.failed(e);
         }
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return opened;
 }
@@ -70,11 +71,12 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
                                                               double countedCash)
 {
     std::optional<CurrentShift> closed;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         CurrentShift answer = co_await _repositories().settlement->closeShift(shiftId, countedCash, notes);
         closed = answer;
-        if (!guard.holds())
+        // Asked, not waited through: the closed shift is the caller's answer whatever the run says.
+        if (!run.holds())
             co_return closed;
         double difference = 0.0;
         if (answer.summary && answer.summary->cashDifference && std::isfinite(*answer.summary->cashDifference))
@@ -84,15 +86,15 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
     } catch (const ApiException &e) {
         if (e.outcomeUnknown()) {
             _unanswered();
-            if (guard.holds())
+            if (run.holds())
                 _toast(kUnknownClose);
         } else {
-            guard.failed(e);
+            run.failed(e);
         }
     } catch (const ModelReadError &) {
         // Closed, but the answer cannot be read: what it did is read again, as without an answer.
         _unanswered();
-        if (guard.holds())
+        if (run.holds())
             _toast(kUnknownClose);
     }
     co_return closed;
@@ -100,18 +102,18 @@ QCoro::Task<std::optional<CurrentShift>> PosShift::closeShift(std::optional<QStr
 
 QCoro::Task<bool> PosShift::readShiftAgain()
 {
-    const Run context = _run();
-    CurrentShift shift;
+    const Run run = _run();
+    std::optional<CurrentShift> shift;
     try {
-        shift = co_await _repositories().settlement->currentShift();
+        shift = co_await run(_repositories().settlement->currentShift());
     } catch (const ApiException &) {
         co_return false;
     } catch (const ModelReadError &) {
         co_return false;
     }
-    if (!context.holds())
+    if (!shift)
         co_return false;
-    _update([&](PosState &s) { s.shiftInfo = shift; });
+    _update([&](PosState &s) { s.shiftInfo = *shift; });
     co_return true;
 }
 
