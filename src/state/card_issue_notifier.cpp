@@ -6,6 +6,22 @@
 #include "data/repositories/consumption_card_repository.h"
 #include "state/repositories.h"
 
+namespace {
+
+// The back-end's refusal of a request that answers nothing, or none once it is done; other
+// errors pass on.
+QCoro::Task<std::optional<QString>> refusalOf(QCoro::Task<> send)
+{
+    try {
+        co_await std::move(send);
+    } catch (const ApiException &e) {
+        co_return e.message();
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
 QString CardIssueState::holderName() const
 {
     if (!member)
@@ -107,17 +123,15 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
     const qint64 userId = m_state.member->userId;
     const QString phone = m_state.member->phone;
     _update([](CardIssueState &s) { s.sending = true; });
-    std::optional<QString> failure;
+    std::optional<std::optional<QString>> failure;
     try {
-        co_await m_cards->sendIssueVcode(userId);
-    } catch (const ApiException &e) {
-        failure = e.message();
+        failure = co_await run.lives(refusalOf(m_cards->sendIssueVcode(userId)));
     } catch (...) {
         if (send.current())
             _update([](CardIssueState &s) { s.sending = false; });
         throw;
     }
-    if (!run.lives.holds())
+    if (!failure)
         co_return false;
     const bool latestSend = send.current();
     // The code went to a holder who is no longer the one shown: it must not unlock the issue for
@@ -127,13 +141,13 @@ QCoro::Task<bool> CardIssueNotifier::sendVcode()
             _update([](CardIssueState &s) { s.sending = false; });
         co_return false;
     }
-    if (failure) {
+    if (*failure) {
         _update(
             [&](CardIssueState &s) {
                 if (latestSend)
                     s.sending = false;
             },
-            failure);
+            *failure);
         co_return false;
     }
     _update(
