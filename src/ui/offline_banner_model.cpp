@@ -1,4 +1,4 @@
-#include "offline_banner_model.h"
+#include "ui/offline_banner_model.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "snack_bar_placement.h"
+#include "ui/snack_bar_placement.h"
 
 #include <QQuickWindow>
 

@@ -1,4 +1,4 @@
-#include "holds_box_model.h"
+#include "features/pos/dialogs/holds_box_model.h"
 
 #include "core/async/launch.h"
 #include "core/utils/money.h"

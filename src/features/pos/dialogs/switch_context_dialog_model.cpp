@@ -1,4 +1,4 @@
-#include "switch_context_dialog_model.h"
+#include "features/pos/dialogs/switch_context_dialog_model.h"
 
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"

@@ -1,4 +1,4 @@
-#include "combo_sheet_model.h"
+#include "features/pos/sheets/combo_sheet_model.h"
 
 #include "core/utils/money.h"
 #include "ui/dialog_request.h"

@@ -1,12 +1,12 @@
-#include "top_bar_flows.h"
+#include "features/pos/top_bar/top_bar_flows.h"
 
 #include "core/api/api_exception.h"
 #include "data/models/model_read_error.h"
-#include "holds_box_model.h"
+#include "features/pos/dialogs/holds_box_model.h"
 #include "state/pos_notifier.h"
 #include "state/pos_orders.h"
 #include "state/session.h"
-#include "switch_context_dialog_model.h"
+#include "features/pos/dialogs/switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
 
 #include <QStringList>

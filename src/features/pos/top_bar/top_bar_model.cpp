@@ -1,4 +1,4 @@
-#include "top_bar_model.h"
+#include "features/pos/top_bar/top_bar_model.h"
 
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
