@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/async/guard.h"
+
 #include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,8 +26,8 @@ inline bool setText(QString &field, const QString &text)
 
 // Waits for the sheet's write with its `submitting` flag on (its confirm button is off meanwhile),
 // raising the sheet's changed() as the flag turns, then done() when the answer says it went through
-// (true, or a result). An error clears the flag and passes on. Nothing is touched once the sheet
-// has gone.
+// (true, or a result). An error clears the flag and passes on. The write waits through a guard on
+// the sheet: nothing is touched once the sheet has gone.
 //
 // Given the workbench that sends it: when the write ends without a business answer (the workbench's
 // count of unanswered writes moved), the sheet's recheck() reads again what the write changes and
@@ -34,7 +37,7 @@ template<typename Sheet, typename Owner, typename Answer, typename Workbench = s
 QCoro::Task<> run(Sheet *sheet, bool Owner::*submitting, QCoro::Task<Answer> write, Workbench *workbench = nullptr)
 {
     constexpr bool checked = !std::is_same_v<Workbench, std::nullptr_t>;
-    const QPointer<Sheet> self(sheet);
+    const Guard run(sheet);
     QPointer<QObject> pos;
     quint64 unanswered = 0;
     if constexpr (checked) {
@@ -43,25 +46,28 @@ QCoro::Task<> run(Sheet *sheet, bool Owner::*submitting, QCoro::Task<Answer> wri
     }
     sheet->*submitting = true;
     emit sheet->changed();
-    Answer answer{};
+    std::optional<Answer> answer;
     try {
-        answer = co_await std::move(write);
+        answer = co_await run(std::move(write));
         if constexpr (checked) {
-            if (self && !answer && pos && static_cast<Workbench *>(pos.data())->unansweredWrites() != unanswered)
-                co_await sheet->recheck();
+            if (answer && !*answer && pos && static_cast<Workbench *>(pos.data())->unansweredWrites() != unanswered) {
+                if (!co_await run(sheet->recheck()))
+                    co_return;
+            }
         }
     } catch (...) {
-        if (self) {
+        // The error passes on; the flag is cleared only on a sheet still there.
+        if (run.holds()) {
             sheet->*submitting = false;
             emit sheet->changed();
         }
         throw;
     }
-    if (!self)
+    if (!answer)
         co_return;
     sheet->*submitting = false;
     emit sheet->changed();
-    if (answer)
+    if (*answer)
         emit sheet->done();
 }
 

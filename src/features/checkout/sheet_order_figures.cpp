@@ -1,10 +1,9 @@
 #include "features/checkout/sheet_order_figures.h"
 
+#include "core/async/guard.h"
 #include "core/utils/money.h"
 #include "state/pos_notifier.h"
 #include "ui/snack_bar_service.h"
-
-#include <QPointer>
 
 SheetOrderFigures::SheetOrderFigures(DishOrder opened, QString action, QString lookHere, QObject *sheet)
     : QObject(sheet)
@@ -23,15 +22,17 @@ void SheetOrderFigures::sending(PosNotifier *pos)
 
 QCoro::Task<bool> SheetOrderFigures::recheck(PosNotifier *pos, WentThrough wentThrough, Found found)
 {
-    const QPointer<SheetOrderFigures> self(this);
+    const Guard run(this);
     const DishOrder before = m_order;
     m_lost.reading();
     emit changed();
     std::optional<DishOrder> fresh;
-    if (pos)
-        fresh = co_await pos->readOrderAgain(before.id);
-    if (!self)
-        co_return false;
+    if (pos) {
+        const std::optional<std::optional<DishOrder>> read = co_await run(pos->readOrderAgain(before.id));
+        if (!read)
+            co_return false;
+        fresh = *read;
+    }
     if (!fresh) {
         m_lost.unread();
         emit changed();
