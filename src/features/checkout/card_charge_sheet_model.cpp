@@ -75,7 +75,7 @@ void CardChargeSheetModel::setPhoneText(const QString &text)
     m_phoneText = text;
     // The cards shown belong to the phone that found them.
     if (m_pos && (m_pos->state().cardResult || searching()) && text.trimmed() != m_searchedPhone) {
-        ++m_search;
+        m_searches.drop();
         m_pos->members().clearCardResult();
     }
     emit changed();
@@ -154,15 +154,13 @@ QCoro::Task<> CardChargeSheetModel::lookUp()
 {
     if (!m_pos)
         co_return;
-    QPointer<CardChargeSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
-    const quint64 serial = ++m_search;
+    PosNotifier *const pos = m_pos;
+    const Guard run = Guard(this).watch(pos).follow(m_searches.next());
     m_selected.reset();
     _sync();
     const QString phone = m_phoneText;
     m_searchedPhone = phone.trimmed();
-    co_await pos->members().searchCards(phone);
-    if (!self || !pos || serial != m_search)
+    if (!co_await run(pos->members().searchCards(phone)))
         co_return;
     const auto &result = pos->state().cardResult;
     // A holder with one card: that card is picked (the amount stays as it is).
@@ -193,8 +191,8 @@ QCoro::Task<> CardChargeSheetModel::send()
 
 QCoro::Task<> CardChargeSheetModel::recheck()
 {
-    QPointer<CardChargeSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    const Guard run(this);
+    const QPointer<PosNotifier> pos = m_pos;
     // A balance card's charge lowers what is owed by its amount; another card's by what it covers.
     const std::optional<double> amount = m_sentAmount;
     const SheetOrderFigures::WentThrough charged = [amount](const DishOrder &before, const DishOrder &after) {
@@ -202,10 +200,10 @@ QCoro::Task<> CardChargeSheetModel::recheck()
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
     QCoro::Task<bool> reading = m_figures->recheck(pos, charged, found);
-    const bool through = co_await std::move(reading);
-    if (!self)
+    const std::optional<bool> through = co_await run(std::move(reading));
+    if (!through)
         co_return;
-    if (through) {
+    if (*through) {
         emit done();
         co_return;
     }
@@ -215,9 +213,8 @@ QCoro::Task<> CardChargeSheetModel::recheck()
     const std::optional<qint64> picked = m_selected ? std::optional<qint64>(m_selected->id) : std::nullopt;
     if (!pos || phone.isEmpty())
         co_return;
-    ++m_search;
-    co_await pos->members().searchCards(phone);
-    if (self && picked)
+    m_searches.drop();
+    if (co_await run(pos->members().searchCards(phone)) && picked)
         select(*picked);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "data/models/canteen_member.h"
 #include "data/models/dish_order.h"
 #include "ui/keyed_list_model.h"
@@ -107,7 +108,7 @@ private:
     QString m_searchedPhone;
     std::optional<UserCardOption> m_selected;
     // Numbers the searches: only the latest one picks a single card.
-    quint64 m_search = 0;
+    RequestSerial m_searches;
     bool m_submitting = false;
     KeyedRows<Row> m_rows;
 };

@@ -94,17 +94,16 @@ QCoro::Task<> CouponSheetModel::check()
 {
     if (!m_pos)
         co_return;
-    QPointer<CouponSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
-    const quint64 serial = ++m_check;
+    PosNotifier *const pos = m_pos;
+    const Guard run = Guard(this).follow(m_checks.next());
     // The sheet shows no preview while the check runs.
     m_preview.reset();
     emit changed();
     const QString code = m_codeText;
-    std::optional<CouponPreview> answer = co_await pos->members().verifyCoupon(code);
-    if (!self || serial != m_check)
+    std::optional<std::optional<CouponPreview>> answer = co_await run(pos->members().verifyCoupon(code));
+    if (!answer)
         co_return;
-    m_preview = std::move(answer);
+    m_preview = std::move(*answer);
     emit changed();
 }
 
@@ -121,15 +120,15 @@ QCoro::Task<> CouponSheetModel::submit()
 
 QCoro::Task<> CouponSheetModel::recheck()
 {
-    QPointer<CouponSheetModel> self(this);
+    const Guard run(this);
     // The back-end caps the coupon's discount at what is owed: any drop of it is the redemption.
     const SheetOrderFigures::WentThrough redeemed = [](const DishOrder &before, const DishOrder &after) {
         return LostAnswer::lowered(before.notPay, after.notPay, std::nullopt);
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
     QCoro::Task<bool> reading = m_figures->recheck(m_pos, redeemed, found);
-    const bool through = co_await std::move(reading);
-    if (self && through)
+    const std::optional<bool> through = co_await run(std::move(reading));
+    if (through && *through)
         emit done();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "data/models/canteen_member.h"
 #include "data/models/dish_order.h"
 #include "ui/sheet_type.h"
@@ -76,7 +77,7 @@ private:
     QString m_codeText;
     std::optional<CouponPreview> m_preview;
     // Numbers the checks: only the latest one's answer becomes the preview.
-    quint64 m_check = 0;
+    RequestSerial m_checks;
     bool m_submitting = false;
 };
 

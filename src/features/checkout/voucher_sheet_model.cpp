@@ -47,7 +47,7 @@ void VoucherSheetModel::setSource(const QString &key)
         return;
     m_source = key;
     // The preview was for the other source; a later answer for it is not shown either.
-    ++m_lookup;
+    m_lookups.drop();
     m_preview.reset();
     _sync();
 }
@@ -118,19 +118,18 @@ QCoro::Task<> VoucherSheetModel::check()
 {
     if (!m_pos)
         co_return;
-    QPointer<VoucherSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
-    const quint64 serial = ++m_lookup;
+    PosNotifier *const pos = m_pos;
+    const Guard run = Guard(this).follow(m_lookups.next());
     m_preview.reset();
     m_tableId.reset();
     m_lost.clear();
     _sync();
     const QString code = m_codeText;
     const QString source = m_source;
-    std::optional<RedemptionPreview> answer = co_await pos->rooms().lookupVoucher(code, source);
-    if (!self || serial != m_lookup)
+    std::optional<std::optional<RedemptionPreview>> answer = co_await run(pos->rooms().lookupVoucher(code, source));
+    if (!answer)
         co_return;
-    m_preview = std::move(answer);
+    m_preview = std::move(*answer);
     _sync();
 }
 

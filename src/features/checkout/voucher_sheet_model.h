@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "data/models/canteen_member.h"
 #include "data/models/dining_table.h"
 #include "ui/keyed_list_model.h"
@@ -107,7 +108,7 @@ private:
     std::optional<RedemptionPreview> m_preview;
     std::optional<qint64> m_tableId;
     // Numbers the lookups: only the latest one's answer becomes the preview.
-    quint64 m_lookup = 0;
+    RequestSerial m_lookups;
     bool m_submitting = false;
     LostAnswer m_lost{QStringLiteral("核销"), QStringLiteral("「历史订单」")};
     KeyedRows<Row> m_rows;
