@@ -1,5 +1,6 @@
 #include "features/checkout/order_discount_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/utils/money.h"
 
 #include "core/async/launch.h"
@@ -148,13 +149,13 @@ QCoro::Task<> OrderDiscountSheetModel::submit()
 {
     if (!valid() || !m_pos)
         co_return;
-    QPointer<OrderDiscountSheetModel> self(this);
+    const Guard run(this);
     const double v = *value();
     // The rate goes out as a percentage: 8.8 折 is 88.
     const std::optional<QString> type = m_amountMode ? QStringLiteral("amount") : QStringLiteral("percent");
     const std::optional<double> sent = m_amountMode ? v : std::round(v * 10);
-    const bool applied = co_await m_pos->payments().applyOrderDiscount(type, sent);
-    if (self && applied)
+    const std::optional<bool> applied = co_await run(m_pos->payments().applyOrderDiscount(type, sent));
+    if (applied && *applied)
         emit done();
 }
 
@@ -162,9 +163,9 @@ QCoro::Task<> OrderDiscountSheetModel::remove()
 {
     if (!m_pos)
         co_return;
-    QPointer<OrderDiscountSheetModel> self(this);
-    const bool removed = co_await m_pos->payments().applyOrderDiscount();
-    if (self && removed)
+    const Guard run(this);
+    const std::optional<bool> removed = co_await run(m_pos->payments().applyOrderDiscount());
+    if (removed && *removed)
         emit done();
 }
 

@@ -1,15 +1,15 @@
 #include "features/checkout/pay_records_sheet_model.h"
 
-#include "core/api/api_exception.h"
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
 #include "core/utils/money.h"
-#include "data/models/model_read_error.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "state/pos_notifier.h"
 #include "state/pos_payments.h"
 #include "state/repositories.h"
+#include "state/request_serial.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_service.h"
 #include "ui/refused_tap.h"
@@ -91,18 +91,13 @@ void PayRecordsSheetModel::reload()
 
 QCoro::Task<> PayRecordsSheetModel::load()
 {
-    QPointer<PayRecordsSheetModel> self(this);
-    QList<DishOrderPayRecord> records;
-    std::optional<QString> error;
-    try {
-        records = co_await m_orders->payRecords(m_orderId);
-    } catch (const ApiException &e) {
-        error = e.message();
-    } catch (const ModelReadError &e) {
-        error = e.userMessage();
-    }
-    if (self)
-        _setRecords(std::move(records), std::move(error));
+    // A refusal or an unreadable answer is shown in place of the records.
+    const ReadAnswer<QList<DishOrderPayRecord>> answer =
+        co_await awaitRead(Guard(this), m_orders->payRecords(m_orderId));
+    if (answer.dropped())
+        co_return;
+    answer.rethrow();
+    _setRecords(answer.value.value_or(QList<DishOrderPayRecord>()), answer.toast());
 }
 
 void PayRecordsSheetModel::revoke(int row)
@@ -121,27 +116,30 @@ QCoro::Task<> PayRecordsSheetModel::revokeRecord(DishOrderPayRecord record)
         emit refused(reason);
         co_return;
     }
-    QPointer<PayRecordsSheetModel> self(this);
+    const Guard run(this);
     const QString message = QStringLiteral("将删除 ¥%1（%2）这笔收款记录，本单已收金额会相应减少。")
                                 .arg(Money::text(record.amount), record.methodZh());
     ConfirmOptions options;
     options.confirmText = QStringLiteral("撤销");
     options.danger = true;
     const QString title = QStringLiteral("撤销这笔收款");
-    const bool yes = co_await showConfirmDialog(title, message, options);
-    if (!self || !yes || !m_pos || m_deleting)
+    const std::optional<bool> yes = co_await run(showConfirmDialog(title, message, options));
+    if (!yes || !*yes || !m_pos || m_deleting)
         co_return;
     m_deleting = true;
     emit changed();
     _rowsChanged();
     bool revoked = false;
     try {
-        revoked = co_await m_pos->payments().deletePayRecord(m_orderId, record.id);
+        const std::optional<bool> answer = co_await run(m_pos->payments().deletePayRecord(m_orderId, record.id));
+        if (!answer)
+            co_return;
+        revoked = *answer;
     } catch (...) {
-        revoked = false;
+        // Not revoked: the records stay as they are, on a sheet still there.
+        if (!run.holds())
+            co_return;
     }
-    if (!self)
-        co_return;
     m_deleting = false;
     emit changed();
     _rowsChanged();

@@ -1,5 +1,6 @@
 #include "features/checkout/pay_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
@@ -228,24 +229,25 @@ QCoro::Task<> PaySheetModel::roundOff(std::optional<QString> mode)
 {
     if (!m_pos)
         co_return;
-    QPointer<PaySheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    const Guard run(this);
+    const QPointer<PosNotifier> pos = m_pos;
     ++m_roundOffsRunning;
     emit changed();
-    bool applied = false;
+    std::optional<bool> applied;
     try {
-        applied = co_await pos->payments().applyRoundOff(mode);
+        applied = co_await run(pos->payments().applyRoundOff(mode));
     } catch (...) {
-        if (self) {
+        // The error passes on; the count goes down only on a sheet still there.
+        if (run.holds()) {
             --m_roundOffsRunning;
             emit changed();
         }
         throw;
     }
-    if (!self)
+    if (!applied)
         co_return;
     --m_roundOffsRunning;
-    if (applied && pos && pos->state().order)
+    if (*applied && pos && pos->state().order)
         m_amountText = Money::text(pos->state().order->notPay);
     emit changed();
 }

@@ -1,5 +1,6 @@
 #include "features/checkout/points_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/utils/money.h"
 #include "features/checkout/sheet_order.h"
@@ -105,7 +106,7 @@ QCoro::Task<> PointsSheetModel::submit()
 
 QCoro::Task<> PointsSheetModel::recheck()
 {
-    QPointer<PointsSheetModel> self(this);
+    const Guard run(this);
     // The back-end decides how much the points are worth (and a cancel raises what is owed): any
     // change of what is owed is the deduction.
     const SheetOrderFigures::WentThrough deducted = [](const DishOrder &before, const DishOrder &after) {
@@ -113,8 +114,8 @@ QCoro::Task<> PointsSheetModel::recheck()
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
     QCoro::Task<bool> reading = m_figures->recheck(m_pos, deducted, found);
-    const bool through = co_await std::move(reading);
-    if (self && through)
+    const std::optional<bool> through = co_await run(std::move(reading));
+    if (through && *through)
         emit done();
 }
 

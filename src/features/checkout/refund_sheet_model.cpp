@@ -1,5 +1,6 @@
 #include "features/checkout/refund_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
@@ -125,15 +126,15 @@ QCoro::Task<> RefundSheetModel::submit()
 {
     if (!m_pos || m_submitting)
         co_return;
-    QPointer<RefundSheetModel> self(this);
+    const Guard run(this);
     const double amount = _amount();
     QString message = QStringLiteral("订单 #%1 退款 ¥%2，确认执行？").arg(order().id).arg(Money::text(amount));
     ConfirmOptions options;
     options.confirmText = QStringLiteral("确认退款");
     options.detail = splitSentence();
     const QString title = QStringLiteral("确认退款");
-    const bool yes = co_await showConfirmDialog(title, message, options);
-    if (!self || !yes || !m_pos)
+    const std::optional<bool> yes = co_await run(showConfirmDialog(title, message, options));
+    if (!yes || !*yes || !m_pos)
         co_return;
     QPointer<PosNotifier> pos = m_pos;
     m_sentAmount = amount;
@@ -144,7 +145,7 @@ QCoro::Task<> RefundSheetModel::submit()
 
 QCoro::Task<> RefundSheetModel::recheck()
 {
-    QPointer<RefundSheetModel> self(this);
+    const Guard run(this);
     // A refund lowers what the order received by its amount.
     const double amount = m_sentAmount;
     const SheetOrderFigures::WentThrough refunded = [amount](const DishOrder &before, const DishOrder &after) {
@@ -154,8 +155,8 @@ QCoro::Task<> RefundSheetModel::recheck()
         return QStringLiteral("，本单已收 ¥") + Money::text(after.paidAmount);
     };
     QCoro::Task<bool> reading = m_figures->recheck(m_pos, refunded, found);
-    const bool through = co_await std::move(reading);
-    if (self && through)
+    const std::optional<bool> through = co_await run(std::move(reading));
+    if (through && *through)
         emit done();
 }
 

@@ -1,5 +1,6 @@
 #include "features/checkout/room_charge_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
@@ -85,7 +86,7 @@ QCoro::Task<> RoomChargeSheetModel::send()
 
 QCoro::Task<> RoomChargeSheetModel::recheck()
 {
-    QPointer<RoomChargeSheetModel> self(this);
+    const Guard run(this);
     // A room charge lowers what is owed by its amount and marks the order as charged to a room.
     const double amount = m_sentAmount;
     const SheetOrderFigures::WentThrough charged = [amount](const DishOrder &before, const DishOrder &after) {
@@ -93,8 +94,8 @@ QCoro::Task<> RoomChargeSheetModel::recheck()
     };
     const SheetOrderFigures::Found found = &SheetOrderFigures::owedFound;
     QCoro::Task<bool> reading = m_figures->recheck(pos(), charged, found);
-    const bool through = co_await std::move(reading);
-    if (self && through)
+    const std::optional<bool> through = co_await run(std::move(reading));
+    if (through && *through)
         emit done();
 }
 
