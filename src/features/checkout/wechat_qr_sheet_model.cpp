@@ -1,5 +1,6 @@
 #include "features/checkout/wechat_qr_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/in_flight.h"
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
@@ -157,16 +158,16 @@ QCoro::Task<> WechatQrSheetModel::poll()
     }
     if (m_queryInFlight)
         co_return;
-    QPointer<WechatQrSheetModel> self(this);
-    WechatScanPayStatus answer;
+    const Guard run(this);
+    std::optional<WechatScanPayStatus> answer;
     {
         const InFlight<WechatQrSheetModel> reading(this, &WechatQrSheetModel::m_queryInFlight);
-        answer = co_await m_pos->payments().queryWechatScanPay(m_pay.payRecordId);
+        answer = co_await run(m_pos->payments().queryWechatScanPay(m_pay.payRecordId));
     }
-    if (!self)
+    if (!answer)
         co_return;
     // Also after the code ran out: the money is in.
-    if (m_open && m_stage != Stage::Success && answer.isSuccess())
+    if (m_open && m_stage != Stage::Success && answer->isSuccess())
         _paid();
 }
 
@@ -174,22 +175,24 @@ QCoro::Task<> WechatQrSheetModel::refresh()
 {
     if (!m_open || m_refreshing || m_stage == Stage::Success || !m_pos)
         co_return;
-    QPointer<WechatQrSheetModel> self(this);
+    const Guard run(this);
     m_refreshing = true;
     m_notice.clear();
     emit changed();
-    std::optional<WechatScanPayStatus> answer;
+    std::optional<std::optional<WechatScanPayStatus>> read;
     try {
-        answer = co_await m_pos->payments().readWechatScanPay(m_pay.payRecordId);
+        read = co_await run(m_pos->payments().readWechatScanPay(m_pay.payRecordId));
     } catch (...) {
-        if (self) {
+        // The error passes on; the flag is cleared only on a sheet still there.
+        if (run.holds()) {
             m_refreshing = false;
             emit changed();
         }
         throw;
     }
-    if (!self)
+    if (!read)
         co_return;
+    const std::optional<WechatScanPayStatus> &answer = *read;
     m_refreshing = false;
     if (!m_open) {
         emit changed();

@@ -1,5 +1,6 @@
 #include "features/checkout/wechat_scan_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/in_flight.h"
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
@@ -140,17 +141,20 @@ QCoro::Task<> WechatScanSheetModel::restartChecked()
         _backToWaiting();
         co_return;
     }
-    QPointer<WechatScanSheetModel> self(this);
+    const Guard run(this);
     m_checking = true;
     emit changed();
-    PendingPaymentCheck check;
+    std::optional<PendingPaymentCheck> checked;
     try {
-        check = co_await m_pos->payments().checkPendingPayments();
+        checked = co_await run(m_pos->payments().checkPendingPayments());
     } catch (const std::exception &) {
-        check = PendingPaymentCheck{false, false, QString()};
+        // Not known, for a sheet still there.
+        if (run.holds())
+            checked = PendingPaymentCheck{false, false, QString()};
     }
-    if (!self)
+    if (!checked)
         co_return;
+    const PendingPaymentCheck &check = *checked;
     m_checking = false;
     if (!m_open || m_stage != Stage::Failed || !m_pos) {
         emit changed();
@@ -258,15 +262,15 @@ QCoro::Task<> WechatScanSheetModel::watch()
     }
     if (m_queryInFlight || m_checking)
         co_return;
-    QPointer<WechatScanSheetModel> self(this);
-    std::optional<bool> arrived;
+    const Guard run(this);
+    std::optional<std::optional<bool>> arrived;
     {
         const InFlight<WechatScanSheetModel> reading(this, &WechatScanSheetModel::m_queryInFlight);
-        arrived = co_await m_pos->payments().lostScanPayArrived(m_owedBefore, m_amount);
+        arrived = co_await run(m_pos->payments().lostScanPayArrived(m_owedBefore, m_amount));
     }
-    if (!self || !m_open || m_stage != Stage::Failed || !watching())
+    if (!arrived || !m_open || m_stage != Stage::Failed || !watching())
         co_return;
-    if (arrived.value_or(false)) {
+    if (arrived->value_or(false)) {
         m_message.clear();
         _succeed();
     }
@@ -277,7 +281,7 @@ QCoro::Task<> WechatScanSheetModel::submit(QString text)
     const QString code = text.trimmed();
     if (m_stage != Stage::Waiting || code.isEmpty() || !m_pos)
         co_return;
-    QPointer<WechatScanSheetModel> self(this);
+    const Guard run(this);
     m_stage = Stage::Submitting;
     m_message.clear();
     m_noCharge = true;
@@ -285,14 +289,17 @@ QCoro::Task<> WechatScanSheetModel::submit(QString text)
     m_owedBefore = m_pos->state().order ? m_pos->state().order->notPay : 0;
     emit changed();
 
-    ScanPayAttempt attempt;
+    std::optional<ScanPayAttempt> sent;
     try {
-        attempt = co_await m_pos->payments().scanPay(code, m_amount);
+        sent = co_await run(m_pos->payments().scanPay(code, m_amount));
     } catch (const std::exception &e) {
-        attempt = ScanPayAttempt::failed(QString::fromUtf8(e.what()), true);
+        // The charge's outcome is not known, for a sheet still there.
+        if (run.holds())
+            sent = ScanPayAttempt::failed(QString::fromUtf8(e.what()), true);
     }
-    if (!self)
+    if (!sent)
         co_return;
+    const ScanPayAttempt &attempt = *sent;
     m_codeText.clear();
     if (!m_open) {
         emit changed();
@@ -338,40 +345,43 @@ QCoro::Task<> WechatScanSheetModel::poll()
         _fail(QStringLiteral("订单已关闭，这笔收款的结果未知，请到收款记录里核对"), false);
         co_return;
     }
-    QPointer<WechatScanSheetModel> self(this);
+    const Guard run(this);
     const qint64 recordId = m_payRecordId;
-    ScanPayResult answer;
+    std::optional<ScanPayResult> answer;
     {
         const InFlight<WechatScanSheetModel> reading(this, &WechatScanSheetModel::m_queryInFlight);
-        answer = co_await m_pos->payments().queryScanPay(recordId);
+        answer = co_await run(m_pos->payments().queryScanPay(recordId));
     }
-    if (!self)
+    if (!answer)
         co_return;
     // A cancel under way still lets a success through: the money is in.
     if (!m_open || m_stage != Stage::UserPaying)
         co_return;
-    if (answer.isSuccess())
+    if (answer->isSuccess())
         _succeed();
-    else if (answer.isFailed())
-        _fail(answer.message.isEmpty() ? QStringLiteral("支付未完成，请重试") : answer.message, true);
+    else if (answer->isFailed())
+        _fail(answer->message.isEmpty() ? QStringLiteral("支付未完成，请重试") : answer->message, true);
 }
 
 QCoro::Task<> WechatScanSheetModel::cancel(bool ranOut)
 {
     if (!m_open || m_stage != Stage::UserPaying || m_cancelling || !m_pos)
         co_return;
-    QPointer<WechatScanSheetModel> self(this);
+    const Guard run(this);
     _stopPolling();
     m_cancelling = true;
     emit changed();
-    std::optional<ScanPayResult> answer;
+    std::optional<std::optional<ScanPayResult>> cancelled;
     try {
-        answer = co_await m_pos->payments().cancelScanPay(m_payRecordId);
+        cancelled = co_await run(m_pos->payments().cancelScanPay(m_payRecordId));
     } catch (const std::exception &) {
-        answer.reset();
+        // Not known to be cancelled, for a sheet still there.
+        if (run.holds())
+            cancelled.emplace();
     }
-    if (!self)
+    if (!cancelled)
         co_return;
+    const std::optional<ScanPayResult> &answer = *cancelled;
     // A poll's answer may have ended the wait meanwhile; then it stands.
     if (!m_open || !m_cancelling || m_stage != Stage::UserPaying)
         co_return;
@@ -388,12 +398,12 @@ QCoro::Task<> WechatScanSheetModel::cancel(bool ranOut)
 
 QCoro::Task<> WechatScanSheetModel::_scanByCamera()
 {
-    QPointer<WechatScanSheetModel> self(this);
-    const std::optional<QString> code = co_await showWechatCameraScan();
-    if (!self || !m_open)
+    const Guard run(this);
+    const std::optional<std::optional<QString>> code = co_await run(showWechatCameraScan());
+    if (!code || !m_open)
         co_return;
-    if (code)
-        co_await submit(*code);
+    if (*code)
+        co_await submit(**code);
     else
         emit refocusRequested();
 }
