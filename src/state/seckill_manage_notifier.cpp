@@ -4,6 +4,7 @@
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
 #include "core/registry/registry.h"
+#include "data/models/model_read_error.h"
 #include "data/repositories/canteen_repository.h"
 #include "data/repositories/seckill_event_repository.h"
 #include "state/repositories.h"
@@ -12,6 +13,20 @@ namespace {
 
 // A new event runs for a week unless the cashier picks another end.
 constexpr qint64 kDefaultLengthSecs = 7 * 24 * 3600;
+
+// What the cashier is told of a step that failed (the back-end's refusal, or an answer that could
+// not be read), or none once it is done; other errors pass on.
+template<typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const ApiException &e) {
+        co_return e.message();
+    } catch (const ModelReadError &e) {
+        co_return e.userMessage();
+    }
+    co_return std::nullopt;
+}
 
 } // namespace
 
@@ -129,31 +144,27 @@ QCoro::Task<bool> SeckillManageNotifier::save(qint64 perUserLimit, qint64 stock,
     const std::optional<qint64> editingId = s.editingId;
     // Submits overlap: `submitting` stays on until the last has ended, however it ended.
     Run run(this, &SeckillManageState::submitting);
-    std::optional<QString> failure;
-    try {
-        if (!editingId) {
-            co_await m_events->create(dishId, seckillPrice, stock, perUserLimit, start, end);
-        } else {
-            SeckillEventChanges changes;
-            changes.dishId = dishId;
-            changes.seckillPrice = seckillPrice;
-            changes.stock = stock;
-            changes.perUserLimit = perUserLimit;
-            changes.startTime = start;
-            changes.endTime = end;
-            co_await m_events->update(*editingId, changes);
-        }
-        if (run.lives.holds())
-            co_await load();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (const ModelReadError &e) {
-        failure = e.userMessage();
+    // Each wait gives what the cashier is told of a failure, or none.
+    std::optional<std::optional<QString>> failure;
+    if (!editingId) {
+        failure =
+            co_await run.lives(failureOf(m_events->create(dishId, seckillPrice, stock, perUserLimit, start, end)));
+    } else {
+        SeckillEventChanges changes;
+        changes.dishId = dishId;
+        changes.seckillPrice = seckillPrice;
+        changes.stock = stock;
+        changes.perUserLimit = perUserLimit;
+        changes.startTime = start;
+        changes.endTime = end;
+        failure = co_await run.lives(failureOf(m_events->update(*editingId, changes)));
     }
-    if (!run.lives.holds())
+    if (failure && !*failure)
+        failure = co_await run.lives(failureOf(load()));
+    if (!failure)
         co_return false;
-    if (failure) {
-        run.release({}, failure);
+    if (*failure) {
+        run.release({}, *failure);
         co_return false;
     }
     run.release([](SeckillManageState &st) {
@@ -167,25 +178,20 @@ QCoro::Task<> SeckillManageNotifier::toggleStatus(SeckillEvent event)
 {
     const bool wasDisabled = event.isDisabled();
     Run run(this, &SeckillManageState::submitting);
-    std::optional<QString> failure;
-    try {
-        if (wasDisabled) {
-            SeckillEventChanges changes;
-            changes.status = QStringLiteral("active");
-            co_await m_events->update(event.id, changes);
-        } else {
-            co_await m_events->disable(event.id);
-        }
-        if (run.lives.holds())
-            co_await load();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (const ModelReadError &e) {
-        failure = e.userMessage();
+    // Each wait gives what the cashier is told of a failure, or none.
+    std::optional<std::optional<QString>> failure;
+    if (wasDisabled) {
+        SeckillEventChanges changes;
+        changes.status = QStringLiteral("active");
+        failure = co_await run.lives(failureOf(m_events->update(event.id, changes)));
+    } else {
+        failure = co_await run.lives(failureOf(m_events->disable(event.id)));
     }
-    if (!run.lives.holds())
+    if (failure && !*failure)
+        failure = co_await run.lives(failureOf(load()));
+    if (!failure)
         co_return;
-    run.release({}, failure ? *failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用"));
+    run.release({}, *failure ? **failure : wasDisabled ? QStringLiteral("已重新启用") : QStringLiteral("已停用"));
 }
 
 SeckillManageNotifier *seckillManageProvider()
