@@ -53,11 +53,11 @@ QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, std::optional<QString
 
 QCoro::Task<bool> PosArea::_showOrderAgain(qint64 orderId, ToastOf toastOf, Run *ending)
 {
-    const Run context = _run();
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.holds())
+    const Run run = _run();
+    std::optional<DishOrder> fresh = co_await run(_readOrder(orderId));
+    if (!fresh)
         co_return false;
-    const std::optional<QString> toast = toastOf(fresh);
+    const std::optional<QString> toast = toastOf(*fresh);
     const Change show = [&](PosState &s) { s.order = std::move(fresh); };
     if (ending)
         ending->release(show, toast);
@@ -70,9 +70,9 @@ QCoro::Task<> PosArea::_rereadIfCurrent(qint64 orderId)
 {
     if (!_state().order || _state().order->id != orderId)
         co_return;
-    const Run context = _run();
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.holds())
+    const Run run = _run();
+    std::optional<DishOrder> fresh = co_await run(_readOrder(orderId));
+    if (!fresh)
         co_return;
     // Only when it is still the current order after the read.
     _update([&](PosState &s) {
@@ -101,7 +101,7 @@ std::optional<QString> closedElsewhere(const DishOrder &fresh)
 
 QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
 {
-    const Run context = _run();
+    const Run run = _run();
     const bool wasOpenHere = _state().order && _state().order->id == orderId && _state().order->canEditDishes();
     if (refusal.delivery() != ApiException::Delivery::Refused || !wasOpenHere) {
         _toast(refusal.message());
@@ -114,7 +114,8 @@ QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
         // The refusal is what the cashier needs to read; the order stays as shown.
     } catch (const ModelReadError &) {
     }
-    if (!context.holds())
+    // Asked, not waited through: a failed read is caught above, and the refusal is said then too.
+    if (!run.holds())
         co_return;
     const std::optional<QString> gone = fresh ? closedElsewhere(*fresh) : std::nullopt;
     QString text = refusal.message();
@@ -137,9 +138,8 @@ QCoro::Task<> PosArea::_afterRefusal(qint64 orderId, ApiException refusal)
 
 QCoro::Task<> PosArea::_syncAfterWrite()
 {
-    const Run context = _run();
-    co_await m_pos.tables().refreshTables();
-    if (!context.holds())
+    const Run run = _run();
+    if (!co_await run(m_pos.tables().refreshTables()))
         co_return;
     co_await m_pos.refreshHolds();
 }

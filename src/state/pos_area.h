@@ -42,8 +42,11 @@ struct PosRepositories
 // writer, the runs an operation notes, and the re-reads the areas share.
 //
 // An area keeps no state of its own but its numbered reads: everything a screen sees is in
-// PosState. Its operations are member coroutines, never lambdas; after every wait they go on only
-// while their run is current() (the holder lives, and with it the area, and the shop is the same).
+// PosState. Its operations are member coroutines, never lambdas, that wait through their run
+// (`co_await run(task)`, state_holder.h) and go on only with a value: while the holder lives, and
+// with it the area, and the shop is the same. Two kinds of wait ask run.holds() once they ended
+// instead: one whose refusal is an outcome (caught and said, not passed on), and one whose answer
+// goes back to the caller whatever the run says (a charge or a shift closed on the back-end).
 class PosArea
 {
 public:
@@ -115,12 +118,13 @@ protected:
 
     // ---- Charges of the order: cards, coupons, points, rooms --------------------------------------
 
-    // A charge of the order sent under the guard: once it went through, the order is read again
-    // and shown with doneText's message for the answer, then the tables and held orders; after a
-    // failure see _afterFailedCharge(). The answer when the charge went through (the shop may
-    // have been switched since), none when it failed.
+    // A charge of the order sent under the caller's run (a copy: the busy part stays with the
+    // caller): once it went through, the order is read again and shown with doneText's message for
+    // the answer, then the tables and held orders; after a failure see _afterFailedCharge(). The
+    // answer when the charge went through (the shop may have been switched since), none when it
+    // failed.
     template<typename T>
-    QCoro::Task<std::optional<T>> _charge(const Run &guard, qint64 orderId, QCoro::Task<T> request, QString unknownText,
+    QCoro::Task<std::optional<T>> _charge(Run run, qint64 orderId, QCoro::Task<T> request, QString unknownText,
                                           std::function<QString(const T &)> doneText);
     // After a charge failed: a refusal's message is the toast; without a business answer the charge
     // may have gone through, so it ends as a failed money write does (PosPayments).
@@ -131,8 +135,8 @@ private:
 };
 
 template<typename T>
-QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId, QCoro::Task<T> request,
-                                               QString unknownText, std::function<QString(const T &)> doneText)
+QCoro::Task<std::optional<T>> PosArea::_charge(Run run, qint64 orderId, QCoro::Task<T> request, QString unknownText,
+                                               std::function<QString(const T &)> doneText)
 {
     std::optional<T> answer;
     std::optional<ApiException> failure;
@@ -143,7 +147,9 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.holds())
+    // Asked, not waited through: the answer goes back whatever the run says, a refusal is an
+    // outcome.
+    if (!run.holds())
         co_return answer;
     if (failure) {
         co_await _afterFailedCharge(orderId, *failure, unknownText);
@@ -153,7 +159,7 @@ QCoro::Task<std::optional<T>> PosArea::_charge(const Run &guard, qint64 orderId,
         if (co_await _showOrderAgain(orderId, doneText(*answer)))
             co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return answer;
 }
