@@ -3,10 +3,10 @@
 #include "core/api/api_exception.h"
 #include "data/models/model_read_error.h"
 #include "features/pos/dialogs/holds_box_model.h"
+#include "features/pos/dialogs/switch_context_dialog_model.h"
 #include "state/pos_notifier.h"
 #include "state/pos_orders.h"
 #include "state/session.h"
-#include "features/pos/dialogs/switch_context_dialog_model.h"
 #include "ui/snack_bar_service.h"
 
 #include <QStringList>
@@ -43,13 +43,12 @@ QCoro::Task<> TopBarFlows::openHolds()
     const FlowRun run(this);
     if (!run.pos)
         co_return;
-    co_await run.pos->refreshHolds();
-    if (!run.holds())
+    if (!co_await run(run.pos->refreshHolds()))
         co_return;
-    const std::optional<DishOrder> order = co_await showHoldsSheet(run.pos);
-    if (!order || !run.holds())
+    const std::optional<std::optional<DishOrder>> order = co_await run(showHoldsSheet(run.pos));
+    if (!order || !*order)
         co_return;
-    _launch(run.pos->orders().pickUpHold(*order), QStringLiteral("held-orders box: pick up"));
+    _launch(run.pos->orders().pickUpHold(**order), QStringLiteral("held-orders box: pick up"));
 }
 
 QCoro::Task<> TopBarFlows::switchContext()
@@ -60,24 +59,29 @@ QCoro::Task<> TopBarFlows::switchContext()
     const SessionState state = run.session->state();
     if (!state.admin)
         co_return;
-    const std::optional<SwitchContextChoice> choice = co_await showSwitchContextDialog(
-        state.admin->currentShopId, state.admin->currentSubShopId, state.canteenShops(), state.subShops);
-    if (!choice || !run.shown.holds() || !run.session)
+    // After the dialog and after the reload the session holder is read: those waits need it too.
+    const Guard shownWithSession = Guard(run.shown).watch(run.session);
+    const std::optional<std::optional<SwitchContextChoice>> answer = co_await shownWithSession(showSwitchContextDialog(
+        state.admin->currentShopId, state.admin->currentSubShopId, state.canteenShops(), state.subShops));
+    if (!answer || !*answer)
         co_return;
+    const SwitchContextChoice &choice = **answer;
 
+    // An error of the switch or of the reload passes through the guards: it is told only while the
+    // page is still shown.
     std::optional<QString> failure;
     try {
-        if (choice->isShop) {
-            if (!choice->shopId)
+        if (choice.isShop) {
+            if (!choice.shopId)
                 co_return;
-            co_await run.session->switchShop(*choice->shopId);
-        } else {
-            co_await run.session->switchSubShop(choice->subShopId);
-        }
-        if (!run.holds())
+            if (!co_await run(run.session->switchShop(*choice.shopId)))
+                co_return;
+        } else if (!co_await run(run.session->switchSubShop(choice.subShopId))) {
             co_return;
-        co_await run.pos->reloadForContextChange();
-        if (!run.shown.holds() || !run.session || !run.session->state().admin)
+        }
+        if (!co_await shownWithSession(run.pos->reloadForContextChange()))
+            co_return;
+        if (!run.session->state().admin)
             co_return;
         const QString label = contextName(*run.session->state().admin);
         _say(QStringLiteral("已切换到「%1」").arg(label));
