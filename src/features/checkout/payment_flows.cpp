@@ -40,40 +40,44 @@ QCoro::Task<> PaymentFlows::_pay()
         co_return;
     // An earlier WeChat payment of this order whose outcome the desk never learnt (a restart, a
     // lost answer) is asked after first, so the same money is not taken twice.
-    const PendingPaymentCheck pending = co_await run.pos->payments().checkPendingPayments();
-    if (!run.holds() || !run.pos->state().order)
+    const std::optional<PendingPaymentCheck> pending = co_await run(run.pos->payments().checkPendingPayments());
+    if (!pending || !run.pos->state().order)
         co_return;
-    if (pending.askFirst) {
+    if (pending->askFirst) {
         ConfirmOptions options;
         options.confirmText = QStringLiteral("仍要收款");
-        const bool goOn = co_await _ask(pending.question, pending.said, options);
-        if (!goOn || !run.holds() || !run.pos->state().order)
+        const std::optional<bool> payAnyway = co_await run(_ask(pending->question, pending->said, options));
+        if (!payAnyway || !*payAnyway || !run.pos->state().order)
             co_return;
-        co_await run.pos->payments().pendingChecked(pending);
-        if (!run.holds() || !run.pos->state().order)
+        if (!co_await run(run.pos->payments().pendingChecked(*pending)))
             co_return;
-    } else if (!pending.proceed) {
+        if (!run.pos->state().order)
+            co_return;
+    } else if (!pending->proceed) {
         co_return;
     }
     // What was found may have settled the order (the customer paid the earlier payment after all):
     // there is nothing left to take, and the shop's automatic check-out follows as after a payment.
-    if (!pending.said.isEmpty() && !PosAmounts::atLeastOneFen(run.pos->state().order->notPay)) {
+    if (!pending->said.isEmpty() && !PosAmounts::atLeastOneFen(run.pos->state().order->notPay)) {
         co_await run.pos->orders().autoCheckoutIfSettled();
         co_return;
     }
     const DishOrder order = *run.pos->state().order;
-    const std::optional<PayInput> input = co_await showPaySheet(run.pos, order);
-    if (!input || !run.holds())
+    const std::optional<std::optional<PayInput>> answer = co_await run(showPaySheet(run.pos, order));
+    if (!answer || !*answer)
         co_return;
-    switch (input->route()) {
-    case WxPayMode::Scan: co_await _payByScan(input->amount); break;
-    case WxPayMode::Qrcode: co_await _payByQrCode(input->amount); break;
-    case WxPayMode::Manual:
-        co_await run.pos->payments().pay(input->method, input->amount);
-        // Whatever the payment's result: the order may be settled already.
-        if (run.pos)
+    const PayInput &input = **answer;
+    switch (input.route()) {
+    case WxPayMode::Scan: co_await _payByScan(input.amount); break;
+    case WxPayMode::Qrcode: co_await _payByQrCode(input.amount); break;
+    case WxPayMode::Manual: {
+        // Whatever the payment's result and whatever the page does: the order may be settled
+        // already, and is checked out while the workbench lives.
+        const Guard workbench(run.pos);
+        if (co_await workbench(run.pos->payments().pay(input.method, input.amount)))
             co_await run.pos->orders().autoCheckoutIfSettled();
         break;
+    }
     }
 }
 
@@ -82,26 +86,33 @@ QCoro::Task<> PaymentFlows::_payByScan(double amount)
     const FlowRun run(this);
     if (!run.pos)
         co_return;
-    const WechatScanOutcome outcome = co_await showWechatScanSheet(run.pos, amount);
-    if (outcome == WechatScanOutcome::Success && run.pos)
+    // Money taken is checked out whatever the page does, while the workbench lives.
+    const Guard workbench(run.pos);
+    const std::optional<WechatScanOutcome> outcome = co_await workbench(showWechatScanSheet(run.pos, amount));
+    if (outcome && *outcome == WechatScanOutcome::Success)
         co_await run.pos->orders().autoCheckoutIfSettled();
 }
 
 QCoro::Task<> PaymentFlows::_payByQrCode(double amount)
 {
     const FlowRun run(this);
-    // Each "换一张码" starts a new payment for the same amount; the one it replaces is left as it is.
+    // Money taken is checked out whatever the page does, while the workbench lives; a new code
+    // needs the page too. Each "换一张码" starts a new payment for the same amount; the one it
+    // replaces is left as it is.
+    const Guard workbench(run.pos);
     while (run.holds()) {
-        const std::optional<WechatScanPay> started = co_await run.pos->payments().startWechatScanPay(amount);
-        if (!started || !run.holds())
+        const std::optional<std::optional<WechatScanPay>> started =
+            co_await run(run.pos->payments().startWechatScanPay(amount));
+        if (!started || !*started)
             co_return;
-        const WechatQrResult result = co_await showWechatQrSheet(run.pos, *started);
-        if (result == WechatQrResult::Success) {
-            if (run.pos)
-                co_await run.pos->orders().autoCheckoutIfSettled();
+        const std::optional<WechatQrResult> result = co_await workbench(showWechatQrSheet(run.pos, **started));
+        if (!result)
+            co_return;
+        if (*result == WechatQrResult::Success) {
+            co_await run.pos->orders().autoCheckoutIfSettled();
             co_return;
         }
-        if (result != WechatQrResult::Refresh)
+        if (*result != WechatQrResult::Refresh)
             co_return;
     }
 }
