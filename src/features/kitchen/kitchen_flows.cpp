@@ -38,12 +38,14 @@ void KitchenFlows::_onKdsChanged()
 
 QCoro::Task<> KitchenFlows::openKds()
 {
-    const FlowRun run(this);
-    QPointer<KdsNotifier> kds = m_kds;
+    KdsNotifier *const kds = m_kds;
     if (!kds)
         co_return;
-    co_await showKdsSheet(kds, session());
-    if (!run.shown.holds() || !kds)
+    // Once the board is shut its badge is read again, while the page is still shown and the
+    // board's holder lives.
+    const FlowRun run(this);
+    const Guard shownWithBoard = Guard(run.shown).watch(kds);
+    if (!co_await shownWithBoard(showKdsSheet(kds, session())))
         co_return;
     co_await kds->refreshBadge();
 }

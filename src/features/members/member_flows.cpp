@@ -38,10 +38,10 @@ QCoro::Task<> MemberFlows::attachMember()
     const FlowRun run(this);
     if (!run.pos)
         co_return;
-    const std::optional<CanteenMember> member = co_await showMemberPicker(run.pos);
-    if (!run.holds() || !member)
+    const std::optional<std::optional<CanteenMember>> member = co_await run(showMemberPicker(run.pos));
+    if (!member || !*member)
         co_return;
-    co_await run.pos->members().attachMember(*member);
+    co_await run.pos->members().attachMember(**member);
 }
 
 QCoro::Task<> MemberFlows::detachMember()
@@ -51,8 +51,8 @@ QCoro::Task<> MemberFlows::detachMember()
         co_return;
     const QString title = QStringLiteral("摘除会员");
     const QString message = QStringLiteral("摘除后本单按原价结算，确认吗？");
-    const bool yes = co_await _ask(title, message);
-    if (!yes || !run.holds())
+    const std::optional<bool> yes = co_await run(_ask(title, message));
+    if (!yes || !*yes)
         co_return;
     co_await run.pos->members().detachMember();
 }
