@@ -1,5 +1,6 @@
 #include "features/pos/page_flow_context.h"
 
+#include "core/async/guard.h"
 #include "core/permission/permissions.h"
 #include "features/pos/page_flows.h"
 #include "state/pos_notifier.h"
@@ -60,12 +61,12 @@ void PageFlowContext::enroll(PageFlows *area)
 
 QCoro::Task<> PageFlowContext::refreshBadges()
 {
-    QPointer<PageFlowContext> self(this);
+    const Guard run(this);
     const QList<QPointer<PageFlows>> areas = m_areas;
     for (const QPointer<PageFlows> &area : areas) {
-        if (!self)
+        if (!area)
+            continue;
+        if (!co_await run(area->refreshBadges()))
             co_return;
-        if (area)
-            co_await area->refreshBadges();
     }
 }

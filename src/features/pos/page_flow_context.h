@@ -17,8 +17,8 @@ class SessionNotifier;
 class SnackBarService;
 
 // What every flow of the workbench page shares: the workbench and session holders, the snack bar,
-// and whether the page is still on the screen. A flow asks through it, says through it and checks
-// `shown()` after every wait.
+// and whether the page is still on the screen. A flow asks through it and says through it; its
+// FlowRun (page_flows.h) asks `shown()` after every wait.
 class PageFlowContext : public QObject
 {
     Q_OBJECT

@@ -93,11 +93,12 @@ void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)
 
 QCoro::Task<> PageFlows::_told(QCoro::Task<> task)
 {
-    const QPointer<PageFlows> self(this);
+    // An error is told while this object lives (a wait that fails has no value to hold back).
+    const Guard run(this);
     try {
         co_await std::move(task);
     } catch (const ModelReadError &e) {
-        if (self)
-            self->_say(e.userMessage());
+        if (run.holds())
+            _say(e.userMessage());
     }
 }

@@ -14,26 +14,39 @@
 
 #include <QCoro/QCoroTask>
 
-// What a flow notes when it starts: the flows object (and so the page), the workbench and the
-// session holders, and the workbench's current order then (none without a workbench or an order).
-// It is the flow's Guard (core/async/guard.h): it holds while the page is still shown and the
-// workbench lives, and the flow waits through it, `co_await run(task)`. A step that needs no
-// workbench waits through `run.shown`, which holds while the page is shown; a step that must follow
-// whatever the page does (the check-out after money was taken) waits through a guard of the holder
-// it uses.
 class PageFlows;
 
+// The run of one flow: what the flow noted when it started, and whether it may still write once a
+// wait ends. It is the flow's Guard (core/async/guard.h), and holds while the flows object lives,
+// its page is still shown and the workbench noted at the start still lives. A flow notes one first
+// and waits through it; a wait that comes back empty means the page went meanwhile, and the flow
+// ends touching nothing:
+//
+//   const FlowRun run(this);
+//   const std::optional<bool> yes = co_await run(_ask(title, message));
+//   if (!yes || !*yes)
+//       co_return;                // the page went, or the cashier said no
+//   co_await run.pos->orders().confirmOrder();
+//
+// A dialog or sheet that answers std::optional<T> gives std::optional<std::optional<T>>: the outer
+// one is the run's, the inner one the dialog's. A step that needs no workbench (the sub-shop's
+// choice) waits through `run.shown` instead. A step that must follow whatever the page does (the
+// check-out after money was taken, the sign-out, the refresh) waits through a Guard of what it
+// writes to, noted beside the run. An error passes through either: a catch that tells the cashier
+// asks `run.shown.holds()` first.
 class FlowRun : public Guard
 {
 public:
     explicit FlowRun(PageFlows *flows);
 
-    // Holds while the flows object lives and its page is still shown.
+    // Holds while the flows object lives and its page is still shown, whatever the workbench does.
     Guard shown;
 
     QPointer<PageFlows> flows;
+    // The workbench and session holders when the flow started (none without the page's context).
     QPointer<PosNotifier> pos;
     QPointer<SessionNotifier> session;
+    // The workbench's current order when the flow started (none without a workbench or an order).
     std::optional<DishOrder> order;
 };
 
@@ -41,8 +54,8 @@ public:
 // bar's boxes, ...), over the page's shared context. The area declares its actions in one table
 // (`PageAction`: key, title, icon, right, flow), handed to this base; the page controller hands every
 // key of the order pane and the top bar to the flows object that declares it, and the flow runs as a
-// task nobody waits for. Tests run an action with `run(key)`, or call the flow coroutines directly,
-// and answer the dialogs with a script.
+// task nobody waits for. Each flow notes a FlowRun when it starts and waits through it. Tests run an
+// action with `run(key)`, or call the flow coroutines directly, and answer the dialogs with a script.
 class PageFlows : public QObject
 {
     Q_OBJECT
