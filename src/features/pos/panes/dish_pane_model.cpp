@@ -1,5 +1,6 @@
 #include "features/pos/panes/dish_pane_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/permission/permissions.h"
 #include "core/permission/profile_source.h"
@@ -378,7 +379,7 @@ void DishPaneModel::longPress(qint64 dishId)
 
 QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
 {
-    QPointer<DishPaneModel> self(this);
+    const Guard run(this);
     const QString key = QStringLiteral("dish.update");
     if (!adminCan(m_profile ? m_profile->profile() : std::nullopt, key)) {
         if (m_snackBar)
@@ -392,8 +393,8 @@ QCoro::Task<> DishPaneModel::_confirmSoldOut(Dish dish)
             : QStringLiteral("「%1」将标记为沽清，前台点不了这道菜（网页后台同样会显示沽清）。").arg(dish.name);
     ConfirmOptions options;
     options.confirmText = dish.soldOut ? QStringLiteral("恢复") : QStringLiteral("沽清");
-    const bool yes = co_await showConfirmDialog(title, message, options);
-    if (!yes || !self || !m_pos)
+    const std::optional<bool> yes = co_await run(showConfirmDialog(title, message, options));
+    if (!yes || !*yes || !m_pos)
         co_return;
     co_await m_pos->lines().toggleSoldOut(dish);
 }
