@@ -4,7 +4,10 @@
 #include "core/config/app_config.h"
 #include "core/network/network_monitor.h"
 #include "core/permission/profile_source.h"
+#include "core/platform/app_clock.h"
+#include "core/platform/clock.h"
 #include "core/window/fullscreen_controller.h"
+#include "features/update/update_prompt.h"
 #include "state/network.h"
 #include "state/session.h"
 #include "ui/session_profile_source.h"
@@ -21,6 +24,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CanteenDeskPlugin)
@@ -61,6 +65,18 @@ void startNetworkMonitorAfterHome(QQuickWindow *window)
         Qt::DirectConnection);
 }
 
+// The silent update check, once per start: 3 s after the root window is made, on the app clock,
+// and only while the window still lives.
+constexpr std::chrono::milliseconds kSilentUpdateCheckDelay{3000};
+
+void startSilentUpdateCheck(QObject *root)
+{
+    ClockTimer *timer = appClock()->createTimer(root);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &ClockTimer::timeout, UpdatePrompt::instance(), &UpdatePrompt::startSilentCheck);
+    timer->start(kSilentUpdateCheckDelay);
+}
+
 // Reads the system's font list on a pool thread while the root QML loads. The first text the
 // desk lays out would otherwise wait for it on the GUI thread (fontconfig reads every font's
 // description, about a tenth of the time to the first frame); the font database is thread-safe
@@ -99,6 +115,7 @@ bool start(QQmlApplicationEngine &engine)
         return false;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     WindowPlacement::apply(window);
+    startSilentUpdateCheck(engine.rootObjects().constFirst());
     // The monitor starts once the home is on screen, and nobody waits for its first reading:
     // loading the system's connectivity backend maps a plugin and may ask the system bus. Until
     // then the desk counts as online, as it does before any first reading.

@@ -1,9 +1,6 @@
 #include "ui/app_root.h"
 
 #include "core/async/launch.h"
-#include "core/platform/app_clock.h"
-#include "core/platform/clock.h"
-#include "features/update/update_prompt.h"
 #include "state/session.h"
 
 AppRoot::AppRoot(QObject *parent)
@@ -22,11 +19,6 @@ AppRoot::AppRoot(QObject *parent)
                 launchTask(m_session->bootstrap(), QStringLiteral("session restore"));
         },
         Qt::QueuedConnection);
-
-    m_silentCheck = appClock()->createTimer(this);
-    m_silentCheck->setSingleShot(true);
-    connect(m_silentCheck, &ClockTimer::timeout, UpdatePrompt::instance(), &UpdatePrompt::startSilentCheck);
-    m_silentCheck->start(silentCheckDelay);
 }
 
 AppRoot::Home AppRoot::homeFor(const SessionState &state)

@@ -4,15 +4,12 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
-
-class ClockTimer;
 class SessionNotifier;
 struct SessionState;
 
 // The root screen's state: which home shows, from the session. Made once with the root window:
-// it queues the restore of the stored session at once and, 3 s later on the app clock, the silent
-// update check (once per start, only while the root still exists).
+// it queues the restore of the stored session at once. The silent update check starts with the
+// window (AppSetup::start).
 class AppRoot : public QObject
 {
     Q_OBJECT
@@ -29,8 +26,6 @@ public:
     };
     Q_ENUM(Home)
 
-    static constexpr std::chrono::milliseconds silentCheckDelay{3000};
-
     explicit AppRoot(QObject *parent = nullptr);
 
     Home home() const { return m_home; }
@@ -44,6 +39,5 @@ private:
     void _sync();
 
     QPointer<SessionNotifier> m_session;
-    QPointer<ClockTimer> m_silentCheck;
     Home m_home = Waiting;
 };
