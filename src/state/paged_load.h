@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "data/models/page.h"
 #include "state/request_serial.h"
 
@@ -24,19 +25,21 @@
 //       return _readPage(ticket, &State::list, std::move(read));   // StateHolder
 //   }
 //
-// which marks the list as loading, waits through awaitPage() and, unless the answer is dropped
-// (from before a later refresh, or the holder is gone), writes it with PagedList::take().
+// which marks the list as loading, waits through the ticket's guard (awaitPage()) and, unless the
+// answer is dropped (from before a later refresh, or the holder is gone), writes it with
+// PagedList::take().
 //
-// Every request is numbered: first() starts a new series, and an answer of an earlier series (a
-// page read for the previous filter, a "加载更多" from before a refresh) is dropped when it
-// arrives, so an old page never shows under a new filter. next() gives nothing while a page is
+// Every request is numbered: first() starts a new series, and the ticket's guard holds only while
+// no later series was started, so an answer of an earlier series (a page read for the previous
+// filter, a "加载更多" from before a refresh) is dropped when it arrives, and an old page never
+// shows under a new filter. next() gives nothing while a page is
 // being read, once `total` rows are shown, after a page that came back empty, and after a filter
 // change whose first page has not come yet. A page shorter than asked for ends nothing: a back-end
 // may send fewer rows than `per`, and the rest are still reached as long as `total` says so.
 
 class PagedLoad;
 
-// One numbered page request.
+// One numbered page request and the guard its answer is written under.
 class PageTicket
 {
 public:
@@ -44,9 +47,9 @@ public:
     int per() const { return m_per; }
     // A further page, appended to the rows shown; page 1 replaces them.
     bool append() const { return m_append; }
-    // No later first() was asked for and the loader still lives: the answer may be written.
-    bool current() const { return m_request.current(); }
-    const RequestTicket &request() const { return m_request; }
+    // Holds while no later first() was asked for and the loader still lives: the answer may be
+    // written.
+    const Guard &guard() const { return m_guard; }
 
 private:
     friend class PagedLoad;
@@ -54,14 +57,14 @@ private:
         : m_page(page)
         , m_per(per)
         , m_append(append)
-        , m_request(std::move(request))
+        , m_guard(std::move(request))
     {
     }
 
     int m_page;
     int m_per;
     bool m_append;
-    RequestTicket m_request;
+    Guard m_guard;
 };
 
 // What came back for one ticket: the page in `value`, or why there is none.
@@ -156,8 +159,8 @@ private:
     RequestSerial m_series;
 };
 
-// Waits for one page read and says what came back for the ticket (awaitRead()).
+// Waits for one page read through the ticket's guard and says what came back (awaitRead()).
 template<typename T> QCoro::Task<PageAnswer<T>> awaitPage(PageTicket ticket, QCoro::Task<Page<T>> read)
 {
-    return awaitRead(ticket.request(), std::move(read));
+    return awaitRead(ticket.guard(), std::move(read));
 }

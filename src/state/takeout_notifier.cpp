@@ -46,8 +46,7 @@ TakeoutNotifier::TakeoutNotifier(CanteenRepository *catalog, CanteenOrderReposit
 QCoro::Task<> TakeoutNotifier::refresh()
 {
     const Run run(this);
-    co_await _load(m_paging.first());
-    if (!run.lives.holds())
+    if (!co_await run.lives(_load(m_paging.first())))
         co_return;
     co_await refreshBadge();
 }
@@ -78,17 +77,17 @@ QCoro::Task<> TakeoutNotifier::_load(PageTicket ticket)
 
 QCoro::Task<> TakeoutNotifier::refreshBadge()
 {
-    const RequestTicket ticket = m_badgeReads.next();
-    qint64 waiting = 0;
+    const Guard run = Guard(this).follow(m_badgeReads.next());
+    std::optional<OrderPage> page;
     try {
-        const OrderPage page = co_await m_catalog->orderPage(kWaitingStatus, 1, 1, kTakeoutType);
-        waiting = page.total;
+        page = co_await run(m_catalog->orderPage(kWaitingStatus, 1, 1, kTakeoutType));
     } catch (const ApiException &) {
         // The badge keeps its count; the list says what went wrong when it is opened.
         co_return;
     }
-    if (!ticket.current())
+    if (!page)
         co_return;
+    const qint64 waiting = page->total;
     _update([waiting](TakeoutState &s) { s.waitingCount = waiting; });
 }
 
@@ -115,15 +114,16 @@ QCoro::Task<> TakeoutNotifier::_act(DishOrder order, Action action, QString done
     if (m_state.busyOrderId)
         co_return;
     // Cleared however the action ends.
-    const Run busy(this, &TakeoutState::busyOrderId, order.id);
+    const Run run(this, &TakeoutState::busyOrderId, order.id);
 
+    bool sent = false;
     try {
-        co_await _send(action, order.id);
+        sent = co_await run.lives(_send(action, order.id));
     } catch (const ApiException &e) {
-        busy.failed(e);
+        run.failed(e);
         co_return;
     }
-    if (!busy.lives.holds())
+    if (!sent)
         co_return;
     _update({}, done);
     co_await refresh();
