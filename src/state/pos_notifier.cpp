@@ -74,16 +74,16 @@ void PosNotifier::_showBusy(bool shown)
 
 QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId)
 {
-    const Run context(this);
+    const Run run(this);
     std::optional<DishOrder> fresh;
     try {
-        fresh = co_await m_repositories.catalog->order(orderId);
+        fresh = co_await run(m_repositories.catalog->order(orderId));
     } catch (const ApiException &) {
         co_return std::nullopt;
     } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
-    if (!context.holds())
+    if (!fresh)
         co_return std::nullopt;
     _update([&](PosState &s) {
         if (s.order && s.order->id == orderId)
@@ -93,25 +93,26 @@ QCoro::Task<std::optional<DishOrder>> PosNotifier::readOrderAgain(qint64 orderId
 }
 
 template<typename T>
-QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Run context,
+QCoro::Task<> PosNotifier::_load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Guard run,
                                  QStringList *errors)
 {
     std::optional<T> value;
     try {
-        value = co_await std::move(read);
+        value = co_await run(std::move(read));
     } catch (const ApiException &e) {
-        if (context.holds())
+        // Counted only while the run holds: an error passes through the wait either way.
+        if (run.holds())
             errors->append(e.message());
         co_return;
     }
-    if (!context.holds())
+    if (!value)
         co_return;
     _update([&](PosState &s) { apply(s, std::move(*value)); });
 }
 
 QCoro::Task<> PosNotifier::boot()
 {
-    const Run context(this);
+    const Run run(this);
     _update([](PosState &s) { s.booting = true; });
 
     QStringList errors;
@@ -120,21 +121,22 @@ QCoro::Task<> PosNotifier::boot()
     std::vector<QCoro::Task<>> loads;
     loads.push_back(_load<QList<DiningTableCategory>>(
         catalog->tableCategories(), [](PosState &s, QList<DiningTableCategory> v) { s.tableCategories = std::move(v); },
-        context, &errors));
+        run, &errors));
     loads.push_back(_load<QList<DishCategory>>(
-        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); }, context,
+        catalog->dishCategories(), [](PosState &s, QList<DishCategory> v) { s.dishCategories = std::move(v); }, run,
         &errors));
     loads.push_back(_load<QList<DiningTable>>(
         catalog->tables(m_state.tableCategoryId), [](PosState &s, QList<DiningTable> v) { s.tables = std::move(v); },
-        context, &errors));
+        run, &errors));
     loads.push_back(_load<QList<Dish>>(
-        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, context, &errors));
+        catalog->dishes(kDishesPage), [](PosState &s, QList<Dish> v) { s.dishes = std::move(v); }, run, &errors));
     loads.push_back(_load<ShopFeatures>(
-        m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); },
-        context, &errors));
+        m_repositories.features->shopFeatures(), [](PosState &s, ShopFeatures v) { s.features = std::move(v); }, run,
+        &errors));
 
     // A failure of another kind (an answer a model cannot read) ends the load once all are in; the
-    // cashier is told of an unreadable answer, and anything else passes on.
+    // cashier is told of an unreadable answer, and anything else passes on while the holder lives
+    // (the run is asked, not waited through: each load's error is kept until all are in).
     std::exception_ptr otherFailure;
     for (QCoro::Task<> &load : loads) {
         try {
@@ -144,23 +146,22 @@ QCoro::Task<> PosNotifier::boot()
                 otherFailure = std::current_exception();
         }
     }
-    if (!context.lives.holds())
+    if (!run.lives.holds())
         co_return;
     if (otherFailure) {
-        if (context.holds())
+        if (run.holds())
             _update([](PosState &s) { s.booting = false; });
         try {
             std::rethrow_exception(otherFailure);
         } catch (...) {
-            context.failed();
+            run.failed();
         }
         co_return;
     }
-    if (!context.holds())
+    if (!run.holds())
         co_return;
 
-    co_await refreshHolds();
-    if (!context.holds())
+    if (!co_await run(refreshHolds()))
         co_return;
     if (errors.isEmpty())
         _update([](PosState &s) { s.booting = false; });
@@ -185,17 +186,18 @@ QCoro::Task<> PosNotifier::reloadForContextChange()
 
 QCoro::Task<> PosNotifier::refreshHolds()
 {
-    const Run guard(this, &PosState::busy);
+    const Run run(this, &PosState::busy);
     try {
         const QString statuses = QString::fromLatin1(kHeldStatuses);
-        QList<DishOrder> holds = co_await m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage);
-        if (!guard.holds())
+        std::optional<QList<DishOrder>> holds =
+            co_await run(m_repositories.catalog->orders(statuses, std::nullopt, kHeldOrdersPage));
+        if (!holds)
             co_return;
         // A paid delivery order waits in the takeout list, which accepts and dispatches it.
-        holds.removeIf([](const DishOrder &order) { return order.isCheckouted() && order.isTakeout(); });
-        _update([&](PosState &s) { s.holds = std::move(holds); });
+        holds->removeIf([](const DishOrder &order) { return order.isCheckouted() && order.isTakeout(); });
+        _update([&](PosState &s) { s.holds = std::move(*holds); });
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 

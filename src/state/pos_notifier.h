@@ -39,8 +39,8 @@ class PosTables;
 //   becomes the toast, other errors pass. They are "guarded".
 // - The holder belongs to one signed-in session (posProvider() is session-scoped) and to one shop:
 //   reloadForContextChange() moves its context on. Every coroutine notes a Run when it starts and
-//   checks it after each wait, so a late answer for a dropped holder, or one asked for before a
-//   switch of shop, writes nowhere (its error message included).
+//   waits through it (`co_await run(task)`), so a late answer for a dropped holder, or one asked
+//   for before a switch of shop, writes nowhere (its error message included).
 class PosNotifier : public StateHolder<PosState>
 {
     Q_OBJECT
@@ -88,7 +88,6 @@ public:
     // paid ones waiting for 结账 (checkouted), but for delivery orders, which the takeout list
     // serves; the first 100 the back-end returns. Guarded.
     QCoro::Task<> refreshHolds();
-    // Clears the message; with none there, changes nothing.
     // Counts the writes that ended without a business answer (a dropped or cut connection, a
     // time-out, an unreadable or empty body, a gateway's page): a sheet that notes the count before
     // its write knows afterwards whether the write may have gone through unseen.
@@ -104,11 +103,11 @@ private:
     // The areas write through the holder (pos_area.h).
     friend class PosArea;
 
-    // One of the start-up loads: read, then apply as soon as it arrives, unless the holder went
-    // away or the shop was switched meanwhile. A back-end error adds its message.
+    // One of the start-up loads: read through the boot's run, then apply as soon as it arrives,
+    // unless the holder went away or the shop was switched meanwhile. A back-end error adds its
+    // message while the run holds.
     template<typename T>
-    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Run context,
-                        QStringList *errors);
+    QCoro::Task<> _load(QCoro::Task<T> read, std::function<void(PosState &, T)> apply, Guard run, QStringList *errors);
     // Follows `busy` into busyShown: on after the delay, off at once.
     void _followBusy();
     void _showBusy(bool shown);
