@@ -34,7 +34,8 @@ class WorkbenchFlows;
 // flows object that lists it. Tests call the flows' coroutines and answer the dialogs with a script.
 //
 // "Shown" is the page's life: the controller goes with the page, and the page sets `shown` false
-// when it leaves the screen. After every wait a flow stops unless the page is still shown.
+// when it leaves the screen. A flow waits through its FlowRun (page_flows.h): a wait that ends after
+// the page left comes back empty, and the flow stops.
 //
 // It also has the snack bar follow the workbench's messages (SnackBarService::follow), and on the
 // application's resume re-reads the tables and the held orders.
