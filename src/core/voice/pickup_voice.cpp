@@ -1,8 +1,9 @@
 #include "core/voice/pickup_voice.h"
 
+#include "core/async/guard.h"
 #include "core/voice/speech_engine.h"
 
-#include <QPointer>
+#include <optional>
 
 PickupVoice::PickupVoice(std::function<SpeechEngine *()> engine, QObject *parent)
     : QObject(parent)
@@ -36,16 +37,15 @@ QCoro::Task<> PickupVoice::announce(QString pickupNo)
     if (number.isEmpty())
         co_return;
     const QString sentence = sentenceFor(number);
-    QPointer<PickupVoice> self(this);
-    const TurnQueue::Turn turn = co_await m_turns.take();
-    if (!self)
+    const Guard run(this);
+    const std::optional<TurnQueue::Turn> turn = co_await run(m_turns.take());
+    if (!turn)
         co_return;
     for (int time = 0; time < 2; ++time) {
-        QPointer<SpeechEngine> engine = m_engine();
+        SpeechEngine *const engine = m_engine();
         if (!engine)
             co_return;
-        co_await engine->speak(sentence);
-        if (!self)
+        if (!co_await run(engine->speak(sentence)))
             co_return;
     }
 }

@@ -1,5 +1,6 @@
 #include "core/voice/system_speech_engine.h"
 
+#include "core/async/guard.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
 #include "core/platform/desk_plugin.h"
@@ -145,7 +146,7 @@ QCoro::Task<> SystemSpeechEngine::_wake(qint64 deadlineMs)
 
 QCoro::Task<> SystemSpeechEngine::_prepare()
 {
-    QPointer<SystemSpeechEngine> self(this);
+    const Guard run(this);
     if (m_prepared && m_speaker)
         co_return;
     if (!m_speaker) {
@@ -169,8 +170,7 @@ QCoro::Task<> SystemSpeechEngine::_prepare()
                                   Q_ARG(double, kVolume));
         const qint64 deadline = m_clock->monotonicMs() + listLimit.count();
         while (!m_voices && m_clock->monotonicMs() < deadline) {
-            co_await _wake(deadline);
-            if (!self)
+            if (!co_await run(_wake(deadline)))
                 throw SpeechFailure("the speech engine went away");
         }
     }
@@ -189,12 +189,11 @@ QCoro::Task<> SystemSpeechEngine::_prepare()
 
 QCoro::Task<> SystemSpeechEngine::speak(QString text)
 {
-    QPointer<SystemSpeechEngine> self(this);
-    const TurnQueue::Turn turn = co_await m_turns.take();
-    if (!self || text.trimmed().isEmpty())
+    const Guard run(this);
+    const std::optional<TurnQueue::Turn> turn = co_await run(m_turns.take());
+    if (!turn || text.trimmed().isEmpty())
         co_return;
-    co_await _prepare();
-    if (!self)
+    if (!co_await run(_prepare()))
         co_return;
 
     m_states.clear();
@@ -217,8 +216,7 @@ QCoro::Task<> SystemSpeechEngine::speak(QString text)
             // No audio output: speech-dispatcher never ends the sentence. The next say() cuts it off.
             _fail(QStringLiteral("a sentence did not end within %1 s").arg(sentenceLimit.count() / 1000));
         }
-        co_await _wake(deadline);
-        if (!self)
+        if (!co_await run(_wake(deadline)))
             co_return;
     }
 }

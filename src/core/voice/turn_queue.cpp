@@ -1,5 +1,7 @@
 #include "core/voice/turn_queue.h"
 
+#include "core/async/guard.h"
+
 #include <utility>
 
 TurnQueue::Turn::Turn(TurnQueue *queue)
@@ -30,13 +32,12 @@ TurnQueue::Turn::~Turn()
 
 QCoro::Task<TurnQueue::Turn> TurnQueue::take()
 {
-    QPointer<TurnQueue> self(this);
+    const Guard run(this);
     if (m_running) {
         QPointer<Wakeup> wakeup = new Wakeup(this);
         m_waiting.append(wakeup);
-        co_await Wakeup::wait(wakeup);
         // The turn ending before hands the running one over.
-        if (!self)
+        if (!co_await run(Wakeup::wait(wakeup)))
             co_return Turn();
     }
     m_running = true;
