@@ -214,7 +214,8 @@ QCoro::Task<> CardChargeSheetModel::recheck()
     if (!pos || phone.isEmpty())
         co_return;
     m_searches.drop();
-    if (co_await run(pos->members().searchCards(phone)) && picked)
+    const bool searched = co_await run(pos->members().searchCards(phone));
+    if (searched && picked)
         select(*picked);
 }
 

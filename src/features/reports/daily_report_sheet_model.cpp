@@ -1,5 +1,6 @@
 #include "features/reports/daily_report_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
@@ -182,13 +183,12 @@ QCoro::Task<> DailyReportSheetModel::load(std::optional<QString> date)
 
 QCoro::Task<> DailyReportSheetModel::_load(std::optional<QString> date)
 {
-    QPointer<DailyReportSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    const Guard run(this);
+    const QPointer<PosNotifier> pos = m_pos;
     if (!pos)
         co_return;
     ++m_reading;
-    co_await pos->shift().loadDailyReport(std::move(date));
-    if (!self)
+    if (!co_await run(pos->shift().loadDailyReport(std::move(date))))
         co_return;
     --m_reading;
     if (m_reading > 0 || !pos)

@@ -1,5 +1,6 @@
 #include "features/reports/shift_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/utils/money.h"
 #include "core/utils/typed_amount.h"
@@ -322,8 +323,8 @@ QCoro::Task<> ShiftSheetModel::submit()
 
 QCoro::Task<> ShiftSheetModel::_open()
 {
-    QPointer<ShiftSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    const Guard run(this);
+    const QPointer<PosNotifier> pos = m_pos;
     const std::optional<double> cash = amount();
     if (!pos || !cash)
         co_return;
@@ -331,16 +332,16 @@ QCoro::Task<> ShiftSheetModel::_open()
     m_lost = LostAnswer(QStringLiteral("开班"), kShiftsShown);
     _changed();
     const quint64 unanswered = pos->unansweredWrites();
-    const bool opened = co_await pos->shift().openShift(_notesOrNull(), *cash);
-    if (!self)
+    const std::optional<bool> opened = co_await run(pos->shift().openShift(_notesOrNull(), *cash));
+    if (!opened)
         co_return;
-    if (!opened && pos)
-        co_await _recheck(pos->unansweredWrites() != unanswered, 0);
-    if (!self)
-        co_return;
+    if (!*opened && pos) {
+        if (!co_await run(_recheck(pos->unansweredWrites() != unanswered, 0)))
+            co_return;
+    }
     m_submitting = false;
     // Typed for this form: a form of another kind starts empty.
-    if (opened || view() != View::Open) {
+    if (*opened || view() != View::Open) {
         m_cashText.clear();
         m_notesText.clear();
     }
@@ -349,8 +350,8 @@ QCoro::Task<> ShiftSheetModel::_open()
 
 QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
 {
-    QPointer<ShiftSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    const Guard run(this);
+    const QPointer<PosNotifier> pos = m_pos;
     const std::optional<double> cash = amount();
     if (!pos || !cash)
         co_return;
@@ -364,10 +365,10 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
         options.cancelText = QStringLiteral("再数一遍");
         const QString title = QStringLiteral("现金差异未平");
         const QString message = confirmDifferenceText(d);
-        const bool confirmed = co_await showConfirmDialog(title, message, options);
-        if (!self)
+        const std::optional<bool> confirmed = co_await run(showConfirmDialog(title, message, options));
+        if (!confirmed)
             co_return;
-        if (!confirmed || !pos) {
+        if (!*confirmed || !pos) {
             m_submitting = false;
             _changed();
             co_return;
@@ -375,15 +376,16 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
     }
     m_lost = LostAnswer(QStringLiteral("交班"), kShiftsShown);
     const quint64 unanswered = pos->unansweredWrites();
-    const std::optional<CurrentShift> answer = co_await pos->shift().closeShift(_notesOrNull(), shift.id, *cash);
-    if (!self)
+    const std::optional<std::optional<CurrentShift>> answer =
+        co_await run(pos->shift().closeShift(_notesOrNull(), shift.id, *cash));
+    if (!answer)
         co_return;
-    if (answer)
-        m_closed = answer;
-    else if (pos)
-        co_await _recheck(pos->unansweredWrites() != unanswered, shift.id);
-    if (!self)
-        co_return;
+    if (*answer) {
+        m_closed = *answer;
+    } else if (pos) {
+        if (!co_await run(_recheck(pos->unansweredWrites() != unanswered, shift.id)))
+            co_return;
+    }
     m_submitting = false;
     if (view() == View::Open) {
         m_cashText.clear();
@@ -394,20 +396,23 @@ QCoro::Task<> ShiftSheetModel::_close(ShiftRecord shift)
 
 QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
 {
-    QPointer<ShiftSheetModel> self(this);
-    QPointer<PosNotifier> pos = m_pos;
+    // The shift read again waits on the sheet and the workbench; the closed shift's figures after
+    // it, on the sheet alone.
+    const Guard run(this);
+    PosNotifier *const pos = m_pos;
     if (unanswered) {
         m_lost.reading();
         _changed();
     }
-    bool read = false;
-    if (pos)
-        read = co_await pos->shift().readShiftAgain();
-    if (!self || !pos)
+    if (!pos)
+        co_return;
+    const Guard readAgain = Guard(run).watch(pos);
+    const std::optional<bool> read = co_await readAgain(pos->shift().readShiftAgain());
+    if (!read)
         co_return;
     if (!unanswered)
         co_return;
-    if (!read) {
+    if (!*read) {
         m_lost.unread();
         co_return;
     }
@@ -431,13 +436,13 @@ QCoro::Task<> ShiftSheetModel::_recheck(bool unanswered, qint64 closedId)
     // report lists it.
     m_lost.clear();
     CurrentShift closed;
-    const std::optional<ShiftRecord> record = co_await pos->shift().closedShift(closedId);
-    if (!self)
+    const std::optional<std::optional<ShiftRecord>> record = co_await run(pos->shift().closedShift(closedId));
+    if (!record)
         co_return;
     QString found;
-    if (record) {
-        closed.shift = record;
-        found = QStringLiteral("，现金差异 %1 元").arg(Money::text(record->cashDifference));
+    if (*record) {
+        closed.shift = *record;
+        found = QStringLiteral("，现金差异 %1 元").arg(Money::text((*record)->cashDifference));
     }
     m_closed = closed;
     // Said in the closing view too: it stays up while the cashier reads it.
