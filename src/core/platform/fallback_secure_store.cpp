@@ -1,5 +1,6 @@
 #include "core/platform/fallback_secure_store.h"
 
+#include "core/async/guard.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
 
@@ -99,10 +100,11 @@ QCoro::Task<> callKeychain(std::shared_ptr<SecureStore> keychain, QCoro::Task<st
 
 QCoro::Task<std::optional<QString>> FallbackSecureStore::_perform(Request request)
 {
-    QPointer<FallbackSecureStore> self(this);
+    // The waits below are for signals, not tasks: the guard is asked after each.
+    const Guard run(this);
     while (m_choice == Choice::Undecided && m_calling) {
         co_await qCoro(this, &FallbackSecureStore::callEnded);
-        if (!self)
+        if (!run.holds())
             throw SecureStoreError("the secure storage was closed");
     }
     if (m_choice == Choice::Memory)
@@ -123,7 +125,7 @@ QCoro::Task<std::optional<QString>> FallbackSecureStore::_perform(Request reques
         co_await qCoro(call.get(), &KeychainCall::settled);
     if (limit)
         limit->stop();
-    if (!self)
+    if (!run.holds())
         throw SecureStoreError("the secure storage was closed");
 
     bool toMemory = false;
