@@ -1,6 +1,7 @@
 #include "core/update/update_service.h"
 
 #include "core/api/api_transport.h"
+#include "core/async/guard.h"
 #include "core/config/app_config.h"
 #include "core/platform/clock.h"
 #include "core/platform/host_channel.h"
@@ -94,6 +95,26 @@ QString downloadFailureText(TransportFailure kind)
     case TransportFailure::ConnectionError: return QStringLiteral("网络不可用，请检查网络后重试");
     default: return kDownloadFailed;
     }
+}
+
+// What the cashier is told of one attempt's download that failed (the transfer, or the package
+// file), or none once it is done. The cashier's cancel (and no overrun) removes the unfinished
+// file and is raised.
+QCoro::Task<std::optional<QString>> downloadFailure(QCoro::Task<> download, QString partPath,
+                                                    const UpdateService::Overrun *overrun)
+{
+    try {
+        co_await std::move(download);
+    } catch (const TransportError &error) {
+        if (error.kind() == TransportFailure::Cancelled && *overrun == UpdateService::Overrun::None) {
+            QFile::remove(partPath);
+            throw;
+        }
+        co_return downloadFailureText(error.kind());
+    } catch (const PackageFileError &error) {
+        co_return QStringLiteral("下载失败：") + QString::fromStdString(error.what());
+    }
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -305,14 +326,14 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
     if (!QFileInfo::exists(path))
         _refuseWithoutRoom(info);
 
-    QPointer<UpdateService> self(this);
+    const Guard run(this);
     if (m_cancel)
         m_cancel->deleteLater();
     QPointer<TransportCancel> cancel = new TransportCancel(this);
     m_cancel = cancel;
-    auto finished = qScopeGuard([self, cancel] {
-        if (self && self->m_cancel == cancel)
-            self->m_cancel.clear();
+    auto finished = qScopeGuard([this, run, cancel] {
+        if (run.holds() && m_cancel == cancel)
+            m_cancel.clear();
         if (cancel)
             cancel->deleteLater();
     });
@@ -323,19 +344,10 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
         if (!QFileInfo::exists(path)) {
             candidate = partPath;
             Overrun overrun = Overrun::None;
-            std::optional<QString> failure;
-            try {
-                co_await _download(url, partPath, info.fileSize, cancel, onProgress, &overrun);
-            } catch (const TransportError &error) {
-                if (error.kind() == TransportFailure::Cancelled && overrun == Overrun::None) {
-                    QFile::remove(partPath);
-                    throw;
-                }
-                failure = downloadFailureText(error.kind());
-            } catch (const PackageFileError &error) {
-                failure = QStringLiteral("下载失败：") + QString::fromStdString(error.what());
-            }
-            if (!self)
+            QCoro::Task<> download = _download(url, partPath, info.fileSize, cancel, onProgress, &overrun);
+            const std::optional<std::optional<QString>> failure =
+                co_await run(downloadFailure(std::move(download), partPath, &overrun));
+            if (!failure)
                 throw UpdateException(kDownloadFailed);
             if (overrun == Overrun::AnnouncedSize) {
                 // Not the package that was offered: as a failed verification.
@@ -350,10 +362,10 @@ QCoro::Task<QString> UpdateService::downloadAndVerify(UpdateInfo info, Progress 
                                                      << "bytes: the offer announced no size" << url.toDisplayString();
                 throw UpdateException(kDownloadFailed);
             }
-            if (failure) {
+            if (*failure) {
                 QFile::remove(partPath);
                 if (last)
-                    throw UpdateException(*failure);
+                    throw UpdateException(**failure);
                 continue;
             }
         }
