@@ -75,15 +75,16 @@ void PageFlows::_say(const QString &text)
 }
 
 FlowRun::FlowRun(PageFlows *flows)
-    : flows(flows)
-    , pos(flows->pos())
+    : pos(flows->pos())
     , session(flows->session())
 {
     if (pos && pos->state().order)
         order = *pos->state().order;
+    // Asked once the flows object is known to live (a guard asks its objects first).
     const QPointer<PageFlows> page(flows);
-    shown.watch(flows).require([page] { return page->m_context && page->m_context->shown(); });
-    watch(flows).require([page] { return page->m_context && page->m_context->shown(); }).watch(pos);
+    const auto pageShown = [page] { return page->m_context && page->m_context->shown(); };
+    shown.watch(flows).require(pageShown);
+    watch(flows).require(pageShown).watch(pos);
 }
 
 void PageFlows::_launch(QCoro::Task<> &&task, const QString &what)

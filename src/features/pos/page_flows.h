@@ -42,7 +42,6 @@ public:
     // Holds while the flows object lives and its page is still shown, whatever the workbench does.
     Guard shown;
 
-    QPointer<PageFlows> flows;
     // The workbench and session holders when the flow started (none without the page's context).
     QPointer<PosNotifier> pos;
     QPointer<SessionNotifier> session;
