@@ -1,5 +1,6 @@
 #include "features/members/coupon_grant_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "features/members/member_picker_model.h"
 #include "state/pos_members.h"
@@ -132,12 +133,13 @@ void CouponGrantSheetModel::pickMembers()
 
 QCoro::Task<> CouponGrantSheetModel::runPickMembers()
 {
-    const QPointer<CouponGrantSheetModel> self(this);
+    const Guard run(this);
     const QList<CanteenMember> before = m_members;
-    const std::optional<QList<CanteenMember>> picked = co_await showMemberMultiPicker(m_pos, before);
-    if (!self || !picked)
+    const std::optional<std::optional<QList<CanteenMember>>> picked =
+        co_await run(showMemberMultiPicker(m_pos, before));
+    if (!picked || !*picked)
         co_return;
-    setMembers(*picked);
+    setMembers(**picked);
 }
 
 void CouponGrantSheetModel::confirm()
@@ -147,16 +149,16 @@ void CouponGrantSheetModel::confirm()
 
 QCoro::Task<> CouponGrantSheetModel::runSubmit()
 {
-    const QPointer<CouponGrantSheetModel> self(this);
-    const QPointer<PosNotifier> pos(m_pos);
+    const Guard run(this);
+    PosNotifier *const pos = m_pos;
     if (!canSubmit() || !pos)
         co_return;
     const qint64 templateId = m_chosen->id;
     QList<qint64> ids;
     for (const CanteenMember &member : m_members)
         ids.append(member.id);
-    const std::optional<QString> text = co_await pos->members().batchSendCoupon(templateId, ids);
-    if (text && self)
+    const std::optional<std::optional<QString>> text = co_await run(pos->members().batchSendCoupon(templateId, ids));
+    if (text && *text)
         emit closeRequested();
 }
 

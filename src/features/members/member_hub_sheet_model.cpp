@@ -1,5 +1,6 @@
 #include "features/members/member_hub_sheet_model.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "features/members/card_issue_sheet_model.h"
 #include "features/members/coupon_grant_sheet_model.h"
@@ -43,19 +44,20 @@ void MemberHubSheetModel::open(const QString &key)
 
 QCoro::Task<> MemberHubSheetModel::runOpen(QString key)
 {
-    const QPointer<MemberHubSheetModel> self(this);
-    // What a sheet returns (a grant's true) changes nothing here.
+    const Guard run(this);
+    // What a sheet returns (a grant's true) changes nothing here: the hub only hears it closed.
+    bool held = false;
     if (key == QLatin1String("couponGrant"))
-        co_await showCouponGrantSheet(m_pos);
+        held = (co_await run(showCouponGrantSheet(m_pos))).has_value();
     else if (key == QLatin1String("pointRecords"))
-        co_await showPointRecordsSheet(pointRecordsProvider(), m_pos);
+        held = co_await run(showPointRecordsSheet(pointRecordsProvider(), m_pos));
     else if (key == QLatin1String("cardIssue"))
-        co_await showCardIssueSheet(cardIssueProvider());
+        held = co_await run(showCardIssueSheet(cardIssueProvider()));
     else if (key == QLatin1String("seckill"))
-        co_await showSeckillSheet(seckillManageProvider());
+        held = co_await run(showSeckillSheet(seckillManageProvider()));
     else
         co_return;
-    if (self)
+    if (held)
         emit sheetClosed(key);
 }
 
