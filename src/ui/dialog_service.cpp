@@ -1,5 +1,6 @@
 #include "ui/dialog_service.h"
 
+#include "core/async/guard.h"
 #include "ui/dialog_request.h"
 #include "ui/navigator_key.h"
 
@@ -52,12 +53,13 @@ QCoro::Task<std::optional<QVariant>> DialogService::open(const QString &type, co
         if (model)
             model->setParent(request);
         m_script->_take(request);
-        QPointer<DialogService> self(this);
+        // The wait is for a signal, not a task: the guard is asked after it.
+        const Guard run(this);
         if (request && !request->isDone())
             co_await qCoro(request.data(), &DialogRequest::completed);
         std::optional<QVariant> result = request ? request->result() : std::nullopt;
-        if (self)
-            emit self->closed();
+        if (run.holds())
+            emit closed();
         co_return result;
     }
 
@@ -91,9 +93,9 @@ bool DialogService::anyOpen() const
 
 QCoro::Task<> DialogService::untilNoneOpen()
 {
-    QPointer<DialogService> self(this);
-    while (self && self->anyOpen())
-        co_await qCoro(self.data(), &DialogService::closed);
+    const Guard run(this);
+    while (run.holds() && anyOpen())
+        co_await qCoro(this, &DialogService::closed);
 }
 
 QList<DialogRequest *> DialogService::openRequests() const
