@@ -9,6 +9,50 @@
 
 #include <algorithm>
 
+namespace {
+
+// What a download came to: the verified package's path, the cashier's cancel, or what the
+// cashier is told of a failure.
+struct Downloaded
+{
+    QString path;
+    bool cancelled = false;
+    std::optional<QString> failure;
+};
+
+QCoro::Task<Downloaded> downloadedOf(QCoro::Task<QString> download)
+{
+    Downloaded done;
+    try {
+        done.path = co_await std::move(download);
+    } catch (const TransportError &error) {
+        if (error.kind() == TransportFailure::Cancelled)
+            done.cancelled = true;
+        else
+            done.failure = QStringLiteral("下载失败");
+    } catch (const UpdateException &error) {
+        done.failure = error.message();
+    } catch (const std::exception &error) {
+        done.failure = QStringLiteral("更新失败：") + QString::fromUtf8(error.what());
+    }
+    co_return done;
+}
+
+// What the cashier is told of an installer that could not be started, or none.
+QCoro::Task<std::optional<QString>> installFailureOf(QCoro::Task<> install)
+{
+    try {
+        co_await std::move(install);
+    } catch (const UpdateException &error) {
+        co_return error.message();
+    } catch (const std::exception &error) {
+        co_return QStringLiteral("无法调起安装器：") + QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
 UpdateDialogModel::UpdateDialogModel(UpdateService *service, UpdateInfo info, QString currentLabel, QObject *parent)
     : QObject(parent)
     , m_service(service)
@@ -125,11 +169,11 @@ void UpdateDialogModel::trigger(Action action)
     case Action::Later:
     case Action::Skip: emit closeRequested(int(UpdateDialogResult::Dismissed)); break;
     case Action::Ignore: emit closeRequested(int(UpdateDialogResult::Ignored)); break;
-    case Action::Start: _launch(_start(++m_run)); break;
+    case Action::Start: _launch(_start(_newRun())); break;
     case Action::CancelDownload: _cancelDownload(); break;
     case Action::Retry:
         // Without a verified package the install step downloads first.
-        _launch(_install(++m_run));
+        _launch(_install(_newRun()));
         break;
     }
 }
@@ -139,7 +183,7 @@ void UpdateDialogModel::close()
     if (!m_shown)
         return;
     m_shown = false;
-    ++m_run;
+    m_runs.drop();
     // Nothing may keep downloading for a dialog nobody sees.
     if (m_stage == Stage::Downloading && m_service)
         m_service->cancelDownload();
@@ -150,7 +194,12 @@ void UpdateDialogModel::_launch(QCoro::Task<> task)
     launchTask(std::move(task), QStringLiteral("update dialog"));
 }
 
-QCoro::Task<> UpdateDialogModel::_start(quint64 run)
+Guard UpdateDialogModel::_newRun()
+{
+    return Guard(this).follow(m_runs.next()).require([this] { return m_shown; });
+}
+
+QCoro::Task<> UpdateDialogModel::_start(Guard run)
 {
     m_stage = Stage::Downloading;
     m_received = 0;
@@ -163,53 +212,40 @@ QCoro::Task<> UpdateDialogModel::_start(quint64 run)
         co_return;
     }
 
-    QPointer<UpdateDialogModel> self(this);
-    auto onProgress = [self, run](qint64 received, qint64 total) {
-        if (!self || !self->_current(run))
+    // The run is asked before each report: the model writes the reports of its current run only.
+    auto onProgress = [this, run](qint64 received, qint64 total) {
+        if (!run.holds())
             return;
-        self->m_received = received;
-        self->m_total = total;
-        emit self->changed();
+        m_received = received;
+        m_total = total;
+        emit changed();
     };
-    auto onVerifying = [self, run] {
-        if (!self || !self->_current(run))
+    auto onVerifying = [this, run] {
+        if (!run.holds())
             return;
-        self->m_stage = Stage::Verifying;
-        emit self->changed();
+        m_stage = Stage::Verifying;
+        emit changed();
     };
 
-    std::optional<QString> failure;
-    bool cancelled = false;
-    QString path;
-    try {
-        path = co_await m_service->downloadAndVerify(m_info, onProgress, onVerifying);
-    } catch (const TransportError &error) {
-        if (error.kind() == TransportFailure::Cancelled)
-            cancelled = true;
-        else
-            failure = QStringLiteral("下载失败");
-    } catch (const UpdateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("更新失败：") + QString::fromUtf8(error.what());
-    }
     // A run that was cancelled, replaced or closed meanwhile writes nothing.
-    if (!self || !self->_current(run))
+    const std::optional<Downloaded> done =
+        co_await run(downloadedOf(m_service->downloadAndVerify(m_info, onProgress, onVerifying)));
+    if (!done)
         co_return;
-    if (cancelled) {
+    if (done->cancelled) {
         m_stage = Stage::Idle;
         emit changed();
         co_return;
     }
-    if (failure) {
-        _fail(*failure);
+    if (done->failure) {
+        _fail(*done->failure);
         co_return;
     }
-    m_apkPath = path;
+    m_apkPath = done->path;
     co_await _install(run);
 }
 
-QCoro::Task<> UpdateDialogModel::_install(quint64 run)
+QCoro::Task<> UpdateDialogModel::_install(Guard run)
 {
     if (!m_apkPath) {
         co_await _start(run);
@@ -221,26 +257,19 @@ QCoro::Task<> UpdateDialogModel::_install(quint64 run)
         _fail(QStringLiteral("无法调起安装器：更新服务不可用"));
         co_return;
     }
-    QPointer<UpdateDialogModel> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_service->installApk(*m_apkPath);
-    } catch (const UpdateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("无法调起安装器：") + QString::fromUtf8(error.what());
-    }
-    if (!self || !self->_current(run))
+    const std::optional<std::optional<QString>> failure =
+        co_await run(installFailureOf(m_service->installApk(*m_apkPath)));
+    if (!failure)
         co_return;
-    if (failure)
-        _fail(*failure);
+    if (*failure)
+        _fail(**failure);
     // On success the dialog stays in the launching stage while the system installer takes over.
 }
 
 void UpdateDialogModel::_cancelDownload()
 {
     // The running download's late cancellation belongs to a finished run.
-    ++m_run;
+    m_runs.drop();
     if (m_service)
         m_service->cancelDownload();
     m_stage = Stage::Idle;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/guard.h"
 #include "core/update/update_info.h"
 #include "ui/sheet_type.h"
 
@@ -123,11 +124,13 @@ signals:
 
 private:
     void _launch(QCoro::Task<> task);
-    QCoro::Task<> _start(quint64 run);
-    QCoro::Task<> _install(quint64 run);
+    // A new run of the download or the install: it holds while the model lives and is shown and
+    // no later run, cancel or close came; a run that no longer holds writes nothing.
+    Guard _newRun();
+    QCoro::Task<> _start(Guard run);
+    QCoro::Task<> _install(Guard run);
     void _cancelDownload();
     void _fail(const QString &message);
-    bool _current(quint64 run) const { return m_shown && run == m_run; }
 
     QPointer<UpdateService> m_service;
     UpdateInfo m_info;
@@ -139,5 +142,5 @@ private:
     int m_failCount = 0;
     std::optional<QString> m_apkPath;
     bool m_shown = true;
-    quint64 m_run = 0;
+    RequestSerial m_runs;
 };

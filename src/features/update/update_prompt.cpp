@@ -1,5 +1,6 @@
 #include "features/update/update_prompt.h"
 
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/registry/registry.h"
 #include "core/update/update_service.h"
@@ -46,16 +47,16 @@ UpdatePrompt *UpdatePrompt::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<> UpdatePrompt::silentCheck(Registry &registry)
 {
-    QPointer<UpdateService> service = updateServiceProvider(registry);
-    const UpdateCheckResult result = co_await service->checkUpdate();
-    if (!result.info || !service)
+    UpdateService *const service = updateServiceProvider(registry);
+    const Guard run(service);
+    const std::optional<UpdateCheckResult> result = co_await run(service->checkUpdate());
+    if (!result || !result->info)
         co_return;
-    if (co_await service->shouldSkipPrompt(*result.info))
-        co_return;
-    if (!service)
+    const std::optional<bool> skip = co_await run(service->shouldSkipPrompt(*result->info));
+    if (!skip || *skip)
         co_return;
     co_await markPrompted(service);
-    co_await show(registry, *result.info, result.currentLabel());
+    co_await show(registry, *result->info, result->currentLabel());
 }
 
 QCoro::Task<UpdateCheckFeedback> UpdatePrompt::manualCheck(Registry &registry)
@@ -111,13 +112,16 @@ void UpdatePrompt::startSilentCheck()
 
 QCoro::Task<> runManualUpdateCheck(QObject *screen, Registry &registry)
 {
-    QPointer<QObject> page(screen);
+    // Told only on the screen that asked, while it is there and shown.
+    const Guard run(screen);
     const QString label = updateServiceProvider(registry)->currentVersionLabel();
-    const UpdateCheckFeedback feedback = co_await UpdatePrompt::manualCheck(registry);
-    const QString text = UpdatePrompt::feedbackText(feedback, label);
-    if (text.isEmpty() || !page)
+    const std::optional<UpdateCheckFeedback> feedback = co_await run(UpdatePrompt::manualCheck(registry));
+    if (!feedback)
         co_return;
-    if (auto *item = qobject_cast<QQuickItem *>(page.data()); item && !item->isVisible())
+    const QString text = UpdatePrompt::feedbackText(*feedback, label);
+    if (text.isEmpty())
+        co_return;
+    if (auto *item = qobject_cast<QQuickItem *>(screen); item && !item->isVisible())
         co_return;
     SnackBarService::instance()->show(text, 3000ms);
 }
