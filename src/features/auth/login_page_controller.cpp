@@ -1,6 +1,7 @@
 #include "features/auth/login_page_controller.h"
 
 #include "core/api/api_exception.h"
+#include "core/async/guard.h"
 #include "core/async/launch.h"
 #include "core/config/app_config.h"
 #include "core/registry/registry.h"
@@ -9,6 +10,28 @@
 #include "state/session.h"
 
 #include <QScopeGuard>
+
+namespace {
+
+// What the page says of a sign-in that failed; empty once it succeeded.
+QCoro::Task<QString> signInFailureOf(QCoro::Task<> signIn)
+{
+    try {
+        co_await std::move(signIn);
+    } catch (const ApiException &e) {
+        co_return e.message();
+    } catch (const ModelReadError &e) {
+        // Its English detail is for the log (the session holder wrote it there).
+        co_return QStringLiteral("登录异常：") + e.userMessage();
+    } catch (const std::exception &e) {
+        co_return QStringLiteral("登录异常：") + QString::fromUtf8(e.what());
+    } catch (...) {
+        co_return QStringLiteral("登录异常：未知错误");
+    }
+    co_return QString();
+}
+
+} // namespace
 
 LoginPageController::LoginPageController(QObject *parent)
     : QObject(parent)
@@ -63,26 +86,13 @@ QCoro::Task<> LoginPageController::_submit(QString username, QString password)
         co_return;
     }
     _setError(QString());
-    QPointer<LoginPageController> self = this;
-    QPointer<SessionNotifier> session = m_session;
-    if (!session)
+    if (!m_session)
         co_return;
-    QString failure;
-    try {
-        co_await session->login(account, password);
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (const ModelReadError &e) {
-        // Its English detail is for the log (the session holder wrote it there).
-        failure = QStringLiteral("登录异常：") + e.userMessage();
-    } catch (const std::exception &e) {
-        failure = QStringLiteral("登录异常：") + QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = QStringLiteral("登录异常：未知错误");
-    }
     // The page may have gone while the sign-in ran (for instance, it succeeded).
-    if (self && !failure.isEmpty())
-        self->_setError(failure);
+    const Guard run(this);
+    const std::optional<QString> failure = co_await run(signInFailureOf(m_session->login(account, password)));
+    if (failure && !failure->isEmpty())
+        _setError(*failure);
 }
 
 void LoginPageController::checkForUpdate()
@@ -96,15 +106,15 @@ void LoginPageController::checkForUpdate()
 
 QCoro::Task<> LoginPageController::_check()
 {
-    QPointer<LoginPageController> self = this;
+    const Guard run(this);
     // However the check ends, the button is usable again (if the page is still there).
-    const auto done = qScopeGuard([self] {
-        if (self && self->m_checking) {
-            self->m_checking = false;
-            emit self->checkingChanged();
+    const auto done = qScopeGuard([this, run] {
+        if (run.holds() && m_checking) {
+            m_checking = false;
+            emit checkingChanged();
         }
     });
-    co_await runManualUpdateCheck(self, Registry::instance());
+    co_await runManualUpdateCheck(this, Registry::instance());
 }
 
 void LoginPageController::_setError(const QString &error)
