@@ -174,13 +174,12 @@ void CardIssueSheetModel::query()
 
 QCoro::Task<> CardIssueSheetModel::runQuery(QString phone)
 {
-    const QPointer<CardIssueSheetModel> self(this);
-    const QPointer<CardIssueNotifier> holder(m_holder);
+    CardIssueNotifier *const holder = m_holder;
     if (!holder)
         co_return;
-    co_await holder->queryMember(phone);
-    // The sheet went away meanwhile (or its holder with the session).
-    if (!self || !holder)
+    // Nothing is done once the sheet went away meanwhile (or its holder with the session).
+    const Guard run = Guard(this).watch(holder);
+    if (!co_await run(holder->queryMember(phone)))
         co_return;
     const CardIssueState &s = holder->state();
     if (s.member && s.member->userId < 1) {
@@ -217,14 +216,14 @@ void CardIssueSheetModel::confirm()
 
 QCoro::Task<> CardIssueSheetModel::runSubmit()
 {
-    const QPointer<CardIssueSheetModel> self(this);
-    const QPointer<CardIssueNotifier> holder(m_holder);
+    const Guard run(this);
+    CardIssueNotifier *const holder = m_holder;
     if (!holder || !confirmEnabled())
         co_return;
     const double amount = typedQuantity();
     const QString code = m_code;
-    const bool issued = co_await holder->issue(code, amount);
-    if (!issued || !self)
+    const std::optional<bool> issued = co_await run(holder->issue(code, amount));
+    if (!issued || !*issued)
         co_return;
     setCodeText(QString());
     setQuantityText(QString());

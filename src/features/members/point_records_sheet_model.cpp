@@ -116,11 +116,11 @@ void PointRecordsSheetModel::pickMember()
 
 QCoro::Task<> PointRecordsSheetModel::runPickMember()
 {
-    const QPointer<PointRecordsSheetModel> self(this);
-    const std::optional<CanteenMember> member = co_await showMemberPicker(m_pos);
-    if (!self || !member || !m_holder)
+    const Guard run(this);
+    const std::optional<std::optional<CanteenMember>> member = co_await run(showMemberPicker(m_pos));
+    if (!member || !*member || !m_holder)
         co_return;
-    co_await m_holder->setMember(member);
+    co_await m_holder->setMember(*member);
 }
 
 void PointRecordsSheetModel::clearMember()

@@ -259,12 +259,11 @@ void SeckillSheetModel::edit(int row)
 
 QCoro::Task<> SeckillSheetModel::runEdit(SeckillEvent event)
 {
-    const QPointer<SeckillSheetModel> self(this);
-    const QPointer<SeckillManageNotifier> holder(m_holder);
+    const Guard run(this);
+    SeckillManageNotifier *const holder = m_holder;
     if (!holder)
         co_return;
-    co_await holder->openEditor(event);
-    if (!self)
+    if (!co_await run(holder->openEditor(event)))
         co_return;
     setPriceText(priceFieldText(event.seckillPrice));
     setStockText(QString::number(event.stock));
@@ -304,15 +303,15 @@ void SeckillSheetModel::save()
 
 QCoro::Task<> SeckillSheetModel::runSave()
 {
-    const QPointer<SeckillSheetModel> self(this);
-    const QPointer<SeckillManageNotifier> holder(m_holder);
+    const Guard run(this);
+    SeckillManageNotifier *const holder = m_holder;
     if (!holder || !saveEnabled())
         co_return;
     const double price = TypedAmount::read(m_price).valueOrZero();
     const qint64 stock = TypedAmount::count(m_stock).value_or(0);
     const qint64 limit = TypedAmount::count(m_limit).value_or(0);
-    const bool saved = co_await holder->save(limit, stock, price);
-    if (saved && self)
+    const std::optional<bool> saved = co_await run(holder->save(limit, stock, price));
+    if (saved && *saved)
         _clearFields();
 }
 
