@@ -95,23 +95,18 @@ QString HistoryDetailModel::returnReason()
 
 QCoro::Task<> HistoryDetailModel::load()
 {
-    const QPointer<HistoryDetailModel> self(this);
     if (!m_catalog)
         co_return;
-    try {
-        DishOrder order = co_await m_catalog->order(m_orderId);
-        if (!self)
-            co_return;
-        m_order = std::move(order);
+    // A refusal or an unreadable answer is shown in place of the order.
+    ReadAnswer<DishOrder> answer = co_await awaitRead(Guard(this), m_catalog->order(m_orderId));
+    if (answer.dropped())
+        co_return;
+    answer.rethrow();
+    if (answer.value) {
+        m_order = std::move(answer.value);
         m_error = std::nullopt;
-    } catch (const ApiException &e) {
-        if (!self)
-            co_return;
-        m_error = e.message();
-    } catch (const ModelReadError &e) {
-        if (!self)
-            co_return;
-        m_error = e.userMessage();
+    } else {
+        m_error = answer.toast();
     }
     m_loading = false;
     emit changed();
@@ -119,26 +114,29 @@ QCoro::Task<> HistoryDetailModel::load()
 
 QCoro::Task<> HistoryDetailModel::reprint(bool label)
 {
-    const QPointer<HistoryDetailModel> self(this);
+    const Guard run(this);
     if (!m_order || !m_orders)
         co_return;
+    bool held = false;
     QString said;
     try {
         if (label)
-            co_await m_orders->printLabel(m_orderId);
+            held = co_await run(m_orders->printLabel(m_orderId));
         else
-            co_await m_orders->printOrder(m_orderId);
+            held = co_await run(m_orders->printOrder(m_orderId));
         said = label ? QStringLiteral("标签已下发打印") : QStringLiteral("小票已下发打印");
     } catch (const ApiException &e) {
+        // The refusal is said while the detail is still there.
+        held = run.holds();
         said = e.message();
     }
-    if (self)
+    if (held)
         SnackBarService::instance()->show(said);
 }
 
 QCoro::Task<> HistoryDetailModel::takeBack()
 {
-    const QPointer<HistoryDetailModel> self(this);
+    const Guard run(this);
     if (!m_order)
         co_return;
     if (!returnAllowed()) {
@@ -150,12 +148,12 @@ QCoro::Task<> HistoryDetailModel::takeBack()
     ConfirmOptions options;
     options.confirmText = title;
     options.danger = true;
-    const bool yes = co_await showConfirmDialog(title, question, options);
-    if (!self || !yes || !m_pos)
+    const std::optional<bool> yes = co_await run(showConfirmDialog(title, question, options));
+    if (!yes || !*yes || !m_pos)
         co_return;
     QPointer<PosNotifier> pos = m_pos;
-    const bool reopened = co_await pos->orders().returnToOrder(m_orderId);
-    if (!self || !reopened)
+    const std::optional<bool> reopened = co_await run(pos->orders().returnToOrder(m_orderId));
+    if (!reopened || !*reopened)
         co_return;
     co_await load();
 }

@@ -124,11 +124,11 @@ void HistorySheetModel::chooseRange(int value)
 
 QCoro::Task<> HistorySheetModel::pickCustomRange(QDateTime now)
 {
-    const QPointer<HistorySheetModel> self(this);
-    const std::optional<PickedDays> days = co_await showHistoryRangePicker(now);
-    if (!self || !m_open || !days || !m_history)
+    const Guard run(this);
+    const std::optional<std::optional<PickedDays>> days = co_await run(showHistoryRangePicker(now));
+    if (!days || !m_open || !*days || !m_history)
         co_return;
-    const HistoryFilterChange change = customChange(*days, now);
+    const HistoryFilterChange change = customChange(**days, now);
     QPointer<HistoryNotifier> history = m_history;
     co_await history->applyFilter(change);
 }
