@@ -101,7 +101,8 @@ struct HistoryFilterChange
 // The owner of HistoryState: the shop's orders of every type, 20 a page, under a status, a date
 // range and an order number. Pages are numbered (PagedLoad): a filter change or a refresh drops
 // every answer asked for before it, and "加载更多" reads one page at a time. Session-scoped
-// (historyProvider()); every coroutine checks that the holder still lives after each wait.
+// (historyProvider()); every page read waits through its ticket's guard, which holds while the
+// holder lives.
 class HistoryNotifier : public StateHolder<HistoryState>
 {
     Q_OBJECT

@@ -57,7 +57,7 @@ struct TakeoutState
 //   before it; "加载更多" reads one page at a time. Badge reads are numbered the same way.
 // - One action at a time across all orders: a tap while one is sent is ignored.
 // - The holder belongs to one signed-in session (takeoutProvider() is session-scoped); every
-//   coroutine checks that it still lives after each wait.
+//   coroutine waits through a guard that holds while it lives (its run's, or the read's ticket).
 class TakeoutNotifier : public StateHolder<TakeoutState>
 {
     Q_OBJECT
