@@ -115,22 +115,19 @@ PosPayments::PosPayments(PosNotifier &pos)
 // into an error, so its message is shown and the sheet still gets the success.
 template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64 orderId, QCoro::Task<Answer> request)
 {
-    const Run context = _run();
+    const Run run = _run();
     Answer answer = co_await std::move(request);
-    if (!context.holds() || !answer.isSuccess())
+    // The answer goes back to the sheet whatever happened meanwhile: the run is asked, not waited
+    // through, and decides only the re-reads.
+    if (!run.holds() || !answer.isSuccess())
         co_return answer;
-    std::optional<QString> failure;
     try {
         // The money moved the order on, and with it its table's card.
         if (co_await _showOrderAgain(orderId))
             co_await _syncAfterWrite();
-    } catch (const ApiException &e) {
-        failure = e.message();
-    } catch (const ModelReadError &e) {
-        failure = e.userMessage();
+    } catch (...) {
+        run.failed();
     }
-    if (context.holds() && failure)
-        _toast(*failure);
     co_return answer;
 }
 
@@ -138,19 +135,19 @@ template<typename Answer> QCoro::Task<Answer> PosPayments::_paymentAnswer(qint64
 // is caught by the callers, which then say what they know without it.
 QCoro::Task<bool> PosPayments::_rereadWithMessage(qint64 orderId, std::optional<QString> toast)
 {
-    const Run context = _run();
+    const Run run = _run();
     if (!_state().order || _state().order->id != orderId) {
         if (toast)
             _toast(*toast);
         co_return true;
     }
-    DishOrder fresh = co_await _readOrder(orderId);
-    if (!context.holds())
+    std::optional<DishOrder> fresh = co_await run(_readOrder(orderId));
+    if (!fresh)
         co_return true;
     _update(
         [&](PosState &s) {
             if (s.order && s.order->id == orderId)
-                s.order = std::move(fresh);
+                s.order = std::move(*fresh);
         },
         toast);
     co_return true;
@@ -158,7 +155,7 @@ QCoro::Task<bool> PosPayments::_rereadWithMessage(qint64 orderId, std::optional<
 
 QCoro::Task<> PosPayments::_afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText)
 {
-    const Run context = _run();
+    const Run run = _run();
     if (failure.delivery() == ApiException::Delivery::NotSent) {
         _toast(failure.message());
         co_return;
@@ -175,7 +172,8 @@ QCoro::Task<> PosPayments::_afterFailedWrite(qint64 orderId, ApiException failur
     } catch (const std::exception &) {
         shown = false;
     }
-    if (!shown && context.holds())
+    // The re-read's error passes through any wait: the run is asked before the cashier is told.
+    if (!shown && run.holds())
         _toast(unknown ? kUnknownPayNoOrder : failure.message());
 }
 
@@ -223,14 +221,15 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
         co_return;
     }
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     std::optional<ApiException> failure;
     try {
         co_await _repositories().orders->pay(orderId, methodKey, amount);
     } catch (const ApiException &e) {
         failure = e;
     }
-    if (!guard.holds())
+    // Asked once for the payment and its refusal alike: the refusal passes through any wait.
+    if (!run.holds())
         co_return;
     if (failure) {
         co_await _afterFailedWrite(orderId, *failure, kUnknownPay);
@@ -241,7 +240,7 @@ QCoro::Task<> PosPayments::pay(QString methodKey, double amount)
         if (co_await _showOrderAgain(orderId, text))
             co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -249,16 +248,17 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
 {
     if (!_state().order)
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
-    const Run context = _run();
+    const Run run = _run();
     const qint64 orderId = _state().order->id;
-    // Noted before it is sent: a desk that stops before the answer still knows to ask.
+    // Noted before it is sent: a desk that stops before the answer still knows to ask. A failed
+    // note is said whatever happened meanwhile, so the run is asked only after it.
     const PendingPayment unanswered{orderId, 0, PendingPayment::Kind::Scan, nowMs()};
     const bool noted = co_await _rememberPayment(unanswered);
     if (!noted)
         co_return ScanPayAttempt::failed(kNotNoted);
-    if (!context.holds()) {
+    if (!run.holds()) {
         // Nothing was sent after all.
-        if (context.lives.holds())
+        if (run.lives.holds())
             co_await _forgetPayment(orderId, 0);
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
     }
@@ -271,7 +271,9 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!context.lives.holds())
+    // The sheet gets the answer whatever happened meanwhile; the notes follow it while the holder
+    // lives.
+    if (!run.lives.holds())
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
                           : ScanPayAttempt::answered(answer);
     if (failure) {
@@ -333,7 +335,7 @@ QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
 {
     if (!_state().order)
         co_return scanPayStatusOnly(QStringLiteral("failed"), QStringLiteral("订单已关闭"));
-    const Run context = _run();
+    const Run run = _run();
     const qint64 orderId = _state().order->id;
     ScanPayResult answer;
     try {
@@ -344,7 +346,8 @@ QCoro::Task<ScanPayResult> PosPayments::queryScanPay(qint64 payRecordId)
     } catch (const ModelReadError &) {
         co_return scanPayStatusOnly(QStringLiteral("pending"));
     }
-    if (!context.lives.holds())
+    // The answer goes back whatever happened meanwhile; it is noted while the holder lives.
+    if (!run.lives.holds())
         co_return answer;
     co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "scanner-gun payment status");
     co_return answer;
@@ -354,7 +357,7 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
 {
     if (!_state().order)
         co_return std::nullopt;
-    const Run context = _run();
+    const Run run = _run();
     const qint64 orderId = _state().order->id;
     std::optional<ApiException> failure;
     ScanPayResult answer;
@@ -365,7 +368,8 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!context.holds())
+    // Asked once for the answer and the failure alike: the failure passes through any wait.
+    if (!run.holds())
         co_return std::nullopt;
     if (!failure) {
         const PayStatus status = payStatusOf(answer.payRecordStatus);
@@ -385,7 +389,8 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
     try {
         co_await _rereadWithMessage(orderId, said);
     } catch (const std::exception &) {
-        if (context.holds() && said)
+        // The re-read's error passes through any wait: the run is asked before the cashier is told.
+        if (run.holds() && said)
             _toast(*said);
     }
     co_return std::nullopt;
@@ -402,13 +407,14 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
     const qint64 orderId = _state().order->id;
     std::optional<WechatScanPay> started;
     std::optional<ApiException> failure;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     // Noted before it is asked for; the code is shown only once its record is noted as well. A
     // note without a record id is of a code nobody saw.
-    const bool noted = co_await _rememberPayment(PendingPayment{orderId, 0, PendingPayment::Kind::Qrcode, nowMs()});
-    if (!guard.holds())
+    const PendingPayment unseen{orderId, 0, PendingPayment::Kind::Qrcode, nowMs()};
+    const std::optional<bool> noted = co_await run(_rememberPayment(unseen));
+    if (!noted)
         co_return std::nullopt;
-    if (!noted) {
+    if (!*noted) {
         _toast(kNotNoted);
         co_return std::nullopt;
     }
@@ -419,19 +425,21 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.lives.holds())
+    // The code goes back to the sheet whatever happened meanwhile, unless its note failed: the
+    // notes follow it while the holder lives, the rest while the run holds.
+    if (!run.lives.holds())
         co_return started;
     if (started) {
         const PendingPayment payment{orderId, started->payRecordId, PendingPayment::Kind::Qrcode, nowMs()};
         if (!co_await _rememberPayment(payment)) {
-            if (guard.holds())
+            if (run.holds())
                 _toast(kNotNotedQr);
             co_return std::nullopt;
         }
     } else {
         co_await _forgetPayment(orderId, 0);
     }
-    if (!guard.holds())
+    if (!run.holds())
         co_return started;
     if (failure)
         co_await _afterFailedWrite(orderId, *failure, kUnknownQrStart);
@@ -450,7 +458,7 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
 {
     if (!_state().order)
         co_return std::nullopt;
-    const Run context = _run();
+    const Run run = _run();
     const qint64 orderId = _state().order->id;
     WechatScanPayStatus answer;
     try {
@@ -460,7 +468,8 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
     } catch (const ModelReadError &) {
         co_return std::nullopt;
     }
-    if (!context.lives.holds())
+    // The answer goes back whatever happened meanwhile; it is noted while the holder lives.
+    if (!run.lives.holds())
         co_return answer;
     co_await _noteStatus(orderId, payRecordId, answer.payRecordStatus, "QR payment status");
     co_return answer;
@@ -472,26 +481,28 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
     if (!_state().order || !_repositories().session)
         co_return check;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QList<PendingPayment> pending;
-    bool lost = false;
+    std::optional<bool> lost;
     try {
         pending = co_await _repositories().session->pendingPayments();
-        lost = co_await _repositories().session->notesLost();
+        lost = co_await run(_repositories().session->notesLost());
     } catch (const SecureStoreError &e) {
         // Whether a payment is pending is not known: the cashier is asked every time, until the
-        // notes can be read again.
+        // notes can be read again. The error passes through the wait: the run is asked here.
         qCWarning(lcPayments) << "could not read the payment notes:" << e.what();
-        if (!guard.holds())
+        if (!run.holds())
             co_return PendingPaymentCheck{false, false, QString()};
         co_return PendingPaymentCheck{false, true, kNotesUnknown + kCheckWithCustomer,
                                       QStringLiteral("先和顾客核对上一笔收款")};
     }
+    if (!lost)
+        co_return PendingPaymentCheck{false, false, QString()};
     QStringList said;
     QStringList questions;
     bool blocked = false;
     bool ask = false;
-    if (lost) {
+    if (*lost) {
         qCWarning(lcPayments) << "the payment notes were set aside unreadable: the cashier is asked before a payment";
         ask = true;
         check.notesLost = true;
@@ -500,21 +511,19 @@ QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
         questions << QStringLiteral("先和顾客核对上一笔收款");
     }
     for (const PendingPayment &payment : pending) {
-        if (!guard.holds())
-            co_return PendingPaymentCheck{false, false, QString()};
         if (payment.orderId != orderId)
             continue;
-        const PendingPaymentCheck found = co_await _settlePending(payment);
-        blocked = blocked || (!found.proceed && !found.askFirst);
-        ask = ask || found.askFirst;
-        if (!found.said.isEmpty())
-            said << found.said;
-        if (!found.question.isEmpty() && !questions.contains(found.question))
-            questions << found.question;
-        check.unansweredOrders << found.unansweredOrders;
+        const std::optional<PendingPaymentCheck> found = co_await run(_settlePending(payment));
+        if (!found)
+            co_return PendingPaymentCheck{false, false, QString()};
+        blocked = blocked || (!found->proceed && !found->askFirst);
+        ask = ask || found->askFirst;
+        if (!found->said.isEmpty())
+            said << found->said;
+        if (!found->question.isEmpty() && !questions.contains(found->question))
+            questions << found->question;
+        check.unansweredOrders << found->unansweredOrders;
     }
-    if (!guard.holds())
-        co_return PendingPaymentCheck{false, false, QString()};
     check.proceed = !blocked && !ask;
     check.askFirst = ask && !blocked;
     check.said = said.join(QStringLiteral("；"));
@@ -656,10 +665,10 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
 
 QCoro::Task<bool> PosPayments::deletePayRecord(qint64 orderId, qint64 payRecordId)
 {
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<bool> request = doneOf(_repositories().orders->deletePayRecord(payRecordId));
     const std::function<QString(const bool &)> text = [](const bool &) { return QStringLiteral("已撤销该笔收款"); };
-    QCoro::Task<std::optional<bool>> writing = _moneyWrite(guard, orderId, std::move(request), kUnknownRevoke, text);
+    QCoro::Task<std::optional<bool>> writing = _moneyWrite(run, orderId, std::move(request), kUnknownRevoke, text);
     const std::optional<bool> revoked = co_await std::move(writing);
     co_return revoked.has_value();
 }
@@ -669,13 +678,13 @@ QCoro::Task<bool> PosPayments::applyOrderDiscount(std::optional<QString> type, s
     if (!_state().order)
         co_return false;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<> request = _repositories().orders->setOrderDiscount(orderId, type, value);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.orderDiscountType ? QStringLiteral("已打折，应收 ¥") + Money::text(fresh.totalFee)
                                        : QStringLiteral("已取消整单折扣");
     };
-    co_return co_await _orderSetting(guard, orderId, std::move(request), said);
+    co_return co_await _orderSetting(run, orderId, std::move(request), said);
 }
 
 QCoro::Task<bool> PosPayments::applyRoundOff(std::optional<QString> mode)
@@ -683,26 +692,25 @@ QCoro::Task<bool> PosPayments::applyRoundOff(std::optional<QString> mode)
     if (!_state().order)
         co_return false;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<> request = _repositories().orders->setRoundOff(orderId, mode);
     const ToastOf said = [](const DishOrder &fresh) -> std::optional<QString> {
         return fresh.roundOffMode ? QStringLiteral("已抹零 ¥%1，应收 ¥%2")
                                         .arg(Money::text(fresh.roundOffFee), Money::text(fresh.totalFee))
                                   : QStringLiteral("已取消抹零");
     };
-    co_return co_await _orderSetting(guard, orderId, std::move(request), said);
+    co_return co_await _orderSetting(run, orderId, std::move(request), said);
 }
 
-QCoro::Task<bool> PosPayments::_orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said)
+QCoro::Task<bool> PosPayments::_orderSetting(Run run, qint64 orderId, QCoro::Task<> request, ToastOf said)
 {
     bool applied = false;
     try {
-        co_await std::move(request);
-        if (!guard.holds())
+        if (!co_await run(std::move(request)))
             co_return applied;
         applied = co_await _showOrderAgain(orderId, said);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return applied;
 }
@@ -713,18 +721,18 @@ QCoro::Task<std::optional<RefundResult>> PosPayments::refundOrder(qint64 orderId
         _toast(QStringLiteral("退款金额需大于 0"));
         co_return std::nullopt;
     }
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<RefundResult> request = _repositories().settlement->refund(orderId, amount);
     const std::function<QString(const RefundResult &)> text = [](const RefundResult &refunded) {
         return refundToast(refunded);
     };
     QCoro::Task<std::optional<RefundResult>> writing =
-        _moneyWrite(guard, orderId, std::move(request), kUnknownRefund, text);
+        _moneyWrite(run, orderId, std::move(request), kUnknownRefund, text);
     co_return co_await std::move(writing);
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
+QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(Run run, qint64 orderId, QCoro::Task<T> request,
                                                        QString unknownText, std::function<QString(const T &)> doneText)
 {
     std::optional<T> answer;
@@ -736,20 +744,21 @@ QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(const Run &guard, qint64 
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.holds())
+    // The answer goes back to the caller whatever happened meanwhile (the money moved): the run
+    // is asked, not waited through, and decides the rest; a failure passes through any wait.
+    if (!run.holds())
         co_return answer;
     if (failure) {
         co_await _afterFailedWrite(orderId, *failure, unknownText);
         co_return answer;
     }
     try {
-        co_await _rereadIfCurrent(orderId);
-        if (!guard.holds())
+        if (!co_await run(_rereadIfCurrent(orderId)))
             co_return answer;
         _toast(doneText(*answer));
         co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return answer;
 }

@@ -92,17 +92,18 @@ private:
     // again (when it is still current) and shown with the refusal's message, or with unknownText
     // when no business answer came back.
     QCoro::Task<> _afterFailedWrite(qint64 orderId, ApiException failure, QString unknownText);
-    // A refund or a revoked payment sent under the guard: once it went through, the order is read
-    // again when it is still the current one, doneText's message for the answer is shown and the
-    // held orders are read again; after a failure see _afterFailedWrite(). The answer when the write
-    // went through (the shop may have been switched since), none when it failed.
+    // A refund or a revoked payment sent in the caller's run (a copy: the caller's busy part stays
+    // with the caller): once it went through, the order is read again when it is still the current
+    // one, doneText's message for the answer is shown and the held orders are read again, each
+    // while the run holds; after a failure see _afterFailedWrite(). The answer when the write went
+    // through (even when the run went stale meanwhile: the money moved), none when it failed.
     template<typename T>
-    QCoro::Task<std::optional<T>> _moneyWrite(const Run &guard, qint64 orderId, QCoro::Task<T> request,
-                                              QString unknownText, std::function<QString(const T &)> doneText);
-    // An order setting (discount, round-off) sent under the guard; once it went through the order
-    // is read again and shown with said's message. False after a back-end error (its message is
-    // the toast) or when the answer may not be written.
-    QCoro::Task<bool> _orderSetting(const Run &guard, qint64 orderId, QCoro::Task<> request, ToastOf said);
+    QCoro::Task<std::optional<T>> _moneyWrite(Run run, qint64 orderId, QCoro::Task<T> request, QString unknownText,
+                                              std::function<QString(const T &)> doneText);
+    // An order setting (discount, round-off) sent in the caller's run, waited through it; once it
+    // went through the order is read again and shown with said's message. False after a back-end
+    // error (its message is the toast) or when the answer may not be written.
+    QCoro::Task<bool> _orderSetting(Run run, qint64 orderId, QCoro::Task<> request, ToastOf said);
     // The order read again when it is the current one, with the message either way; false when
     // the read failed (its message is then not shown).
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
