@@ -7,12 +7,17 @@
 // however the read ended (answer or exception), unless the owner went first. Kept in a block around
 // the wait of a single-flight loop:
 //
+//   const Guard run(this);
+//   std::optional<Answer> answer;
 //   {
 //       const InFlight<Sheet> reading(this, &Sheet::m_queryInFlight);
-//       answer = co_await m_pos->query(id);
+//       answer = co_await run(m_pos->query(id));
 //   }
-//   if (!self)
+//   if (!answer)
 //       co_return;
+//
+// It is not a Guard (core/async/guard.h): it answers "is a read out?", a busy mark held through the
+// wait so that the next tick sends no second one, not "may this run still write?".
 //
 // The mark is a flag (one read at a time) or a count (reads that overlap, out while it is above 0).
 template<typename Owner> class InFlight
