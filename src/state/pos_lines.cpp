@@ -21,12 +21,12 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
     // One operation for the cashier: `busy` stays on from opening the takeaway order to the line.
     // On an order already open busy goes on just after the line's request has left, in the same
     // step, so the request does not wait for the screens to dim.
-    std::optional<Run> guard;
+    std::optional<Run> run;
     const bool openedHere = !_state().order;
     if (openedHere) {
-        guard.emplace(_busyRun());
-        const std::optional<DishOrder> opened = co_await _pos().tables().openPickup();
-        if (!guard->holds() || !opened)
+        run.emplace(_busyRun());
+        const std::optional<std::optional<DishOrder>> opened = co_await (*run)(_pos().tables().openPickup());
+        if (!opened || !*opened)
             co_return;
     }
     if (!_state().order)
@@ -34,8 +34,8 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
     const DishOrder order = *_state().order;
     QCoro::Task<> adding = _repositories().orders->addItem(order.id, order.diningTableId, dish.id, attributeValueIds,
                                                            comboSelections, order.lockVersion, 1);
-    if (!guard)
-        guard.emplace(_busyRun());
+    if (!run)
+        run.emplace(_busyRun());
 
     try {
         std::optional<ApiException> failure;
@@ -46,7 +46,8 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
             stale = e.code() == kStaleLockVersion;
             failure = e;
         }
-        if (!guard->holds())
+        // Asked once for the line and its refusal alike: the refusal passes through any wait.
+        if (!run->holds())
             co_return;
         if (failure && !stale) {
             if (openedHere)
@@ -67,9 +68,9 @@ QCoro::Task<> PosLines::addDish(Dish dish, QList<qint64> attributeValueIds, QLis
             return opened + QStringLiteral("，已加入「") + dishName + QStringLiteral("」");
         };
         // The new line and the end of busy are drawn in one go.
-        co_await _showOrderAgain(order.id, said, &*guard);
+        co_await _showOrderAgain(order.id, said, &*run);
     } catch (...) {
-        guard->failed();
+        run->failed();
     }
 }
 
@@ -101,7 +102,7 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                               ? orders->addItem(order.id, order.diningTableId, item.dishId, item.attributeValueIds,
                                                 item.comboSelections(), std::nullopt, change)
                               : orders->removeItem(item.id);
-    Run guard = _busyRun();
+    Run run = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
@@ -109,7 +110,8 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.holds())
+        // Asked once for the change and its refusal alike: the refusal passes through any wait.
+        if (!run.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -126,7 +128,8 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                 } catch (const ApiException &e) {
                     failure = e.message();
                 }
-                if (!guard.holds())
+                // Likewise for the line added back.
+                if (!run.holds())
                     co_return;
                 if (failure) {
                     const QString text = QStringLiteral("「%1」已删除，但改成 %2 份没加上：%3，请重新加菜")
@@ -138,7 +141,9 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                         // The message above matters more than the re-read's; the order stays shown.
                     } catch (const ModelReadError &) {
                     }
-                    if (!guard.holds())
+                    // The message is said after a failed re-read too: the run is asked, not waited
+                    // through.
+                    if (!run.holds())
                         co_return;
                     _update(
                         [&](PosState &s) {
@@ -150,10 +155,10 @@ QCoro::Task<> PosLines::changeQuantity(DishOrderItem item, int change)
                 }
             }
         }
-        if (guard.holds())
-            co_await _showOrderAgain(order.id, std::nullopt, &guard);
+        // Every way here asked the run after its last wait.
+        co_await _showOrderAgain(order.id, std::nullopt, &run);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -162,7 +167,7 @@ QCoro::Task<> PosLines::removeItem(DishOrderItem item)
     if (!_state().order)
         co_return;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
@@ -170,7 +175,8 @@ QCoro::Task<> PosLines::removeItem(DishOrderItem item)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.holds())
+        // Asked once for the removal and its refusal alike: the refusal passes through any wait.
+        if (!run.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(orderId, *refusal);
@@ -179,7 +185,7 @@ QCoro::Task<> PosLines::removeItem(DishOrderItem item)
         const QString text = QStringLiteral("已删除 ") + item.dishName;
         co_await _showOrderAgain(orderId, text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -188,7 +194,7 @@ QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
     if (!_state().order)
         co_return;
     const DishOrder order = *_state().order;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         std::optional<ApiException> refusal;
         try {
@@ -199,7 +205,8 @@ QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
         } catch (const ApiException &e) {
             refusal = e;
         }
-        if (!guard.holds())
+        // Asked once for the return and its refusal alike: the refusal passes through any wait.
+        if (!run.holds())
             co_return;
         if (refusal) {
             co_await _afterRefusal(order.id, *refusal);
@@ -208,29 +215,29 @@ QCoro::Task<> PosLines::cancelItem(DishOrderItem item)
         const QString text = QStringLiteral("已退菜：") + item.dishName;
         co_await _showOrderAgain(order.id, text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
 QCoro::Task<> PosLines::reprintKitchenItem(DishOrderItem item)
 {
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->reprintKitchenItem(item.id);
-        if (guard.holds())
+        if (co_await run(_repositories().orders->reprintKitchenItem(item.id)))
             _toast(QStringLiteral("已补打「%1」厨单").arg(item.dishName));
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
 QCoro::Task<> PosLines::toggleSoldOut(Dish dish)
 {
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        const bool soldOut = co_await _repositories().orders->toggleDishSoldOut(dish.id);
-        if (!guard.holds())
+        const std::optional<bool> answer = co_await run(_repositories().orders->toggleDishSoldOut(dish.id));
+        if (!answer)
             co_return;
+        const bool soldOut = *answer;
         const QString text =
             soldOut ? QStringLiteral("「%1」已沽清").arg(dish.name) : QStringLiteral("「%1」已取消沽清").arg(dish.name);
         _update(
@@ -243,7 +250,7 @@ QCoro::Task<> PosLines::toggleSoldOut(Dish dish)
             },
             text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
