@@ -42,23 +42,19 @@ QCoro::Task<> PosMembers::searchCards(QString phone)
     // Numbered as the member searches are: a slow answer for an earlier phone never shows the cards
     // of that holder under a later one.
     const RequestTicket ticket = m_cardSearches.next();
-    _update([](PosState &s) {
+    QCoro::Task<CardQueryResult> read = _repositories().features->searchCardUsers(trimmed);
+    const Change begin = [](PosState &s) {
         s.queryingCards = true;
         s.cardResult = std::nullopt;
-    });
-    QCoro::Task<CardQueryResult> read = _repositories().features->searchCardUsers(trimmed);
-    QCoro::Task<ReadAnswer<CardQueryResult>> waiting = awaitRead(ticket, std::move(read));
-    const ReadAnswer<CardQueryResult> answer = co_await std::move(waiting);
-    if (answer.dropped())
-        co_return;
-    _update(
-        [&](PosState &s) {
+    };
+    const std::function<void(PosState &, const ReadAnswer<CardQueryResult> &)> end =
+        [](PosState &s, const ReadAnswer<CardQueryResult> &answer) {
             s.queryingCards = false;
             if (!answer.broken())
                 s.cardResult = answer.value;
-        },
-        answer.toast());
-    answer.rethrow();
+        };
+    QCoro::Task<> reading = _read<CardQueryResult>(ticket, std::move(read), begin, end);
+    co_await std::move(reading);
 }
 
 void PosMembers::clearCardResult()
@@ -88,26 +84,27 @@ QCoro::Task<> PosMembers::attachMember(CanteenMember member)
     if (!_state().order)
         co_return;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        const MemberAttachResult answer = co_await _repositories().orders->attachMember(orderId, member.id);
-        if (!guard.holds())
+        const std::optional<MemberAttachResult> answer =
+            co_await run(_repositories().orders->attachMember(orderId, member.id));
+        if (!answer)
             co_return;
-        const QString text = answer.eligible
-                                 ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
-                                       .arg(answer.memberName, answer.levelName, Money::text(answer.memberDiscountFee))
-                                 : QStringLiteral("已挂「%1」，%2").arg(answer.memberName, answer.reason);
-        DishOrder fresh = co_await _readOrder(orderId);
-        if (!guard.holds())
+        const QString text =
+            answer->eligible ? QStringLiteral("已挂「%1」%2，优惠 %3 元")
+                                   .arg(answer->memberName, answer->levelName, Money::text(answer->memberDiscountFee))
+                             : QStringLiteral("已挂「%1」，%2").arg(answer->memberName, answer->reason);
+        const std::optional<DishOrder> fresh = co_await run(_readOrder(orderId));
+        if (!fresh)
             co_return;
         _update(
             [&](PosState &s) {
-                s.order = fresh;
+                s.order = *fresh;
                 s.members = {};
             },
             text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -116,14 +113,14 @@ QCoro::Task<> PosMembers::detachMember()
     if (!_state().order)
         co_return;
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
-        co_await _repositories().orders->detachMember(orderId);
+        if (!co_await run(_repositories().orders->detachMember(orderId)))
+            co_return;
         const QString text = QStringLiteral("已摘除会员");
-        if (guard.holds())
-            co_await _showOrderAgain(orderId, text);
+        co_await _showOrderAgain(orderId, text);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
 }
 
@@ -140,13 +137,13 @@ QCoro::Task<bool> PosMembers::chargeCard(std::optional<double> amount, UserCardO
         co_return false;
     }
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<CardChargeAnswer> request = _repositories().features->cardCharge(orderId, phone, card.id, amount);
     const std::function<QString(const CardChargeAnswer &)> text = [card](const CardChargeAnswer &answer) {
         return QStringLiteral("已核销「%1」，本单待收 %2 元").arg(card.cardName, Money::text(answer.notPay));
     };
     QCoro::Task<std::optional<CardChargeAnswer>> charging =
-        _charge(guard, orderId, std::move(request), kUnknownCard, text);
+        _charge(run, orderId, std::move(request), kUnknownCard, text);
     const std::optional<CardChargeAnswer> charged = co_await std::move(charging);
     co_return charged.has_value();
 }
@@ -164,11 +161,11 @@ QCoro::Task<std::optional<CouponPreview>> PosMembers::verifyCoupon(QString code)
     }
     const double owed = _state().order->notPay;
     std::optional<CouponPreview> preview;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         preview = co_await _repositories().features->verifyCoupon(trimmed, owed);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return preview;
 }
@@ -184,13 +181,13 @@ QCoro::Task<bool> PosMembers::redeemCoupon(qint64 couponId)
         co_return false;
     }
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<CouponRedeemAnswer> request = _repositories().features->redeemCoupon(orderId, couponId);
     const std::function<QString(const CouponRedeemAnswer &)> text = [](const CouponRedeemAnswer &answer) {
         return QStringLiteral("优惠券已核销，本单优惠 %1 元").arg(Money::text(answer.discountAmount));
     };
     QCoro::Task<std::optional<CouponRedeemAnswer>> charging =
-        _charge(guard, orderId, std::move(request), kUnknownCoupon, text);
+        _charge(run, orderId, std::move(request), kUnknownCoupon, text);
     const std::optional<CouponRedeemAnswer> redeemed = co_await std::move(charging);
     co_return redeemed.has_value();
 }
@@ -210,7 +207,7 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosMembers::deductPoints(qint6
         co_return std::nullopt;
     }
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<PointsDeductionResult> request = _repositories().features->deductPoints(orderId, points);
     const std::function<QString(const PointsDeductionResult &)> text = [](const PointsDeductionResult &deducted) {
         return deducted.pointsDeducted != 0
@@ -219,7 +216,7 @@ QCoro::Task<std::optional<PointsDeductionResult>> PosMembers::deductPoints(qint6
                    : QStringLiteral("已取消积分抵扣");
     };
     QCoro::Task<std::optional<PointsDeductionResult>> charging =
-        _charge(guard, orderId, std::move(request), kUnknownPoints, text);
+        _charge(run, orderId, std::move(request), kUnknownPoints, text);
     co_return co_await std::move(charging);
 }
 
@@ -232,19 +229,21 @@ QCoro::Task<std::optional<QString>> PosMembers::batchSendCoupon(qint64 templateI
         co_return std::nullopt;
     }
     std::optional<QString> result;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         QString text = co_await _repositories().features->batchSendCoupon(templateId, memberIds);
         if (text.isEmpty())
             text = QStringLiteral("发放成功");
         result = text;
-        if (!guard.holds())
+        // The back-end's words go back to the sheet whatever happened meanwhile: the run is asked,
+        // not waited through, and decides the message and the re-read.
+        if (!run.holds())
             co_return result;
         _toast(text);
         // The templates' sent counts changed.
         co_await loadCouponTemplates();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return result;
 }
