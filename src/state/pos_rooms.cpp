@@ -44,11 +44,11 @@ QCoro::Task<std::optional<RedemptionPreview>> PosRooms::lookupVoucher(QString co
         co_return std::nullopt;
     }
     std::optional<RedemptionPreview> preview;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     try {
         preview = co_await _repositories().features->lookupVoucher(trimmed, source);
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return preview;
 }
@@ -60,7 +60,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
         co_return false;
     }
     bool redeemed = false;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     VoucherRedeemAnswer answer;
     std::optional<ApiException> failure;
     try {
@@ -71,11 +71,13 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
-    if (!guard.holds())
+    // Whether the voucher went through goes back to the sheet whatever happened meanwhile: the run
+    // is asked, not waited through, and decides the rest; a failure passes through any wait.
+    if (!run.holds())
         co_return !failure;
     if (failure) {
         if (!failure->outcomeUnknown()) {
-            guard.failed(*failure);
+            run.failed(*failure);
             co_return false;
         }
         // The order it makes may exist now: the order history lists it, whatever its status; the
@@ -87,8 +89,6 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     }
     try {
         redeemed = true;
-        if (!guard.holds())
-            co_return redeemed;
         const std::optional<qint64> createdId = answer.orderId;
         const bool created = preview.createsOrder() && createdId.has_value();
         const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(Money::text(answer.totalFee));
@@ -99,7 +99,7 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
         if (co_await _showOrderAgain(*createdId, text))
             co_await _syncAfterWrite();
     } catch (...) {
-        guard.failed();
+        run.failed();
     }
     co_return redeemed;
 }
@@ -116,13 +116,13 @@ QCoro::Task<bool> PosRooms::roomCharge(RoomOption room, double amount)
         co_return false;
     }
     const qint64 orderId = _state().order->id;
-    const Run guard = _busyRun();
+    const Run run = _busyRun();
     QCoro::Task<RoomChargeAnswer> request = _repositories().features->roomCharge(orderId, room.id, amount);
     const std::function<QString(const RoomChargeAnswer &)> text = [room](const RoomChargeAnswer &answer) {
         return QStringLiteral("已挂「%1」房账 %2 元").arg(room.roomNumber, Money::text(answer.amount));
     };
     QCoro::Task<std::optional<RoomChargeAnswer>> charging =
-        _charge(guard, orderId, std::move(request), kUnknownRoom, text);
+        _charge(run, orderId, std::move(request), kUnknownRoom, text);
     const std::optional<RoomChargeAnswer> charged = co_await std::move(charging);
     co_return charged.has_value();
 }
