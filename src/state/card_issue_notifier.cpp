@@ -71,26 +71,22 @@ QCoro::Task<> CardIssueNotifier::queryMember(QString phone)
         co_return;
     }
     const RequestTicket ticket = m_holderSerial.next();
-    _update([&](CardIssueState &s) {
+    QCoro::Task<CardQueryResult> read = m_features->searchCardUsers(trimmed);
+    const Change begin = [trimmed](CardIssueState &s) {
         s.phone = trimmed;
         s.querying = true;
         s.member = std::nullopt;
         s.picked = std::nullopt;
         s.codeSent = false;
-    });
-    QCoro::Task<CardQueryResult> read = m_features->searchCardUsers(trimmed);
-    QCoro::Task<ReadAnswer<CardQueryResult>> waiting = awaitRead(ticket, std::move(read));
-    const ReadAnswer<CardQueryResult> answer = co_await std::move(waiting);
-    // A later query (or a reset) has taken over: this answer is for a holder no longer asked for.
-    if (answer.dropped())
-        co_return;
-    _update(
-        [&](CardIssueState &s) {
+    };
+    const std::function<void(CardIssueState &, const ReadAnswer<CardQueryResult> &)> end =
+        [](CardIssueState &s, const ReadAnswer<CardQueryResult> &answer) {
             s.querying = false;
             s.member = answer.value;
-        },
-        answer.toast());
-    answer.rethrow();
+        };
+    // A later query (or a reset) takes over: an answer for a holder no longer asked for is dropped.
+    QCoro::Task<> reading = _read<CardQueryResult>(ticket, std::move(read), begin, end);
+    co_await std::move(reading);
 }
 
 void CardIssueNotifier::dropMember()

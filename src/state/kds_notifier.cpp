@@ -42,25 +42,21 @@ QCoro::Task<> KdsNotifier::refresh()
     const RequestTicket ticket = m_boardReads.next();
     const QString scope = kdsScopeApiValue(m_state.scope);
     const InFlight<KdsNotifier> inFlight(this, &KdsNotifier::m_reads);
-    _update([](KdsState &s) { s.loading = !s.board.has_value(); });
     QCoro::Task<KdsBoard> read = m_orders->kdsBoard(scope);
-    QCoro::Task<ReadAnswer<KdsBoard>> waiting = awaitRead(ticket, std::move(read));
-    const ReadAnswer<KdsBoard> answer = co_await std::move(waiting);
+    const Change begin = [](KdsState &s) { s.loading = !s.board.has_value(); };
+    const std::function<void(KdsState &, const ReadAnswer<KdsBoard> &)> end = [](KdsState &s,
+                                                                                 const ReadAnswer<KdsBoard> &answer) {
+        s.loading = false;
+        if (!answer.value)
+            return;
+        s.todoOrderCount = answer.value->todoOrderCount;
+        s.todoQuantity = answer.value->todoQuantity;
+        s.board = answer.value;
+    };
     // Only the latest read writes: an answer for the tab the cashier has left, or one overtaken
     // by a later read, is dropped.
-    if (answer.dropped())
-        co_return;
-    _update(
-        [&answer](KdsState &s) {
-            s.loading = false;
-            if (!answer.value)
-                return;
-            s.todoOrderCount = answer.value->todoOrderCount;
-            s.todoQuantity = answer.value->todoQuantity;
-            s.board = answer.value;
-        },
-        answer.toast());
-    answer.rethrow();
+    QCoro::Task<> reading = _read<KdsBoard>(ticket, std::move(read), begin, end);
+    co_await std::move(reading);
 }
 
 QCoro::Task<> KdsNotifier::refreshBadge()
