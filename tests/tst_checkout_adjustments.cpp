@@ -6,8 +6,8 @@
 #include "pos_rig.h"
 #include "row_signal_log.h"
 
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_records_sheet_model.h"
 #include "features/checkout/refund_sheet_model.h"

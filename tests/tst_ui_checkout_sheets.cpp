@@ -7,9 +7,9 @@
 #include "pos_rig.h"
 #include "view_test.h"
 
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
 #include "core/registry/registry.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "features/checkout/camera_scan_page_controller.h"
 #include "features/checkout/order_discount_sheet_model.h"
 #include "features/checkout/pay_records_sheet_model.h"

@@ -22,7 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include "core/permission/permissions.h"
+#include "data/permission/permissions.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>

@@ -5,9 +5,9 @@
 // Pictures for a person under xvfb with CANTEEN_SCREENSHOT_DIR set.
 
 #include "core/async/launch.h"
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
 #include "core/registry/registry.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "features/orders/history_detail_model.h"
 #include "features/orders/history_sheet_model.h"
 #include "features/orders/order_rows.h"

@@ -3,8 +3,8 @@
 
 #include "view_test.h"
 
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "features/pos/panes/pane_support.h"
 #include "manual_clock.h"
 #include "ui/perm_gate.h"

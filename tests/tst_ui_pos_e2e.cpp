@@ -10,11 +10,11 @@
 #include "window_driver.h"
 
 #include "core/api/api_client.h"
-#include "core/permission/permissions.h"
 #include "core/platform/clock.h"
 #include "core/platform/memory_secure_store.h"
 #include "core/storage/session_store.h"
 #include "data/models/dish_combo.h"
+#include "data/permission/permissions.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "state/pos_lines.h"

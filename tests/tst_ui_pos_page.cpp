@@ -6,9 +6,9 @@
 #include "state/pos_tables.h"
 #include "task_outcome.h"
 
-#include "core/permission/permissions.h"
 #include "core/registry/registry.h"
 #include "data/models/model_read_error.h"
+#include "data/permission/permissions.h"
 #include "features/checkout/order_feature_flows.h"
 #include "features/checkout/payment_flows.h"
 #include "features/members/member_flows.h"

@@ -9,10 +9,10 @@
 #include "state/pos_rooms.h"
 #include "state/pos_tables.h"
 
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
 #include "core/registry/registry.h"
 #include "data/models/model_read_error.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "features/pos/dialogs/pick_sub_shop_dialog.h"
 #include "features/pos/dialogs/switch_table_dialog_model.h"
 #include "features/pos/dialogs/table_order_dialog_model.h"

@@ -1,7 +1,7 @@
 #include "ui/perm_gate.h"
 
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 
 PermGate::PermGate(QObject *parent)
     : PermGate(currentProfileSource(), parent)

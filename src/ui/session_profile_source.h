@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/permission/profile_source.h"
+#include "data/permission/profile_source.h"
 
 #include <QPointer>
 

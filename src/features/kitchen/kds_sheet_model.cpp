@@ -1,9 +1,9 @@
 #include "features/kitchen/kds_sheet_model.h"
 
 #include "core/async/launch.h"
-#include "core/permission/permissions.h"
 #include "core/platform/app_clock.h"
 #include "core/platform/clock.h"
+#include "data/permission/permissions.h"
 #include "state/kds_notifier.h"
 #include "state/session.h"
 #include "ui/dialog_service.h"

@@ -2,10 +2,10 @@
 
 #include "core/api/api_exception.h"
 #include "core/async/launch.h"
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
 #include "core/utils/money.h"
 #include "data/models/model_read_error.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "data/repositories/canteen_order_repository.h"
 #include "data/repositories/canteen_repository.h"
 #include "features/orders/order_rows.h"

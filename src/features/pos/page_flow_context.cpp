@@ -1,7 +1,7 @@
 #include "features/pos/page_flow_context.h"
 
 #include "core/async/guard.h"
-#include "core/permission/permissions.h"
+#include "data/permission/permissions.h"
 #include "features/pos/page_flows.h"
 #include "state/pos_notifier.h"
 #include "state/session.h"

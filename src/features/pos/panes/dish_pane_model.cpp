@@ -2,9 +2,9 @@
 
 #include "core/async/guard.h"
 #include "core/async/launch.h"
-#include "core/permission/permissions.h"
-#include "core/permission/profile_source.h"
 #include "core/utils/money.h"
+#include "data/permission/permissions.h"
+#include "data/permission/profile_source.h"
 #include "state/pos_lines.h"
 #include "state/pos_notifier.h"
 #include "ui/confirm_dialog.h"

@@ -1,7 +1,7 @@
 #include "features/pos/panes/order_pane_model.h"
 
-#include "core/permission/profile_source.h"
 #include "core/utils/money.h"
+#include "data/permission/profile_source.h"
 #include "state/pos_notifier.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "features/pos/panes/pane_support.h"
 
-#include "core/permission/permissions.h"
+#include "data/permission/permissions.h"
 
 QVariantMap PaneButton::toMap() const
 {

@@ -1,4 +1,4 @@
-#include "core/permission/permissions.h"
+#include "data/permission/permissions.h"
 
 #include <QHash>
 

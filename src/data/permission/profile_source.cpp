@@ -1,4 +1,4 @@
-#include "core/permission/profile_source.h"
+#include "data/permission/profile_source.h"
 
 #include <QPointer>
 
