@@ -526,6 +526,54 @@ private slots:
         QCOMPARE(rig.backend.requests().size(), 0);
     }
 
+    // The workbench goes (a sign-out) while the check before a payment waits on the back-end:
+    // nothing more is asked or sent on its behalf, and the note stays for the next check.
+    void pendingCheckEndsWithItsWorkbench_data()
+    {
+        QTest::addColumn<qint64>("recordId");
+        QTest::addColumn<bool>("qr");
+        QTest::addColumn<FakeAnswer>("status");
+        QTest::addColumn<FakeAnswer>("cancel");
+        QTest::addColumn<QStringList>("log");
+        const QString statusPath = "GET /dish_orders/40/scan_pay/status";
+        QTest::newRow("while a waiting scanner-gun payment's status is read: no cancel")
+            << qint64(77) << false << FakeAnswer::ok(scanAnswer("user_paying")).after(50)
+            << FakeAnswer::ok(scanAnswer("closed")) << QStringList{statusPath};
+        QTest::newRow("while the cancel is sent: nothing after it")
+            << qint64(77) << false << FakeAnswer::ok(scanAnswer("user_paying"))
+            << FakeAnswer::ok(scanAnswer("user_paying")).after(50)
+            << QStringList{statusPath, "POST /dish_orders/40/scan_pay/cancel"};
+        QTest::newRow("while a paid QR code's status is read: the order is not read again")
+            << qint64(80) << true << FakeAnswer::ok(QJsonObject{{"pay_record_status", "success"}}).after(50)
+            << FakeAnswer::ok() << QStringList{"GET /dish_orders/40/wechat_pay/status"};
+        QTest::newRow("while the order of a payment without an answer is read")
+            << qint64(0) << false << FakeAnswer::ok() << FakeAnswer::ok() << QStringList{"GET /dish_orders/40"};
+    }
+    void pendingCheckEndsWithItsWorkbench()
+    {
+        QFETCH(qint64, recordId);
+        QFETCH(bool, qr);
+        QFETCH(FakeAnswer, status);
+        QFETCH(FakeAnswer, cancel);
+        QFETCH(QStringList, log);
+        PosRig rig;
+        const PendingPayment noted{40, recordId, qr ? PendingPayment::Kind::Qrcode : PendingPayment::Kind::Scan,
+                                   QDateTime::currentMSecsSinceEpoch()};
+        QCoro::waitFor(rig.session.rememberPayment(noted));
+        SessionStore restarted(&rig.storage);
+        restartOnOrder40(rig, restarted);
+        rig.backend.enqueue("GET", order(40, "/scan_pay/status"), status);
+        rig.backend.enqueue("GET", order(40, "/wechat_pay/status"), status);
+        rig.backend.enqueue("POST", order(40, "/scan_pay/cancel"), cancel);
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 8}})).after(50));
+        const QCoro::Task<PendingPaymentCheck> checking = rig.pos->payments().checkPendingPayments();
+        QTRY_COMPARE(rig.backend.requests().size(), log.size());
+        rig.pos.reset();
+        QTest::qWait(300);
+        QCOMPARE(rig.log(), log);
+        QVERIFY(QCoro::waitFor(restarted.pendingPayments()).contains(noted));
+    }
+
     // A QR code still pending is payable for six minutes from its note, on the desk's clock.
     void qrCodeLifeOnTheDesksClock_data()
     {

@@ -478,15 +478,16 @@ QCoro::Task<std::optional<WechatScanPayStatus>> PosPayments::readWechatScanPay(q
 QCoro::Task<PendingPaymentCheck> PosPayments::checkPendingPayments()
 {
     PendingPaymentCheck check;
-    if (!_state().order || !_repositories().session)
+    SessionStore *store = _repositories().session;
+    if (!_state().order || !store)
         co_return check;
     const qint64 orderId = _state().order->id;
     const Run run = _busyRun();
     QList<PendingPayment> pending;
     std::optional<bool> lost;
     try {
-        pending = co_await _repositories().session->pendingPayments();
-        lost = co_await run(_repositories().session->notesLost());
+        pending = co_await store->pendingPayments();
+        lost = co_await run(store->notesLost());
     } catch (const SecureStoreError &e) {
         // Whether a payment is pending is not known: the cashier is asked every time, until the
         // notes can be read again. The error passes through the wait: the run is asked here.
@@ -557,6 +558,10 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
     const QString which = (qr ? QStringLiteral("上一张微信收款码") : QStringLiteral("上次的微信收款")) + recordText(id);
     const std::optional<QString> quiet;
     const QString cannotTell = which + QStringLiteral("查不到结果，已重新读取订单，请到收款记录里核对后再收");
+    // Each step goes on whatever the shop does (the check that asked waits through its own run),
+    // but none once the workbench is gone: what it would say is then told to nobody.
+    const Run run = _run();
+    const PendingPaymentCheck gone{false, false, QString()};
 
     if (id == 0 && qr) {
         // The code was never shown: nobody can have paid it.
@@ -567,13 +572,15 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         // The answer to the payment never came, and without its record the desk cannot ask after
         // it: the customer may still be confirming, or may have paid. While the order still owes,
         // only the cashier, with the customer, can tell.
-        bool read = false;
+        std::optional<bool> read;
         try {
-            read = co_await _rereadWithMessage(orderId, quiet);
+            read = co_await run.lives(_rereadWithMessage(orderId, quiet));
         } catch (const std::exception &) {
             read = false;
         }
         if (!read)
+            co_return gone;
+        if (!*read)
             co_return PendingPaymentCheck{false, false, kUnknownPayNoOrder};
         const std::optional<DishOrder> &order = _state().order;
         if (order && order->id == orderId && !PosAmounts::atLeastOneFen(order->notPay)) {
@@ -605,21 +612,29 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
     } catch (const ModelReadError &e) {
         failure = _unreadableAnswer(e);
     }
+    // Asked once for the answer and the failure alike: the failure passes through any wait.
+    if (!run.lives.holds())
+        co_return gone;
     // A scanner-gun payment still waiting for the customer is called off before another is taken.
     if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
+        std::optional<ScanPayResult> cancelled;
         try {
-            const ScanPayResult answer = co_await _repositories().orders->cancelScanPay(orderId, id);
-            status = answer.payRecordStatus;
+            cancelled = co_await _repositories().orders->cancelScanPay(orderId, id);
+        } catch (const ApiException &e) {
+            failure = e;
+        } catch (const ModelReadError &e) {
+            failure = _unreadableAnswer(e);
+        }
+        if (!run.lives.holds())
+            co_return gone;
+        if (cancelled) {
+            status = cancelled->payRecordStatus;
             if (payStatusOf(status) == PayStatus::NoCharge) {
                 co_await _forgetPayment(orderId, id);
                 co_return PendingPaymentCheck{true, false, which + QStringLiteral("还在等顾客付款，已取消，没有扣款")};
             }
             if (payStatusOf(status) == PayStatus::Waiting)
                 status = QStringLiteral("cancel not confirmed");
-        } catch (const ApiException &e) {
-            failure = e;
-        } catch (const ModelReadError &e) {
-            failure = _unreadableAnswer(e);
         }
     }
     if (failure && !failure->outcomeUnknown() && failure->delivery() != ApiException::Delivery::NotSent) {
@@ -653,6 +668,9 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
     } catch (const std::exception &) {
         read = false;
     }
+    // The re-read's error passes through any wait: the workbench is asked once for both.
+    if (!run.lives.holds())
+        co_return gone;
     if (known == PayStatus::Paid) {
         co_await _forgetPayment(orderId, id);
         co_return PendingPaymentCheck{true, false,
