@@ -85,8 +85,9 @@ private:
     // Charges of other areas end as a failed money write does (PosArea::_afterFailedCharge).
     friend class PosArea;
 
-    // The answer to a WeChat payment request on the order; once it says paid, the order
-    // and the held orders are read again. An ApiException of the request passes on.
+    // The answer to a WeChat payment request on the order, whatever happened meanwhile; once it
+    // says paid, the order and the held orders are read again while the run noted at the start
+    // holds (a failed re-read's message is the toast). An ApiException of the request passes on.
     template<typename Answer> QCoro::Task<Answer> _paymentAnswer(qint64 orderId, QCoro::Task<Answer> request);
     // After a money write failed: nothing more when it was never sent; otherwise the order is read
     // again (when it is still current) and shown with the refusal's message, or with unknownText
@@ -104,8 +105,9 @@ private:
     // went through the order is read again and shown with said's message. False after a back-end
     // error (its message is the toast) or when the answer may not be written.
     QCoro::Task<bool> _orderSetting(Run run, qint64 orderId, QCoro::Task<> request, ToastOf said);
-    // The order read again when it is the current one, with the message either way; false when
-    // the read failed (its message is then not shown).
+    // The order read again when it is the current one, with the message either way, both written
+    // while the run noted at the start holds; true once done. A failed read raises, and the
+    // message is then not shown: the callers say what they know without it.
     QCoro::Task<bool> _rereadWithMessage(qint64 orderId, std::optional<QString> toast);
     // Notes and drops WeChat payments whose outcome is not known (storage failures are logged);
     // false when the note did not reach storage.
