@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <QCoro/QCoroSignal>
+
 #include <limits>
 #include <memory>
 
@@ -67,6 +69,43 @@ public:
 private:
     int m_writesLeft;
     bool m_readsFail;
+};
+
+// Note storage as slow as a keychain: once held, each write (or removal) waits until the test
+// lets it through.
+class HeldNotes : public QObject, public MemorySecureStore
+{
+    Q_OBJECT
+public:
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        co_await _turn();
+        co_await MemorySecureStore::write(key, value);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        co_await _turn();
+        co_await MemorySecureStore::remove(key);
+    }
+    void hold() { m_holding = true; }
+    // The writes that started while held.
+    int started() const { return m_started; }
+    void letThrough() { emit opened(); }
+
+signals:
+    void opened();
+
+private:
+    QCoro::Task<> _turn()
+    {
+        if (!m_holding)
+            co_return;
+        ++m_started;
+        co_await qCoro(this, &HeldNotes::opened);
+    }
+
+    bool m_holding = false;
+    int m_started = 0;
 };
 
 // The rig's workbench over its own session store with the given notes, order 40 current.
@@ -572,6 +611,66 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(rig.log(), log);
         QVERIFY(QCoro::waitFor(restarted.pendingPayments()).contains(noted));
+    }
+
+    // The workbench goes (a sign-out) while a payment's note is written: nothing more is read or
+    // sent on its behalf, and what the cashier has not settled stays noted.
+    void noteWrittenAsTheWorkbenchGoes_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("during"); // the held write it goes during, from 1
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QList<qint64>>("left"); // the orders still noted
+        const QString scan = "POST /dish_orders/40/scan_pay";
+        QTest::newRow("a scanner-gun payment's unknown status noted: the order is not read again")
+            << "unknown status" << 2 << QStringList{scan} << QList<qint64>{40};
+        QTest::newRow("a refused scanner-gun payment's note dropped: the order is not read again")
+            << "refused" << 2 << QStringList{scan} << QList<qint64>{};
+        QTest::newRow("a lost payment that arrived: the tables are not read again")
+            << "arrived" << 1 << QStringList{"GET /dish_orders/40"} << QList<qint64>{41};
+        QTest::newRow("notes the cashier checked: the next one stays")
+            << "checked" << 1 << QStringList{} << QList<qint64>{41};
+    }
+    void noteWrittenAsTheWorkbenchGoes()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, during);
+        QFETCH(QStringList, log);
+        QFETCH(QList<qint64>, left);
+        HeldNotes notes;
+        NotedRig rig;
+        rig.begin(&notes);
+        if (step == "arrived" || step == "checked") {
+            QCoro::waitFor(rig.desk->rememberPayment(PendingPayment{40, 0, PendingPayment::Kind::Scan, 1}));
+            QCoro::waitFor(rig.desk->rememberPayment(PendingPayment{41, 0, PendingPayment::Kind::Scan, 1}));
+        }
+        notes.hold();
+        rig.backend.enqueue("POST", order(40, "/scan_pay"),
+                            step == "refused" ? FakeAnswer::envelope(1, "余额不足")
+                                              : FakeAnswer::ok(scanAnswer("under_review")));
+        rig.backend.enqueue("GET", order(40), FakeAnswer::ok(PosJson::order(40, {{"not_pay", 0}})));
+        std::optional<ScanPayAttempt> attempt;
+        std::optional<std::optional<bool>> arrived;
+        PendingPaymentCheck checked;
+        checked.unansweredOrders = {40, 41};
+        PosPayments &payments = rig.pos->payments();
+        const QCoro::Task<> running = step == "arrived" ? keepInto(payments.lostScanPayArrived(20, 20), &arrived)
+                                      : step == "checked"
+                                          ? payments.pendingChecked(checked)
+                                          : keepInto(payments.scanPay("134567890123456789", 20), &attempt);
+        for (int write = 1; write < during; ++write) {
+            QTRY_COMPARE(notes.started(), write);
+            notes.letThrough();
+        }
+        QTRY_COMPARE(notes.started(), during);
+        rig.pos.reset();
+        notes.letThrough();
+        QTest::qWait(200);
+        QCOMPARE(rig.log(), log);
+        QList<qint64> noted;
+        for (const PendingPayment &payment : QCoro::waitFor(rig.desk->pendingPayments()))
+            noted << payment.orderId;
+        QCOMPARE(noted, left);
     }
 
     // A QR code still pending is payable for six minutes from its note, on the desk's clock.

@@ -277,11 +277,11 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
                           : ScanPayAttempt::answered(answer);
     if (failure) {
-        if (failure->outcomeUnknown()) {
+        const ScanPayAttempt failed = ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown());
+        if (failure->outcomeUnknown())
             logUnknownOutcome("scanner-gun payment", orderId, *failure);
-        } else {
-            co_await _forgetPayment(orderId, 0);
-        }
+        else if (!co_await run.lives(_forgetPayment(orderId, 0)))
+            co_return failed;
         // The pane shows what the order holds now, charged or not.
         if (failure->delivery() != ApiException::Delivery::NotSent) {
             try {
@@ -289,7 +289,7 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
             } catch (const std::exception &) {
             }
         }
-        co_return ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown());
+        co_return failed;
     }
     switch (payStatusOf(answer.payRecordStatus)) {
     case PayStatus::Paid:
@@ -299,8 +299,12 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
         break;
     case PayStatus::Unknown: {
         logUnknownStatus("scanner-gun payment", orderId, answer.payRecordId, answer.payRecordStatus);
-        if (answer.payRecordId > 0)
-            co_await _rememberPayment(PendingPayment{orderId, answer.payRecordId, PendingPayment::Kind::Scan, nowMs()});
+        if (answer.payRecordId > 0) {
+            const PendingPayment record{orderId, answer.payRecordId, PendingPayment::Kind::Scan, nowMs()};
+            const std::optional<bool> noted = co_await run.lives(_rememberPayment(record));
+            if (!noted)
+                co_return ScanPayAttempt::failed(kUnknownScanStatus, true);
+        }
         try {
             co_await _rereadWithMessage(orderId, std::nullopt);
         } catch (const std::exception &) {
@@ -316,6 +320,7 @@ QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefo
     if (!_state().order)
         co_return std::nullopt;
     const qint64 orderId = _state().order->id;
+    const Run run = _run();
     const std::optional<DishOrder> fresh = co_await _pos().readOrderAgain(orderId);
     if (!fresh)
         co_return std::nullopt;
@@ -323,7 +328,9 @@ QCoro::Task<std::optional<bool>> PosPayments::lostScanPayArrived(double owedBefo
         !PosAmounts::atLeastOneFen(fresh->notPay) || !PosAmounts::atLeastOneFen(amount - (owedBefore - fresh->notPay));
     if (!arrived)
         co_return false;
-    co_await _forgetPayment(orderId, 0);
+    // The tables are read again while the workbench lives, whatever the shop does.
+    if (!co_await run.lives(_forgetPayment(orderId, 0)))
+        co_return true;
     try {
         co_await _syncAfterWrite();
     } catch (const std::exception &) {
@@ -539,8 +546,12 @@ QCoro::Task<> PosPayments::pendingChecked(PendingPaymentCheck check)
     SessionStore *store = _repositories().session;
     if (!store)
         co_return;
+    // Settled while the workbench lives, whatever the shop does; once it is gone what is left
+    // stays noted, and the next check asks again.
+    const Run run = _run();
     for (const qint64 orderId : check.unansweredOrders)
-        co_await _forgetPayment(orderId, 0);
+        if (!co_await run.lives(_forgetPayment(orderId, 0)))
+            co_return;
     if (!check.notesLost)
         co_return;
     try {

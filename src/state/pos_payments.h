@@ -78,7 +78,8 @@ public:
     QCoro::Task<PendingPaymentCheck> checkPendingPayments();
     // The cashier was asked after a check and has made sure with the customer that nothing was
     // taken: what the check held up for that reason holds up no further payment. Storage failures
-    // are logged (the check then asks again).
+    // are logged, and what is left once the workbench is gone stays noted (the check then asks
+    // again).
     QCoro::Task<> pendingChecked(PendingPaymentCheck check);
 
 private:
