@@ -30,8 +30,9 @@
 // co_await guard(task) waits for the task and gives its value only while the guard still holds
 // then, and nothing when it no longer does; a task that answers nothing gives true or false. The
 // value is not reached without the check, so the check cannot be forgotten. An error the task
-// raises passes on either way (the caller's catch decides whether it is still told). A wait that
-// is not a task (a timer, a signal) asks holds() itself.
+// raises passes on either way, so a catch that still writes (tells the cashier, reads again) asks
+// holds() itself, as does a wait that is not a task (a timer, a signal) and a step whose answer
+// goes back to its caller whatever the run says (a payment's result to its sheet).
 //
 // A Guard is a value: a copy asks the same questions, and a coroutine takes its own copy.
 
