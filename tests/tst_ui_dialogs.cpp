@@ -6,6 +6,7 @@
 #include "view_test.h"
 
 #include "core/registry/registry.h"
+#include "state/state_holder.h"
 #include "ui/confirm_dialog.h"
 #include "ui/dialog_request.h"
 #include "ui/dialog_service.h"
@@ -27,6 +28,26 @@
 #include <optional>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+struct NoteState
+{
+    std::optional<QString> toast;
+};
+
+// A holder that raises messages, as every holder does with its changes.
+class NoteHolder : public StateHolder<NoteState>
+{
+public:
+    NoteHolder()
+        : StateHolder<NoteState>(NoteState{})
+    {
+    }
+    void say(const QString &text) { _update({}, text); }
+};
+
+} // namespace
 
 class DialogsViewTest : public QObject
 {
@@ -224,6 +245,53 @@ private slots:
         QCOMPARE(bar.text(), QStringLiteral("二"));
         bar.show(QStringLiteral("三"), 3000ms);
         QCOMPARE(bar.text(), QStringLiteral("三"));
+    }
+
+    // The one road of a holder's messages: while the screen lives each shows once, in the screen's
+    // turn, and is cleared; a closed sheet's are cleared unseen; a screen gone shows nothing.
+    void snackBarFollowsAHolder_data()
+    {
+        QTest::addColumn<QString>("turn");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("screenGone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("replace") << "replace" << true << false << "会员已绑定" << 0 << true;
+        QTest::newRow("queue") << "queue" << true << false << "先前" << 2 << true;
+        QTest::newRow("sheet closed") << "replace" << false << false << "先前" << 0 << true;
+        QTest::newRow("screen gone") << "replace" << true << true << "先前" << 0 << false;
+    }
+    void snackBarFollowsAHolder()
+    {
+        QFETCH(QString, turn);
+        QFETCH(bool, shown);
+        QFETCH(bool, screenGone);
+        QFETCH(QString, text);
+        QFETCH(int, queued);
+        QFETCH(bool, cleared);
+        ManualClock clock;
+        SnackBarService bar(&clock, nullptr);
+        NoteHolder holder;
+        auto screen = std::make_unique<QObject>();
+        bar.follow(&holder, screen.get(),
+                   turn == "queue" ? SnackBarService::Turn::Queue : SnackBarService::Turn::Replace,
+                   [shown] { return shown; });
+        bar.show(QStringLiteral("先前"), 3000ms);
+        if (screenGone)
+            screen.reset();
+
+        holder.say(QStringLiteral("会员已绑定"));
+        QCOMPARE(holder.state().toast.has_value(), !cleared);
+        holder.say(QStringLiteral("会员已绑定"));
+        QCOMPARE(bar.text(), text);
+        QCOMPARE(bar.queued(), queued);
+        const qsizetype told = bar.history().count(QStringLiteral("会员已绑定"));
+        QCOMPARE(told, qsizetype(text == QStringLiteral("会员已绑定") ? 2 : 0));
+        // Queued, each shows once in its turn.
+        clock.advance(3000);
+        clock.advance(4000);
+        QCOMPARE(bar.history().count(QStringLiteral("会员已绑定")), qsizetype(shown && !screenGone ? 2 : 0));
     }
 
     void snackBarLetsTapsThrough()
