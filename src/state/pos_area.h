@@ -90,6 +90,14 @@ protected:
     // it goes on as without an answer (read again, say the outcome is unknown), told by the
     // error's user message where no better text is given.
     static ApiException _unreadableAnswer(const ModelReadError &error);
+    // What a write ended with: its answer, or its refusal (the back-end's, or an answer the desk
+    // could not read, as _unreadableAnswer tells it). Other errors pass on.
+    template<typename T> struct Outcome
+    {
+        std::optional<T> answer;
+        std::optional<ApiException> failure;
+    };
+    template<typename T> static QCoro::Task<Outcome<T>> _outcomeOf(QCoro::Task<T> write);
 
     // ---- Re-reads after a write ----------------------------------------------------------------
 
@@ -138,28 +146,33 @@ template<typename T>
 QCoro::Task<std::optional<T>> PosArea::_charge(Run run, qint64 orderId, QCoro::Task<T> request, QString unknownText,
                                                std::function<QString(const T &)> doneText)
 {
-    std::optional<T> answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<T> outcome = co_await _outcomeOf(std::move(request));
     // Asked, not waited through: the answer goes back whatever the run says, a refusal is an
     // outcome.
     if (!run.holds())
-        co_return answer;
-    if (failure) {
-        co_await _afterFailedCharge(orderId, *failure, unknownText);
+        co_return outcome.answer;
+    if (outcome.failure) {
+        co_await _afterFailedCharge(orderId, *outcome.failure, unknownText);
         co_return std::nullopt;
     }
     try {
-        if (co_await _showOrderAgain(orderId, doneText(*answer)))
+        if (co_await _showOrderAgain(orderId, doneText(*outcome.answer)))
             co_await _syncAfterWrite();
     } catch (...) {
         run.failed();
     }
-    co_return answer;
+    co_return outcome.answer;
+}
+
+template<typename T> QCoro::Task<PosArea::Outcome<T>> PosArea::_outcomeOf(QCoro::Task<T> write)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.answer = co_await std::move(write);
+    } catch (const ApiException &e) {
+        outcome.failure = e;
+    } catch (const ModelReadError &e) {
+        outcome.failure = _unreadableAnswer(e);
+    }
+    co_return outcome;
 }

@@ -262,20 +262,14 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
             co_await _forgetPayment(orderId, 0);
         co_return ScanPayAttempt::failed(QStringLiteral("当前没有选中的订单"));
     }
-    ScanPayResult answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await _paymentAnswer(orderId, _repositories().orders->scanPay(orderId, authCode, amount));
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<ScanPayResult> outcome =
+        co_await _outcomeOf(_paymentAnswer(orderId, _repositories().orders->scanPay(orderId, authCode, amount)));
+    const std::optional<ApiException> &failure = outcome.failure;
     // The sheet gets the answer whatever happened meanwhile; the notes follow it while the holder
     // lives.
     if (!run.lives.holds())
         co_return failure ? ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown())
-                          : ScanPayAttempt::answered(answer);
+                          : ScanPayAttempt::answered(*outcome.answer);
     if (failure) {
         const ScanPayAttempt failed = ScanPayAttempt::failed(failure->message(), failure->outcomeUnknown());
         if (failure->outcomeUnknown())
@@ -291,6 +285,7 @@ QCoro::Task<ScanPayAttempt> PosPayments::scanPay(QString authCode, double amount
         }
         co_return failed;
     }
+    const ScanPayResult &answer = *outcome.answer;
     switch (payStatusOf(answer.payRecordStatus)) {
     case PayStatus::Paid:
     case PayStatus::NoCharge: co_await _forgetPayment(orderId, 0); break;
@@ -366,19 +361,14 @@ QCoro::Task<std::optional<ScanPayResult>> PosPayments::cancelScanPay(qint64 payR
         co_return std::nullopt;
     const Run run = _run();
     const qint64 orderId = _state().order->id;
-    std::optional<ApiException> failure;
-    ScanPayResult answer;
-    try {
-        answer = co_await _paymentAnswer(orderId, _repositories().orders->cancelScanPay(orderId, payRecordId));
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<ScanPayResult> outcome =
+        co_await _outcomeOf(_paymentAnswer(orderId, _repositories().orders->cancelScanPay(orderId, payRecordId)));
+    const std::optional<ApiException> &failure = outcome.failure;
     // Asked once for the answer and the failure alike: the failure passes through any wait.
     if (!run.holds())
         co_return std::nullopt;
     if (!failure) {
+        const ScanPayResult &answer = *outcome.answer;
         const PayStatus status = payStatusOf(answer.payRecordStatus);
         if (status == PayStatus::Paid || status == PayStatus::NoCharge) {
             co_await _forgetPayment(orderId, payRecordId);
@@ -412,8 +402,6 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
         co_return std::nullopt;
     }
     const qint64 orderId = _state().order->id;
-    std::optional<WechatScanPay> started;
-    std::optional<ApiException> failure;
     const Run run = _busyRun();
     // Noted before it is asked for; the code is shown only once its record is noted as well. A
     // note without a record id is of a code nobody saw.
@@ -425,13 +413,10 @@ QCoro::Task<std::optional<WechatScanPay>> PosPayments::startWechatScanPay(double
         _toast(kNotNoted);
         co_return std::nullopt;
     }
-    try {
-        started = co_await _repositories().orders->startWechatScanPay(orderId, amount);
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<WechatScanPay> outcome =
+        co_await _outcomeOf(_repositories().orders->startWechatScanPay(orderId, amount));
+    const std::optional<WechatScanPay> &started = outcome.answer;
+    const std::optional<ApiException> &failure = outcome.failure;
     // The code goes back to the sheet whatever happened meanwhile, unless its note failed: the
     // notes follow it while the holder lives, the rest while the run holds.
     if (!run.lives.holds())
@@ -628,17 +613,12 @@ QCoro::Task<PendingPaymentCheck> PosPayments::_settlePending(PendingPayment paym
         co_return gone;
     // A scanner-gun payment still waiting for the customer is called off before another is taken.
     if (!failure && !qr && payStatusOf(status) == PayStatus::Waiting) {
-        std::optional<ScanPayResult> cancelled;
-        try {
-            cancelled = co_await _repositories().orders->cancelScanPay(orderId, id);
-        } catch (const ApiException &e) {
-            failure = e;
-        } catch (const ModelReadError &e) {
-            failure = _unreadableAnswer(e);
-        }
+        const Outcome<ScanPayResult> cancel = co_await _outcomeOf(_repositories().orders->cancelScanPay(orderId, id));
+        if (cancel.failure)
+            failure = cancel.failure;
         if (!run.lives.holds())
             co_return gone;
-        if (cancelled) {
+        if (const std::optional<ScanPayResult> &cancelled = cancel.answer) {
             status = cancelled->payRecordStatus;
             if (payStatusOf(status) == PayStatus::NoCharge) {
                 co_await _forgetPayment(orderId, id);
@@ -764,15 +744,9 @@ template<typename T>
 QCoro::Task<std::optional<T>> PosPayments::_moneyWrite(Run run, qint64 orderId, QCoro::Task<T> request,
                                                        QString unknownText, std::function<QString(const T &)> doneText)
 {
-    std::optional<T> answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await std::move(request);
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<T> outcome = co_await _outcomeOf(std::move(request));
+    const std::optional<T> &answer = outcome.answer;
+    const std::optional<ApiException> &failure = outcome.failure;
     // The answer goes back to the caller whatever happened meanwhile (the money moved): the run
     // is asked, not waited through, and decides the rest; a failure passes through any wait.
     if (!run.holds())

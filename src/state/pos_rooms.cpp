@@ -61,16 +61,9 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     }
     bool redeemed = false;
     const Run run = _busyRun();
-    VoucherRedeemAnswer answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await _repositories().features->redeemVoucher(preview.voucherCode, preview.templateId,
-                                                                  preview.source, tableId);
-    } catch (const ApiException &e) {
-        failure = e;
-    } catch (const ModelReadError &e) {
-        failure = _unreadableAnswer(e);
-    }
+    const Outcome<VoucherRedeemAnswer> outcome = co_await _outcomeOf(
+        _repositories().features->redeemVoucher(preview.voucherCode, preview.templateId, preview.source, tableId));
+    const std::optional<ApiException> &failure = outcome.failure;
     // Whether the voucher went through goes back to the sheet whatever happened meanwhile: the run
     // is asked, not waited through, and decides the rest; a failure passes through any wait.
     if (!run.holds())
@@ -89,9 +82,9 @@ QCoro::Task<bool> PosRooms::redeemVoucher(RedemptionPreview preview, std::option
     }
     try {
         redeemed = true;
-        const std::optional<qint64> createdId = answer.orderId;
+        const std::optional<qint64> createdId = outcome.answer->orderId;
         const bool created = preview.createsOrder() && createdId.has_value();
-        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(Money::text(answer.totalFee));
+        const QString text = QStringLiteral("券码已核销，生成订单 %1 元").arg(Money::text(outcome.answer->totalFee));
         if (!created) {
             _toast(text);
             co_return redeemed;
